@@ -1,0 +1,61 @@
+# Helpers shared by every folder of the suite.
+#
+# qx47_suite_library(<Full> COMPACT <CplName> SOURCES ... [LINK <suite libs, full names>] [DEPS <other targets>])
+#   Declares one suite library once and yields its full and compact builds. Both compile the same
+#   sources; the compact one defines QX47_COMPACT=1 and links the compact builds of its suite
+#   libraries. Both define <FULL>_EXPORTS while building, so the front-door header's export macro
+#   is the same for the two.
+#
+# qx47_test(<name> SOURCES ... [LINK ...])
+#   A GoogleTest program registered as one CTest test that runs under Wine.
+
+function(qx47_suite_library full)
+  cmake_parse_arguments(A "" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
+  string(TOUPPER "${full}" upper)
+  set_property(GLOBAL PROPERTY QX47_COMPACT_OF_${full} ${A_COMPACT})
+  foreach(variant full compact)
+    if(variant STREQUAL "full")
+      set(target ${full})
+    else()
+      set(target ${A_COMPACT})
+    endif()
+    add_library(${target} SHARED ${A_SOURCES})
+    set_target_properties(${target} PROPERTIES DEFINE_SYMBOL ${upper}_EXPORTS PREFIX "")
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                         PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${A_INCLUDES})
+    foreach(lib ${A_LINK})
+      if(variant STREQUAL "compact")
+        get_property(cpl GLOBAL PROPERTY QX47_COMPACT_OF_${lib})
+        if(NOT cpl)
+          message(FATAL_ERROR "${full}: suite library ${lib} is not declared before it")
+        endif()
+        set(lib ${cpl})
+      endif()
+      target_link_libraries(${target} PUBLIC ${lib})
+    endforeach()
+    if(A_DEPS)
+      target_link_libraries(${target} PUBLIC ${A_DEPS})
+    endif()
+    if(variant STREQUAL "compact")
+      target_compile_definitions(${target} PUBLIC QX47_COMPACT=1)
+    endif()
+  endforeach()
+endfunction()
+
+function(qx47_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LINK" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${QX47_BIN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# Copies read-only data files into the program folder's "data" tree (relative path kept).
+function(qx47_data base)
+  foreach(f ${ARGN})
+    configure_file(${base}/${f} ${QX47_BIN}/data/${f} COPYONLY)
+  endforeach()
+endfunction()
