@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Draws the shim's icon (a blue circular arrow, 16x16 and 32x32, 32-bit with alpha) and writes it
+as a Windows .ico file. The drawing is pure arithmetic, so the output is the same on every run:
+    python3 make_icon.py Relaunch.ico
+"""
+import math
+import struct
+import sys
+
+RING = (0x1f, 0x6f, 0xc8)      # red, green, blue
+ARROW = (0x12, 0x4a, 0x8c)
+
+
+def coverage(size, x, y):
+    """How much of pixel (x, y) the drawing covers, 0..1, with 4x4 supersampling."""
+    hits = 0
+    for sy in range(4):
+        for sx in range(4):
+            px = (x + (sx + 0.5) / 4) / size * 2 - 1     # -1..1, y grows downwards
+            py = (y + (sy + 0.5) / 4) / size * 2 - 1
+            hits += inside(px, py)
+    return hits / 16
+
+
+def inside(px, py):
+    r = math.hypot(px, py)
+    angle = math.degrees(math.atan2(-py, px)) % 360        # counter-clockwise from 3 o'clock
+    if 0.52 <= r <= 0.82 and not (20 <= angle <= 75):      # the ring, open at the upper right
+        return 1
+    # Arrow head at the ring's clockwise end (angle 75), pointing along the ring.
+    ax, ay = math.cos(math.radians(75)) * 0.67, -math.sin(math.radians(75)) * 0.67
+    tip = (ax + 0.42, ay + 0.05)
+    base1 = (ax - 0.05, ay - 0.32)
+    base2 = (ax - 0.05, ay + 0.32)
+    return 1 if in_triangle((px, py), tip, base1, base2) else 0
+
+
+def in_triangle(p, a, b, c):
+    def side(p1, p2, p3):
+        return (p1[0] - p3[0]) * (p2[1] - p3[1]) - (p2[0] - p3[0]) * (p1[1] - p3[1])
+    d1, d2, d3 = side(p, a, b), side(p, b, c), side(p, c, a)
+    neg = d1 < 0 or d2 < 0 or d3 < 0
+    pos = d1 > 0 or d2 > 0 or d3 > 0
+    return not (neg and pos)
+
+
+def image(size):
+    """BITMAPINFOHEADER + bottom-up BGRA pixels + AND mask, as an .ico entry holds them."""
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = bytearray()
+    mask = bytearray()
+    mask_row_bytes = ((size + 31) // 32) * 4
+    for y in reversed(range(size)):
+        row_mask = bytearray(mask_row_bytes)
+        for x in range(size):
+            c = coverage(size, x, y)
+            colour = ARROW if y < size * 0.45 and x > size * 0.5 else RING
+            alpha = round(c * 255)
+            pixels += bytes((colour[2], colour[1], colour[0], alpha))
+            if alpha == 0:
+                row_mask[x // 8] |= 0x80 >> (x % 8)
+        mask += row_mask
+    return header + bytes(pixels) + bytes(mask)
+
+
+def main():
+    images = [image(16), image(32)]
+    out = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, data in zip((16, 32), images):
+        out += struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    out += b''.join(images)
+    with open(sys.argv[1], 'wb') as f:
+        f.write(out)
+
+
+if __name__ == '__main__':
+    main()
