@@ -1,0 +1,83 @@
+// SimAsioStream.h - the simulated card's clock: the driver's own thread that hands buffer halves
+// to the host.
+//
+// Threads and ownership: the driver object owns one stream. Start and Stop run on the host's
+// thread (IASIO::start/stop, the driver's destructor); the thread procedure runs on the stream's
+// own thread, created by Start (time-critical priority) and joined by Stop. Everything the thread
+// reads (buffers, signal, capture store, callbacks, block size, rate) is set up before Start and
+// left alone until Stop returns; the driver refuses createBuffers/disposeBuffers/setSampleRate
+// changes while streaming. The only state read from other threads while it runs is the sample
+// position and its time stamp, published through a sequence counter (no lock), and the stop event.
+//
+// One block, number k, uses buffer half k & 1:
+//   1. wait for the block's tick (real-time clock) or not at all (free run); stop ends the loop;
+//   2. capture the outputs of block k - 1: the moment a card would start playing them;
+//   3. after BlockLimit blocks, idle until stopped;
+//   4. fill the inputs of half k & 1 with the signal, publish the sample position k * n;
+//   5. after ResetAfterBlocks blocks, send the reset request once;
+//   6. call bufferSwitchTimeInfo (or bufferSwitch) with half k & 1 and the direct-process flag.
+// When the thread ends, the outputs of the last block handed over are captured too.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include <windows.h>
+
+#include "AsioInterface.h"
+#include "SimAsioBuffers.h"
+#include "SimAsioCapture.h"
+#include "SimAsioSignal.h"
+
+class CSimAsioStream {
+public:
+    struct Setup {
+        const CSimAsioBuffers* buffers = nullptr;
+        const CSimAsioSignal* signal = nullptr;
+        const CAsioSampleCodec* codec = nullptr;
+        CSimAsioCapture* capture = nullptr;
+        ASIOCallbacks callbacks{};
+        bool timeInfo = false;          // the host asked for bufferSwitchTimeInfo
+        bool freeRun = false;
+        bool directProcess = true;
+        uint32_t blockLimit = 0;
+        uint32_t resetAfterBlocks = 0;
+        uint32_t sampleRate = 0;
+    };
+
+    CSimAsioStream() = default;
+    ~CSimAsioStream();
+    CSimAsioStream(const CSimAsioStream&) = delete;
+    CSimAsioStream& operator=(const CSimAsioStream&) = delete;
+
+    bool Start(const Setup& setup);
+    // Ends the thread and waits for it. Called from inside a callback (the stream's own thread),
+    // it only asks the thread to end; the next Start or the destructor then waits for it.
+    void Stop();
+    bool Running() const { return m_thread != nullptr && !m_stopAsked; }
+    // No thread left: everything it captured is in the store.
+    bool Ended() const { return m_thread == nullptr; }
+
+    // The position and system time (ns) of the block handed over last; false before the first.
+    bool Position(int64_t& samples, int64_t& nanoseconds) const;
+
+private:
+    static DWORD WINAPI ThreadProc(void* self);
+    void Run();
+    void Join();
+    bool WaitForTick(int64_t tick);
+    void HandOver(uint32_t block);
+    void SendResetRequest();
+    void Publish(int64_t samples, int64_t nanoseconds);
+
+    Setup m_setup;
+    HANDLE m_thread = nullptr;
+    DWORD m_threadId = 0;
+    HANDLE m_stopEvent = nullptr;
+    bool m_stopAsked = false;           // host's thread only
+    ASIOTime m_time{};                  // stream thread only
+
+    std::atomic<uint32_t> m_sequence{0};    // odd while the position is being written
+    std::atomic<int64_t> m_samples{-1};
+    std::atomic<int64_t> m_nanoseconds{0};
+};
