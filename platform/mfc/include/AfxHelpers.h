@@ -1,0 +1,13 @@
+// Free helper functions of the framework that belong to no class.
+#pragma once
+#include "QxMfcBase.h"
+
+// A plain Windows message box owned by the application's main window when there is one;
+// the caption is the application's name. Returns the button chosen.
+QXMFC_API int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+
+// COM/OLE start-up of the calling thread (OleInitialize); FALSE on failure.
+QXMFC_API BOOL AFXAPI AfxOleInit();
+QXMFC_API void AFXAPI AfxOleTerm(BOOL bJustRevoke = FALSE);
+// Kept for code that enables ActiveX hosting at start-up; hosting needs no set-up here.
+QXMFC_API void AFXAPI AfxEnableControlContainer();

@@ -1,0 +1,20 @@
+// Root of the framework's classes: a virtual destructor and serialization through an archive.
+#pragma once
+#include "QxMfcBase.h"
+
+class CArchive;
+
+class QXMFC_API CObject
+{
+public:
+    virtual ~CObject();
+    virtual void Serialize(CArchive& ar);
+    virtual BOOL IsSerializable() const;
+    virtual void AssertValid() const;
+
+protected:
+    CObject();
+    // Copyable so that records holding framework containers keep their implicit copies.
+    CObject(const CObject&) = default;
+    CObject& operator=(const CObject&) = default;
+};

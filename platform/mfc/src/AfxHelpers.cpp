@@ -1,0 +1,54 @@
+#include "AfxHelpers.h"
+#include "CWinApp.h"
+#include <stdio.h>
+#include <stdarg.h>
+#include <ole2.h>
+
+void AFXAPI AfxAssertFailed(const char* pszFile, int nLine)
+{
+    char szMessage[512];
+    _snprintf(szMessage, sizeof(szMessage) - 1, "Assertion failed: %s(%d)\n", pszFile, nLine);
+    szMessage[sizeof(szMessage) - 1] = 0;
+    OutputDebugStringA(szMessage);
+    if (IsDebuggerPresent())
+        DebugBreak();
+}
+
+void AFX_CDECL AfxTrace(LPCTSTR pszFormat, ...)
+{
+    wchar_t szBuffer[1024];
+    va_list args;
+    va_start(args, pszFormat);
+    _vsnwprintf(szBuffer, 1023, pszFormat, args);
+    va_end(args);
+    szBuffer[1023] = 0;
+    OutputDebugStringW(szBuffer);
+}
+
+int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
+{
+    HWND hOwner = NULL;
+    LPCTSTR pszCaption = AfxGetAppName();
+    if (CWinApp* pApp = AfxGetApp())
+    {
+        // The main window is a CWnd of the UI layer; its handle comes first in that class.
+        if (pApp->m_pMainWnd != NULL)
+            hOwner = GetActiveWindow();
+    }
+    return MessageBoxW(hOwner, lpszText, pszCaption, nType);
+}
+
+BOOL AFXAPI AfxOleInit()
+{
+    return SUCCEEDED(OleInitialize(NULL));
+}
+
+void AFXAPI AfxOleTerm(BOOL bJustRevoke)
+{
+    if (!bJustRevoke)
+        OleUninitialize();
+}
+
+void AFXAPI AfxEnableControlContainer()
+{
+}
