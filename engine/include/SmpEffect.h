@@ -1,0 +1,169 @@
+#pragma once
+// One node of an effect graph: a loaded plug-in with its box and pins on the canvas, its links,
+// its mute, bypass and disconnected states, its snapshots, its audio buffers (software plug-ins)
+// and, for a KX plug-in, its DSP code record and resource bookkeeping. The ASIO input and output
+// nodes (IDs 20000 and 20001) are nodes without a library.
+//
+// Threads: processing (EffProcess, EffProcessReplacing) runs on the audio thread inside the
+// node's critical section; the destructor takes the same section before it frees the buffers.
+// Everything else runs on the UI thread, the statics included.
+// Ownership: the node owns its buffers and strings; the code record stays in the plug-in and the
+// resource counters in the DspContext it was made with.
+#include <QxMfc.h>
+#include <stdint.h>
+#include "SonaferExport.h"
+#include "Effect.h"
+#include "InputPosList.h"
+#include "OutputPosList.h"
+#include "ChannelList.h"
+#include "SnapshotList.h"
+#include "InPlugLinkAsioList.h"
+#include "OutPlugLinkAsioList.h"
+#include "InAsioChaNameList.h"
+#include "OutAsioChaNameList.h"
+#include "LinkDataCount.h"
+#include "KxMicrocode.h"
+
+struct DspContext;
+
+#pragma pack(push, 1)
+// One routing name of the routing plug-ins, kept for the hardware graph editor.
+struct SRoutingName
+{
+    wchar_t name[64];
+    int8_t kind1;
+    int8_t channel1;
+    int8_t kind2;
+    int8_t channel2;
+};
+#pragma pack(pop)
+static_assert(sizeof(SRoutingName) == 132, "routing name entry is 132 bytes");
+
+class SONAFER_API CSmpEffect : public CEffect
+{
+public:
+    enum
+    {
+        NAME_SIZE = 64,
+        OUTPUT_BUFFER_SAMPLES = 24000,
+        BLOCK_SAMPLES = 2048,
+        ROUTING_NAMES = 32,
+        ABS_ADDRESSES = 3072,
+        NOT_PLACED = -1000,
+        ASIO_INPUT_ID = 20000,
+        ASIO_OUTPUT_ID = 20001,
+    };
+
+    CSmpEffect(CVSTHost* pHost, DspContext* pContext);
+    CSmpEffect();
+    explicit CSmpEffect(int nAsioNode);
+    // Copies describe the same node (box, pins, links, flags, counts, snapshots) without sharing
+    // the library, the buffers or the critical section with the source.
+    CSmpEffect(const CSmpEffect& src);
+    CSmpEffect& operator=(const CSmpEffect& src);
+    CSmpEffect* Clone() const { return new CSmpEffect(*this); }
+
+    ~CSmpEffect() override;
+    bool Load(const char* pszPath, int nKind, int nRequiredUniqueId) override;
+    bool Unload() override;
+    bool OnCloseWindow(VstWindow* window) override;
+    using CEffect::EffProcess;
+    using CEffect::EffProcessReplacing;
+    virtual void EffProcess(long frames);
+    virtual void EffProcessReplacing(long frames);
+
+    void SetInputBuffer(int nIndex, const float* pData, long frames);
+    float* GetOutputBuffer(int nIndex);
+    float** GetOutputBuffers() { return m_ppOutputBuffers; }
+    float CalcMax(long frames);
+    bool OnSetParameterAutomated(long index, float value);
+    void EnterCritical() { EnterCriticalSection(&m_csProcess); }
+    void LeaveCritical() { LeaveCriticalSection(&m_csProcess); }
+    const char* GetPluginName() const;
+    int SetPrenameIfChanged(const wchar_t* pszName);
+    void GetRegInfo(wchar_t* pszBuffer, int nSize) const;
+
+    void InitEffectUIAttr(int nInputs, int nOutputs, int bForce);
+    void UpdatePluginRect(CSmpEffect* pNode);
+    void SetDataPinToInputPos(int nIndex, const PluginPin& pin);
+
+    // DSP resources of a KX node against the used and total counters of its DspContext.
+    bool IsOutOfRamIfCaclThis();
+    bool IsOutOfRamIfCaclThis2(LinkDataCount& used, LinkDataCount& result);
+    void CalcDataCount(bool bAdd);
+    // For the precompiler: take the plug-in's checked code record and its counts into the node.
+    bool AttachKxRecord();
+
+    uint16_t GetChnMask() const { return m_wChnMask; }
+    void SetChnMask(uint16_t wMask) { m_wChnMask = wMask; }
+    int GetLoadNum() const { return m_nLoadNum; }
+    void SetLoadNum(int nNum) { m_nLoadNum = nNum; }
+    static int EvalException(int) { return 0; }
+    bool operator==(const CSmpEffect& other) const;
+
+    // Installed by the compiler adapter: 0 precompile a loaded KX plug-in, 1 its pins exist,
+    // 2 it is unloaded. Null until then; then no KX plug-in loads.
+    static int(__stdcall* fnCompilerAdapterCallback)(CSmpEffect* pEffect, unsigned long kind);
+    // One claim flag per absolute DSP address and the number of loaded unique-id-888 plug-ins;
+    // kept by the compiler.
+    static bool m_AbsAddrTable[ABS_ADDRESSES];
+    static int m_nRecordVolCount;
+
+    char m_szName[NAME_SIZE];     // display name (ANSI); empty: derived from the file name
+    RECT m_rcBox;                 // relative to the position: (0, 0, width, height)
+    int m_x;
+    int m_y;
+    int m_nLayoutColumn;          // NOT_PLACED until the automatic layout places it
+    int m_nLayoutRow;
+    int m_nLayoutWeight;
+    CInputPosList m_InputPins;
+    COutputPosList m_OutputPins;
+    int m_nPortKind;              // 1 through, 2 sink, 0 source, -1 neither
+    CChannelList m_ChannelList;
+    int m_bUIAttrSet;             // also the editors' expanded flag
+    int m_bBypass;
+    int m_bDisconnected;
+    int m_bMute;
+    HWND m_hEditorWnd;
+    uint16_t m_wChnMask;
+    int m_nOutputBufferCount;
+    int m_nInputBufferCount;
+    float** m_ppOutputBuffers;    // OUTPUT_BUFFER_SAMPLES each, one per plug-in output
+    float** m_ppInputBuffers;     // BLOCK_SAMPLES each, one per plug-in input
+    float** m_ppOutputCopies;     // last block seen by the level display
+    float** m_ppInputCopies;
+    int m_nCopyFrames;
+    int m_bCopiesValid;           // 0 while the copies are written
+    float m_fLevel;
+    int m_nLoadNum;
+    uint16_t m_wCurPresetCmd;     // 0xFFFF: none
+    CSnapshotList m_SnapshotList;
+    CInPlugLinkAsioList m_InLinkAsioList;
+    COutPlugLinkAsioList m_OutLinkAsioList;
+    CInAsioChaNameList m_InAsioChaNameList;
+    COutAsioChaNameList m_OutAsioChaNameList;
+    KxMicrocode* m_pKxRecord;     // stays in the plug-in
+    uint16_t m_wInstructionCount;
+    uint16_t m_wRegisterCount;
+    uint16_t m_wDelayWriteCount;
+    LinkDataCount* m_pTotalCount; // inside the DspContext; null without one
+    LinkDataCount* m_pUsedCount;
+    bool m_bClaimsAbsAddress;
+    SRoutingName m_RoutingNames[ROUTING_NAMES];
+    int m_nRoutingNameCount;
+    int m_bRoutingMatched;
+    CRITICAL_SECTION m_csProcess;
+    CStringW m_strPrename;
+    CStringW m_strRegInfo;
+
+private:
+    void InitFields(bool bCriticalSection);
+    void CopyNodeState(const CSmpEffect& src);
+    bool AllocateBuffers();
+    void FreeBuffers();
+    void BuildPinsAndBox(int nInputs, int nOutputs);
+    int BoxWidth() const;
+    LinkDataCount Needs() const;
+    bool HasCriticalSection() const { return m_bHasCriticalSection; }
+    bool m_bHasCriticalSection;
+};

@@ -1,0 +1,4 @@
+#include "DspCodeList.h"
+
+CDspCodeList::CDspCodeList() = default;
+CDspCodeList::~CDspCodeList() = default;

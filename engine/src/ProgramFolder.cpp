@@ -1,0 +1,24 @@
+#include "ProgramFolder.h"
+
+CString GetProgramFolder()
+{
+    // Paths may exceed MAX_PATH; grow the buffer until the whole name fits.
+    CString strPath;
+    for (DWORD nSize = MAX_PATH;; nSize *= 2)
+    {
+        DWORD nLen = GetModuleFileNameW(NULL, strPath.GetBuffer((int)nSize), nSize);
+        if (nLen == 0)
+        {
+            strPath.ReleaseBuffer(0);
+            return strPath;
+        }
+        if (nLen < nSize)
+        {
+            strPath.ReleaseBuffer((int)nLen);
+            break;
+        }
+        strPath.ReleaseBuffer(0);
+    }
+    int nSlash = strPath.ReverseFind(L'\\');
+    return nSlash >= 0 ? strPath.Left(nSlash) : CString();
+}

@@ -1,0 +1,583 @@
+#include "SmpEffect.h"
+#include "DspContext.h"
+#include "KxRecordReader.h"
+#include "Language.h"
+#include <limits.h>
+#include <string.h>
+
+int(__stdcall* CSmpEffect::fnCompilerAdapterCallback)(CSmpEffect*, unsigned long) = nullptr;
+bool CSmpEffect::m_AbsAddrTable[CSmpEffect::ABS_ADDRESSES] = {};
+int CSmpEffect::m_nRecordVolCount = 0;
+
+
+CSmpEffect::CSmpEffect(CVSTHost* pHost, DspContext* pContext) : CEffect(pHost)
+{
+    InitFields(true);
+    m_wChnMask = 0xFFFF;
+    m_nLoadNum = -1;
+    if (pContext != nullptr)
+    {
+        m_pTotalCount = &pContext->m_TotalCount;
+        m_pUsedCount = &pContext->m_UsedCount;
+    }
+}
+
+CSmpEffect::CSmpEffect() : CEffect()
+{
+    InitFields(true);
+}
+
+// The ASIO nodes: their creator numbers them 20000 or 20001 at once, which keeps the
+// destructor away from the (never initialised) critical section and the buffers.
+CSmpEffect::CSmpEffect(int) : CEffect()
+{
+    InitFields(false);
+    m_nPlugInID = -1;
+    m_nKind = 0;
+}
+
+CSmpEffect::CSmpEffect(const CSmpEffect& src) : CEffect(src)
+{
+    InitFields(true);
+    CopyNodeState(src);
+}
+
+CSmpEffect& CSmpEffect::operator=(const CSmpEffect& src)
+{
+    if (this != &src)
+    {
+        CEffect::operator=(src);
+        CopyNodeState(src);
+    }
+    return *this;
+}
+
+void CSmpEffect::InitFields(bool bCriticalSection)
+{
+    memset(m_szName, 0, sizeof(m_szName));
+    SetRect(&m_rcBox, 0, 0, 0, 0);
+    m_x = m_y = 0;
+    m_nLayoutColumn = m_nLayoutRow = NOT_PLACED;
+    m_nLayoutWeight = 1;
+    m_nPortKind = -1;
+    m_bUIAttrSet = m_bBypass = m_bDisconnected = m_bMute = 0;
+    m_hEditorWnd = nullptr;
+    m_wChnMask = 0;
+    m_nOutputBufferCount = m_nInputBufferCount = 0;
+    m_ppOutputBuffers = m_ppInputBuffers = m_ppOutputCopies = m_ppInputCopies = nullptr;
+    m_nCopyFrames = 0;
+    m_bCopiesValid = 0;
+    m_fLevel = 0.0f;
+    m_nLoadNum = 0;
+    m_wCurPresetCmd = 0xFFFF;
+    m_pKxRecord = nullptr;
+    m_wInstructionCount = m_wRegisterCount = m_wDelayWriteCount = 0;
+    m_pTotalCount = m_pUsedCount = nullptr;
+    m_bClaimsAbsAddress = false;
+    memset(m_RoutingNames, 0, sizeof(m_RoutingNames));
+    m_nRoutingNameCount = 0;
+    m_bRoutingMatched = 1;
+    m_bHasCriticalSection = bCriticalSection;
+    if (bCriticalSection)
+        InitializeCriticalSection(&m_csProcess);
+    else
+        memset(&m_csProcess, 0, sizeof(m_csProcess));
+}
+
+// Descriptive state only: buffers, library and critical section stay the copy's own.
+void CSmpEffect::CopyNodeState(const CSmpEffect& src)
+{
+    memcpy(m_szName, src.m_szName, sizeof(m_szName));
+    m_rcBox = src.m_rcBox;
+    m_x = src.m_x;
+    m_y = src.m_y;
+    m_nLayoutColumn = src.m_nLayoutColumn;
+    m_nLayoutRow = src.m_nLayoutRow;
+    m_nLayoutWeight = src.m_nLayoutWeight;
+    m_InputPins = src.m_InputPins;
+    m_OutputPins = src.m_OutputPins;
+    m_nPortKind = src.m_nPortKind;
+    m_ChannelList = src.m_ChannelList;
+    m_bUIAttrSet = src.m_bUIAttrSet;
+    m_bBypass = src.m_bBypass;
+    m_bDisconnected = src.m_bDisconnected;
+    m_bMute = src.m_bMute;
+    m_wChnMask = src.m_wChnMask;
+    m_nLoadNum = src.m_nLoadNum;
+    m_wCurPresetCmd = src.m_wCurPresetCmd;
+    m_SnapshotList = src.m_SnapshotList;
+    m_InLinkAsioList = src.m_InLinkAsioList;
+    m_OutLinkAsioList = src.m_OutLinkAsioList;
+    m_InAsioChaNameList = src.m_InAsioChaNameList;
+    m_OutAsioChaNameList = src.m_OutAsioChaNameList;
+    m_wInstructionCount = src.m_wInstructionCount;
+    m_wRegisterCount = src.m_wRegisterCount;
+    m_wDelayWriteCount = src.m_wDelayWriteCount;
+    m_pTotalCount = src.m_pTotalCount;
+    m_pUsedCount = src.m_pUsedCount;
+    memcpy(m_RoutingNames, src.m_RoutingNames, sizeof(m_RoutingNames));
+    m_nRoutingNameCount = src.m_nRoutingNameCount;
+    m_bRoutingMatched = src.m_bRoutingMatched;
+    m_strPrename = src.m_strPrename;
+    m_strRegInfo = src.m_strRegInfo;
+}
+
+CSmpEffect::~CSmpEffect()
+{
+    if (m_nPlugInID != ASIO_INPUT_ID && m_nPlugInID != ASIO_OUTPUT_ID)
+    {
+        if (m_bHasCriticalSection)
+            EnterCriticalSection(&m_csProcess);
+        FreeBuffers();
+        if (m_bHasCriticalSection)
+        {
+            LeaveCriticalSection(&m_csProcess);
+            DeleteCriticalSection(&m_csProcess);
+        }
+    }
+}
+
+static float** AllocateBufferSet(int nCount, int nSamples)
+{
+    float** pp = (float**)calloc((size_t)nCount, sizeof(float*));
+    if (pp == nullptr)
+        return nullptr;
+    for (int i = 0; i < nCount; ++i)
+        if ((pp[i] = (float*)calloc((size_t)nSamples, sizeof(float))) == nullptr)
+            return pp; // the caller frees what was allocated
+    return pp;
+}
+
+static bool IsComplete(float** pp, int nCount)
+{
+    if (pp == nullptr)
+        return nCount == 0;
+    for (int i = 0; i < nCount; ++i)
+        if (pp[i] == nullptr)
+            return false;
+    return true;
+}
+
+// A later output that shares output 0's buffer is freed once.
+static void FreeBufferSet(float**& pp, int nCount, bool bSkipSharedFirst)
+{
+    if (pp == nullptr)
+        return;
+    for (int i = 0; i < nCount; ++i)
+        if (!(bSkipSharedFirst && i > 0 && pp[i] == pp[0]))
+            free(pp[i]);
+    free(pp);
+    pp = nullptr;
+}
+
+bool CSmpEffect::AllocateBuffers()
+{
+    const int nIn = m_pEffect->numInputs > 0 ? m_pEffect->numInputs : 0;
+    const int nOut = m_pEffect->numOutputs > 0 ? m_pEffect->numOutputs : 0;
+    FreeBuffers();
+    m_nInputBufferCount = nIn;
+    m_nOutputBufferCount = nOut;
+    m_ppInputBuffers = nIn ? AllocateBufferSet(nIn, BLOCK_SAMPLES) : nullptr;
+    m_ppInputCopies = nIn ? AllocateBufferSet(nIn, BLOCK_SAMPLES) : nullptr;
+    m_ppOutputBuffers = nOut ? AllocateBufferSet(nOut, OUTPUT_BUFFER_SAMPLES) : nullptr;
+    m_ppOutputCopies = nOut ? AllocateBufferSet(nOut, BLOCK_SAMPLES) : nullptr;
+    return IsComplete(m_ppInputBuffers, nIn) && IsComplete(m_ppInputCopies, nIn) &&
+           IsComplete(m_ppOutputBuffers, nOut) && IsComplete(m_ppOutputCopies, nOut);
+}
+
+void CSmpEffect::FreeBuffers()
+{
+    FreeBufferSet(m_ppInputBuffers, m_nInputBufferCount, false);
+    FreeBufferSet(m_ppInputCopies, m_nInputBufferCount, false);
+    FreeBufferSet(m_ppOutputBuffers, m_nOutputBufferCount, true);
+    FreeBufferSet(m_ppOutputCopies, m_nOutputBufferCount, false);
+}
+
+bool CSmpEffect::Load(const char* pszPath, int nKind, int nRequiredUniqueId)
+{
+    if (!CEffect::Load(pszPath, nKind, nRequiredUniqueId))
+        return false;
+    if (nKind == 1)
+    {
+        // A record that cannot be read safely never reaches the compiler.
+        if (CKxRecordReader::GetRecord(m_pEffect) == nullptr)
+            return false;
+        if (fnCompilerAdapterCallback == nullptr || fnCompilerAdapterCallback(this, 0) == 0)
+            return false;
+    }
+    const int nIn = m_pEffect->numInputs, nOut = m_pEffect->numOutputs;
+    if (nIn > 0 || nOut > 0)
+        m_nPortKind = nIn > 0 && nOut > 0 ? 1 : nIn > 0 ? 2 : 0;
+    if (nKind == 0 && !AllocateBuffers())
+        return false;
+    BuildPinsAndBox(nIn > 0 ? nIn : 0, nOut > 0 ? nOut : 0);
+    if (nKind != 1)
+        return true;
+    if (fnCompilerAdapterCallback == nullptr)
+    {
+        Unload();
+        return false;
+    }
+    return fnCompilerAdapterCallback(this, 1) != 0;
+}
+
+bool CSmpEffect::Unload()
+{
+    try
+    {
+        if (m_hEditorWnd != nullptr && IsWindow(m_hEditorWnd))
+        {
+            ShowWindow(m_hEditorWnd, SW_HIDE);
+            DestroyWindow(m_hEditorWnd);
+        }
+        m_hEditorWnd = nullptr;
+        if (m_nKind == 1)
+        {
+            if (!m_bDisconnected)
+                CalcDataCount(false);
+            if (fnCompilerAdapterCallback != nullptr)
+                fnCompilerAdapterCallback(this, 2);
+        }
+        // A block still running in the plug-in finishes before its library goes away.
+        if (m_bHasCriticalSection)
+            EnterCriticalSection(&m_csProcess);
+        bool bResult = CEffect::Unload();
+        if (m_bHasCriticalSection)
+            LeaveCriticalSection(&m_csProcess);
+        return bResult;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool CSmpEffect::OnCloseWindow(VstWindow* window)
+{
+    if (window == nullptr || window->winHandle == nullptr || !IsWindow((HWND)window->winHandle))
+        return false;
+    SendMessageW((HWND)window->winHandle, WM_CLOSE, 0, 0);
+    window->winHandle = nullptr;
+    return true;
+}
+
+void CSmpEffect::EffProcess(long frames)
+{
+    CEffect::EffProcess(m_ppInputBuffers, m_ppOutputBuffers, frames);
+}
+
+void CSmpEffect::EffProcessReplacing(long frames)
+{
+    if (frames > BLOCK_SAMPLES)
+        frames = BLOCK_SAMPLES;
+    if (frames < 0)
+        frames = 0;
+    CEffect::EffProcessReplacing(m_ppInputBuffers, m_ppOutputBuffers, frames);
+    m_bCopiesValid = 0;
+    for (int i = 0; i < m_nInputBufferCount; ++i)
+        memcpy(m_ppInputCopies[i], m_ppInputBuffers[i], (size_t)frames * sizeof(float));
+    for (int i = 0; i < m_nOutputBufferCount; ++i)
+        memcpy(m_ppOutputCopies[i], m_ppOutputBuffers[i], (size_t)frames * sizeof(float));
+    m_nCopyFrames = (int)frames;
+    m_bCopiesValid = 1;
+}
+
+void CSmpEffect::SetInputBuffer(int nIndex, const float* pData, long frames)
+{
+    if (pData == nullptr || m_pEffect == nullptr || nIndex < 0 || nIndex >= m_pEffect->numInputs ||
+        nIndex >= m_nInputBufferCount)
+        return;
+    if (frames > BLOCK_SAMPLES)
+        frames = BLOCK_SAMPLES;
+    if (frames > 0)
+        memcpy(m_ppInputBuffers[nIndex], pData, (size_t)frames * sizeof(float));
+}
+
+float* CSmpEffect::GetOutputBuffer(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= m_nOutputBufferCount || m_ppOutputBuffers == nullptr)
+        return nullptr;
+    return m_ppOutputBuffers[nIndex];
+}
+
+float CSmpEffect::CalcMax(long frames)
+{
+    float level = 0.0f;
+    if (frames > OUTPUT_BUFFER_SAMPLES)
+        frames = OUTPUT_BUFFER_SAMPLES;
+    for (int i = 0; i < m_nOutputBufferCount; ++i)
+        for (long k = 0; k < frames; ++k)
+            if (m_ppOutputBuffers[i][k] < level)
+                level = m_ppOutputBuffers[i][k];
+    m_fLevel = level;
+    return level;
+}
+
+bool CSmpEffect::OnSetParameterAutomated(long, float)
+{
+    m_wCurPresetCmd = 0xFFFF;
+    if (m_hEditorWnd != nullptr)
+        PostMessageW(m_hEditorWnd, WM_COMMAND, 0xFFFF, 0);
+    return false;
+}
+
+const char* CSmpEffect::GetPluginName() const
+{
+    const char* pSlash = strrchr(m_szPath, '\\');
+    if (pSlash == nullptr || pSlash[1] == 0)
+        return nullptr;
+    return pSlash + 1;
+}
+
+int CSmpEffect::SetPrenameIfChanged(const wchar_t* pszName)
+{
+    CStringW strName(pszName ? pszName : L"");
+    bool bChanged = strName != m_strPrename;
+    m_strPrename = strName;
+    return bChanged ? 1 : 0;
+}
+
+void CSmpEffect::GetRegInfo(wchar_t* pszBuffer, int nSize) const
+{
+    if (pszBuffer == nullptr || nSize <= 0)
+        return;
+    wcsncpy(pszBuffer, m_strRegInfo.GetString(), (size_t)nSize - 1);
+    pszBuffer[nSize - 1] = 0;
+}
+
+// --- Pins and box --------------------------------------------------------------------------
+
+static void DeriveName(const char* pszPath, char* pszName, size_t cbName)
+{
+    const char* pSlash = strrchr(pszPath, '\\');
+    const char* pFile = pSlash ? pSlash + 1 : pszPath;
+    size_t n = strlen(pFile);
+    n = n > 4 ? n - 4 : 0;
+    if (n > cbName - 1)
+        n = cbName - 1;
+    memset(pszName, 0, cbName);
+    memcpy(pszName, pFile, n);
+}
+
+static int WidthForName(const char* pszName)
+{
+    int n = (int)strlen(pszName);
+    return n > 8 ? 7 * n + 14 : 70;
+}
+
+int CSmpEffect::BoxWidth() const
+{
+    return WidthForName(m_szName);
+}
+
+void CSmpEffect::BuildPinsAndBox(int nInputs, int nOutputs)
+{
+    m_bUIAttrSet = 1;
+    const int nRows = nInputs > nOutputs ? nInputs : nOutputs;
+    m_InputPins.RemoveAll();
+    m_OutputPins.RemoveAll();
+    m_ChannelList.RemoveAll();
+    if (m_szName[0] == 0)
+        DeriveName(m_szPath, m_szName, sizeof(m_szName));
+    const int nWidth = BoxWidth();
+    m_strPrename = CStringW(CStringA(m_szName));
+    if (nRows == 0)
+    {
+        SetRect(&m_rcBox, 0, 0, nWidth, 72);
+        return;
+    }
+    SetRect(&m_rcBox, 0, 0, nWidth, 16 * nRows + 40);
+    for (int i = 0; i < nInputs; ++i)
+    {
+        _InputPos pin;
+        pin.nPin = i;
+        pin.y = 36 + 16 * i;
+        m_InputPins.Add(pin);
+    }
+    for (int i = 0; i < nOutputs; ++i)
+    {
+        _OutputPos pin;
+        pin.nPin = i;
+        pin.x = nWidth;
+        pin.y = 36 + 16 * i;
+        m_OutputPins.Add(pin);
+    }
+}
+
+void CSmpEffect::InitEffectUIAttr(int nInputs, int nOutputs, int bForce)
+{
+    if (m_pEffect == nullptr && !bForce)
+        return;
+    BuildPinsAndBox(nInputs, nOutputs);
+}
+
+void CSmpEffect::UpdatePluginRect(CSmpEffect* pNode)
+{
+    if (pNode == nullptr)
+        return;
+    char szName[NAME_SIZE];
+    if (pNode->m_szName[0] != 0)
+        memcpy(szName, pNode->m_szName, sizeof(szName));
+    else
+        DeriveName(pNode->m_szPath, szName, sizeof(szName));
+    const int nWidth = WidthForName(szName);
+    const AEffect* e = pNode->m_pEffect;
+    const int nIn = e ? e->numInputs : (int)pNode->m_InputPins.GetCount();
+    const int nOut = e ? e->numOutputs : (int)pNode->m_OutputPins.GetCount();
+    const int nRows = nIn > nOut ? nIn : nOut;
+    SetRect(&pNode->m_rcBox, 0, 0, nWidth, nRows > 0 ? 16 * nRows + 40 : 20);
+    for (int i = 0; i < pNode->m_InputPins.GetCount(); ++i)
+    {
+        pNode->m_InputPins[i].x = 0;
+        pNode->m_InputPins[i].y = 36 + 16 * i;
+    }
+    for (int i = 0; i < pNode->m_OutputPins.GetCount(); ++i)
+    {
+        pNode->m_OutputPins[i].x = nWidth;
+        pNode->m_OutputPins[i].y = 36 + 16 * i;
+    }
+}
+
+void CSmpEffect::SetDataPinToInputPos(int nIndex, const PluginPin& pin)
+{
+    m_InputPins.GetAt(nIndex).DataPin = pin;
+}
+
+// --- DSP resources -----------------------------------------------------------------------------
+// Counters are compared and summed in 32 bits: a large need must not wrap round to a small sum,
+// and removing more than was booked stops at zero.
+
+LinkDataCount CSmpEffect::Needs() const
+{
+    LinkDataCount n(false);
+    if (m_pKxRecord == nullptr || m_pEffect == nullptr)
+        return n;
+    const uint32_t isram = (uint32_t)m_wInstructionCount + (uint16_t)m_pEffect->numInputs;
+    n.m_nISRAM = (uint16_t)(isram > 0xFFFF ? 0xFFFF : isram);
+    n.m_nCtrlAddr = (uint16_t)m_pKxRecord->ctrlCount;
+    n.m_nGPR = (uint16_t)m_pKxRecord->gprCount;
+    n.m_niTram = n.m_niTram2 = (uint16_t)m_pKxRecord->itramCount;
+    n.m_nxTram = n.m_nxTram2 = (uint16_t)m_pKxRecord->xtramCount;
+    n.m_nItramSize = (int32_t)(m_pKxRecord->itramSize > INT_MAX ? INT_MAX : m_pKxRecord->itramSize);
+    n.m_nXtramSize = (int32_t)(m_pKxRecord->xtramSize > INT_MAX ? INT_MAX : m_pKxRecord->xtramSize);
+    return n;
+}
+
+static uint16_t Add16(uint16_t a, uint16_t b, bool bAdd)
+{
+    int32_t r = bAdd ? (int32_t)a + b : (int32_t)a - b;
+    return (uint16_t)(r < 0 ? 0 : r > 0xFFFF ? 0xFFFF : r);
+}
+
+static int32_t Add32(int32_t a, int32_t b, bool bAdd)
+{
+    int64_t r = bAdd ? (int64_t)a + b : (int64_t)a - b;
+    return (int32_t)(r < 0 ? 0 : r > INT_MAX ? INT_MAX : r);
+}
+
+static void AddCounts(LinkDataCount& to, const LinkDataCount& n, bool bAdd)
+{
+    to.m_nGPR = Add16(to.m_nGPR, n.m_nGPR, bAdd);
+    to.m_nCtrlAddr = Add16(to.m_nCtrlAddr, n.m_nCtrlAddr, bAdd);
+    to.m_niTram = Add16(to.m_niTram, n.m_niTram, bAdd);
+    to.m_niTram2 = Add16(to.m_niTram2, n.m_niTram2, bAdd);
+    to.m_nxTram = Add16(to.m_nxTram, n.m_nxTram, bAdd);
+    to.m_nxTram2 = Add16(to.m_nxTram2, n.m_nxTram2, bAdd);
+    to.m_nISRAM = Add16(to.m_nISRAM, n.m_nISRAM, bAdd);
+    to.m_nItramSize = Add32(to.m_nItramSize, n.m_nItramSize, bAdd);
+    to.m_nXtramSize = Add32(to.m_nXtramSize, n.m_nXtramSize, bAdd);
+}
+
+void CSmpEffect::CalcDataCount(bool bAdd)
+{
+    if (m_pEffect == nullptr || m_pKxRecord == nullptr || m_pTotalCount == nullptr || m_pUsedCount == nullptr)
+        return;
+    AddCounts(*m_pUsedCount, Needs(), bAdd);
+}
+
+// The seven compared resources, in the order of the resource message.
+struct SResourceCheck
+{
+    const wchar_t* pszName;
+    int64_t used, need, total;
+};
+
+static int CollectExceeded(const LinkDataCount& used, const LinkDataCount& need, const LinkDataCount& total,
+                           CStringW* pNames)
+{
+    const SResourceCheck checks[] = {
+        {L"ISRAM ", used.m_nISRAM, need.m_nISRAM, total.m_nISRAM},
+        {L"ctrlAddr ", used.m_nCtrlAddr, need.m_nCtrlAddr, total.m_nCtrlAddr},
+        {L"GPR ", used.m_nGPR, need.m_nGPR, total.m_nGPR},
+        {L"iTram ", used.m_niTram, need.m_niTram, total.m_niTram},
+        {L"xTram ", used.m_nxTram, need.m_nxTram, total.m_nxTram},
+        {L"itramSize ", used.m_nItramSize, need.m_nItramSize, (uint32_t)total.m_nItramSize},
+        {L"xtramSize ", used.m_nXtramSize, need.m_nXtramSize, (uint32_t)total.m_nXtramSize},
+    };
+    int nExceeded = 0;
+    for (const SResourceCheck& c : checks)
+        if (c.used + c.need > c.total)
+        {
+            ++nExceeded;
+            if (pNames != nullptr)
+                *pNames += c.pszName;
+        }
+    return nExceeded;
+}
+
+bool CSmpEffect::IsOutOfRamIfCaclThis()
+{
+    if (m_pUsedCount == nullptr || m_pTotalCount == nullptr)
+        return false;
+    CStringW strNames;
+    if (CollectExceeded(*m_pUsedCount, Needs(), *m_pTotalCount, &strNames) == 0)
+        return false;
+    m_strRegInfo = CLanguage::GetInstance().GetString(290) /* out of DSP resources: */;
+    m_strRegInfo += strNames;
+    return true;
+}
+
+bool CSmpEffect::IsOutOfRamIfCaclThis2(LinkDataCount& used, LinkDataCount& result)
+{
+    result = used;
+    const LinkDataCount need = Needs();
+    AddCounts(result, need, true);
+    if (m_pTotalCount == nullptr)
+        return false;
+    return CollectExceeded(used, need, *m_pTotalCount, nullptr) != 0;
+}
+
+bool CSmpEffect::AttachKxRecord()
+{
+    KxMicrocode* pRecord = CKxRecordReader::GetRecord(m_pEffect);
+    if (pRecord == nullptr)
+        return false;
+    m_pKxRecord = pRecord;
+    m_wInstructionCount = pRecord->InstructionCount();
+    m_wRegisterCount = pRecord->RegisterCount();
+    return true;
+}
+
+bool CSmpEffect::operator==(const CSmpEffect& other) const
+{
+    const AEffect* a = m_pEffect;
+    const AEffect* b = other.m_pEffect;
+    if (strcmp(m_szPath, other.m_szPath) != 0 || (a == nullptr) != (b == nullptr))
+        return false;
+    if (a != nullptr)
+    {
+        if (a->numInputs != b->numInputs || a->numOutputs != b->numOutputs || a->numParams != b->numParams)
+            return false;
+        for (int i = 0; i < a->numParams; ++i)
+            if (a->getParameter((AEffect*)a, i) != b->getParameter((AEffect*)b, i))
+                return false;
+    }
+    if (m_x != other.m_x || m_y != other.m_y || strcmp(m_szName, other.m_szName) != 0)
+        return false;
+    if (m_ChannelList.GetCount() != other.m_ChannelList.GetCount())
+        return false;
+    for (int i = 0; i < m_ChannelList.GetCount(); ++i)
+        if (m_ChannelList[i] != other.m_ChannelList[i])
+            return false;
+    return true;
+}

@@ -1,0 +1,322 @@
+#include "SnapshotsManager.h"
+#include "SmpEffect.h"
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+#include <wchar.h>
+
+// File layout: u32 lengths and counts (little-endian), texts without terminator in the thread's
+// ANSI code page, f32 values.
+namespace
+{
+const uint32_t EFFECT_NAME_MAX = 64;
+const uint32_t SNAPSHOT_NAME_MAX = CSnapshot::NAME_SIZE;
+const uint32_t TIME_MAX = CSnapshot::TIME_SIZE;
+
+void CurrentTimeText(wchar_t* pszOut)
+{
+    time_t now = time(nullptr);
+    struct tm* local = localtime(&now);
+    if (local == nullptr || wcsftime(pszOut, CSnapshot::TIME_SIZE, L"%c", local) == 0)
+        pszOut[0] = 0;
+}
+
+// Writes into memory first, so the file is only created once everything is known to be sound.
+class CSnapshotWriter
+{
+public:
+    void U32(uint32_t v) { Bytes(&v, 4); }
+    void F32(float v) { Bytes(&v, 4); }
+    void Bytes(const void* p, size_t n)
+    {
+        const BYTE* b = (const BYTE*)p;
+        for (size_t i = 0; i < n; ++i)
+            m_Data.Add(b[i]);
+    }
+    // Text with its length; false when the converted text is longer than the field allows.
+    bool Text(const wchar_t* psz, uint32_t nMax)
+    {
+        char buffer[1024];
+        int n = WideCharToMultiByte(CP_THREAD_ACP, 0, psz, (int)wcslen(psz), buffer, sizeof(buffer), nullptr, nullptr);
+        if (n < 0 || (uint32_t)n > nMax || (n == 0 && psz[0] != 0))
+            return false;
+        U32((uint32_t)n);
+        Bytes(buffer, (size_t)n);
+        return true;
+    }
+    // Writes beside the target and renames, so a failure never leaves a partial file.
+    bool Commit(const wchar_t* pszPath) const
+    {
+        CStringW strTemp(pszPath);
+        strTemp += L".part";
+        FILE* f = _wfopen(strTemp, L"wb");
+        if (f == nullptr)
+            return false;
+        size_t n = (size_t)m_Data.GetSize();
+        bool ok = fwrite(m_Data.GetData(), 1, n, f) == n;
+        ok = fclose(f) == 0 && ok;
+        if (ok)
+            ok = MoveFileExW(strTemp, pszPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+        if (!ok)
+            DeleteFileW(strTemp);
+        return ok;
+    }
+
+private:
+    CArray<BYTE, BYTE> m_Data;
+};
+
+// Reads a whole snapshot file; every read is bounded by what the file holds.
+class CSnapshotReader
+{
+public:
+    bool Open(const wchar_t* pszPath, size_t cbMax)
+    {
+        FILE* f = _wfopen(pszPath, L"rb");
+        if (f == nullptr)
+            return false;
+        BYTE chunk[4096];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0 && (size_t)m_Data.GetSize() <= cbMax)
+            for (size_t i = 0; i < n; ++i)
+                m_Data.Add(chunk[i]);
+        fclose(f);
+        return (size_t)m_Data.GetSize() <= cbMax;
+    }
+    bool U32(uint32_t& v) { return Bytes(&v, 4); }
+    bool Bytes(void* p, size_t n)
+    {
+        if (n > Left())
+            return false;
+        memcpy(p, m_Data.GetData() + m_nPos, n);
+        m_nPos += n;
+        return true;
+    }
+    // Text of at most nMax bytes, converted; false when too long, short or not fitting the field.
+    bool Text(uint32_t nMax, wchar_t* pszOut, size_t cchOut)
+    {
+        uint32_t n;
+        char buffer[1024];
+        if (!U32(n) || n > nMax || !Bytes(buffer, n))
+            return false;
+        int cch = n ? MultiByteToWideChar(CP_THREAD_ACP, 0, buffer, (int)n, pszOut, (int)cchOut - 1) : 0;
+        if (n != 0 && cch == 0)
+            return false;
+        pszOut[cch] = 0;
+        return true;
+    }
+    size_t Left() const { return (size_t)m_Data.GetSize() - m_nPos; }
+
+private:
+    CArray<BYTE, BYTE> m_Data;
+    size_t m_nPos = 0;
+};
+
+bool WriteHeader(CSnapshotWriter& w, CSmpEffect* pNode)
+{
+    char szName[EFFECT_NAME_MAX + 1] = {0};
+    pNode->EffGetEffectName(szName);
+    uint32_t n = (uint32_t)strnlen(szName, EFFECT_NAME_MAX);
+    w.U32(n);
+    w.Bytes(szName, n);
+    w.U32((uint32_t)pNode->m_pEffect->uniqueID);
+    w.U32((uint32_t)pNode->m_pEffect->version);
+    return true;
+}
+
+// Name, time, count and the plug-in's current number of values; false when the snapshot holds
+// fewer values than the plug-in has parameters or a text does not fit the file's limits.
+bool WriteSnapshot(CSnapshotWriter& w, const CSnapshot& s, int nParams)
+{
+    if (s.GetCount() < nParams || !w.Text(s.m_szName, SNAPSHOT_NAME_MAX) || !w.Text(s.m_szTime, TIME_MAX))
+        return false;
+    w.U32((uint32_t)nParams);
+    for (int i = 0; i < nParams; ++i)
+        w.F32(s.GetAt(i));
+    return true;
+}
+
+bool ReadHeader(CSnapshotReader& r, CSmpEffect* pNode)
+{
+    uint32_t n, uid, version;
+    char szName[EFFECT_NAME_MAX];
+    if (!r.U32(n) || n > EFFECT_NAME_MAX || !r.Bytes(szName, n) || !r.U32(uid) || !r.U32(version))
+        return false;
+    return uid == (uint32_t)pNode->m_pEffect->uniqueID && version == (uint32_t)pNode->m_pEffect->version;
+}
+
+// Values beyond the plug-in's parameter count would reach setParameter with indexes it never
+// declared: such a snapshot is refused.
+bool ReadSnapshot(CSnapshotReader& r, CSnapshot& s, int nParams)
+{
+    uint32_t nValues;
+    if (!r.Text(SNAPSHOT_NAME_MAX, s.m_szName, CSnapshot::NAME_SIZE) || !r.Text(TIME_MAX, s.m_szTime, CSnapshot::TIME_SIZE))
+        return false;
+    if (!r.U32(nValues) || nValues > (uint32_t)nParams || (size_t)nValues * 4 > r.Left())
+        return false;
+    for (uint32_t i = 0; i < nValues; ++i)
+    {
+        float v;
+        r.Bytes(&v, 4);
+        s.Add(v);
+    }
+    return true;
+}
+
+size_t MaxFileSize(int nParams, size_t nSnapshots)
+{
+    return 16 + EFFECT_NAME_MAX + nSnapshots * (12 + SNAPSHOT_NAME_MAX + TIME_MAX + 4 * (size_t)nParams);
+}
+} // namespace
+
+CSnapshotsManager::CSnapshotsManager() : m_pNode(nullptr)
+{
+}
+
+int CSnapshotsManager::Init(CSmpEffect* pNode)
+{
+    m_pNode = pNode;
+    return pNode != nullptr;
+}
+
+bool CSnapshotsManager::IsRow(int nRow) const
+{
+    return m_pNode != nullptr && nRow >= 0 && nRow < m_pNode->m_SnapshotList.GetCount();
+}
+
+void CSnapshotsManager::TakeCurrentValues(CSnapshot& snapshot) const
+{
+    snapshot.RemoveAll();
+    int n = m_pNode->m_pEffect ? m_pNode->m_pEffect->numParams : 0;
+    for (int i = 0; i < n; ++i)
+        snapshot.Add(m_pNode->EffGetParameter(i));
+    wchar_t szTime[CSnapshot::TIME_SIZE];
+    CurrentTimeText(szTime);
+    snapshot.SetCreatTime(szTime);
+}
+
+int CSnapshotsManager::Create(const wchar_t* pszName)
+{
+    if (m_pNode == nullptr || pszName == nullptr || pszName[0] == 0)
+        return 0;
+    CSnapshot snapshot;
+    if (!snapshot.SetSnapshotName(pszName))
+        return 0;
+    TakeCurrentValues(snapshot);
+    m_pNode->m_SnapshotList.Add(snapshot);
+    return 1;
+}
+
+int CSnapshotsManager::Update(int nRow)
+{
+    if (!IsRow(nRow))
+        return 0;
+    TakeCurrentValues(m_pNode->m_SnapshotList[nRow]);
+    return 1;
+}
+
+int CSnapshotsManager::Delete(int nRow)
+{
+    if (!IsRow(nRow))
+        return 0;
+    INT_PTR nBefore = m_pNode->m_SnapshotList.GetCount();
+    m_pNode->m_SnapshotList.RemoveAt(nRow);
+    return m_pNode->m_SnapshotList.GetCount() == nBefore - 1;
+}
+
+int CSnapshotsManager::Rename(int nRow, const wchar_t* pszName)
+{
+    if (!IsRow(nRow) || pszName == nullptr || pszName[0] == 0)
+        return 0;
+    return m_pNode->m_SnapshotList[nRow].SetSnapshotName(pszName) ? 1 : 0;
+}
+
+int CSnapshotsManager::Recall(int nRow)
+{
+    if (!IsRow(nRow))
+        return 0;
+    const CSnapshot& s = m_pNode->m_SnapshotList[nRow];
+    int n = s.GetCount();
+    if (m_pNode->m_pEffect != nullptr && m_pNode->m_pEffect->numParams < n)
+        n = m_pNode->m_pEffect->numParams;
+    for (int i = 0; i < n; ++i)
+        m_pNode->EffSetParameter(i, s.GetAt(i));
+    return 1;
+}
+
+int CSnapshotsManager::IsSnapshotNameExist(const wchar_t* pszName)
+{
+    if (m_pNode == nullptr || pszName == nullptr || pszName[0] == 0)
+        return 0;
+    for (INT_PTR i = 0; i < m_pNode->m_SnapshotList.GetCount(); ++i)
+        if (wcscmp(m_pNode->m_SnapshotList[i].m_szName, pszName) == 0)
+            return 1;
+    return 0;
+}
+
+bool CSnapshotsManager::HasPlugin(const wchar_t* pszPath) const
+{
+    return m_pNode != nullptr && pszPath != nullptr && m_pNode->m_pEffect != nullptr;
+}
+
+int CSnapshotsManager::SaveRows(const wchar_t* pszPath, int nFirst, int nCount, bool bWithCount)
+{
+    CSnapshotWriter w;
+    WriteHeader(w, m_pNode);
+    if (bWithCount)
+        w.U32((uint32_t)nCount);
+    for (int i = nFirst; i < nFirst + nCount; ++i)
+        if (!WriteSnapshot(w, m_pNode->m_SnapshotList[i], m_pNode->m_pEffect->numParams))
+            return 0;
+    return w.Commit(pszPath) ? 1 : 0;
+}
+
+int CSnapshotsManager::SaveToFile(int nRow, const wchar_t* pszPath)
+{
+    if (!IsRow(nRow) || !HasPlugin(pszPath))
+        return 0;
+    return SaveRows(pszPath, nRow, 1, false);
+}
+
+int CSnapshotsManager::LoadFromFile(const wchar_t* pszPath)
+{
+    if (!HasPlugin(pszPath))
+        return 0;
+    const int nParams = m_pNode->m_pEffect->numParams;
+    CSnapshotReader r;
+    CSnapshot s;
+    if (!r.Open(pszPath, MaxFileSize(nParams, 1)) || !ReadHeader(r, m_pNode) || !ReadSnapshot(r, s, nParams))
+        return 0;
+    // Anything after the values means this is not a snapshot file of ours.
+    if (r.Left() != 0 || IsSnapshotNameExist(s.m_szName))
+        return 0;
+    m_pNode->m_SnapshotList.Add(s);
+    return 1;
+}
+
+int CSnapshotsManager::SaveAllToFile(const wchar_t* pszPath)
+{
+    if (!HasPlugin(pszPath))
+        return 0;
+    return SaveRows(pszPath, 0, (int)m_pNode->m_SnapshotList.GetCount(), true);
+}
+
+int CSnapshotsManager::LoadAllFromFile(const wchar_t* pszPath)
+{
+    if (!HasPlugin(pszPath))
+        return 0;
+    const int nParams = m_pNode->m_pEffect->numParams;
+    CSnapshotReader r;
+    uint32_t nCount;
+    if (!r.Open(pszPath, MaxFileSize(nParams, 0xFFFF)) || !ReadHeader(r, m_pNode) || !r.U32(nCount))
+        return 0;
+    for (uint32_t i = 0; i < nCount; ++i)
+    {
+        CSnapshot s;
+        if (!ReadSnapshot(r, s, nParams))
+            return 0;
+        if (!IsSnapshotNameExist(s.m_szName))
+            m_pNode->m_SnapshotList.Add(s);
+    }
+    return 1;
+}

@@ -1,0 +1,4 @@
+#include "TriWordList.h"
+
+CTriWordList::CTriWordList() = default;
+CTriWordList::~CTriWordList() = default;

@@ -1,0 +1,155 @@
+// The language table: reading the GBK language file, key formatting, line breaks, later lines
+// winning, the shipped file, and the one message for a missing file.
+#include <gtest/gtest.h>
+#include "Language.h"
+#include "StringList2.h"
+#include "support/TestFolder.h"
+
+namespace
+{
+CString Text(const CStringList2& table, LPCWSTR pszKey)
+{
+    const CStringList2::CPair* pPair = table.PLookup(pszKey);
+    return pPair ? pPair->value : CString(L"<missing>");
+}
+}
+
+TEST(StringList2, ReadsGbkLinesWithKeysLineBreaksAndLaterLinesWinning)
+{
+    TestFolder folder(L"lang");
+    // "第一行" and "第二行" in GBK, joined by a backslash-n pair; CRLF and LF line ends; a
+    // repeated key; a line shorter than a key; a last line without a line end.
+    const std::string bytes =
+        "0007seven\r\n"
+        "0012\xB5\xDA\xD2\xBB\xD0\xD0\\n\xB5\xDA\xB6\xFE\xD0\xD0\n"
+        "0005old\n"
+        "0005new\r\n"
+        "12\n"
+        "0030a\\nb\\nc\n"
+        "0020end";
+    ASSERT_TRUE(TestFolder::WriteBytes(folder / L"x.lang", bytes));
+
+    CStringList2 table;
+    ASSERT_TRUE(table.ReadLanguageFile((folder / L"x.lang").c_str()));
+    EXPECT_EQ(17u, table.GetHashTableSize());
+    EXPECT_STREQ(L"seven", Text(table, L"0007"));
+    EXPECT_STREQ(L"\u7B2C\u4E00\u884C\n\u7B2C\u4E8C\u884C", Text(table, L"0012"));
+    EXPECT_STREQ(L"new", Text(table, L"0005"));
+    EXPECT_STREQ(L"", Text(table, L"12"));
+    EXPECT_STREQ(L"a\nb\nc", Text(table, L"0030"));
+    EXPECT_STREQ(L"end", Text(table, L"0020"));
+}
+
+TEST(StringList2, MissingFileLeavesTheTableAlone)
+{
+    CStringList2 table;
+    table.AddLine(L"0001kept");
+    EXPECT_FALSE(table.ReadLanguageFile(L"C:\\no such folder\\none.lang"));
+    EXPECT_EQ(1, (int)table.GetCount());
+    EXPECT_STREQ(L"kept", Text(table, L"0001"));
+}
+
+// The shipped file lies in the program's "data\Language" folder, beside the test programs.
+TEST(Language, LooksNumbersUpInTheShippedFile)
+{
+    CLanguage& language = CLanguage::GetInstance();
+    EXPECT_EQ(&language, &CLanguage::GetInstance());
+    EXPECT_STREQ(L"\u63D0\u793A", language.GetString(1));    // the message box caption
+    EXPECT_STREQ(L"\u662F", language.GetString(7));          // looked up under "0007"
+    EXPECT_STREQ(L"", language.GetString(12345));           // "12345" matches no key
+    EXPECT_STREQ(L"", language.GetString(3));
+    EXPECT_STREQ(L"", language.GetString(-1));
+    EXPECT_NE(nullptr, wcschr(language.GetString(546), L'\n'));
+
+    // Texts stay where they are while the table lives, missing ones included.
+    const wchar_t* pCaption = language.GetString(1);
+    const wchar_t* pMissing = language.GetString(3);
+    language.GetString(9999);
+    EXPECT_EQ(pCaption, language.GetString(1));
+    EXPECT_STREQ(L"", pMissing);
+}
+
+// A program whose folder has no language file shows the missing-file message once, then gets
+// empty texts. The probe program lies in a folder of its own without "data"; this test clicks
+// its message boxes away and counts them.
+namespace
+{
+struct ProbeWindows
+{
+    DWORD nProcessId;
+    HWND hBox;
+};
+
+BOOL CALLBACK CollectStaticText(HWND hWnd, LPARAM lParam)
+{
+    wchar_t szClass[16] = {};
+    GetClassNameW(hWnd, szClass, 16);
+    wchar_t szText[256] = {};
+    if (_wcsicmp(szClass, L"Static") == 0 && GetWindowTextW(hWnd, szText, 256) > 0)
+        *(std::wstring*)lParam += szText;
+    return TRUE;
+}
+
+BOOL CALLBACK FindProbeBox(HWND hWnd, LPARAM lParam)
+{
+    ProbeWindows* pFind = (ProbeWindows*)lParam;
+    DWORD nPid = 0;
+    GetWindowThreadProcessId(hWnd, &nPid);
+    wchar_t szClass[16] = {};
+    GetClassNameW(hWnd, szClass, 16);
+    if (nPid == pFind->nProcessId && IsWindowVisible(hWnd) && wcscmp(szClass, L"#32770") == 0)
+    {
+        pFind->hBox = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+}
+
+TEST(Language, MissingFileIsReportedOnce)
+{
+    std::wstring probe = TestFolder::ProgramFolder() + L"\\nolang\\LanguageMissingProbe.exe";
+    ASSERT_TRUE(TestFolder::Exists(probe));
+    ASSERT_FALSE(TestFolder::Exists(TestFolder::ProgramFolder() + L"\\nolang\\data"));
+
+    // The probe finds the suite's libraries through PATH.
+    wchar_t szPath[32767];
+    DWORD n = GetEnvironmentVariableW(L"PATH", szPath, 32767);
+    std::wstring oldPath(szPath, n);
+    SetEnvironmentVariableW(L"PATH", (TestFolder::ProgramFolder() + L";" + oldPath).c_str());
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    std::wstring command = L"\"" + probe + L"\"";
+    BOOL bStarted = CreateProcessW(probe.c_str(), &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
+    SetEnvironmentVariableW(L"PATH", oldPath.c_str());
+    ASSERT_TRUE(bStarted);
+
+    int nBoxes = 0;
+    std::wstring text;
+    DWORD nStart = GetTickCount();
+    while (WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT && GetTickCount() - nStart < 20000)
+    {
+        ProbeWindows find = {pi.dwProcessId, NULL};
+        EnumWindows(FindProbeBox, (LPARAM)&find);
+        if (!find.hBox)
+            continue;
+        text.clear();
+        EnumChildWindows(find.hBox, CollectStaticText, (LPARAM)&text);
+        ++nBoxes;
+        SendMessageW(find.hBox, WM_COMMAND, IDOK, 0);
+        while (IsWindow(find.hBox) && GetTickCount() - nStart < 20000)
+            Sleep(20);
+    }
+    DWORD nExit = 99;
+    bool bEnded = WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+    if (!bEnded)
+        TerminateProcess(pi.hProcess, 98);
+    GetExitCodeProcess(pi.hProcess, &nExit);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+
+    ASSERT_TRUE(bEnded);
+    EXPECT_EQ(1, nBoxes);
+    EXPECT_EQ(std::wstring(L"\u8BED\u8A00\u6587\u4EF6\u4E22\u5931\uFF01"), text);
+    EXPECT_EQ(0u, nExit);   // the probe got empty texts from every lookup
+}

@@ -1,0 +1,187 @@
+// A KX plug-in for the engine's tests: a VST 2 library that hands its host a DSP code record
+// through AEffect::user, in either record format, and can be told to hand over a damaged one.
+// Its arrays end exactly where committed memory ends, so a record that claims more bytes than
+// its arrays hold points into memory that cannot be read.
+#include <windows.h>
+#include <string.h>
+#include <Vst2Interface.h>
+#include "KxMicrocode.h"
+#include "QxTestKxControl.h"
+
+namespace
+{
+const int NUM_PARAMS = 3;
+const char EFFECT_NAME[] = "QxTestKx";
+
+struct SState
+{
+    int format = KX_FORMAT_FULL;
+    int damage = QXKX_SOUND;
+    VstInt32 uniqueId = 0x51584B31; // "QXK1"
+    VstInt32 version = 1;
+    int numParams = NUM_PARAMS;
+    KxResources resources = {10, 2, 1, 0, 256, 0};
+    float params[16] = {0.5f, 0.25f, 1.0f};
+    bool entryThrows = false;
+} g;
+
+AEffect g_effect;
+KxMicrocode* g_pRecord = nullptr;
+
+// Two pages per array: the first committed, the second only reserved.
+BYTE* ArrayEndingAtPageEnd(size_t cb)
+{
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    BYTE* base = (BYTE*)VirtualAlloc(nullptr, 2 * si.dwPageSize, MEM_RESERVE, PAGE_NOACCESS);
+    VirtualAlloc(base, si.dwPageSize, MEM_COMMIT, PAGE_READWRITE);
+    return base + si.dwPageSize - cb;
+}
+
+void FillRegister(BYTE* entry, const char* name, uint8_t type, uint16_t id, int32_t value)
+{
+    KxRegister* r = (KxRegister*)entry;
+    strncpy(r->name, name, sizeof(r->name) - 1);
+    r->type = type;
+    r->id = id;
+    r->value = value;
+}
+
+void BuildRecord()
+{
+    static const struct { const char* name; uint8_t type; } regs[] = {
+        {"in0", KX_REG_INPUT}, {"in1", KX_REG_INPUT}, {"out0", KX_REG_OUTPUT},
+        {"out1", KX_REG_OUTPUT}, {"gain", KX_REG_CONTROL}};
+    const unsigned nRegs = 5, nCode = 2;
+    const unsigned regSize = g.format == KX_FORMAT_FULL ? KX_REG_SIZE_1 : KX_REG_SIZE_0;
+    const unsigned codeSize = g.format == KX_FORMAT_FULL ? KX_CODE_SIZE_1 : KX_CODE_SIZE_0;
+    static KxMicrocode* s_pHeader = nullptr;
+    static BYTE* s_pInfo = nullptr;
+    static BYTE* s_pCode = nullptr;
+    if (s_pHeader == nullptr)
+    {
+        s_pHeader = (KxMicrocode*)ArrayEndingAtPageEnd(sizeof(KxMicrocode));
+        s_pInfo = ArrayEndingAtPageEnd(nRegs * KX_REG_SIZE_1);
+        s_pCode = ArrayEndingAtPageEnd(nCode * KX_CODE_SIZE_1);
+    }
+    // Each array ends at its page end whatever the entry size of the format.
+    BYTE* info = s_pInfo + nRegs * (KX_REG_SIZE_1 - regSize);
+    BYTE* code = s_pCode + nCode * (KX_CODE_SIZE_1 - codeSize);
+    memset(s_pInfo, 0, nRegs * KX_REG_SIZE_1);
+    memset(s_pCode, 0, nCode * KX_CODE_SIZE_1);
+    for (unsigned i = 0; i < nRegs; ++i)
+        FillRegister(info + i * regSize, regs[i].name, regs[i].type, (uint16_t)i, 0);
+    for (unsigned i = 0; i < nCode; ++i)
+    {
+        KxInstruction* c = (KxInstruction*)(code + i * codeSize);
+        c->opcode = 0;
+        c->r = (uint16_t)((2 + i) << 3);
+        c->a = (uint16_t)(i << 3);
+        c->x = (uint16_t)(4 << 3);
+        c->y = 1;
+    }
+    KxMicrocode* h = s_pHeader;
+    memset(h, 0, sizeof(*h));
+    h->format = (uint32_t)g.format;
+    strcpy(h->name, "QxTestKx program");
+    h->gprCount = g.resources.gpr;
+    h->ctrlCount = g.resources.ctrl;
+    h->itramCount = g.resources.itram;
+    h->xtramCount = g.resources.xtram;
+    h->itramSize = g.resources.itramSize;
+    h->xtramSize = g.resources.xtramSize;
+    h->code = code;
+    h->codeBytes = (uint16_t)(nCode * codeSize);
+    h->info = info;
+    h->infoBytes = (uint16_t)(nRegs * regSize);
+    h->programId[3] = (uint8_t)(g.uniqueId & 0xFF);
+    h->programId[4] = (uint8_t)((g.uniqueId >> 8) & 0xFF);
+    switch (g.damage)
+    {
+    case QXKX_NAME_UNTERMINATED: memset(h->name, 'N', sizeof(h->name)); break;
+    case QXKX_REGISTERS_OVERRUN: h->infoBytes = (uint16_t)(h->infoBytes + regSize); break;
+    case QXKX_CODE_OVERRUN: h->codeBytes = (uint16_t)(h->codeBytes + codeSize); break;
+    case QXKX_REGISTER_NAME_UNTERMINATED: memset(((KxRegister*)info)->name, 'R', KX_REG_NAME_SIZE); break;
+    default: break;
+    }
+    g_pRecord = g.damage == QXKX_NO_RECORD ? nullptr : h;
+}
+
+VstIntPtr VSTCALLBACK Dispatcher(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
+{
+    switch (opcode)
+    {
+    case effGetEffectName:
+        strcpy((char*)ptr, EFFECT_NAME);
+        return 1;
+    case effGetVstVersion:
+        return 2400;
+    default:
+        return 0;
+    }
+}
+
+void VSTCALLBACK SetParameter(AEffect*, VstInt32 index, float value)
+{
+    if (index >= 0 && index < 16)
+        g.params[index] = value;
+}
+
+float VSTCALLBACK GetParameter(AEffect*, VstInt32 index)
+{
+    return index >= 0 && index < 16 ? g.params[index] : 0.0f;
+}
+
+void VSTCALLBACK ProcessReplacing(AEffect*, float** inputs, float** outputs, VstInt32 frames)
+{
+    for (int c = 0; c < 2; ++c)
+        for (VstInt32 i = 0; i < frames; ++i)
+            outputs[c][i] = inputs[c][i] * g.params[0];
+}
+} // namespace
+
+extern "C" __declspec(dllexport) AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback)
+{
+    if (g.entryThrows)
+        throw 47;
+    BuildRecord();
+    memset(&g_effect, 0, sizeof(g_effect));
+    g_effect.magic = kEffectMagic;
+    g_effect.dispatcher = Dispatcher;
+    g_effect.setParameter = SetParameter;
+    g_effect.getParameter = GetParameter;
+    g_effect.processReplacing = ProcessReplacing;
+    g_effect.numParams = g.numParams;
+    g_effect.numInputs = 2;
+    g_effect.numOutputs = 2;
+    g_effect.flags = effFlagsCanReplacing;
+    g_effect.uniqueID = g.uniqueId;
+    g_effect.version = g.version;
+    g_effect.user = g_pRecord;
+    return &g_effect;
+}
+
+extern "C" __declspec(dllexport) void QxKx_Configure(int format, int damage, const KxResources* resources)
+{
+    g.format = format;
+    g.damage = damage;
+    if (resources != nullptr)
+        g.resources = *resources;
+}
+
+extern "C" __declspec(dllexport) void QxKx_SetIdentity(int uniqueId, int version, int numParams)
+{
+    g.uniqueId = uniqueId;
+    g.version = version;
+    g.numParams = numParams > 16 ? 16 : numParams;
+}
+
+extern "C" __declspec(dllexport) KxMicrocode* QxKx_GetRecord()
+{
+    return g_pRecord;
+}
+
+extern "C" __declspec(dllexport) void QxKx_SetEntryThrows(int throws)
+{
+    g.entryThrows = throws != 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Control API of the test KX plug-in QxTestKx.dll: a test loads the same library and calls these
+// through GetProcAddress before the host loads the plug-in.
+#include <stdint.h>
+
+enum
+{
+    QXKX_SOUND = 0,
+    QXKX_NAME_UNTERMINATED = 1,      // the record's name fills its 32 bytes
+    QXKX_REGISTERS_OVERRUN = 2,      // the register byte count claims one entry more than exists
+    QXKX_CODE_OVERRUN = 3,           // the same for the instructions
+    QXKX_REGISTER_NAME_UNTERMINATED = 4,
+    QXKX_NO_RECORD = 5,              // AEffect::user is null
+};
+
+struct KxResources
+{
+    uint32_t gpr, ctrl, itram, xtram, itramSize, xtramSize;
+};
+
+typedef void (*PFN_QxKx_Configure)(int format, int damage, const KxResources* resources);
+typedef void (*PFN_QxKx_SetIdentity)(int uniqueId, int version, int numParams);
+typedef struct KxMicrocode* (*PFN_QxKx_GetRecord)();
+typedef void (*PFN_QxKx_SetEntryThrows)(int throws);
