@@ -1,0 +1,134 @@
+#pragma once
+// Base of the card protocol classes: owns the card's HID handles, the list of requests waiting for
+// an answer, the request-and-wait loop with its time-outs and retries, and the dispatch of every
+// received report.
+//
+// Threads: requests come from the UI thread, the sending thread and download threads; the HID
+// reader thread (CHidReader) runs OnReceive. The pending list and the list of stale answers are
+// guarded by m_csPending. Each request waits on its own event and owns its answer buffer, so
+// requests from several threads never wake each other; the write buffer is guarded in CHidBase.
+#include <cstdint>
+#include <windows.h>
+
+#include "CArray.h"
+#include "CString.h"
+#include "DorvaneExport.h"
+#include "HidBase.h"
+
+struct DevDesc;
+struct LinkDataCount;
+struct PackData;
+class SonaferDealEntry;
+class CDeviceManager;
+
+// One request waiting for its answer.
+struct RecvObject {
+    int32_t nId;       // request number (first 1)
+    int32_t nExpect;   // expected answer command, request command + 1 (0..255)
+    HANDLE hEvent;     // the request's own auto-reset event, set when its answer arrived
+    uint8_t* pReply;   // the caller's 64-byte answer buffer (40 bytes are written)
+    int32_t nSpare;
+    // The answer must also carry the request's bytes 1..2 (sequence, record or page number), so
+    // that an answer to one record is never taken for the next.
+    uint16_t wTag;
+    int32_t nArrived;  // answers that reached this request (valid or not)
+    int32_t bAnswered; // a valid answer was copied into pReply
+};
+
+// Progress of a download: (records in all, records sent, user data).
+typedef void (*PFN_DOWNLOAD_PROGRESS)(int total, int done, void* user);
+
+class DORVANE_API CProtocol {
+public:
+    enum { PAYLOAD = 40, REPLY_BUF = 64 };
+
+    CProtocol();
+    virtual ~CProtocol();
+    virtual int OpenCard(uint16_t vid, uint16_t pid) = 0;
+    virtual int Handshake(int mode);
+    virtual void CloseCard();
+    virtual int SwitchRackMode(int mode, int b, int c);
+    virtual void FillResourceTotals(DevDesc* rec, LinkDataCount* totals) = 0;
+    virtual int CanLoadASIO(char* name);
+    virtual int StartASIO(SonaferDealEntry* engine);
+    virtual int HasASIO();
+    virtual int DownloadRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS progress, void* user) = 0;
+    virtual int WriteReport(const uint8_t* payload, int length);
+    virtual int AfterDownload(int partial);
+    virtual HWND FindRackWindow();
+    virtual void SetKnobValues(int* ids, float* values, int n);
+    virtual int SetMicType(int type, int reserved);
+    virtual int GetDeviceInfo(uint32_t kind, void* out, int length, uint32_t a, long b) = 0;
+    virtual int DoAction(uint16_t kind, uintptr_t a, long b);  // a: a value, or a pointer (wide on x86_64)
+    virtual int GetSessionKey(uint8_t* out, int capacity);
+    virtual void GetBatchLimits(int* registers, int* triWords) = 0;
+    virtual int OnUnsolicited(const uint8_t* report);
+    virtual int ScramblePayload(uint8_t* from4, int length);
+    virtual void OnReceive(const uint8_t* report);
+    virtual int CheckReply(const uint8_t* report, int expected, int length);
+
+    // Opens the card's HID path (after OpenCard) and lets the reader serve this object.
+    int OpenHid(const wchar_t* path);
+    // Sends the 40-byte request and waits for its answer: up to `tries` writes, each waited for
+    // at most timeoutMs. 1 with the answer in reply (64 bytes, 40 written), else 0.
+    int Request(const uint8_t* request, uint8_t* reply, int tries, int timeoutMs);
+
+    // Sends download records one by one (each with its own request and wait), re-opening the HID
+    // path first when it is closed. With readyTimeoutMs > 0, asks the card whether it is ready
+    // (command 18, up to 3 tries) before each header of a further full-send pass. 1 when all went.
+    int SendRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS progress, void* user, int tries, int timeoutMs,
+                    int readyTimeoutMs);
+
+    void SetOwner(CDeviceManager* owner) { m_pOwner = owner; }
+    CDeviceManager* GetOwner() const { return m_pOwner; }
+    CHidBase& GetHid() { return m_Hid; }
+    int IsReading() const { return m_bReading; }
+    int IsQuietSend() const { return m_bQuietSend; }
+    uint16_t GetVID() const { return m_wVID; }
+    uint16_t GetPID() const { return m_wPID; }
+
+    // The HID reader's hand-over (CHidReader): TakeByReader is 0 once the object is closing;
+    // LeftByReader signals CloseCard that the reader let go.
+    int TakeByReader();
+    void LeftByReader();
+
+protected:
+    CDeviceManager* m_pOwner;
+    CHidBase m_Hid;
+    CArray<RecvObject> m_Pending;
+    CRITICAL_SECTION m_csPending;
+    int m_nNextId;
+    HANDLE m_hReaderStopped;
+    volatile LONG m_bReading;
+    int m_bQuietSend;
+    uint16_t m_wVID;
+    uint16_t m_wPID;
+    CString m_strPath;
+    int m_nInPayload;
+    int m_nOutPayload;
+
+private:
+    int AskReady(int timeoutMs);
+
+    enum { READER_FREE = 0, READER_HELD = 1, READER_CLOSING = 2, MAX_STALE = 8 };
+
+    // Answers still owed by a request that gave up: the next `nOwed` reports with its command
+    // and tag that arrive before dwUntil are the late answers of its earlier tries.
+    struct StaleAnswer {
+        int32_t nExpect;
+        uint16_t wTag;
+        int32_t nOwed;
+        DWORD dwUntil;
+    };
+
+    int AddPending(const uint8_t* request, uint8_t* reply, HANDLE hEvent);
+    int FinishPending(int id, int writes, DWORD lateMs);
+    bool TakeStale(const uint8_t* report);
+    bool TakeByPending(const uint8_t* report);
+    void DispatchUnclaimed(const uint8_t* report);
+
+    StaleAnswer m_Stale[MAX_STALE];
+    int m_nStaleNext;
+    volatile LONG m_nReaderState;
+    DWORD m_dwReaderThread;
+};

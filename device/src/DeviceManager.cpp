@@ -1,0 +1,410 @@
+#include "DeviceManager.h"
+
+#include <cstring>
+#include <cwchar>
+#include <mmreg.h>
+#include <mmsystem.h>
+
+#include "DspContext.h"
+#include "EngineZero.h"
+#include "HidBase.h"
+#include "Language.h"
+#include "PlugInList.h"
+#include "ProtocolFactory.h"
+#include "SettingConfig.h"
+#include "SmpEffect.h"
+#include "Protocol.h"
+#include "DeviceMessage.h"
+
+namespace {
+
+// The reader takes a new protocol object up within this time after it was handed over.
+constexpr DWORD kReaderHandOverMs = 100;
+constexpr int kMicPluginId = 275;
+constexpr int kMicKnobPluginId = 8012;
+
+void KnownDeviceFilePath(wchar_t* out, DWORD chars)
+{
+    const DWORD n = GetModuleFileNameW(nullptr, out, chars);
+    wchar_t* slash = n && n < chars ? wcsrchr(out, L'\\') : nullptr;
+    if (slash)
+        *slash = 0;
+    else
+        out[0] = 0;
+    wcsncat(out, L"\\data\\devices.dat", chars - wcslen(out) - 1);
+}
+
+const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
+// Stereo 16-bit 44.1 kHz in the extensible layout, as the card's test devices expect.
+WAVEFORMATEXTENSIBLE TestFormat()
+{
+    WAVEFORMATEXTENSIBLE f;
+    memset(&f, 0, sizeof(f));
+    f.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
+    f.Format.nChannels = 2;
+    f.Format.nSamplesPerSec = 44100;
+    f.Format.nAvgBytesPerSec = 176400;
+    f.Format.nBlockAlign = 4;
+    f.Format.wBitsPerSample = 16;
+    f.Format.cbSize = 22;
+    f.Samples.wValidBitsPerSample = 16;
+    f.dwChannelMask = 0;
+    f.SubFormat = kSubtypePcm;
+    return f;
+}
+
+}  // namespace
+
+CDeviceManager::CDeviceManager()
+    : m_pProtocol(nullptr), m_hWnd(nullptr), m_pPlugInList(nullptr), m_pDspContext(nullptr), m_pEngine(nullptr),
+      m_bWantDisconnect(0), m_nRackMode(-1), m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr),
+      m_bSendAllNextTime(0), m_bNotAllSent(0)
+{
+    m_CurDevice.ClearData();
+    wchar_t path[MAX_PATH + 32];
+    KnownDeviceFilePath(path, MAX_PATH + 32);
+    m_pDeviceFile = new CDeviceFile(path, &m_KnownDevices);
+    if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
+        m_pDeviceFile->Read();
+    m_HidReader.Start();
+}
+
+CDeviceManager::~CDeviceManager()
+{
+    DisconnectDevice();
+    if (m_hWnd)
+        CHidBase::RegisterNotification(nullptr);
+    m_HidReader.Stop();
+    delete m_pDeviceFile;
+    m_KnownDevices.RemoveAll();
+    m_DetectedDevices.RemoveAll();
+}
+
+void CDeviceManager::Init(HWND hView, CPlugInList* plugins, DspContext* context, SonaferDealEntry* engine)
+{
+    m_hWnd = hView;
+    m_pPlugInList = plugins;
+    m_pDspContext = context;
+    m_pEngine = engine;
+    SetDefaultTotalCount();
+    CHidBase::RegisterNotification(hView);
+}
+
+int CDeviceManager::DetectDevice()
+{
+    m_DetectedDevices.RemoveAll();
+    for (int k = 0; k < m_KnownDevices.GetCount(); ++k) {
+        const DevDesc& known = m_KnownDevices[k];
+        if (m_DetectedDevices.GetByVIDPID(known.wVID, known.wPID).IsValid())
+            continue;  // the first known record of a VID and PID wins
+        wchar_t paths[CHidBase::MAX_PATHS][CHidBase::PATH_CHARS];
+        int n = CHidBase::FindPaths(known.wVID, known.wPID, paths);
+        if (n > CHidBase::MAX_PATHS)
+            n = CHidBase::MAX_PATHS;
+        for (int i = 0; i < n && m_DetectedDevices.GetCount() < CDeviceList::MAX_DEVICES; ++i) {
+            DevDesc rec(known);
+            lstrcpynW(rec.szPath, paths[i], CHidBase::PATH_CHARS);
+            DevDesc::InstanceFromPath(rec.szPath, rec.szInstance, 32);
+            m_DetectedDevices.Add(rec);
+        }
+    }
+    return m_DetectedDevices.GetCount();
+}
+
+int CDeviceManager::HandshakeArgument(int kxView) const
+{
+    if (kxView) {
+        if (m_pDspContext && m_pDspContext->m_RegisterList.GetCount() > 0)
+            return -1;  // the whole program goes to the card after the connect
+        return m_nRackMode != 0 ? 1 : 0;
+    }
+    return m_nRackMode == -1 ? 1 : m_nRackMode;
+}
+
+// Steps 2 to 4 of a connect: the protocol object, the card opened, the reader serving it.
+int CDeviceManager::OpenProtocol(const DevDesc& rec)
+{
+    m_pProtocol = CProtocolFactory::Create(rec.wProtocolType);
+    if (!m_pProtocol)
+        return 0;
+    m_pProtocol->SetOwner(this);
+    if (!m_pProtocol->OpenCard(rec.wVID, rec.wPID) || !m_pProtocol->OpenHid(rec.szPath))
+        return 0;
+    m_HidReader.SetProtocol(m_pProtocol);
+    Sleep(kReaderHandOverMs);
+    return 1;
+}
+
+// The known record of the card's DSP type becomes the connected record, with the detected path.
+int CDeviceManager::TakeKnownRecord(const DevDesc& rec)
+{
+    const DevDesc& known = m_KnownDevices.GetByVidPidDsp(m_CurDevice.wVID, m_CurDevice.wPID, m_CurDevice.wDspType);
+    if (!known.wVID || !known.wPID)
+        return 0;
+    m_CurDevice = known;
+    memcpy(m_CurDevice.szPath, rec.szPath, sizeof(m_CurDevice.szPath));
+    memcpy(m_CurDevice.szInstance, rec.szInstance, sizeof(m_CurDevice.szInstance));
+    if (m_pDspContext) {
+        memcpy(m_pDspContext->m_DevTable256, m_CurDevice.DevTable, sizeof(m_CurDevice.DevTable));
+        memcpy(m_pDspContext->m_DevBlock896, m_CurDevice.DevBlock, sizeof(m_CurDevice.DevBlock));
+    }
+    return 1;
+}
+
+void CDeviceManager::StartAsioPath(int handshakeArg)
+{
+    if (!m_pEngine || !m_pProtocol->StartASIO(m_pEngine))
+        return;
+    CEngineZero::StartAsio(m_pEngine);
+    if (handshakeArg == 0) {
+        CEngineZero::StartEffect(m_pEngine, 1);
+        if (m_pPlugInList && m_pPlugInList->GetCount() > 1)
+            m_bNotAllSent = 1;
+    }
+}
+
+int CDeviceManager::ConnectDevice(const DevDesc& record, int kxView)
+{
+    const DevDesc rec(record);  // the argument may be the connected record itself
+    if (IsConnectDevice())
+        DisconnectDevice();
+    else
+        m_CurDevice.ClearData();
+    if (!OpenProtocol(rec)) {
+        DisconnectDevice();
+        return 0;
+    }
+    m_CurDevice = rec;
+    const int m = HandshakeArgument(kxView);
+    if (!m_pProtocol->Handshake(m) || !TakeKnownRecord(rec)) {
+        DisconnectDevice();
+        return 0;
+    }
+    // The download driver's packer and the VU meters bind to the protocol here once they exist.
+    StartAsioPath(m);
+    if (m_pDspContext) {
+        m_pProtocol->FillResourceTotals(&m_CurDevice, &m_pDspContext->m_TotalCount);
+        if (!IsDeviceResoureEnoughForCurrnetUsed(m_CurDevice))
+            CDeviceMessage::Show(m_pDspContext, 546);
+    }
+    Notify(DS_CONNECTED);
+    if (m == -1)
+        m_bSendAllNextTime = 1;  // the real-time sender sends the whole program
+    if (m_hWnd)
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+    return 1;
+}
+
+void CDeviceManager::Notify(int code)
+{
+    if (m_hWnd && IsWindow(m_hWnd))
+        SendMessageW(m_hWnd, WM_DEVICE_STATE, static_cast<WPARAM>(code), 0);
+}
+
+void CDeviceManager::ClearDeviceTables()
+{
+    if (!m_pDspContext)
+        return;
+    memset(m_pDspContext->m_DevTable256, 0xFF, sizeof(m_pDspContext->m_DevTable256));
+    memset(m_pDspContext->m_DevBlock896, 0, sizeof(m_pDspContext->m_DevBlock896));
+}
+
+void CDeviceManager::DisconnectDevice()
+{
+    CEngineZero::TakeDownAsio(m_pEngine);
+    if (m_pProtocol) {
+        m_pProtocol->CloseCard();
+        m_HidReader.SetProtocol(nullptr);
+        delete m_pProtocol;
+        m_pProtocol = nullptr;
+        m_CurDevice.ClearData();
+        SetDefaultTotalCount();
+        ClearDeviceTables();
+        m_bSendAllNextTime = 0;
+        m_bNotAllSent = 0;
+        if (m_hWnd && IsWindow(m_hWnd)) {
+            InvalidateRect(m_hWnd, nullptr, TRUE);
+            if (m_bWantDisconnect)
+                Notify(DS_DISCONNECTED_ON_REQUEST);
+        }
+    }
+    m_bWantDisconnect = 0;
+}
+
+int CDeviceManager::WantDisconnect()
+{
+    m_bWantDisconnect = 1;
+    return 1;
+}
+
+int CDeviceManager::IsExistDevice(const DevDesc& rec) const
+{
+    for (int k = 0; k < m_KnownDevices.GetCount(); ++k) {
+        const DevDesc& d = m_KnownDevices[k];
+        if (d.wVID == rec.wVID && d.wPID == rec.wPID && d.wProtocolType == rec.wProtocolType &&
+            d.wDspType == rec.wDspType)
+            return 1;
+    }
+    return 0;
+}
+
+int CDeviceManager::GetDspType() const { return IsConnectDevice() ? m_CurDevice.wDspType : 0; }
+
+int CDeviceManager::SwitchRackMode(int mode, int b, int c)
+{
+    m_nRackMode = mode;
+    return m_pProtocol ? m_pProtocol->SwitchRackMode(mode, b, c < 3 ? c : 0) : 0;
+}
+
+int CDeviceManager::DoAction(uint16_t kind, uintptr_t a, long b) { return m_pProtocol ? m_pProtocol->DoAction(kind, a, b) : 0; }
+
+int CDeviceManager::GetDeviceInfo(uint32_t kind, void* out, int length, uint32_t a, long b)
+{
+    return m_pProtocol ? m_pProtocol->GetDeviceInfo(kind, out, length, a, b) : 0;
+}
+
+int CDeviceManager::CanLoadASIO(char* driverName) { return m_pProtocol ? m_pProtocol->CanLoadASIO(driverName) : 0; }
+
+int CDeviceManager::HasASIO() { return m_pProtocol ? m_pProtocol->HasASIO() : 0; }
+
+int CDeviceManager::SaveMicTypeToDevice(uint32_t type, uint32_t)
+{
+    return m_pProtocol ? m_pProtocol->SetMicType(static_cast<int>(type), 0) : 0;
+}
+
+int CDeviceManager::UpdateMicType(uint8_t type, CSmpEffect* effect)
+{
+    if (!IsConnectDevice())
+        return 0;
+    if (!effect && m_pPlugInList) {
+        effect = m_pPlugInList->GetPluginByUniqueID(kMicPluginId);
+        if (!effect)
+            effect = m_pPlugInList->GetPluginByUniqueID(kMicKnobPluginId);
+    }
+    if (!effect || !effect->m_pEffect)
+        return 0;
+    if (type == 0 && !m_pProtocol->GetDeviceInfo(1, &type, 1, 0, 0))
+        return 0;
+    if (type == 0 || type > 3)
+        type = 1;
+    if (effect->m_pEffect->numParams >= 2) {
+        effect->EffSetParameter(1, static_cast<float>(type - 1));
+        UpdateMicPluginShowName(effect, type - 1);
+    }
+    return 1;
+}
+
+void CDeviceManager::UpdateMicPluginShowName(CSmpEffect* effect, int index)
+{
+    if (!effect)
+        return;
+    uint8_t firmware = 0;
+    const bool knobPlugin = effect->m_nUniqueID == kMicKnobPluginId;
+    const bool allowed = IsConnectDevice() &&
+                         (!knobPlugin || (m_pProtocol->GetDeviceInfo(3, &firmware, 1, 0, 0) && firmware > 16));
+    if (!allowed) {
+        effect->m_szName[0] = 0;
+        return;
+    }
+    if (index < 0 || index > 2)
+        return;
+    const wchar_t* text = CLanguage::GetInstance().GetString(474 + index);
+    WideCharToMultiByte(CP_ACP, 0, text, -1, effect->m_szName, CSmpEffect::NAME_SIZE, nullptr, nullptr);
+    effect->m_szName[CSmpEffect::NAME_SIZE - 1] = 0;
+    if (effect->m_hEditorWnd && IsWindow(effect->m_hEditorWnd)) {
+        SetWindowTextW(effect->m_hEditorWnd, text);
+        InvalidateRect(effect->m_hEditorWnd, nullptr, TRUE);
+    }
+    if (m_hWnd && IsWindow(m_hWnd)) {
+        SendMessageW(m_hWnd, WM_COMMAND, ID_MIC_PLUGIN_RENAMED, 0);
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+    }
+}
+
+int CDeviceManager::BeginPlaybackTest(const wchar_t* namePart)
+{
+    EndPlaybackTest();
+    WAVEFORMATEXTENSIBLE format = TestFormat();
+    const UINT n = waveOutGetNumDevs();
+    for (UINT i = 0; i < n && namePart; ++i) {
+        WAVEOUTCAPSW caps;
+        if (waveOutGetDevCapsW(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR || !wcsstr(caps.szPname, namePart))
+            continue;
+        HWAVEOUT h = nullptr;
+        if (waveOutOpen(&h, i, &format.Format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+            return 0;
+        m_hWaveOut = h;
+        return 1;
+    }
+    return 0;
+}
+
+int CDeviceManager::BeginRecordTest(const wchar_t* namePart)
+{
+    EndRecordTest();
+    WAVEFORMATEXTENSIBLE format = TestFormat();
+    const UINT n = waveInGetNumDevs();
+    for (UINT i = 0; i < n && namePart; ++i) {
+        WAVEINCAPSW caps;
+        if (waveInGetDevCapsW(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR || !wcsstr(caps.szPname, namePart))
+            continue;
+        HWAVEIN h = nullptr;
+        if (waveInOpen(&h, i, &format.Format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR)
+            return 0;
+        m_hWaveIn = h;
+        return 1;
+    }
+    return 0;
+}
+
+void CDeviceManager::EndPlaybackTest()
+{
+    if (m_hWaveOut)
+        waveOutClose(static_cast<HWAVEOUT>(m_hWaveOut));
+    m_hWaveOut = nullptr;
+}
+
+void CDeviceManager::EndRecordTest()
+{
+    if (m_hWaveIn)
+        waveInClose(static_cast<HWAVEIN>(m_hWaveIn));
+    m_hWaveIn = nullptr;
+}
+
+int CDeviceManager::OnRecvData(void* report)
+{
+    // Reports the card's own handler declines go to the VU meters once they exist.
+    return m_pProtocol && report ? m_pProtocol->OnUnsolicited(static_cast<const uint8_t*>(report)) : 0;
+}
+
+void CDeviceManager::SetDefaultTotalCount()
+{
+    if (!m_pDspContext)
+        return;
+    LinkDataCount& t = m_pDspContext->m_TotalCount;
+    switch (CSettingConfig::GetConfigData()->m_DefualtDspType) {
+    case 1:
+        t.m_nGPR = 1280, t.m_nCtrlAddr = 256, t.m_niTram = 192, t.m_niTram2 = 192, t.m_nxTram = 64, t.m_nxTram2 = 64;
+        t.m_nISRAM = 1280, t.m_nItramSize = 98304, t.m_nXtramSize = 131072;
+        break;
+    case 2:
+        t.m_nGPR = 1280, t.m_nCtrlAddr = 256, t.m_niTram = 384, t.m_niTram2 = 384, t.m_nxTram = 64, t.m_nxTram2 = 64;
+        t.m_nISRAM = 2048, t.m_nItramSize = 65536, t.m_nXtramSize = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+int CDeviceManager::IsDeviceResoureEnoughForCurrnetUsed(const DevDesc&) const
+{
+    if (!m_pDspContext)
+        return 1;
+    const LinkDataCount& u = m_pDspContext->m_UsedCount;
+    const LinkDataCount& t = m_pDspContext->m_TotalCount;
+    return u.m_nISRAM <= t.m_nISRAM && u.m_nCtrlAddr <= t.m_nCtrlAddr && u.m_nGPR <= t.m_nGPR &&
+           u.m_niTram2 <= t.m_niTram2 && u.m_nxTram2 <= t.m_nxTram2 &&
+           static_cast<uint32_t>(u.m_nItramSize) <= static_cast<uint32_t>(t.m_nItramSize) &&
+           static_cast<uint32_t>(u.m_nXtramSize) <= static_cast<uint32_t>(t.m_nXtramSize);
+}

@@ -1,0 +1,135 @@
+#include "DriverLink.h"
+
+#include <cwchar>
+
+namespace {
+
+// "DriverVersion" holds at most 32 bytes, "InstallPath" at most 520.
+constexpr DWORD kVersionBytes = 32;
+constexpr DWORD kInstallBytes = 520;
+
+int ReadValueInView(const wchar_t* key, const wchar_t* name, wchar_t* out, DWORD maxBytes, REGSAM view)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, &hKey) != ERROR_SUCCESS)
+        return 0;
+    DWORD type = 0, bytes = maxBytes;
+    const LONG rc = RegQueryValueExW(hKey, name, nullptr, &type, reinterpret_cast<BYTE*>(out), &bytes);
+    RegCloseKey(hKey);
+    if (rc != ERROR_SUCCESS || type != REG_SZ || bytes < sizeof(wchar_t))
+        return 0;
+    const DWORD chars = bytes / sizeof(wchar_t);
+    if (out[chars - 1] != 0) {
+        if (chars * sizeof(wchar_t) + sizeof(wchar_t) > maxBytes)
+            return 0;  // no room left for the terminator
+        out[chars] = 0;
+    }
+    return out[0] != 0;
+}
+
+int ProgramFolder(wchar_t* out, DWORD chars)
+{
+    const DWORD n = GetModuleFileNameW(nullptr, out, chars);
+    if (n == 0 || n >= chars)
+        return 0;
+    wchar_t* slash = wcsrchr(out, L'\\');
+    if (!slash)
+        return 0;
+    *slash = 0;
+    return 1;
+}
+
+}  // namespace
+
+CDriverLink::CDriverLink() : m_hLib(nullptr), m_pApi(nullptr), m_bDeviceOpen(0) { m_szInstallPath[0] = 0; }
+
+CDriverLink::~CDriverLink() { Close(); }
+
+int CDriverLink::ReadSetupValue(const wchar_t* key, const wchar_t* name, wchar_t* out, DWORD maxBytes)
+{
+#ifdef _WIN64
+    const REGSAM other = KEY_WOW64_32KEY;
+#else
+    const REGSAM other = KEY_WOW64_64KEY;
+#endif
+    return ReadValueInView(key, name, out, maxBytes, 0) || ReadValueInView(key, name, out, maxBytes, other);
+}
+
+// The version becomes part of a file name in the program's folder; a value that would lead out of
+// that folder is not taken.
+int CDriverLink::IsPlainFilePart(const wchar_t* text)
+{
+    return text[0] && !wcspbrk(text, L"\\/:") && !wcsstr(text, L"..");
+}
+
+int CDriverLink::Load(const wchar_t* setupKey)
+{
+    wchar_t version[kVersionBytes / sizeof(wchar_t) + 1] = {};
+    if (!ReadSetupValue(setupKey, L"DriverVersion", version, kVersionBytes) || !IsPlainFilePart(version))
+        return 0;
+    if (!ReadSetupValue(setupKey, L"InstallPath", m_szInstallPath, kInstallBytes))
+        return 0;
+    wchar_t path[MAX_PATH];
+    if (!ProgramFolder(path, MAX_PATH))
+        return 0;
+    wchar_t file[MAX_PATH];
+    if (swprintf(file, MAX_PATH, L"%ls\\audiodrvapi_%ls.dll", path, version) < 0)
+        return 0;
+    m_hLib = LoadLibraryW(file);
+    if (!m_hLib)
+        return 0;
+    auto entry = reinterpret_cast<PFN_VEK_GET_DRIVER_API_OBJ>(
+        reinterpret_cast<void*>(GetProcAddress(m_hLib, kVekDriverApiEntry)));
+    m_pApi = entry ? entry() : nullptr;
+    return m_pApi != nullptr;
+}
+
+int CDriverLink::Open(const wchar_t* setupKey, const wchar_t* apiFile, int* deviceCount)
+{
+    if (deviceCount)
+        *deviceCount = 0;
+    if (m_hLib)
+        return 0;
+    if (!Load(setupKey)) {
+        Close();
+        return 0;
+    }
+    wchar_t apiPath[MAX_PATH + 32];
+    swprintf(apiPath, MAX_PATH + 32, L"%ls\\%ls", m_szInstallPath, apiFile);
+    int count = 0;
+    const bool ok = m_pApi->DrvInit(nullptr, apiPath) && m_pApi->DrvEnumerate() &&
+                    (count = m_pApi->DrvGetDeviceCount()) > 0 && m_pApi->DrvOpenDevice(0);
+    if (!ok) {
+        Close();
+        return 0;
+    }
+    m_bDeviceOpen = 1;
+    if (deviceCount)
+        *deviceCount = count;
+    return 1;
+}
+
+void CDriverLink::Close()
+{
+    if (m_pApi) {
+        if (m_bDeviceOpen)
+            m_pApi->DrvCloseDevice();
+        m_pApi->DrvRelease();
+    }
+    m_pApi = nullptr;
+    m_bDeviceOpen = 0;
+    if (m_hLib)
+        FreeLibrary(m_hLib);
+    m_hLib = nullptr;
+}
+
+int CDriverLink::IsDeviceOpen() const { return m_pApi && m_pApi->DrvIsDeviceOpen() ? 1 : 0; }
+
+uint32_t CDriverLink::GetSampleRate() const { return m_pApi ? m_pApi->DrvGetSampleRate() : 0; }
+
+void CDriverLink::SetMixerGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s, uint32_t gain)
+{
+    const uint8_t point[4] = {p, q, r, s};
+    if (m_pApi)
+        m_pApi->DrvSetMixerGain(point, gain);
+}

@@ -1,0 +1,253 @@
+#include "Protocol.h"
+
+#include <cstring>
+
+#include "PackData.h"
+#include "ReportCheck.h"
+
+namespace {
+
+// CloseCard wakes a reader that is still inside a read this often until it let go.
+constexpr DWORD kCloseNudgeMs = 50;
+
+uint16_t TagOf(const uint8_t* payload) { return static_cast<uint16_t>(payload[1] << 8 | payload[2]); }
+
+}  // namespace
+
+CProtocol::CProtocol()
+    : m_pOwner(nullptr), m_nNextId(1), m_bReading(0), m_bQuietSend(0), m_wVID(0), m_wPID(0), m_nInPayload(0),
+      m_nOutPayload(0), m_nStaleNext(0), m_nReaderState(READER_FREE), m_dwReaderThread(0)
+{
+    InitializeCriticalSection(&m_csPending);
+    m_hReaderStopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    memset(m_Stale, 0, sizeof(m_Stale));
+}
+
+CProtocol::~CProtocol()
+{
+    DeleteCriticalSection(&m_csPending);
+    if (m_hReaderStopped)
+        CloseHandle(m_hReaderStopped);
+    m_Pending.RemoveAll();
+}
+
+int CProtocol::Handshake(int) { return 0; }
+int CProtocol::SwitchRackMode(int, int, int) { return 0; }
+int CProtocol::CanLoadASIO(char*) { return 0; }
+int CProtocol::StartASIO(SonaferDealEntry*) { return 0; }
+int CProtocol::HasASIO() { return 0; }
+int CProtocol::AfterDownload(int) { return 0; }
+HWND CProtocol::FindRackWindow() { return nullptr; }
+void CProtocol::SetKnobValues(int*, float*, int) {}
+int CProtocol::SetMicType(int, int) { return 0; }
+int CProtocol::DoAction(uint16_t, uintptr_t, long) { return 0; }
+int CProtocol::GetSessionKey(uint8_t*, int) { return 0; }
+int CProtocol::OnUnsolicited(const uint8_t*) { return 0; }
+int CProtocol::ScramblePayload(uint8_t*, int) { return 0; }
+
+int CProtocol::WriteReport(const uint8_t* payload, int length) { return m_Hid.Write(payload, length); }
+
+int CProtocol::CheckReply(const uint8_t* report, int expected, int length)
+{
+    if (!report || length < 0 || length > 39)
+        return 0;
+    return report[39] == ReportCheck::Compute(report, length) && report[0] == static_cast<uint8_t>(expected) &&
+           report[3] == 0xFF;
+}
+
+int CProtocol::OpenHid(const wchar_t* path)
+{
+    if (!m_Hid.Open(path))
+        return 0;
+    m_strPath = path;
+    InterlockedExchange(&m_bReading, 1);
+    return 1;
+}
+
+void CProtocol::CloseCard()
+{
+    ResetEvent(m_hReaderStopped);
+    InterlockedExchange(&m_bReading, 0);
+    const LONG was = InterlockedExchange(&m_nReaderState, READER_CLOSING);
+    // Wait only for a reader that took this object up, and never on the reader's own thread.
+    if (was == READER_HELD && GetCurrentThreadId() != m_dwReaderThread) {
+        do
+            m_Hid.CancelRead();
+        while (WaitForSingleObject(m_hReaderStopped, kCloseNudgeMs) == WAIT_TIMEOUT);
+    }
+    m_Hid.Close();
+}
+
+int CProtocol::TakeByReader()
+{
+    if (InterlockedCompareExchange(&m_nReaderState, READER_HELD, READER_FREE) != READER_FREE)
+        return 0;
+    m_dwReaderThread = GetCurrentThreadId();
+    return 1;
+}
+
+void CProtocol::LeftByReader()
+{
+    m_dwReaderThread = 0;
+    InterlockedCompareExchange(&m_nReaderState, READER_FREE, READER_HELD);
+    SetEvent(m_hReaderStopped);
+}
+
+int CProtocol::AddPending(const uint8_t* request, uint8_t* reply, HANDLE hEvent)
+{
+    RecvObject obj;
+    memset(&obj, 0, sizeof(obj));
+    obj.nExpect = (request[0] + 1) & 0xFF;
+    obj.hEvent = hEvent;
+    obj.pReply = reply;
+    obj.wTag = TagOf(request);
+    EnterCriticalSection(&m_csPending);
+    obj.nId = m_nNextId++;
+    m_Pending.Add(obj);
+    LeaveCriticalSection(&m_csPending);
+    return obj.nId;
+}
+
+// Removes the request; when some of its writes are still unanswered, remembers that their
+// answers may yet come, so that they are not taken for the next request of the same kind.
+int CProtocol::FinishPending(int id, int writes, DWORD lateMs)
+{
+    int answered = 0;
+    EnterCriticalSection(&m_csPending);
+    for (INT_PTR i = 0; i < m_Pending.GetSize(); ++i) {
+        const RecvObject& obj = m_Pending[i];
+        if (obj.nId != id)
+            continue;
+        answered = obj.bAnswered;
+        if (writes > obj.nArrived) {
+            StaleAnswer& s = m_Stale[m_nStaleNext];
+            m_nStaleNext = (m_nStaleNext + 1) % MAX_STALE;
+            s.nExpect = obj.nExpect;
+            s.wTag = obj.wTag;
+            s.nOwed = writes - obj.nArrived;
+            s.dwUntil = GetTickCount() + lateMs;
+        }
+        m_Pending.RemoveAt(i);
+        break;
+    }
+    LeaveCriticalSection(&m_csPending);
+    return answered;
+}
+
+int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int timeoutMs)
+{
+    if (!request || !reply || tries <= 0)
+        return 0;
+    memset(reply, 0, REPLY_BUF);
+    HANDLE hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!hEvent)
+        return 0;
+    const int expect = (request[0] + 1) & 0xFF;
+    const int id = AddPending(request, reply, hEvent);
+    int writes = 0, ok = 0;
+    for (int t = 0; t < tries && !ok; ++t) {
+        if (WriteReport(request, PAYLOAD)) {
+            ++writes;
+            ok = WaitForSingleObject(hEvent, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0 &&
+                 CheckReply(reply, expect, 39);
+        } else if (t == tries - 2 && !m_Hid.IsOpen() && !m_strPath.IsEmpty() && m_Hid.Open(m_strPath)) {
+            InterlockedExchange(&m_bReading, 1);
+        }
+    }
+    // Answers later than the whole request took count as lost.
+    const int answered = FinishPending(id, writes, static_cast<DWORD>(tries) * static_cast<DWORD>(timeoutMs));
+    CloseHandle(hEvent);
+    return ok && answered;
+}
+
+bool CProtocol::TakeStale(const uint8_t* report)
+{
+    const DWORD now = GetTickCount();
+    for (StaleAnswer& s : m_Stale) {
+        if (s.nOwed <= 0 || s.nExpect != report[0] || s.wTag != TagOf(report))
+            continue;
+        if (static_cast<LONG>(now - s.dwUntil) > 0) {
+            s.nOwed = 0;
+            continue;
+        }
+        --s.nOwed;
+        return true;
+    }
+    return false;
+}
+
+bool CProtocol::TakeByPending(const uint8_t* report)
+{
+    RecvObject* first = nullptr;
+    for (INT_PTR i = 0; i < m_Pending.GetSize(); ++i) {
+        RecvObject& obj = m_Pending[i];
+        if (obj.nExpect != report[0] || obj.wTag != TagOf(report))
+            continue;
+        if (!first)
+            first = &obj;
+        if (obj.bAnswered)
+            continue;  // an earlier request of the same kind already has its answer
+        ++obj.nArrived;
+        if (!CheckReply(report, obj.nExpect, 39))
+            return true;  // its answer, but damaged: the request times out and tries again
+        memcpy(obj.pReply, report, PAYLOAD);
+        obj.bAnswered = 1;
+        SetEvent(obj.hEvent);
+        return true;
+    }
+    if (!first)
+        return false;
+    ++first->nArrived;  // the answer to a retry of a request that already has one
+    return true;
+}
+
+void CProtocol::OnReceive(const uint8_t* report)
+{
+    if (!report)
+        return;
+    EnterCriticalSection(&m_csPending);
+    const bool taken = TakeStale(report) || TakeByPending(report);
+    LeaveCriticalSection(&m_csPending);
+    if (!taken)
+        DispatchUnclaimed(report);
+}
+
+void CProtocol::DispatchUnclaimed(const uint8_t* report)
+{
+    // Unasked reports (knob moves, meter data) go to the card's own handler; the device manager
+    // offers what it declines to the VU meters.
+    OnUnsolicited(report);
+}
+
+int CProtocol::SendRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS progress, void* user, int tries, int timeoutMs,
+                           int readyTimeoutMs)
+{
+    if (!records)
+        return 0;
+    if (!m_Hid.IsOpen() && (m_strPath.IsEmpty() || !OpenHid(m_strPath)))
+        return 0;
+    uint8_t reply[REPLY_BUF];
+    const int count = static_cast<int>(records->GetSize());
+    for (int i = 0; i < count; ++i) {
+        if (!Request((*records)[i].data, reply, tries, timeoutMs))
+            return 0;
+        const bool nextPass = i + 1 < count && (*records)[i + 1].data[0] == 2;
+        if (readyTimeoutMs > 0 && nextPass && !AskReady(readyTimeoutMs))
+            return 0;
+        if (progress)
+            progress(count, i + 1, user);
+    }
+    return 1;
+}
+
+// Command 18: the card is ready for the next pass when its answer's byte 4 is 1.
+int CProtocol::AskReady(int timeoutMs)
+{
+    uint8_t request[PAYLOAD] = {18};
+    uint8_t reply[REPLY_BUF];
+    ReportCheck::Seal(request);
+    for (int t = 0; t < 3; ++t)
+        if (Request(request, reply, 1, timeoutMs) && reply[4] == 1)
+            return 1;
+    return 0;
+}

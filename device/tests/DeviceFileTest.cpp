@@ -1,0 +1,258 @@
+// Known-device records, list and file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+#include "Dorvane.h"
+
+namespace {
+
+// Writes records in the file's layout, with table and block lengths given per record.
+struct FileRecord {
+    DevDesc rec;
+    int32_t tableLen = 256;
+    int32_t blockLen = 896;
+};
+
+void Put(std::vector<uint8_t>& out, const void* p, size_t n, bool scrambled)
+{
+    std::vector<uint8_t> bytes(static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    if (scrambled)
+        CDeviceFile::Scramble(bytes.data(), static_cast<int>(n));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> Build(const std::vector<FileRecord>& records, int32_t count = -1)
+{
+    std::vector<uint8_t> out;
+    const int32_t n = count >= 0 ? count : static_cast<int32_t>(records.size());
+    Put(out, &n, 4, false);
+    for (const FileRecord& f : records) {
+        const DevDesc& r = f.rec;
+        Put(out, r.szName, 128, true);
+        for (const uint16_t* w : {&r.wVID, &r.wPID, &r.wSpare1, &r.wProtocolType, &r.wDspType, &r.wSpare2, &r.wRes0,
+                                  &r.wRes1, &r.wRes2, &r.wRes3})
+            Put(out, w, 2, true);
+        Put(out, &r.nRes4, 4, true);
+        Put(out, &r.nRes5, 4, true);
+        for (auto [len, data, room] : {std::tuple{f.tableLen, r.DevTable, 256}, std::tuple{f.blockLen, r.DevBlock, 896}}) {
+            Put(out, &len, 4, false);
+            std::vector<uint8_t> field(len > 0 ? len : 0, 0xAB);
+            memcpy(field.data(), data, std::min<int>(field.size(), room));
+            Put(out, field.data(), field.size(), true);
+        }
+    }
+    return out;
+}
+
+DevDesc Model(uint16_t vid, uint16_t pid, uint16_t dsp, const wchar_t* name = L"Card")
+{
+    DevDesc d;
+    lstrcpynW(d.szName, name, 64);
+    d.wVID = vid;
+    d.wPID = pid;
+    d.wProtocolType = 14;
+    d.wDspType = dsp;
+    d.wRes0 = 1280;
+    d.wRes3 = 2048;
+    d.nRes4 = 65536;
+    d.nRes5 = -7;
+    for (int i = 0; i < 256; ++i)
+        d.DevTable[i] = static_cast<uint8_t>(i % 48);
+    for (int i = 0; i < 896; ++i)
+        d.DevBlock[i] = static_cast<uint8_t>(i * 7);
+    return d;
+}
+
+class DeviceFileTest : public ::testing::Test {
+protected:
+    std::wstring m_Path;
+    CDeviceList m_List;
+
+    void SetUp() override
+    {
+        wchar_t dir[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        m_Path = std::wstring(dir) + L"qx47_devices_test.dat";
+    }
+    void TearDown() override { DeleteFileW(m_Path.c_str()); }
+
+    int ReadBytes(const std::vector<uint8_t>& bytes)
+    {
+        HANDLE h = CreateFileW(m_Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD done = 0;
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+        CloseHandle(h);
+        CDeviceFile file(m_Path.c_str(), &m_List);
+        return file.Read();
+    }
+};
+
+}  // namespace
+
+TEST_F(DeviceFileTest, RoundTripKeepsEveryStoredField)
+{
+    FileRecord a{Model(0x1111, 0x2222, 2, L"QX47 \x4E2D")};
+    FileRecord b{Model(0x3333, 0x4444, 1)};
+    ASSERT_EQ(1, ReadBytes(Build({a, b})));
+    ASSERT_EQ(2, m_List.GetCount());
+    const DevDesc& r = m_List[0];
+    EXPECT_STREQ(L"QX47 \x4E2D", r.szName);
+    EXPECT_EQ(0x1111, r.wVID);
+    EXPECT_EQ(0x2222, r.wPID);
+    EXPECT_EQ(14, r.wProtocolType);
+    EXPECT_EQ(2, r.wDspType);
+    EXPECT_EQ(2048, r.wRes3);
+    EXPECT_EQ(65536, r.nRes4);
+    EXPECT_EQ(-7, r.nRes5);
+    EXPECT_EQ(0, memcmp(a.rec.DevTable, r.DevTable, 256));
+    EXPECT_EQ(0, memcmp(a.rec.DevBlock, r.DevBlock, 896));
+    EXPECT_STREQ(L"", r.szPath);
+    EXPECT_EQ(0x3333, m_List[1].wVID);
+}
+
+TEST_F(DeviceFileTest, ShippedFileDescribesTheQx47)
+{
+    CDeviceList list;
+    CDeviceFile file(L"data\\devices.dat", &list);
+    ASSERT_EQ(1, file.Read());
+    ASSERT_EQ(2, list.GetCount());
+    const DevDesc& dsp502 = list.GetByVidPidDsp(CardConstants::kQx47Vid, CardConstants::kQx47Pid, 2);
+    ASSERT_TRUE(dsp502.IsValid());
+    EXPECT_STREQ(L"QX47", dsp502.szName);
+    EXPECT_EQ(14, dsp502.wProtocolType);
+    EXPECT_EQ(65536, dsp502.nRes4);
+    EXPECT_EQ(0, dsp502.DevTable[0]);
+    EXPECT_EQ(4, dsp502.DevTable[1]);
+    EXPECT_EQ(0xFF, dsp502.DevTable[2]);
+    EXPECT_STREQ("Mic", reinterpret_cast<const char*>(dsp502.DevBlock));
+    EXPECT_TRUE(list.GetByVidPidDsp(CardConstants::kQx47Vid, CardConstants::kQx47Pid, 1).IsValid());
+    // Detection matches the first record of a VID and PID.
+    EXPECT_EQ(2, list.GetByVIDPID(CardConstants::kQx47Vid, CardConstants::kQx47Pid).wDspType);
+}
+
+TEST_F(DeviceFileTest, SixtyRecordsKeepTheFirstFifty)
+{
+    std::vector<FileRecord> recs;
+    for (int i = 0; i < 60; ++i)
+        recs.push_back(FileRecord{Model(static_cast<uint16_t>(i + 1), 7, 1)});
+    ASSERT_EQ(1, ReadBytes(Build(recs)));
+    ASSERT_EQ(50, m_List.GetCount());
+    EXPECT_EQ(50, m_List[49].wVID);
+    EXPECT_FALSE(m_List[50].IsValid());
+}
+
+TEST_F(DeviceFileTest, ShortTableAndBlockKeepTheBytesOfTheRecordBefore)
+{
+    FileRecord first{Model(1, 1, 1)};
+    first.tableLen = 10;  // the first record's missing bytes stay as a fresh record has them
+    first.blockLen = 0;
+    FileRecord second{Model(2, 2, 1)};
+    FileRecord third{Model(3, 3, 1)};
+    memset(third.rec.DevTable, 5, 256);
+    third.tableLen = 10;
+    ASSERT_EQ(1, ReadBytes(Build({first, second, third})));
+    ASSERT_EQ(3, m_List.GetCount());
+    EXPECT_EQ(9, m_List[0].DevTable[9]);
+    EXPECT_EQ(0xFF, m_List[0].DevTable[10]);
+    EXPECT_EQ(0, m_List[0].DevBlock[5]);
+    EXPECT_EQ(5, m_List[2].DevTable[9]);
+    EXPECT_EQ(0, memcmp(m_List[1].DevTable + 10, m_List[2].DevTable + 10, 246));
+}
+
+TEST_F(DeviceFileTest, OverLongLengthsAreBoundedAndNegativeOnesEndTheFile)
+{
+    FileRecord longer{Model(1, 1, 1)};
+    longer.tableLen = 300;
+    longer.blockLen = 1000;
+    FileRecord after{Model(2, 2, 2)};
+    FileRecord broken{Model(3, 3, 3)};
+    broken.tableLen = -4;
+    FileRecord never{Model(4, 4, 4)};
+    ASSERT_EQ(1, ReadBytes(Build({longer, after, broken, never})));
+    ASSERT_EQ(2, m_List.GetCount());
+    EXPECT_EQ(0, memcmp(longer.rec.DevTable, m_List[0].DevTable, 256));
+    EXPECT_EQ(0, memcmp(longer.rec.DevBlock, m_List[0].DevBlock, 896));
+    EXPECT_EQ(2, m_List[1].wVID);  // the record after the over-long one is read in step
+    EXPECT_EQ(2, m_List[1].wDspType);
+}
+
+TEST_F(DeviceFileTest, RowIndexesBeyondTheChannelTablesReadAsEmpty)
+{
+    FileRecord f{Model(1, 1, 1)};
+    const uint8_t cells[][2] = {{0, 47}, {1, 48}, {2, 0x7F}, {3, 0xFE}, {4, 0}};
+    for (auto& c : cells)
+        f.rec.DevTable[c[0]] = c[1];
+    ASSERT_EQ(1, ReadBytes(Build({f})));
+    const uint8_t expect[] = {47, 0xFF, 0xFF, 0xFF, 0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(expect[i], m_List[0].DevTable[i]) << "cell " << i;
+}
+
+TEST_F(DeviceFileTest, TruncatedOrMissingFiles)
+{
+    std::vector<uint8_t> bytes = Build({FileRecord{Model(1, 1, 1)}, FileRecord{Model(2, 2, 2)}});
+    bytes.resize(bytes.size() - 100);
+    ASSERT_EQ(1, ReadBytes(bytes));
+    EXPECT_EQ(1, m_List.GetCount());
+
+    CDeviceList untouched;
+    untouched.Add(Model(9, 9, 9));
+    CDeviceFile missing(L"no such folder\\devices.dat", &untouched);
+    EXPECT_EQ(0, missing.Read());
+    EXPECT_EQ(1, untouched.GetCount());
+}
+
+TEST(DeviceList, LimitsSpareAndLookups)
+{
+    CDeviceList list;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(i, list.Add(Model(static_cast<uint16_t>(i + 1), 1, static_cast<uint16_t>(1 + i % 2))));
+    EXPECT_EQ(-1, list.Add(Model(99, 1, 1)));
+    EXPECT_EQ(50, list.GetCount());
+    for (int bad : {50, -1}) {
+        EXPECT_FALSE(list.GetAt(bad).IsValid());
+        EXPECT_EQ(0xFF, list[bad].DevTable[0]);
+    }
+    EXPECT_EQ(3, list.GetByVIDPID(3, 1).wVID);
+    EXPECT_FALSE(list.GetByVidPidDsp(3, 1, 2).IsValid());  // record 3 has DSP type 1
+    EXPECT_TRUE(list.GetByVidPidDsp(3, 1, 1).IsValid());
+
+    list.RemoveAt(0);
+    EXPECT_EQ(49, list.GetCount());
+    EXPECT_EQ(2, list[0].wVID);
+    list.InsertAt(100, Model(77, 1, 1));  // beyond the end: appended
+    EXPECT_EQ(77, list[49].wVID);
+    list.InsertAt(0, Model(88, 1, 1));  // full: nothing
+    EXPECT_EQ(2, list[0].wVID);
+    list.SetAt(50, Model(66, 1, 1));
+    EXPECT_FALSE(list.GetByVIDPID(66, 1).IsValid());
+    list.RemoveAll();
+    EXPECT_TRUE(list.IsEmpty());
+}
+
+TEST(DevDesc, PathsAndInstanceText)
+{
+    DevDesc a;
+    lstrcpyW(a.szPath, L"\\\\?\\HID#VID_2E47&PID_4701#7&2A5B0F2C&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}");
+    EXPECT_TRUE(a.IsSamePath(L"\\\\?\\hid#vid_2e47&pid_4701#7&2a5b0f2c&0&0000#{4D1E55B2-F16F-11CF-88CB-001111000030}"));
+    EXPECT_FALSE(a.IsSamePath(L"\\\\?\\hid#vid_2e47"));
+    const struct {
+        const wchar_t* path;
+        const wchar_t* instance;
+    } cases[] = {
+        {a.szPath, L"2A5B0F2"},
+        {L"\\\\?\\hid#vid_1&pid_2#9&abc#{guid}", L"abc"},  // fewer than 7 characters left
+        {L"\\\\?\\hid#vid_1&pid_2#9abcdef#{guid}", L"0"},   // no '&' after the '#'
+        {L"no hashes at all", L"0"},
+        {L"one#hash", L"0"},
+    };
+    for (const auto& c : cases) {
+        wchar_t out[32];
+        DevDesc::InstanceFromPath(c.path, out, 32);
+        EXPECT_STREQ(c.instance, out) << c.path;
+    }
+}

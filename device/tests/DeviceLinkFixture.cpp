@@ -1,0 +1,254 @@
+#include "DeviceLinkFixture.h"
+
+#include <cstring>
+
+#include "Language.h"
+
+namespace DeviceLinkRecord {
+std::vector<std::wstring> Boxes;
+std::vector<WPARAM> States;
+std::vector<WPARAM> RackModes;
+std::vector<WPARAM> DeviceNotices;
+FakeEngine Engine;
+
+void Clear()
+{
+    Boxes.clear();
+    States.clear();
+    RackModes.clear();
+    DeviceNotices.clear();
+    Engine = FakeEngine();
+}
+}  // namespace DeviceLinkRecord
+
+namespace {
+
+using namespace DeviceLinkRecord;
+
+int RecordBox(HWND, const wchar_t* text, const wchar_t*, UINT)
+{
+    Boxes.push_back(text ? text : L"");
+    return IDOK;
+}
+
+LRESULT CALLBACK ViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_DEVICE_STATE)
+        States.push_back(wParam);
+    else if (msg == WM_DEVICECHANGE)
+        DeviceNotices.push_back(wParam);
+    return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK PanelProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_RACK_MODE)
+        RackModes.push_back(wParam);
+    return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+HWND MakeWindow(const wchar_t* cls, WNDPROC proc)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = cls;
+    RegisterClassW(&wc);
+    return CreateWindowW(cls, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+int FakeLoad(SonaferDealEntry*, const char* name, int rate, int flags)
+{
+    Engine.Calls.push_back("LoadAsioDriver " + std::string(name) + " " + std::to_string(rate) + " " + std::to_string(flags));
+    Engine.bAsioLoaded = Engine.nLoadResult != 0;
+    return Engine.nLoadResult;
+}
+int FakeStartAsio(SonaferDealEntry*) { Engine.Calls.push_back("StartAsio"); return 1; }
+int FakeStartEffect(SonaferDealEntry*, int n) { Engine.Calls.push_back("StartEffect " + std::to_string(n)); return 1; }
+void FakeStopEffect(SonaferDealEntry*) { Engine.Calls.push_back("StopEffect"); }
+void FakeStopAsio(SonaferDealEntry*) { Engine.Calls.push_back("StopAsio"); }
+void FakeUnload(SonaferDealEntry*) { Engine.Calls.push_back("UnloadAsioDriver"); Engine.bAsioLoaded = false; }
+int FakeHasAsio(SonaferDealEntry*) { return Engine.bAsioLoaded ? 1 : 0; }
+
+const EngineZeroCalls kFakeEngineCalls = {FakeLoad, FakeStartAsio, FakeStartEffect, FakeStopEffect,
+                                          FakeStopAsio, FakeUnload, FakeHasAsio};
+
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH];
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    *wcsrchr(path, L'\\') = 0;
+    return path;
+}
+
+}  // namespace
+
+CSavedRegValue::CSavedRegValue(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view)
+    : m_hRoot(root), m_View(view), m_strKey(key), m_strName(name), m_bExisted(false), m_dwType(0)
+{
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(root, key, 0, KEY_READ | view, &h) != ERROR_SUCCESS)
+        return;
+    DWORD bytes = 0;
+    if (RegQueryValueExW(h, name, nullptr, &m_dwType, nullptr, &bytes) == ERROR_SUCCESS) {
+        m_Data.resize(bytes);
+        m_bExisted = RegQueryValueExW(h, name, nullptr, &m_dwType, m_Data.data(), &bytes) == ERROR_SUCCESS;
+    }
+    RegCloseKey(h);
+}
+
+CSavedRegValue::~CSavedRegValue()
+{
+    if (!m_bExisted) {
+        Delete(m_hRoot, m_strKey.c_str(), m_strName.c_str(), m_View);
+        return;
+    }
+    HKEY h = nullptr;
+    if (RegCreateKeyExW(m_hRoot, m_strKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE | m_View, nullptr, &h, nullptr) ==
+        ERROR_SUCCESS) {
+        RegSetValueExW(h, m_strName.c_str(), 0, m_dwType, m_Data.data(), static_cast<DWORD>(m_Data.size()));
+        RegCloseKey(h);
+    }
+}
+
+bool CSavedRegValue::ReadDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD* out)
+{
+    DWORD bytes = sizeof(DWORD);
+    return RegGetValueW(root, key, name, RRF_RT_REG_DWORD, nullptr, out, &bytes) == ERROR_SUCCESS;
+}
+
+void CSavedRegValue::WriteDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value)
+{
+    HKEY h = nullptr;
+    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(h);
+}
+
+void CSavedRegValue::WriteString(HKEY root, const wchar_t* key, const wchar_t* name, const wchar_t* value)
+{
+    HKEY h = nullptr;
+    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueExW(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                   static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+    RegCloseKey(h);
+}
+
+void CSavedRegValue::Delete(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view)
+{
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(root, key, 0, KEY_SET_VALUE | view, &h) != ERROR_SUCCESS)
+        return;
+    RegDeleteValueW(h, name);
+    RegCloseKey(h);
+}
+
+void DeviceLinkTest::SetUp()
+{
+    Clear();
+    for (const wchar_t* name : {L"DriverVersion", L"InstallPath"}) {
+        m_Saved.push_back(new CSavedRegValue(HKEY_LOCAL_MACHINE, kSetupKey, name));
+        m_Saved.push_back(new CSavedRegValue(HKEY_LOCAL_MACHINE, kSetupKey, name, kOtherView));
+        m_Saved.push_back(new CSavedRegValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orv\\orvaudio\\Setup", name));
+    }
+    m_Saved.push_back(new CSavedRegValue(HKEY_CURRENT_USER, kRackKey, L"RackMode"));
+    m_Saved.push_back(new CSavedRegValue(HKEY_CURRENT_USER, L"Software\\Brenmoor Pro", L"RackMode"));
+    const std::wstring bin = ProgramFolder();
+    for (const wchar_t* key : {kSetupKey, L"SOFTWARE\\Orv\\orvaudio\\Setup"}) {
+        CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, key, L"DriverVersion", L"sim");
+        CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, key, L"InstallPath", bin.c_str());
+    }
+    CEngineZero::SetCalls(&kFakeEngineCalls);
+    m_hView = MakeWindow(L"QX47DeviceTestView", ViewProc);
+    m_hPanel = MakeWindow(L"D52D1506C11402CE1DRIVERPANEL", PanelProc);
+    m_pSim = new CCardSim();
+    m_pContext = new DspContext();
+    m_pContext->m_pfnMessageBox = RecordBox;
+    m_pManager = new CDeviceManager();
+    // The known cards as shipped, under this program's PID, plus a type 10 and a type 11 model.
+    CDeviceList& known = m_pManager->m_KnownDevices;
+    ASSERT_GE(known.GetCount(), 2) << "data\\devices.dat";
+    const DevDesc model = known.GetByVidPidDsp(CardConstants::kQx47Vid, CardConstants::kQx47Pid, 1);
+    for (int i = 0; i < known.GetCount(); ++i)
+        known[i].wPID = kPid;
+    for (uint16_t type : {10, 11}) {
+        DevDesc other(model);
+        other.wPID = static_cast<uint16_t>(kPid + type);
+        other.wProtocolType = type;
+        known.Add(other);
+    }
+    m_pManager->Init(m_hView, &m_PlugIns, m_pContext, nullptr);
+    CLanguage::GetInstance();
+}
+
+void DeviceLinkTest::TearDown()
+{
+    delete m_pManager;
+    delete m_pContext;
+    delete m_pSim;
+    DestroyWindow(m_hView);
+    DestroyWindow(m_hPanel);
+    CEngineZero::SetCalls(nullptr);
+    for (CSavedRegValue* saved : m_Saved)
+        delete saved;
+    m_Saved.clear();
+}
+
+int DeviceLinkTest::AddCard(SimCardConfig cfg)
+{
+    cfg.wVID = CardConstants::kQx47Vid;
+    cfg.wPID = static_cast<uint16_t>(cfg.wProtocolType == 14 ? kPid : kPid + cfg.wProtocolType);
+    return m_pSim->AddCard(cfg);
+}
+
+DevDesc DeviceLinkTest::DetectedOf(int card, uint16_t protocolType)
+{
+    const uint16_t pid = static_cast<uint16_t>(protocolType == 14 ? kPid : kPid + protocolType);
+    DevDesc rec(m_pManager->m_KnownDevices.GetByVIDPID(CardConstants::kQx47Vid, pid));
+    lstrcpynW(rec.szPath, m_pSim->GetPath(card), 260);
+    DevDesc::InstanceFromPath(rec.szPath, rec.szInstance, 32);
+    return rec;
+}
+
+void DeviceLinkTest::Pump(DWORD ms)
+{
+    const DWORD end = GetTickCount() + ms;
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    } while (static_cast<LONG>(GetTickCount() - end) < 0);
+}
+
+std::vector<int> DeviceLinkTest::Commands(int card) const
+{
+    std::vector<int> commands;
+    for (const auto& r : m_pSim->GetRequests(card))
+        commands.push_back(r[0]);
+    return commands;
+}
+
+void DeviceLinkTest::ExpectNothingConnected(int card)
+{
+    EXPECT_EQ(0, m_pManager->IsConnectDevice());
+    EXPECT_EQ(nullptr, m_pManager->GetProtocol());
+    EXPECT_EQ(0, m_pManager->GetDspType());
+    EXPECT_EQ(0, m_pManager->m_CurDevice.IsValid());
+    for (int i = 0; i < 50 && m_pSim->GetStats(card).nConnections > 0; ++i)
+        Sleep(10);
+    EXPECT_EQ(0, m_pSim->GetStats(card).nConnections) << "the card's handles were closed";
+    EXPECT_FALSE(m_pSim->GetDriverStatus().bDeviceOpen);
+    const std::vector<uint8_t> ops = m_pSim->GetDriverStatus().Ops;
+    if (!ops.empty()) {
+        EXPECT_EQ(SimDriverTable::kOpRelease, ops.back()) << "a driver object that was taken is released";
+    }
+    for (uint8_t b : m_pContext->m_DevTable256)
+        ASSERT_EQ(0xFF, b);
+    for (const WPARAM s : States)
+        EXPECT_NE(static_cast<WPARAM>(DS_CONNECTED), s);
+}

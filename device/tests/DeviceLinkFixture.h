@@ -1,0 +1,92 @@
+#pragma once
+// Fixture of the device manager's tests: an in-process card simulator (which also serves the
+// simulated driver interface), a device manager whose known cards carry this program's own PID,
+// a view window that records message 1034, device notices and WM_COMMAND, a window of the control
+// panel's class that records message 1134, a recording message box, a fake engine 0, and the
+// registry values the tests change, restored afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+#include <windows.h>
+
+#include "CardSim.h"
+#include "DeviceManager.h"
+#include "Dorvane.h"
+#include "DspContext.h"
+#include "EngineZero.h"
+#include "PlugInList.h"
+#include "ProtocolK23.h"
+#include "SimDriverTable.h"
+
+// A registry value saved at construction and put back (or deleted) at destruction.
+class CSavedRegValue {
+public:
+    // view: 0 for the process's own registry view, or KEY_WOW64_32KEY / KEY_WOW64_64KEY.
+    CSavedRegValue(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view = 0);
+    ~CSavedRegValue();
+    static bool ReadDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD* out);
+    static void WriteDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value);
+    static void WriteString(HKEY root, const wchar_t* key, const wchar_t* name, const wchar_t* value);
+    static void Delete(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view = 0);
+
+private:
+    HKEY m_hRoot;
+    REGSAM m_View;
+    std::wstring m_strKey, m_strName;
+    bool m_bExisted;
+    DWORD m_dwType;
+    std::vector<BYTE> m_Data;
+};
+
+// Engine 0 as the device library sees it: the calls it made, in order.
+struct FakeEngine {
+    std::vector<std::string> Calls;
+    bool bAsioLoaded = false;
+    int nLoadResult = 1;
+};
+
+// What the fixture's windows, message box and engine received.
+namespace DeviceLinkRecord {
+extern std::vector<std::wstring> Boxes;     // texts of the message boxes shown
+extern std::vector<WPARAM> States;          // message 1034 codes received by the view
+extern std::vector<WPARAM> RackModes;       // message 1134 wParams received by the panel
+extern std::vector<WPARAM> DeviceNotices;   // WM_DEVICECHANGE events received by the view
+extern FakeEngine Engine;
+void Clear();
+}  // namespace DeviceLinkRecord
+
+class DeviceLinkTest : public ::testing::Test {
+protected:
+    static constexpr uint16_t kPid = 0x47C0;
+    static constexpr const wchar_t* kSetupKey = L"SOFTWARE\\Mirvok\\qx47audio\\Setup";
+    static constexpr const wchar_t* kRackKey = L"Software\\Mirvok QX47";
+#ifdef _WIN64
+    static constexpr REGSAM kOtherView = KEY_WOW64_32KEY;
+#else
+    static constexpr REGSAM kOtherView = KEY_WOW64_64KEY;
+#endif
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Adds a card of this program's PID; the card's protocol type picks its known record.
+    int AddCard(SimCardConfig cfg = SimCardConfig());
+    // A detected record of the given card (path and instance filled in).
+    DevDesc DetectedOf(int card, uint16_t protocolType = 14);
+    // Pumps this thread's messages for up to ms.
+    static void Pump(DWORD ms);
+    // The card's requests' commands, in order.
+    std::vector<int> Commands(int card) const;
+    // Nothing of a connection is left: no protocol, no open pipe, no open driver device, and
+    // the device tables reset.
+    void ExpectNothingConnected(int card);
+
+    CCardSim* m_pSim = nullptr;
+    CDeviceManager* m_pManager = nullptr;
+    DspContext* m_pContext = nullptr;
+    CPlugInList m_PlugIns;
+    HWND m_hView = nullptr;
+    HWND m_hPanel = nullptr;
+    std::vector<CSavedRegValue*> m_Saved;
+};

@@ -1,0 +1,341 @@
+// The device manager against the card simulator and the simulated driver interface: connect with
+// its handshake, rack-mode switches, detection with unplug and replug, and failed connects.
+#include "DeviceLinkFixture.h"
+
+#include <algorithm>
+#include <dbt.h>
+
+#include "Language.h"
+#include "SessionCipher.h"
+
+using namespace DeviceLinkRecord;
+
+namespace {
+
+struct Point {
+    int p, q, r, s;
+};
+
+// The QX47 mixer's lists as the card's routing needs them, written out point by point.
+const std::vector<Point> kQx47Clearing = {
+    {0, 0, 1, 0}, {0, 1, 1, 1}, {0, 2, 1, 0}, {0, 3, 1, 1}, {0, 4, 1, 0}, {0, 5, 1, 1},
+    {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 0, 0, 2}, {0, 1, 0, 3}, {0, 0, 0, 4}, {0, 1, 0, 5},
+    {0, 2, 0, 0}, {0, 3, 0, 1}, {0, 2, 0, 2}, {0, 3, 0, 3}, {0, 2, 0, 4}, {0, 3, 0, 5},
+    {0, 4, 0, 0}, {0, 5, 0, 1}, {0, 4, 0, 2}, {0, 5, 0, 3}, {0, 4, 0, 4}, {0, 5, 0, 5},
+    {1, 0, 1, 0}, {1, 1, 1, 1}, {1, 0, 0, 0}, {1, 1, 0, 1}, {1, 0, 0, 2}, {1, 1, 0, 3}, {1, 0, 0, 4}, {1, 1, 0, 5}};
+const std::vector<Point> kQx47Kx = {{0, 0, 1, 0}, {0, 1, 1, 1}, {0, 2, 1, 0}, {0, 3, 1, 1},
+                                    {0, 4, 1, 0}, {0, 5, 1, 1}, {1, 0, 0, 0}, {1, 1, 0, 1}};
+const std::vector<Point> kQx47Vst = {{0, 0, 1, 0}, {0, 1, 1, 1}, {0, 2, 0, 0}, {0, 3, 0, 1},
+                                     {0, 4, 0, 4}, {0, 5, 0, 5}, {1, 0, 0, 2}, {1, 1, 0, 3}};
+
+std::vector<SimGainCall> Expected(const std::vector<Point>& mode)
+{
+    std::vector<SimGainCall> calls;
+    for (const Point& c : kQx47Clearing)
+        calls.push_back(SimGainCall{uint8_t(c.p), uint8_t(c.q), uint8_t(c.r), uint8_t(c.s), 0});
+    for (const Point& c : mode)
+        calls.push_back(SimGainCall{uint8_t(c.p), uint8_t(c.q), uint8_t(c.r), uint8_t(c.s), 0x01000000});
+    return calls;
+}
+
+DWORD RackModeValue(const wchar_t* key = L"Software\\Mirvok QX47")
+{
+    DWORD v = 0xDEAD;
+    CSavedRegValue::ReadDword(HKEY_CURRENT_USER, key, L"RackMode", &v);
+    return v;
+}
+
+}  // namespace
+
+TEST_F(DeviceLinkTest, ConnectShakesHandsStartsAsioAndReportsConnected)
+{
+    SimCardConfig cfg;
+    cfg.nDspCode = 3;  // DSP type 2
+    cfg.nMicType = 2;
+    const int card = AddCard(cfg);
+    m_pManager->Init(m_hView, &m_PlugIns, m_pContext, reinterpret_cast<SonaferDealEntry*>(&Engine));
+
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+
+    // Session set-up, information, microphone query, then the rack mode (KX, third argument 1).
+    const std::vector<int> commands = Commands(card);
+    ASSERT_GE(commands.size(), 4u);
+    EXPECT_EQ((std::vector<int>{14, 130, 132, 34}), std::vector<int>(commands.begin(), commands.begin() + 4));
+    const SimCardStatus status = m_pSim->GetStatus(card);
+    uint8_t key[8] = {};
+    ASSERT_EQ(6, m_pManager->GetProtocol()->GetSessionKey(key, 8));
+    EXPECT_TRUE(status.bSession);
+    EXPECT_EQ(0, memcmp(key, status.SessionKey, 6)) << "both ends hold the same session key";
+    EXPECT_EQ(0, status.nRackVst);
+    EXPECT_EQ(0, status.nProgramFlag);
+    EXPECT_EQ(1, status.nSwitchArg);
+    EXPECT_EQ(0u, RackModeValue());
+
+    // DSP code 3 chose the known record of DSP type 2, with the detected path kept.
+    EXPECT_EQ(2, m_pManager->GetDspType());
+    EXPECT_EQ(2048, m_pManager->m_CurDevice.wRes3);
+    EXPECT_STREQ(m_pSim->GetPath(card), m_pManager->m_CurDevice.szPath);
+    EXPECT_EQ(0, memcmp(m_pContext->m_DevTable256, m_pManager->m_CurDevice.DevTable, 256));
+    uint8_t mic = 0;
+    EXPECT_EQ(1, m_pManager->GetDeviceInfo(1, &mic, 1, 0, 0));
+    EXPECT_EQ(2, mic);
+
+    // Totals at 48 kHz on DSP type 2 with a base figure above 1530.
+    const LinkDataCount& t = m_pContext->m_TotalCount;
+    EXPECT_EQ(1280, t.m_nGPR);
+    EXPECT_EQ(256, t.m_nCtrlAddr);
+    EXPECT_EQ(384, t.m_niTram);
+    EXPECT_EQ(64, t.m_nxTram2);
+    EXPECT_EQ(1138, t.m_nISRAM);
+    EXPECT_EQ(65536, t.m_nItramSize);
+
+    // The driver was opened in its order, with the kit's library in the install folder.
+    const SimDriverStatus driver = m_pSim->GetDriverStatus();
+    ASSERT_GE(driver.Ops.size(), 5u);
+    EXPECT_EQ((std::vector<uint8_t>{2, 6, 7, 8, 24}), std::vector<uint8_t>(driver.Ops.begin(), driver.Ops.begin() + 5));
+    EXPECT_NE(std::wstring::npos, driver.strApiPath.find(L"\\qx47audioapi.dll"));
+    EXPECT_TRUE(driver.bDeviceOpen);
+
+    // The ASIO path on engine 0 (argument 1: processing is not restarted), then DS_CONNECTED.
+    EXPECT_EQ((std::vector<std::string>{"LoadAsioDriver QX47 ASIO Driver 48000 0", "StartAsio"}), Engine.Calls);
+    EXPECT_EQ((std::vector<WPARAM>{DS_CONNECTED}), States);
+    EXPECT_TRUE(Boxes.empty());
+
+    Engine.Calls.clear();
+    m_pManager->WantDisconnect();
+    m_pManager->DisconnectDevice();
+    EXPECT_EQ((std::vector<std::string>{"StopEffect", "StopAsio", "UnloadAsioDriver"}), Engine.Calls);
+    EXPECT_EQ((std::vector<WPARAM>{DS_CONNECTED, DS_DISCONNECTED_ON_REQUEST}), States);
+    const std::vector<uint8_t> ops = m_pSim->GetDriverStatus().Ops;
+    EXPECT_EQ((std::vector<uint8_t>{10, 3}), std::vector<uint8_t>(ops.end() - 2, ops.end()));
+    States.clear();
+    ExpectNothingConnected(card);
+}
+
+TEST_F(DeviceLinkTest, VstViewConnectRestartsProcessingAndFollowsTheDriverRate)
+{
+    const int card = AddCard();
+    m_pSim->SetDriverSampleRate(96000);
+    m_pManager->Init(m_hView, &m_PlugIns, m_pContext, reinterpret_cast<SonaferDealEntry*>(&Engine));
+    m_pManager->m_nRackMode = 0;
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 0));
+    EXPECT_EQ(1, m_pSim->GetStatus(card).nRackVst) << "argument 0: VST mode";
+    EXPECT_EQ((std::vector<std::string>{"LoadAsioDriver QX47 ASIO Driver 96000 0", "StartAsio", "StartEffect 1"}),
+              Engine.Calls);
+    EXPECT_EQ(310, m_pContext->m_TotalCount.m_nISRAM) << "DSP type 2 at 88.2 kHz or more";
+    int32_t rate = 0;
+    EXPECT_EQ(1, m_pManager->GetDeviceInfo(10, &rate, 4, 0, 0));
+    EXPECT_EQ(96000, rate);
+    char asio[] = "QX47 ASIO Driver";
+    char other[] = "Brenmoor Pro ASIO Driver";
+    EXPECT_EQ(1, m_pManager->CanLoadASIO(asio));
+    EXPECT_EQ(0, m_pManager->CanLoadASIO(other));
+    EXPECT_EQ(1, m_pManager->HasASIO());
+}
+
+TEST_F(DeviceLinkTest, SwitchRackModeSendsRoutesStoresAndTellsThePanel)
+{
+    const int card = AddCard();
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 0));
+    Pump(50);
+    RackModes.clear();
+
+    struct Case {
+        int mode, b, c;
+        int vst, programFlag, switchArg;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1, 0, 1},   // VST mode
+        {1, 0, 1, 0, 0, 1},   // KX mode
+        {-1, 1, 1, 0, 1, 1},  // -1 is KX; b asks the card to run its program
+        {1, 1, 2, 0, 0, 2},   // no program flag from a third argument of 2
+        {0, 1, 5, 1, 0, 0},   // a third argument above 2 goes as 0
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode * 100 + k.b * 10 + k.c);
+        CSavedRegValue::WriteDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", 7);
+        const uint32_t from = m_pSim->GetDriverStatus().nGainCalls;
+        ASSERT_EQ(1, m_pManager->SwitchRackMode(k.mode, k.b, k.c));
+        const SimCardStatus status = m_pSim->GetStatus(card);
+        EXPECT_EQ(k.vst, status.nRackVst);
+        EXPECT_EQ(k.programFlag, status.nProgramFlag);
+        EXPECT_EQ(k.switchArg, status.nSwitchArg);
+        EXPECT_EQ(static_cast<DWORD>(k.vst), RackModeValue());
+        EXPECT_EQ(Expected(k.vst ? kQx47Vst : kQx47Kx), m_pSim->GetGainCalls(from));
+        Pump(30);
+        EXPECT_EQ((std::vector<WPARAM>{static_cast<WPARAM>(k.vst)}), RackModes);
+        RackModes.clear();
+        EXPECT_EQ(k.mode, m_pManager->m_nRackMode);
+    }
+    EXPECT_EQ(0x01000000u, m_pSim->GetGain(0, 4, 0, 4));
+    EXPECT_EQ(0u, m_pSim->GetGain(0, 2, 1, 0));
+
+    // A refused switch: no registry value, no routing, no notice.
+    m_pSim->AddFault(card, SimFault::Refuse, -1, 34);
+    CSavedRegValue::WriteDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", 7);
+    const uint32_t from = m_pSim->GetDriverStatus().nGainCalls;
+    EXPECT_EQ(0, m_pManager->SwitchRackMode(1, 0, 1));
+    EXPECT_EQ(7u, RackModeValue());
+    EXPECT_TRUE(m_pSim->GetGainCalls(from).empty());
+    Pump(30);
+    EXPECT_TRUE(RackModes.empty());
+    m_pSim->ClearFaults(card);
+
+    m_pManager->DisconnectDevice();
+    EXPECT_EQ(0, m_pManager->SwitchRackMode(0, 0, 1)) << "nothing to switch without a card";
+}
+
+TEST_F(DeviceLinkTest, LastDetectedCardConnectsAndReconnectsAfterReplug)
+{
+    const int first = AddCard();
+    const int second = AddCard();
+    ASSERT_EQ(2, m_pManager->DetectDevice());
+    const DevDesc last = m_pManager->m_DetectedDevices[1];
+    ASSERT_EQ(1, m_pManager->ConnectDevice(last, 1));
+    EXPECT_STREQ(m_pSim->GetPath(second), m_pManager->m_CurDevice.szPath);
+    EXPECT_EQ(0, m_pSim->GetStats(first).nRequests);
+    EXPECT_GT(m_pSim->GetStats(second).nRequests, 0);
+    // Two cards on the driver: the user is told, and the connection stands.
+    ASSERT_EQ(1u, Boxes.size());
+    EXPECT_EQ(std::wstring(CLanguage::GetInstance().GetString(496)), Boxes[0]);
+    EXPECT_FALSE(Boxes[0].empty());
+
+    // Unplugged: the view hears of it, and the rack disconnects and finds one card.
+    m_pSim->Unplug(second);
+    EXPECT_EQ((std::vector<WPARAM>{DBT_DEVICEREMOVECOMPLETE}), DeviceNotices);
+    m_pManager->DisconnectDevice();
+    States.clear();
+    ExpectNothingConnected(second);
+    EXPECT_EQ(1, m_pManager->DetectDevice());
+
+    // Replugged: detected again and connected with a new session.
+    m_pSim->Replug(second);
+    EXPECT_EQ(static_cast<WPARAM>(DBT_DEVICEARRIVAL), DeviceNotices.back());
+    ASSERT_EQ(2, m_pManager->DetectDevice());
+    ASSERT_EQ(1, m_pManager->ConnectDevice(m_pManager->m_DetectedDevices[1], 1));
+    EXPECT_EQ(2, m_pSim->GetStatus(second).nSessions);
+    uint8_t key[6];
+    ASSERT_EQ(6, m_pManager->GetProtocol()->GetSessionKey(key, 6));
+    EXPECT_EQ(0, memcmp(key, m_pSim->GetStatus(second).SessionKey, 6));
+    EXPECT_EQ(1, m_pManager->IsConnectDevice());
+}
+
+// Every failed connect ends with nothing connected and no message.
+TEST_F(DeviceLinkTest, FailedConnectsLeaveNothingHalfConnected)
+{
+    struct Case {
+        const char* name;
+        uint8_t dspCode;
+        int faultCommand;   // -1: none
+        SimFault fault;
+        const wchar_t* driverVersion;  // null: "sim"
+        uint32_t driverFailures;
+        uint16_t protocolType;
+        bool cardAsked;     // the card saw requests
+    };
+    const Case cases[] = {
+        {"handshake refused", 3, 14, SimFault::Refuse, nullptr, 0, 14, true},
+        {"information times out", 3, 130, SimFault::Drop, nullptr, 0, 14, true},
+        {"unknown DSP code", 5, -1, SimFault::Drop, nullptr, 0, 14, true},
+        {"driver library missing", 3, -1, SimFault::Drop, L"missing", 0, 14, false},
+        {"driver library without entry", 3, -1, SimFault::Drop, L"noentry", 0, 14, false},
+        {"version leads out of the folder", 3, -1, SimFault::Drop, L"..\\sim", 0, 14, false},
+        {"driver set-up values missing", 3, -1, SimFault::Drop, L"", 0, 14, false},
+        {"driver device does not open", 3, -1, SimFault::Drop, nullptr, SimDriverTable::kFailOpen, 14, false},
+        {"driver does not initialise", 3, -1, SimFault::Drop, nullptr, SimDriverTable::kFailInit, 14, false},
+        {"unknown protocol type", 3, -1, SimFault::Drop, nullptr, 0, 12, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SimCardConfig cfg;
+        cfg.nDspCode = k.dspCode;
+        const int card = AddCard(cfg);
+        if (k.faultCommand >= 0)
+            m_pSim->AddFault(card, k.fault, -1, k.faultCommand);
+        m_pSim->SetDriverFailures(k.driverFailures);
+        if (k.driverVersion && !*k.driverVersion) {
+            CSavedRegValue::Delete(HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion");
+            CSavedRegValue::Delete(HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion", kOtherView);
+        } else {
+            CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion", k.driverVersion ? k.driverVersion : L"sim");
+        }
+        DevDesc rec = DetectedOf(card);
+        rec.wProtocolType = k.protocolType;
+
+        EXPECT_EQ(0, m_pManager->ConnectDevice(rec, 1));
+        ExpectNothingConnected(card);
+        EXPECT_EQ(k.cardAsked, m_pSim->GetStats(card).nRequests > 0);
+        EXPECT_TRUE(Boxes.empty());
+        m_pSim->Unplug(card);
+        m_pSim->SetDriverFailures(0);
+    }
+}
+
+TEST_F(DeviceLinkTest, BrenmoorProWithUnknownDspCodeConnectsAsDsp501)
+{
+    SimCardConfig cfg;
+    cfg.wProtocolType = 11;
+    cfg.nDspCode = 5;
+    const int card = AddCard(cfg);
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card, 11), 1));
+    EXPECT_EQ(1, m_pManager->GetDspType());
+    EXPECT_EQ((std::vector<int>{14, 130, 34}), Commands(card)) << "no microphone query on type 11";
+    EXPECT_EQ(0u, RackModeValue(L"Software\\Brenmoor Pro"));
+    EXPECT_NE(std::wstring::npos, m_pSim->GetDriverStatus().strApiPath.find(L"\\orvaudioapi.dll"));
+}
+
+TEST_F(DeviceLinkTest, ActionsReachTheCard)
+{
+    const int card = AddCard();
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+
+    std::vector<uint8_t> data(100);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 7 + 1);
+    ASSERT_EQ(1, m_pManager->DoAction(1, reinterpret_cast<uintptr_t>(data.data()), 100));
+    SimCardStatus status = m_pSim->GetStatus(card);
+    EXPECT_EQ(100, status.nBulkAnnounced);
+    ASSERT_EQ(128u, status.Bulk.size()) << "four 32-byte blocks";
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), status.Bulk.begin()));
+    EXPECT_EQ(0, status.Bulk[100]) << "the last block is zero-padded";
+    EXPECT_EQ(0, m_pManager->DoAction(1, reinterpret_cast<uintptr_t>(data.data()), 65536)) << "longer than the length field";
+    EXPECT_EQ(0, m_pManager->DoAction(1, 0, 10));
+
+    ASSERT_EQ(1, m_pManager->DoAction(0, 1, 0));
+    EXPECT_EQ(1, m_pSim->GetStatus(card).nRackVst);
+    EXPECT_EQ(1u, RackModeValue());
+    const int infos = m_pSim->CountRequests(card, 130);
+    ASSERT_EQ(1, m_pManager->DoAction(2, 0, 0));
+    EXPECT_EQ(infos + 1, m_pSim->CountRequests(card, 130));
+    EXPECT_EQ(0, m_pManager->DoAction(3, 0, 0));
+
+    ASSERT_EQ(1, m_pManager->SaveMicTypeToDevice(3, 0));
+    EXPECT_EQ(3, m_pSim->GetStatus(card).nMicType);
+    const int micWrites = m_pSim->CountRequests(card, 132);
+    EXPECT_EQ(1, m_pManager->SaveMicTypeToDevice(3, 0));
+    EXPECT_EQ(micWrites, m_pSim->CountRequests(card, 132)) << "the kept type is not sent again";
+
+    uint16_t date[3] = {};
+    ASSERT_EQ(1, m_pManager->GetDeviceInfo(5, date, 6, 0, 0));
+    EXPECT_EQ((std::vector<uint16_t>{2014, 6, 18}), std::vector<uint16_t>(date, date + 3));
+}
+
+TEST_F(DeviceLinkTest, K20CardShakesHandsWithTheDeviceBlock)
+{
+    SimCardConfig cfg;
+    cfg.wProtocolType = 10;
+    cfg.nMicType = 2;
+    const int card = AddCard(cfg);
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card, 10), 1));
+    EXPECT_EQ((std::vector<int>{22, 24, 130, 14}), Commands(card));
+    uint8_t key[2] = {};
+    EXPECT_EQ(1, m_pManager->GetProtocol()->GetSessionKey(key, 2));
+    EXPECT_EQ(cfg.nXorKey, key[0]);
+    const auto requests = m_pSim->GetRequests(card);
+    EXPECT_EQ(1, requests[1][4] & 1) << "the block write sets bit 0 of byte 4";
+    EXPECT_EQ(1280 - 204, m_pContext->m_TotalCount.m_nISRAM);
+    uint8_t mic = 0;
+    EXPECT_EQ(1, m_pManager->GetDeviceInfo(1, &mic, 1, 0, 0));
+    EXPECT_EQ(2, mic);
+    EXPECT_EQ(0, m_pManager->HasASIO());
+}

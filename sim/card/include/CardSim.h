@@ -1,0 +1,125 @@
+#pragma once
+// The card simulator: serves one or more simulated QX47 cards, each through a named pipe that the
+// device library opens like a HID interface path (41-byte reports: report ID 0 and a 40-byte
+// payload), announces them in the simulator table that the HID search reads, answers every
+// request with a valid check byte as the card does, and can be told to misbehave.
+//
+// Threads: each card has its own server thread (CSimCardPort); every method here may be called
+// from any thread. Unplug and Replug send WM_DEVICECHANGE synchronously to the windows registered
+// for device notices, so call them from a thread that is not blocked by those windows.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CardConstants.h"
+
+struct SimCardConfig {
+    uint16_t wVID = CardConstants::kQx47Vid;
+    uint16_t wPID = CardConstants::kQx47Pid;
+    uint8_t nDspCode = 3;          // device information byte 10: 2, 3, 4 = DSP type 1, 2, 3
+    uint8_t nFirmware = 20;        // information kind 3
+    uint16_t wFirmwareYear = 2014; // firmware date of the information record
+    uint8_t nFirmwareMonth = 6;
+    uint8_t nFirmwareDay = 18;
+    uint8_t nMicType = 1;          // 1..3
+    uint16_t wProtocolType = 14;   // 10: device block and XOR key; 11, 14: session scrambling
+    uint8_t nXorKey = 0x5C;        // type 10: the key the session answer carries
+};
+
+// The card's side of the session and of the commands it keeps (types 11 and 14 decode their
+// scrambled requests with the session key).
+struct SimCardStatus {
+    bool bSession = false;      // a session key was handed out (command 14)
+    uint8_t SessionKey[6] = {};
+    int nSessions = 0;          // session set-ups answered
+    int nRackVst = -1;          // command 34 byte 4 as last received (types 11, 14); -1 none yet
+    int nProgramFlag = -1;      // command 34 byte 5
+    int nSwitchArg = -1;        // command 34 byte 6
+    int nMicType = 1;
+    std::vector<uint8_t> Bulk;  // the last bulk write, as announced by command 38 and filled by 40
+    int nBulkAnnounced = 0;     // command 38's byte length
+};
+
+// What the card does with the answers selected by a fault rule.
+enum class SimFault {
+    Drop,     // no answer
+    Delay,    // the answer comes delayMs later
+    Corrupt,  // the answer's check byte is wrong
+    Refuse,   // the card answers but refuses: byte 3 is 0 instead of 0xFF
+};
+
+struct SimCardStats {
+    int nRequests = 0;     // requests with a valid check byte
+    int nBadRequests = 0;  // reports with a wrong length, report ID, byte 3 or check byte
+    int nAnswers = 0;      // answers sent (delayed ones when they went out)
+    int nConnections = 0;  // pipe handles currently open on the card
+};
+
+// The simulated driver interface as the card's owner sees it (SimDriverTable.h).
+struct SimDriverStatus {
+    bool bDeviceOpen = false;
+    uint32_t nDevices = 0;
+    std::vector<uint8_t> Ops;  // driver calls in order, by slot number (the last 256)
+    uint32_t nGainCalls = 0;   // cross-point calls so far
+    std::wstring strApiPath;   // API library path given at initialisation
+};
+
+struct SimGainCall {
+    uint8_t p, q, r, s;
+    uint32_t nGain;
+    bool operator==(const SimGainCall& o) const { return p == o.p && q == o.q && r == o.r && s == o.s && nGain == o.nGain; }
+};
+
+class CSimCardState;
+class CSimCardPort;
+
+class CCardSim {
+public:
+    CCardSim();
+    ~CCardSim();
+    CCardSim(const CCardSim&) = delete;
+    CCardSim& operator=(const CCardSim&) = delete;
+
+    // Announces and plugs in a new card; its index, or -1.
+    int AddCard(const SimCardConfig& config = SimCardConfig());
+    int GetCardCount() const { return static_cast<int>(m_Cards.size()); }
+    const wchar_t* GetPath(int card) const;
+
+    void Unplug(int card);
+    void Replug(int card);
+    bool IsPlugged(int card) const;
+
+    // Applies the fault to the next `count` answers (-1: until cleared) of the given command
+    // (-1: any). Rules are kept in order; the first one that applies is used.
+    void AddFault(int card, SimFault kind, int count, int command = -1, int delayMs = 0);
+    void ClearFaults(int card);
+
+    // Sends an unasked report (a knob move, meter data) to every open handle; the check byte is
+    // filled in.
+    void SendReport(int card, const uint8_t* payload);
+
+    SimCardStats GetStats(int card) const;
+    SimCardStatus GetStatus(int card) const;
+    // Every accepted request so far, in arrival order (40-byte payloads).
+    std::vector<std::vector<uint8_t>> GetRequests(int card) const;
+    int CountRequests(int card, int command) const;
+
+    // The simulated driver interface: its sample rate, calls that are to fail (SimDriverTable's
+    // kFail* bits), what it was asked, and the cross-point calls from number `from` on.
+    void SetDriverSampleRate(uint32_t rate);
+    void SetDriverFailures(uint32_t mask);
+    SimDriverStatus GetDriverStatus() const;
+    std::vector<SimGainCall> GetGainCalls(uint32_t from) const;
+    uint32_t GetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s) const;
+
+private:
+    struct Card;
+    void UpdateDriverDevices();
+    Card* At(int card) const;
+    void Notify(int card, bool arrival);
+
+    std::vector<std::unique_ptr<Card>> m_Cards;
+    void* m_hSection;  // keeps the announcement table alive while the simulator runs
+    void* m_hDriverSection;  // the simulated driver's section (SimDriverTable.h), while the simulator runs
+};

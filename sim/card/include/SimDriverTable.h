@@ -1,0 +1,78 @@
+#pragma once
+// How the simulated driver interface library ("audiodrvapi_sim.dll", sim/drvapi) reaches the card
+// simulator: a named shared section per simulator process, "Local\QX47SimDriver.<pid>". The
+// simulator writes the driver's device count (its plugged cards), the sample rate and the test
+// switches; the driver library, loaded into whichever process talks to the card, writes its open
+// state, the log of its calls and the card mixer's cross-point gains, which the simulator's owner
+// reads back.
+//
+// Which simulator a driver library serves: the one in its own process when there is one (the
+// in-process simulator of a test), else the owner of the first plugged card in the simulator's
+// announcement table (SimCardTable.h), i.e. the QX47CardSim program.
+#include <cstdint>
+#include <cwchar>
+#include <windows.h>
+
+#include "SharedSectionView.h"
+
+namespace SimDriverTable {
+
+inline constexpr uint32_t kMagic = 0x44374751;  // "QG7D"
+inline constexpr uint32_t kVersion = 1;
+inline constexpr int kMaxOps = 256;
+inline constexpr int kMaxGainCalls = 1024;
+inline constexpr int kPoints = 256;  // p 0..1, q 0..7, r 0..1, s 0..7
+
+// Test switches: the matching driver call fails.
+enum : uint32_t { kFailInit = 1, kFailEnumerate = 2, kFailOpen = 4 };
+
+// Codes of the driver calls in the log: the operation's slot in the driver object.
+enum : uint8_t { kOpInit = 2, kOpRelease = 3, kOpEnumerate = 6, kOpCount = 7, kOpOpen = 8, kOpIsOpen = 9, kOpClose = 10,
+                 kOpSampleRate = 24, kOpSetGain = 28 };
+
+struct GainCall {
+    uint8_t p, q, r, s;
+    uint32_t nGain;
+};
+static_assert(sizeof(GainCall) == 8);
+
+struct Table {
+    uint32_t nMagic;
+    uint32_t nVersion;
+    // written by the simulator
+    uint32_t nDevices;
+    uint32_t nSampleRate;
+    uint32_t nFailMask;
+    // written by the driver library
+    uint32_t bDeviceOpen;
+    uint32_t nOps;        // calls so far; call k is Ops[k % kMaxOps]
+    uint32_t nGainCalls;  // cross-point calls so far; call k is GainCalls[k % kMaxGainCalls]
+    uint8_t Ops[kMaxOps];
+    GainCall GainCalls[kMaxGainCalls];
+    uint32_t Gains[kPoints];  // current gain of each cross-point
+    wchar_t szApiPath[260];   // the API library path of the last DrvInit
+};
+static_assert(sizeof(Table) == 32 + 256 + 8 * 1024 + 4 * 256 + 520);
+
+inline int PointIndex(uint8_t p, uint8_t q, uint8_t r, uint8_t s)
+{
+    return p < 2 && q < 8 && r < 2 && s < 8 ? (p * 8 + q) * 16 + r * 8 + s : -1;
+}
+
+inline void SectionName(uint32_t pid, wchar_t* out, size_t chars) { swprintf(out, chars, L"Local\\QX47SimDriver.%lu", static_cast<unsigned long>(pid)); }
+inline void MutexName(uint32_t pid, wchar_t* out, size_t chars) { swprintf(out, chars, L"Local\\QX47SimDriverLock.%lu", static_cast<unsigned long>(pid)); }
+
+// Maps one simulator's section for one use, under its mutex. `create` makes it (the simulator);
+// otherwise a missing section gives an empty view.
+class View : public SharedSectionView<Table> {
+public:
+    View(uint32_t pid, bool create) : SharedSectionView<Table>(Name(MutexName, pid).text, Name(SectionName, pid).text, create, kMagic, kVersion) {}
+
+private:
+    struct Name {
+        Name(void (*make)(uint32_t, wchar_t*, size_t), uint32_t pid) { make(pid, text, 64); }
+        wchar_t text[64];
+    };
+};
+
+}  // namespace SimDriverTable

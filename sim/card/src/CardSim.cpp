@@ -1,0 +1,301 @@
+#include "CardSim.h"
+
+#include <cstring>
+#include <cwchar>
+#include <windows.h>
+#include <dbt.h>
+
+#include "ReportCheck.h"
+#include "SimCardPort.h"
+#include "SimCardState.h"
+#include "SimCardTable.h"
+#include "SimDriverTable.h"
+
+namespace {
+
+// Interface class of HID devices; notices carry it as a device interface would.
+const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+
+bool OwnerAlive(uint32_t pid)
+{
+    if (pid == GetCurrentProcessId())
+        return true;
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!h)
+        return false;
+    const bool alive = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return alive;
+}
+
+void SetSlotState(int slot, uint32_t state)
+{
+    SimCardTable::View table(true);
+    if (table && slot >= 0 && slot < SimCardTable::kMaxCards)
+        table->Cards[slot].nState = state;
+}
+
+}  // namespace
+
+struct CCardSim::Card {
+    std::unique_ptr<CSimCardState> state;
+    std::unique_ptr<CSimCardPort> port;
+    wchar_t szPath[SimCardTable::kPathChars];
+    int nSlot = -1;
+    bool bPlugged = true;
+};
+
+CCardSim::CCardSim() : m_hSection(nullptr), m_hDriverSection(nullptr)
+{
+    SimCardTable::View table(true);  // creates the section when no one else has
+    m_hSection = OpenFileMappingW(FILE_MAP_READ, FALSE, SimCardTable::kSectionName);
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (driver)
+        driver->nSampleRate = 48000;
+    wchar_t name[64];
+    SimDriverTable::SectionName(GetCurrentProcessId(), name, 64);
+    m_hDriverSection = OpenFileMappingW(FILE_MAP_READ, FALSE, name);
+}
+
+CCardSim::~CCardSim()
+{
+    for (size_t i = 0; i < m_Cards.size(); ++i) {
+        m_Cards[i]->port.reset();
+        SetSlotState(m_Cards[i]->nSlot, SimCardTable::kSlotFree);
+    }
+    if (m_hSection)
+        CloseHandle(m_hSection);
+    {
+        SimDriverTable::View driver(GetCurrentProcessId(), false);
+        if (driver) {
+            driver->nDevices = 0;
+            driver->nFailMask = 0;
+        }
+    }
+    if (m_hDriverSection)
+        CloseHandle(m_hDriverSection);
+}
+
+int CCardSim::AddCard(const SimCardConfig& config)
+{
+    auto card = std::make_unique<Card>();
+    const int index = static_cast<int>(m_Cards.size());
+    const DWORD pid = GetCurrentProcessId();
+    // Shaped like a HID interface path, so the instance text is taken the same way.
+    swprintf(card->szPath, SimCardTable::kPathChars, L"%lsvid_%04x&pid_%04x#%lu&%07x&0&%04d#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+             SimCardTable::kPathPrefix, config.wVID, config.wPID, static_cast<unsigned long>(pid),
+             static_cast<unsigned>((pid << 8 | index) & 0xFFFFFFF), index);
+    card->state = std::make_unique<CSimCardState>(config);
+    card->port = std::make_unique<CSimCardPort>(card->state.get(), card->szPath);
+    if (!card->port->Start())
+        return -1;
+    {
+        SimCardTable::View table(true);
+        if (!table)
+            return -1;
+        for (int s = 0; s < SimCardTable::kMaxCards && card->nSlot < 0; ++s) {
+            SimCardTable::Slot& slot = table->Cards[s];
+            if (slot.nState != SimCardTable::kSlotFree && OwnerAlive(slot.nOwnerPid))
+                continue;
+            slot.wVID = config.wVID;
+            slot.wPID = config.wPID;
+            slot.wInLen = slot.wOutLen = CardConstants::kReportLen;
+            slot.nOwnerPid = pid;
+            lstrcpynW(slot.szPath, card->szPath, SimCardTable::kPathChars);
+            slot.nState = SimCardTable::kSlotPlugged;
+            card->nSlot = s;
+        }
+        if (card->nSlot < 0)
+            return -1;
+    }
+    m_Cards.push_back(std::move(card));
+    UpdateDriverDevices();
+    return index;
+}
+
+CCardSim::Card* CCardSim::At(int card) const
+{
+    return card >= 0 && card < static_cast<int>(m_Cards.size()) ? m_Cards[card].get() : nullptr;
+}
+
+const wchar_t* CCardSim::GetPath(int card) const
+{
+    Card* c = At(card);
+    return c ? c->szPath : L"";
+}
+
+bool CCardSim::IsPlugged(int card) const
+{
+    Card* c = At(card);
+    return c && c->bPlugged;
+}
+
+void CCardSim::Unplug(int card)
+{
+    Card* c = At(card);
+    if (!c || !c->bPlugged)
+        return;
+    c->port->SetPlugged(false);
+    c->bPlugged = false;
+    SetSlotState(c->nSlot, SimCardTable::kSlotUnplugged);
+    UpdateDriverDevices();
+    Notify(card, false);
+}
+
+void CCardSim::Replug(int card)
+{
+    Card* c = At(card);
+    if (!c || c->bPlugged)
+        return;
+    c->port->SetPlugged(true);
+    c->bPlugged = true;
+    SetSlotState(c->nSlot, SimCardTable::kSlotPlugged);
+    UpdateDriverDevices();
+    Notify(card, true);
+}
+
+// Tells the windows registered for device notices, as the system does for a HID interface.
+void CCardSim::Notify(int card, bool arrival)
+{
+    uint32_t windows[SimCardTable::kMaxWindows] = {};
+    {
+        SimCardTable::View table(false);
+        if (table)
+            memcpy(windows, table->hWindows, sizeof(windows));
+    }
+    union {
+        DEV_BROADCAST_DEVICEINTERFACE_W notice;
+        BYTE room[sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + SimCardTable::kPathChars * sizeof(wchar_t)];
+    } buf;
+    memset(&buf, 0, sizeof(buf));
+    const size_t chars = wcslen(GetPath(card)) + 1;
+    buf.notice.dbcc_size = static_cast<DWORD>(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + chars * sizeof(wchar_t));
+    buf.notice.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    buf.notice.dbcc_classguid = kHidInterfaceClass;
+    wmemcpy(buf.notice.dbcc_name, GetPath(card), chars);
+    const WPARAM event = arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE;
+    for (uint32_t w : windows) {
+        HWND hWnd = static_cast<HWND>(ULongToHandle(w));
+        DWORD_PTR result = 0;
+        if (w && IsWindow(hWnd))
+            SendMessageTimeoutW(hWnd, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&buf.notice), SMTO_ABORTIFHUNG,
+                                2000, &result);
+    }
+}
+
+void CCardSim::AddFault(int card, SimFault kind, int count, int command, int delayMs)
+{
+    if (Card* c = At(card))
+        c->state->AddFault(kind, count, command, delayMs);
+}
+
+void CCardSim::ClearFaults(int card)
+{
+    if (Card* c = At(card))
+        c->state->ClearFaults();
+}
+
+void CCardSim::SendReport(int card, const uint8_t* payload)
+{
+    Card* c = At(card);
+    if (!c || !payload)
+        return;
+    uint8_t report[CardConstants::kPayloadLen];
+    memcpy(report, payload, sizeof(report));
+    ReportCheck::Seal(report);
+    c->port->Send(report, 0);
+}
+
+SimCardStats CCardSim::GetStats(int card) const
+{
+    Card* c = At(card);
+    if (!c)
+        return SimCardStats();
+    SimCardStats s = c->state->GetStats();
+    s.nConnections = c->port->GetConnections();
+    return s;
+}
+
+SimCardStatus CCardSim::GetStatus(int card) const
+{
+    Card* c = At(card);
+    return c ? c->state->GetStatus() : SimCardStatus();
+}
+
+std::vector<std::vector<uint8_t>> CCardSim::GetRequests(int card) const
+{
+    Card* c = At(card);
+    return c ? c->state->GetRequests() : std::vector<std::vector<uint8_t>>();
+}
+
+int CCardSim::CountRequests(int card, int command) const
+{
+    int n = 0;
+    for (const auto& r : GetRequests(card))
+        n += r[0] == command ? 1 : 0;
+    return n;
+}
+
+// The driver sees every plugged card of this simulator as one of its devices.
+void CCardSim::UpdateDriverDevices()
+{
+    uint32_t n = 0;
+    for (const auto& c : m_Cards)
+        n += c->bPlugged ? 1 : 0;
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (driver)
+        driver->nDevices = n;
+}
+
+void CCardSim::SetDriverSampleRate(uint32_t rate)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (driver)
+        driver->nSampleRate = rate;
+}
+
+void CCardSim::SetDriverFailures(uint32_t mask)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (driver)
+        driver->nFailMask = mask;
+}
+
+SimDriverStatus CCardSim::GetDriverStatus() const
+{
+    SimDriverStatus s;
+    SimDriverTable::View driver(GetCurrentProcessId(), false);
+    if (!driver)
+        return s;
+    s.bDeviceOpen = driver->bDeviceOpen != 0;
+    s.nDevices = driver->nDevices;
+    s.nGainCalls = driver->nGainCalls;
+    const uint32_t first = driver->nOps > SimDriverTable::kMaxOps ? driver->nOps - SimDriverTable::kMaxOps : 0;
+    for (uint32_t k = first; k < driver->nOps; ++k)
+        s.Ops.push_back(driver->Ops[k % SimDriverTable::kMaxOps]);
+    s.strApiPath.assign(driver->szApiPath, wcsnlen(driver->szApiPath, 260));
+    return s;
+}
+
+std::vector<SimGainCall> CCardSim::GetGainCalls(uint32_t from) const
+{
+    std::vector<SimGainCall> calls;
+    SimDriverTable::View driver(GetCurrentProcessId(), false);
+    if (!driver)
+        return calls;
+    const uint32_t n = driver->nGainCalls;
+    if (n > SimDriverTable::kMaxGainCalls && from < n - SimDriverTable::kMaxGainCalls)
+        from = n - SimDriverTable::kMaxGainCalls;
+    for (uint32_t k = from; k < n; ++k) {
+        const SimDriverTable::GainCall& g = driver->GainCalls[k % SimDriverTable::kMaxGainCalls];
+        calls.push_back(SimGainCall{g.p, g.q, g.r, g.s, g.nGain});
+    }
+    return calls;
+}
+
+uint32_t CCardSim::GetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s) const
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), false);
+    const int i = SimDriverTable::PointIndex(p, q, r, s);
+    return driver && i >= 0 ? driver->Gains[i] : 0;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What a simulated card is: its information and device block, its fault rules, its request log,
+// and the answer it gives to each request. No I/O here; CSimCardPort moves the reports.
+// Guarded by its own lock: the card's server thread and the controlling thread both use it.
+#include <cstdint>
+#include <vector>
+#include <windows.h>
+
+#include "CardSim.h"
+
+class CSimCardState {
+public:
+    typedef uint8_t Payload[CardConstants::kPayloadLen];
+
+    explicit CSimCardState(const SimCardConfig& config);
+    ~CSimCardState();
+
+    // Handles one request. Returns false when the card does not answer (a bad request, a command
+    // the card does not know, or a dropped answer); else fills the answer and its delay.
+    bool Answer(const uint8_t* request, Payload answer, DWORD* delayMs);
+    void NoteBadReport();
+    void NoteAnswerSent();
+
+    void AddFault(SimFault kind, int count, int command, int delayMs);
+    void ClearFaults();
+    SimCardStats GetStats() const;
+    SimCardStatus GetStatus() const;
+    std::vector<std::vector<uint8_t>> GetRequests() const;
+
+private:
+    struct FaultRule {
+        SimFault kind;
+        int nLeft;  // -1: forever
+        int nCommand;
+        int nDelayMs;
+    };
+
+    bool Respond(const uint8_t* request, Payload answer);
+    bool Scrambles() const { return m_Config.wProtocolType == 11 || m_Config.wProtocolType == 14; }
+    void AnswerSession(const uint8_t* request, Payload answer);
+    void TakeCommand(const uint8_t* request);
+    uint8_t NextRandom();
+    void FillInfoRecord(Payload answer) const;
+    // The first rule that applies to this command, consumed by one; null when none does.
+    const FaultRule* TakeFault(int command);
+
+    SimCardConfig m_Config;
+    uint8_t m_DevBlock[64];
+    std::vector<FaultRule> m_Faults;
+    std::vector<std::vector<uint8_t>> m_Log;
+    SimCardStats m_Stats;
+    SimCardStatus m_Status;
+    uint32_t m_nRandom;
+    FaultRule m_Applied;
+    mutable CRITICAL_SECTION m_cs;
+};

@@ -1,0 +1,200 @@
+// The card simulator from a raw pipe client: report framing, check-byte checking, answers, fault
+// rules, the announcement table and the text console.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+#include <windows.h>
+
+#include "CardSim.h"
+#include "ReportCheck.h"
+#include "SimCardState.h"
+#include "SimCardTable.h"
+#include "SimConsole.h"
+
+namespace {
+
+std::vector<uint8_t> Report(uint8_t command, uint16_t tag = 0, bool seal = true)
+{
+    std::vector<uint8_t> r(41, 0);
+    r[1] = command;
+    r[2] = static_cast<uint8_t>(tag >> 8);
+    r[3] = static_cast<uint8_t>(tag);
+    if (seal)
+        ReportCheck::Seal(r.data() + 1);
+    return r;
+}
+
+// A plain synchronous client of a simulated card.
+class RawClient {
+public:
+    explicit RawClient(const wchar_t* path)
+    {
+        h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    ~RawClient()
+    {
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+    bool Send(const std::vector<uint8_t>& bytes)
+    {
+        DWORD n = 0;
+        return WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) && n == bytes.size();
+    }
+    // The next input report, or an empty vector when none came within the wait.
+    std::vector<uint8_t> Receive(DWORD waitMs = 500)
+    {
+        for (DWORD waited = 0; waited <= waitMs; waited += 10) {
+            DWORD avail = 0;
+            if (!PeekNamedPipe(h, nullptr, 0, nullptr, &avail, nullptr))
+                return {};
+            if (avail >= 41) {
+                std::vector<uint8_t> r(41);
+                DWORD n = 0;
+                ReadFile(h, r.data(), 41, &n, nullptr);
+                return r;
+            }
+            Sleep(10);
+        }
+        return {};
+    }
+    HANDLE h;
+};
+
+}  // namespace
+
+TEST(SimCard, AnswersValidRequestsAndIgnoresBadReports)
+{
+    CCardSim sim;
+    const int card = sim.AddCard();
+    RawClient client(sim.GetPath(card));
+    ASSERT_NE(INVALID_HANDLE_VALUE, client.h);
+
+    auto badCheck = Report(130);
+    badCheck[40] ^= 1;
+    auto badByte3 = Report(130);
+    badByte3[4] = 1;
+    ReportCheck::Seal(badByte3.data() + 1);
+    auto badId = Report(130);
+    badId[0] = 5;
+    std::vector<uint8_t> shortReport(30, 0);
+    std::vector<uint8_t> longReport(60, 0);
+    for (const auto& bad : {badCheck, badByte3, badId, shortReport, longReport})
+        ASSERT_TRUE(client.Send(bad));
+    ASSERT_TRUE(client.Send(Report(199)));  // unknown command: no answer
+    ASSERT_TRUE(client.Send(Report(18, 0x0304)));
+    auto answer = client.Receive();
+    ASSERT_EQ(41u, answer.size());
+    EXPECT_EQ(0, answer[0]);
+    EXPECT_EQ(19, answer[1]);
+    EXPECT_EQ(3, answer[2]);
+    EXPECT_EQ(4, answer[3]);
+    EXPECT_EQ(0xFF, answer[4]);
+    EXPECT_EQ(1, answer[5]);  // ready
+    EXPECT_TRUE(ReportCheck::IsSealed(answer.data() + 1));
+    EXPECT_TRUE(client.Receive(100).empty());
+    const SimCardStats s = sim.GetStats(card);
+    EXPECT_EQ(5, s.nBadRequests);
+    EXPECT_EQ(2, s.nRequests);
+    EXPECT_EQ(1, s.nAnswers);
+    EXPECT_EQ(1, s.nConnections);
+}
+
+TEST(SimCard, FaultRulesApplyInOrderAndRunOut)
+{
+    CSimCardState card{SimCardConfig()};
+    card.AddFault(SimFault::Corrupt, 1, 130, 0);
+    card.AddFault(SimFault::Refuse, 1, -1, 0);
+    card.AddFault(SimFault::Delay, 2, 34, 70);
+    const struct {
+        uint8_t command;
+        bool answered;
+        bool sealed;
+        uint8_t byte3;
+        DWORD delay;
+    } steps[] = {
+        {34, true, true, 0x00, 0},   // the refuse rule is the first that applies to 34
+        {130, true, false, 0xFF, 0}, // corrupted check byte
+        {34, true, true, 0xFF, 70},
+        {34, true, true, 0xFF, 70},
+        {34, true, true, 0xFF, 0},   // rules used up
+    };
+    for (const auto& s : steps) {
+        auto req = Report(s.command);
+        CSimCardState::Payload answer;
+        DWORD delay = 0;
+        ASSERT_EQ(s.answered, card.Answer(req.data() + 1, answer, &delay));
+        EXPECT_EQ(s.command + 1, answer[0]);
+        EXPECT_EQ(s.sealed, ReportCheck::IsSealed(answer));
+        EXPECT_EQ(s.byte3, answer[3]);
+        EXPECT_EQ(s.delay, delay);
+    }
+    card.AddFault(SimFault::Drop, -1, -1, 0);
+    CSimCardState::Payload answer;
+    DWORD delay = 0;
+    EXPECT_FALSE(card.Answer(Report(130).data() + 1, answer, &delay));
+    card.ClearFaults();
+    EXPECT_TRUE(card.Answer(Report(130).data() + 1, answer, &delay));
+    EXPECT_EQ(7, card.GetStats().nRequests);
+}
+
+TEST(SimCard, AnnouncesCardsAndTheirUnplugging)
+{
+    std::wstring path;
+    {
+        CCardSim sim;
+        const int card = sim.AddCard();
+        path = sim.GetPath(card);
+        EXPECT_EQ(0, path.rfind(SimCardTable::kPathPrefix, 0));
+        auto slotState = [&]() -> int {
+            SimCardTable::View table(false);
+            for (const auto& slot : table->Cards)
+                if (path == slot.szPath)
+                    return static_cast<int>(slot.nState);
+            return -1;
+        };
+        EXPECT_EQ(SimCardTable::kSlotPlugged, slotState());
+        sim.Unplug(card);
+        EXPECT_EQ(SimCardTable::kSlotUnplugged, slotState());
+        EXPECT_EQ(INVALID_HANDLE_VALUE, RawClient(path.c_str()).h);
+        sim.Replug(card);
+        EXPECT_EQ(SimCardTable::kSlotPlugged, slotState());
+        EXPECT_NE(INVALID_HANDLE_VALUE, RawClient(path.c_str()).h);
+    }
+    SimCardTable::View table(true);
+    for (const auto& slot : table->Cards) {
+        if (path == slot.szPath) {
+            EXPECT_EQ(SimCardTable::kSlotFree, slot.nState);
+        }
+    }
+}
+
+TEST(SimCard, ConsoleCommands)
+{
+    CCardSim sim;
+    CSimConsole console(&sim);
+    bool quit = false;
+    EXPECT_EQ(0u, console.Execute("add 0x2e47 0x4702 2", &quit).rfind("card 0 \\\\.\\pipe\\QX47SimCard#vid_2e47&pid_4702#", 0));
+    const struct {
+        const char* line;
+        const char* reply;
+    } cases[] = {
+        {"fault 0 drop 2 130", "ok"},
+        {"fault 0 delay -1 -1 50", "ok"},
+        {"fault 0 explode 1", "error fault <n> drop|delay|corrupt|refuse <count> [<command> [<delay ms>]]"},
+        {"clear 0", "ok"},
+        {"stats 0", "requests 0 bad 0 answers 0 connections 0"},
+        {"report 0 27 0 0 0 300", "error report bytes are 0..255"},
+        {"report 0 27", "ok"},
+        {"unplug 3", "error unknown command or card"},
+        {"unplug 0", "ok"},
+        {"frobnicate 0", "error unknown command"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.reply, console.Execute(c.line, &quit)) << c.line;
+    EXPECT_EQ(0u, console.Execute("list", &quit).rfind("card 0 unplugged ", 0));
+    EXPECT_FALSE(quit);
+    EXPECT_EQ("bye", console.Execute("quit", &quit));
+    EXPECT_TRUE(quit);
+}
