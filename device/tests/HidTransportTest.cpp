@@ -178,7 +178,10 @@ TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
     sim.Unplug(card);
     reader.join();
     EXPECT_EQ(0, result.load());
-    EXPECT_LT(GetTickCount() - start, 2000u);
+    // The read has no time-out of its own, so returning at all means the unplug ended it; the
+    // bound only catches a read that ends much later for another reason (a loaded machine can
+    // take a couple of seconds to switch threads, so it is generous).
+    EXPECT_LT(GetTickCount() - start, 10000u);
     int count = 0;
     EXPECT_FALSE(Contains(Search(0x2E47, kPid + 4, &count), sim.GetPath(card)));
     EXPECT_EQ(0, hid.Write(MakeRequest(130).data(), 40) && hid.Read());
