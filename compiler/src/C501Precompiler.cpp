@@ -12,14 +12,7 @@ int C501Precompiler::OnPluginLoaded(CSmpEffect* pEffect)
         return 0;
     if (!pEffect->AttachKxRecord())
         return 0;
-    if (!IsRecordSound(pEffect))
-    {
-        ShowBadRecord(pEffect);
-        return 0;
-    }
-    RoutingPatch(pEffect);
-    FitResources(pEffect);
-    return 1;
+    return AcceptRecord(pEffect);
 }
 
 int C501Precompiler::PrecompileAll()

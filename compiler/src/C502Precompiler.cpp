@@ -28,14 +28,7 @@ int C502Precompiler::OnPluginLoaded(CSmpEffect* pEffect)
             ShowNoticeOnce(417);
         return 0;
     }
-    if (!IsRecordSound(pEffect))
-    {
-        ShowBadRecord(pEffect);
-        return 0;
-    }
-    RoutingPatch(pEffect);
-    FitResources(pEffect);
-    return 1;
+    return AcceptRecord(pEffect);
 }
 
 void C502Precompiler::OnPinsBound(CSmpEffect* pEffect)

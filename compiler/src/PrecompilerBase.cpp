@@ -70,6 +70,18 @@ bool CPrecompilerBase::IsRecordSound(const CSmpEffect* pEffect) const
     return true;
 }
 
+int CPrecompilerBase::AcceptRecord(CSmpEffect* pEffect)
+{
+    if (!IsRecordSound(pEffect))
+    {
+        ShowBadRecord(pEffect);
+        return 0;
+    }
+    RoutingPatch(pEffect);
+    FitResources(pEffect);
+    return 1;
+}
+
 void CPrecompilerBase::ShowBadRecord(const CSmpEffect* pEffect) const
 {
     CStringW strText;

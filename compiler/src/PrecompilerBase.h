@@ -46,6 +46,9 @@ protected:
     // Operand indices and absolute addresses inside what the model and the engine hold.
     bool IsRecordSound(const CSmpEffect* pEffect) const;
     void ShowBadRecord(const CSmpEffect* pEffect) const;
+    // The last steps of a load on either DSP: refuse an unsound record, else patch the routing
+    // and book the effect. Answers the load's result.
+    int AcceptRecord(CSmpEffect* pEffect);
     void RoutingPatch(CSmpEffect* pEffect);
     // Books the effect when it fits, else leaves it disconnected (text 546 once per bulk edit).
     void FitResources(CSmpEffect* pEffect);
