@@ -2,6 +2,7 @@
 #include "SmpEffect.h"
 #include "KxRecordReader.h"
 #include "IVSTHostNotify.h"
+#include "LinkDeal.h"
 #include <math.h>
 #include <string.h>
 
@@ -27,7 +28,7 @@ CVSTHost::CVSTHost(int nKind)
 
 void CVSTHost::Init(int nKind, bool bEmptyBuffers)
 {
-    m_pLinkDeal = nullptr;
+    m_pLinkDeal = new CLinkDeal;
     m_nKind = nKind;
     for (float*& buffer : m_pEmptyBuffer)
         buffer = bEmptyBuffers ? (float*)calloc(EMPTY_BUFFER_SAMPLES, sizeof(float)) : nullptr;
@@ -46,6 +47,8 @@ void CVSTHost::Init(int nKind, bool bEmptyBuffers)
 CVSTHost::~CVSTHost()
 {
     RemoveAll();
+    delete m_pLinkDeal;
+    m_pLinkDeal = nullptr;
     for (float*& buffer : m_pEmptyBuffer)
     {
         free(buffer);

@@ -1,0 +1,145 @@
+// The engine's cost per block for a chain of 16 gain plug-ins (64-sample blocks, 48 kHz, the
+// simulated card in free run with direct processing: input conversion, the graph, output
+// conversion) divided by the cost of calling the same plug-ins' processing directly, in the same
+// order, in the same run. Rounds alternate between the two; the best round of each counts.
+#include <Sonafer.h>
+#include "support/EngineRig.h"
+#include "support/SimAsio.h"
+#include <algorithm>
+#include <cstdio>
+
+using namespace qx47sim;
+
+namespace
+{
+const int kPlugins = 16;
+const int kFrames = 64;
+const int kBlocks = 20000;
+const int kRounds = 7;
+
+int64_t Now()
+{
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return t.QuadPart;
+}
+
+// Times every buffer switch as the driver's thread sees it.
+class CTimedAsioHost : public CSpecAsioHost
+{
+public:
+    CTimedAsioHost() : CSpecAsioHost(nullptr) {}
+    ASIOTime* BufferSwitchTimeInfo(ASIOTime* pTime, long lIndex, ASIOBool bDirect) override
+    {
+        const int64_t start = Now();
+        ASIOTime* r = CSpecAsioHost::BufferSwitchTimeInfo(pTime, lIndex, bDirect);
+        ticks.fetch_add(Now() - start);
+        blocks.fetch_add(1);
+        return r;
+    }
+    std::atomic<int64_t> ticks{0};
+    std::atomic<int> blocks{0};
+};
+
+double EngineRound(CEngineRig& rig, CTimedAsioHost& host)
+{
+    host.ticks = 0;
+    host.blocks = 0;
+    if (!rig.asio->Start())
+        return -1.0;
+    while (host.blocks.load() < kBlocks)
+        Sleep(1);
+    rig.asio->Stop();
+    return (double)host.ticks.load() / host.blocks.load();
+}
+
+double DirectRound(AEffect* const* effects)
+{
+    static float buffers[4][kFrames];
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kFrames; ++i)
+            buffers[c][i] = 0.001f * (float)i;
+    float* a[2] = {buffers[0], buffers[1]};
+    float* b[2] = {buffers[2], buffers[3]};
+    const int64_t start = Now();
+    for (int block = 0; block < kBlocks; ++block)
+        for (int k = 0; k < kPlugins; ++k)
+        {
+            effects[k]->processReplacing(effects[k], (k & 1) ? b : a, (k & 1) ? a : b, kFrames);
+        }
+    return (double)(Now() - start) / kBlocks;
+}
+
+// The graph nodes' own processing entry (the plug-in plus the copies the level display reads).
+double NodeRound(CSmpEffect* const* nodes)
+{
+    const int64_t start = Now();
+    for (int block = 0; block < kBlocks; ++block)
+        for (int k = 0; k < kPlugins; ++k)
+            nodes[k]->EffProcessReplacing(kFrames);
+    return (double)(Now() - start) / kBlocks;
+}
+}  // namespace
+
+int main()
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (!CSimAsioConfig::Register())
+    {
+        std::printf("the simulated ASIO driver cannot be registered\n");
+        return 1;
+    }
+    CSimAsioConfig config;
+    config.Set(kValFreeRun, 1);
+    config.Set(kValDirectProcess, 1);
+    config.Set(kValPreferredBufferSize, kFrames);
+    config.Set(kValMinBufferSize, 16);
+    config.Set(kValSampleRate, 48000);
+
+    CTimedAsioHost* host = new CTimedAsioHost();
+    CEngineRig rig(host);
+    if (!rig.Open() || rig.asio->m_lBufferSize != kFrames)
+    {
+        std::printf("the simulated ASIO driver cannot be opened with %d-sample blocks\n", kFrames);
+        return 1;
+    }
+    AEffect* effects[kPlugins];
+    CSmpEffect* nodes[kPlugins];
+    CSmpEffect* previous = rig.input;
+    for (int k = 0; k < kPlugins; ++k)
+    {
+        CSmpEffect* gain = rig.Load("QxTestGain.dll", 0.5f);
+        if (gain == nullptr)
+        {
+            std::printf("QxTestGain.dll cannot be loaded\n");
+            return 1;
+        }
+        effects[k] = gain->m_pEffect;
+        nodes[k] = gain;
+        for (int pin = 0; pin < 2; ++pin)
+            CEngineRig::Link(previous, pin, gain, pin);
+        previous = gain;
+    }
+    for (int pin = 0; pin < 2; ++pin)
+        CEngineRig::Link(previous, pin, rig.output, pin);
+    rig.thread->StartEffect(1);
+
+    double engine = 1e300, direct = 1e300, node = 1e300;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        engine = std::min(engine, EngineRound(rig, *host));
+        direct = std::min(direct, DirectRound(effects));
+        node = std::min(node, NodeRound(nodes));
+    }
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const double ns = 1e9 / (double)frequency.QuadPart;
+    std::printf("chain of %d gain plug-ins, %d-sample blocks, 48 kHz, free run, best of %d rounds of %d blocks\n",
+                kPlugins, kFrames, kRounds, kBlocks);
+    std::printf("engine per block:          %10.0f ns\n", engine * ns);
+    std::printf("plug-ins called directly:  %10.0f ns\n", direct * ns);
+    std::printf("ratio engine / direct:     %10.3f (aim: at most 1.10)\n", engine / direct);
+    std::printf("of the engine's block, the nodes' own processing entries (with level copies): %.0f ns\n",
+                node * ns);
+    return 0;
+}

@@ -1,0 +1,110 @@
+#pragma once
+// One effect engine, the object through which the programs drive it. Engine 0 (the VST engine)
+// owns the ASIO host of the card's driver, the graph host that runs the software plug-ins per
+// buffer, the audio work thread and the channel mark manager; any other index is a KX engine,
+// a plug-in host without ASIO whose plug-ins run on the card. The facade loads and unloads the
+// driver, starts and stops streaming and processing, builds the two ASIO nodes of the graph,
+// loads plug-ins, and reports every change of state through IAsioNotify.
+//
+// Threads: every operation and every notify call runs on the caller's thread (the UI thread).
+// The audio threads meet it only in the work thread's flags: the plug-in list changes only while
+// processing is stopped (StopEffect ... StartEffect).
+// After each change of the ASIO state the notification window gets WM_COMMAND
+// CSpecAsioHost::ID_ASIO_MESSAGE (30005).
+// Ownership: the creator deletes the facade; the facade creates and deletes its hosts, the ASIO
+// manager with its host, the work thread and the channel mark manager. The windows, the notify
+// objects and the DspContext are borrowed.
+#include <QxMfc.h>
+#include "SonaferExport.h"
+#include "IAsioNotify.h"
+#include "IVSTHostNotify.h"
+#include "AsioManage.h"
+#include "HostPair.h"
+
+class CASIOChnnManager;
+class CSpecAsioHost;
+class CEffect;
+class CPlugInList;
+class CSmpEffect;
+class CWorkThread;
+class CWnd;
+struct DspContext;
+
+class SONAFER_API SonaferDealEntry
+{
+public:
+    enum { ASIO_NODE_PINS = 16, DRIVER_NAME_SIZE = 32 };
+
+    SonaferDealEntry(CWnd* pRackWnd, int nIndex);
+    virtual ~SonaferDealEntry();
+    SonaferDealEntry(const SonaferDealEntry&) = delete;
+    SonaferDealEntry& operator=(const SonaferDealEntry&) = delete;
+
+    // Sample rate 0 keeps the driver's; keep-graph 1 keeps existing ASIO nodes, refreshing names.
+    int LoadAsioDriver(char* pszName, float fSampleRate, int bKeepGraph);
+    void BuildAsioGraph(char* pszName);
+    int BuildGraphWithoutASIO(CSmpEffect** ppInput, CSmpEffect** ppOutput);
+    void GetAsioChannels(long& lInputs, long& lOutputs);
+    int GetBufferSize();
+    // pszName holds 32 bytes.
+    bool GetCurrentDriverName(char* pszName);
+    bool GetCurrentDriverCLSID(GUID* pClsid);
+    long GetDriverNames(char** ppszNames, long lMaxCount);
+    bool GetCLSIDByName(const char* pszName, GUID* pClsid);
+    int GetSampleRate();
+    bool CanSampleRate(int nRate);
+    bool SetSampleRate(int nRate);
+    // Opens the driver's own control panel.
+    bool Strovane();
+    void SetVstHostNotifyObj(IVSTHostNotify* pNotify);
+    void SetLinkDataCount(DspContext* pContext);
+    CSmpEffect* LoadPlugin(const char* pszPath);
+    int LoadPluginUseInCheck(const char* pszPath, CEffect** ppEffect, int nMode);
+    int UnloadAsioDriver();
+    void StartAsio();
+    void StopAsio();
+    void StartEffect(int bRebuild);
+    void StopEffect();
+    int ResetASIO();
+    int IsAsioLoaded();
+    int IsAsioStarted();
+    int IsEffectStop();
+    void RemoveAllLines(CSmpEffect* pNode);
+    void AddOneLine(CSmpEffect* pSource, int nOutputPin, CSmpEffect* pTarget, int nInputPin);
+    void OnSettingASIO(HWND hNotifyWnd);
+    void SetViewHWND(HWND hViewWnd);
+    void SetAsioNotifyObj(IAsioNotify* pNotify);
+    HWND GetRackWnd();
+
+    CWnd* m_pRackWnd;
+    HWND m_hViewWnd;
+    HWND m_hNotifyWnd;
+    CSmpEffect* m_pInputNode;
+    CSmpEffect* m_pOutputNode;
+    CWorkThread* m_pWorkThread;
+    IAsioNotify* m_pAsioNotify;
+    IVSTHostNotify* m_pVstHostNotify;
+    CAsioManage* m_pAsioManage;
+    SHostPair m_HostPair;
+    CPlugInList* m_pPlugInList;
+    CASIOChnnManager* m_pChnnManager;
+
+protected:
+    // A new, empty ASIO node (ID 20000 or 20001 already given), or null when it cannot be made.
+    virtual CSmpEffect* CreateAsioNode(int nID);
+
+private:
+    int LoadAsioDriver(char* pszName, int& nBufferSize, float fSampleRate, int bKeepGraph);
+    void ResetAsioGraphData(const char* pszName);
+    CPoint GetPhyOrginPoint();
+    void SetAsioWorkThread(CWorkThread* pWorkThread);
+
+    CSpecAsioHost* AsioHost() const;
+    CSmpEffect* MakeAsioNode(int nID);
+    // Finds or makes (and places) one ASIO node and fits it to the driver; the input node
+    // decides whether the driver name changed, the output node follows that decision.
+    CSmpEffect* FitAsioNode(int nID, const char* pszName, const RECT& frame, CPoint origin, bool& bNameChanged);
+    const char* ChannelName(bool bInput, int nChannel);
+    void FillChannelNames(CSmpEffect* pNode, bool bInput, bool bPinNames);
+    static void SetPinName(char* pszPinName, const char* pszName);
+};

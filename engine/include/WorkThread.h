@@ -1,0 +1,62 @@
+#pragma once
+// The audio work thread of the VST engine: takes a block from the ASIO host and runs the graph
+// on it at time-critical priority, one block at a time. The hand-over flags are atomics shared by
+// the driver's thread (hands blocks over), this thread (runs them) and the UI thread (starts and
+// stops processing and waits for the block in progress).
+//
+// Threads: Start, Stop, StartEffect and WaitBlockDone on the UI thread; HandOver, ProcessInline
+// and IsBusy on the driver's thread. A block is handed over only while none is busy, so the
+// block's arguments are written by one thread at a time.
+// Ownership: the engine facade creates and deletes it; the framework thread object deletes
+// itself when the thread ends; the graph host is borrowed.
+#include <atomic>
+#include <QxMfc.h>
+#include "SonaferExport.h"
+
+class CSmpVSTHost;
+
+class SONAFER_API CWorkThread
+{
+public:
+    enum { BLOCK_WAIT_MS = 500, STOP_POLL_MS = 50 };
+
+    explicit CWorkThread(CSmpVSTHost* pHost);
+    ~CWorkThread();
+    CWorkThread(const CWorkThread&) = delete;
+    CWorkThread& operator=(const CWorkThread&) = delete;
+
+    int Start();
+    void Stop();
+    // Stops processing and waits at most BLOCK_WAIT_MS for the block in progress: 1 when no block
+    // runs any more (the graph may change), 0 when one still runs after the wait (it must not).
+    int WaitBlockDone();
+    // Processing on; a rebuild makes the next block take a new processing order and silence
+    // every output first.
+    void StartEffect(int bRebuild);
+    int IsEffectStop() const { return m_bEffectsStopped.load(); }
+
+    bool IsBusy() const { return m_bBusy.load() != 0; }
+    // The driver's thread: run the block here and now, or hand it to this thread.
+    void ProcessInline(float** ppBuffers, int nBlockSize, int nChannels, unsigned long ulTimeStamp);
+    void HandOver(float** ppBuffers, int nBlockSize, int nChannels, unsigned long ulTimeStamp);
+
+    HANDLE m_hStartEvent;            // auto-reset
+    CWinThread* m_pThread;
+    std::atomic<int> m_bQuit;
+    CSmpVSTHost* m_pHost;
+    int m_nChannels;
+    int m_nBlockSize;
+    float** m_ppBuffers;
+    unsigned long m_ulTimeStamp;
+    HANDLE m_hDoneEvent;             // manual reset, set when a block ends while someone waits
+    std::atomic<int> m_nBlockCount;
+    std::atomic<int> m_bRebuild;
+    std::atomic<int> m_bEffectsStopped;
+    std::atomic<int> m_bBusy;
+    std::atomic<int> m_nWaiters;     // UI threads in WaitBlockDone
+
+private:
+    void Store(float** ppBuffers, int nBlockSize, int nChannels, unsigned long ulTimeStamp);
+    void RunBlock();
+    static UINT AFX_CDECL ThreadProc(LPVOID pParam);
+};

@@ -1,0 +1,345 @@
+// The ASIO channel mark file and the link marks: labels per driver kept in a scrambled file, and
+// ASIO node links recorded by label and rebuilt on whatever channel the label has on the driver
+// in use (against the simulated QX47 driver).
+#include <gtest/gtest.h>
+#include <Sonafer.h>
+#include "support/SimAsio.h"
+#include "support/TestFolder.h"
+#include <cstdint>
+#include <string>
+
+namespace
+{
+// The simulated driver of this build, registered once, with an empty configuration per test.
+struct CSimDriver : CSimAsioConfig
+{
+    CSimDriver() { static const bool s_bRegistered = CSimAsioConfig::Register(); (void)s_bRegistered; }
+};
+
+const GUID kDriverA = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
+const GUID kDriverB = {0x99999999, 0x8888, 0x7777, {8, 7, 6, 5, 4, 3, 2, 1}};
+const GUID kQx47Driver = {0xAAE3A280, 0x9E84, 0x455E, {0xAE, 0x17, 0x00, 0x3C, 0xDB, 0x71, 0x9F, 0xDC}};
+
+ASIOChannMark Record(const GUID& clsid, const char* pszName)
+{
+    ASIOChannMark record;
+    record.m_clsid = clsid;
+    strncpy(record.m_szName, pszName, sizeof(record.m_szName) - 1);
+    return record;
+}
+
+void Label(ASIOChannMapEntry* pMap, int nChannel, int nKind, int nNumber)
+{
+    pMap[nChannel].m_nChannel = (int8_t)nChannel;
+    pMap[nChannel].m_nKind = (int8_t)nKind;
+    pMap[nChannel].m_nNumber = (int8_t)nNumber;
+}
+
+std::string U32(uint32_t v) { return std::string((const char*)&v, 4); }
+
+// A mark file made by hand: header, then records of the given raw parts (scrambled as the
+// manager scrambles them).
+class CFileBuilder
+{
+public:
+    CFileBuilder(uint32_t nVersion, uint32_t nCount, const char* pszMagic = "ACMK")
+        : m_bytes(std::string(pszMagic, 4) + U32(nVersion) + U32(nCount)) {}
+    CFileBuilder& Part(const void* pData, uint32_t nLength)
+    {
+        std::string plain((const char*)pData, nLength);
+        std::wstring temp = m_folder / L"part";
+        FILE* f = _wfopen(temp.c_str(), L"wb");
+        CASIOChnnManager().Write(plain.data(), 1, plain.size(), f);
+        fclose(f);
+        m_bytes += U32(nLength) + TestFolder::ReadBytes(temp);
+        return *this;
+    }
+    CFileBuilder& Record(const ASIOChannMark& r)
+    {
+        return Part(&r.m_clsid, 16).Part(r.m_szName, (uint32_t)r.NameLength()).Part(r.m_InputMap, 48).Part(r.m_OutputMap, 48);
+    }
+    void Save(const std::wstring& path) { TestFolder::WriteBytes(path, m_bytes); }
+
+private:
+    TestFolder m_folder{L"markparts"};
+    std::string m_bytes;
+};
+
+class AsioChnnMarkFile : public ::testing::Test
+{
+protected:
+    AsioChnnMarkFile() : m_folder(L"marks"), m_path(m_folder / L"AsioChnnMark.dat")
+    {
+        m_manager.Init(nullptr, m_path.c_str(), nullptr);
+    }
+    TestFolder m_folder;
+    std::wstring m_path;
+    CASIOChnnManager m_manager;
+};
+}
+
+TEST_F(AsioChnnMarkFile, OneRecordIs156BytesScrambledAndReadsBackTheSame)
+{
+    ASIOChannMark qx = Record(kDriverA, "QX47 ASIO Driver");
+    Label(qx.m_InputMap, 0, 0, 0);
+    Label(qx.m_InputMap, 3, 4, 5);
+    Label(qx.m_OutputMap, 15, 5, 2);
+    ASSERT_EQ(m_manager.Add(qx), 0);
+    ASSERT_EQ(m_manager.SaveFile(), 1);
+
+    const std::string bytes = TestFolder::ReadBytes(m_path);
+    ASSERT_EQ(bytes.size(), 156u);
+    EXPECT_EQ(bytes.substr(0, 12), std::string("ACMK") + U32(1) + U32(1));
+    EXPECT_EQ(bytes.substr(12, 4), U32(16));
+    EXPECT_EQ(bytes.substr(32, 4), U32(16));  // the name's length, no terminator
+    EXPECT_EQ(bytes.find("QX47"), std::string::npos) << "the name is stored scrambled";
+    EXPECT_STREQ(qx.m_szName, "QX47 ASIO Driver") << "saving leaves the caller's data plain";
+
+    ASSERT_EQ(m_manager.Add(Record(kDriverB, "Brenmoor Pro ASIO Driver")), 1);
+    ASSERT_EQ(m_manager.SaveFile(), 1);
+    CASIOChnnManager reader;
+    reader.Init(nullptr, m_path.c_str(), nullptr);
+    ASSERT_EQ(reader.ReadFile(), 1);
+    ASSERT_EQ(reader.GetCount(), 2);
+    EXPECT_STREQ(reader[0].m_szName, "QX47 ASIO Driver");
+    EXPECT_TRUE(IsEqualGUID(reader[0].m_clsid, kDriverA));
+    EXPECT_EQ(memcmp(reader[0].m_InputMap, qx.m_InputMap, 48), 0);
+    EXPECT_EQ(memcmp(reader[0].m_OutputMap, qx.m_OutputMap, 48), 0);
+    EXPECT_STREQ(reader[1].m_szName, "Brenmoor Pro ASIO Driver");
+}
+
+TEST_F(AsioChnnMarkFile, ANameOfAll128BytesSurvivesWithoutATerminator)
+{
+    ASIOChannMark record = Record(kDriverA, "");
+    memset(record.m_szName, 'n', sizeof(record.m_szName));
+    m_manager.Add(record);
+    ASSERT_EQ(m_manager.SaveFile(), 1);
+    ASSERT_EQ(m_manager.ReadFile(), 1);
+    EXPECT_EQ(m_manager[0].NameLength(), 128u);
+}
+
+TEST_F(AsioChnnMarkFile, FilesThatAreNotReadLeaveTheLabelsAsTheyWere)
+{
+    m_manager.Add(Record(kDriverA, "kept"));
+    EXPECT_EQ(m_manager.ReadFile(), 0) << "missing file";
+    CFileBuilder(2, 0).Save(m_path);
+    EXPECT_EQ(m_manager.ReadFile(), 0) << "version 2";
+    CFileBuilder(1, 0, "ACMX").Save(m_path);
+    EXPECT_EQ(m_manager.ReadFile(), 0) << "foreign magic";
+    ASSERT_EQ(m_manager.GetCount(), 1);
+    EXPECT_STREQ(m_manager[0].m_szName, "kept");
+
+    CFileBuilder(1, 0).Save(m_path);
+    EXPECT_EQ(m_manager.ReadFile(), 1);
+    EXPECT_EQ(m_manager.GetCount(), 0);
+}
+
+TEST_F(AsioChnnMarkFile, DamagedFilesKeepTheRecordsReadBefore)
+{
+    const ASIOChannMark a = Record(kDriverA, "first"), b = Record(kDriverB, "second");
+    const ASIOChannMark again = Record(kDriverA, "again");
+
+    CFileBuilder(1, 3).Record(a).Record(again).Record(b).Save(m_path);
+    ASSERT_EQ(m_manager.ReadFile(), 1);
+    ASSERT_EQ(m_manager.GetCount(), 2) << "a class id read twice keeps the first record";
+    EXPECT_STREQ(m_manager[0].m_szName, "first");
+
+    // A record count far beyond the records in the file: reading stops where the file ends.
+    CFileBuilder(1, 0xFFFFFFF0u).Record(a).Record(b).Save(m_path);
+    EXPECT_EQ(m_manager.ReadFile(), 0);
+    EXPECT_EQ(m_manager.GetCount(), 2);
+
+    const char longName[129] = {};
+    CFileBuilder(1, 2).Record(a).Part(&kDriverB, 16).Part(longName, 129).Save(m_path);
+    EXPECT_EQ(m_manager.ReadFile(), 0) << "a name part longer than 128 bytes";
+    ASSERT_EQ(m_manager.GetCount(), 1);
+
+    // A file cut inside its last record: the missing parts stay as a new record has them.
+    CFileBuilder(1, 1).Part(&kDriverB, 16).Part("cut", 3).Save(m_path);
+    ASSERT_EQ(m_manager.ReadFile(), 1);
+    ASSERT_EQ(m_manager.GetCount(), 1);
+    EXPECT_STREQ(m_manager[0].m_szName, "cut");
+    EXPECT_FALSE(m_manager[0].m_InputMap[0].IsLabelled());
+}
+
+TEST(AsioChnnMarkList, EachClassIdStandsOnce)
+{
+    CASIOChnnMarkList list;
+    EXPECT_EQ(list.Add(Record(kDriverA, "a")), 0);
+    EXPECT_EQ(list.Add(Record(kDriverA, "a again")), -1);
+    list.InsertAt(0, Record(kDriverA, "inserted"));
+    EXPECT_EQ(list.Add(Record(kDriverB, "b")), 1);
+    ASSERT_EQ(list.GetCount(), 2);
+
+    list.SetAt(0, Record(kDriverB, "b over a"));
+    EXPECT_STREQ(list[0].m_szName, "a") << "SetAt keeps the class id of its index";
+    list.SetAt(0, Record(kDriverA, "a renamed"));
+    EXPECT_STREQ(list[0].m_szName, "a renamed");
+
+    EXPECT_EQ(list.SetByCLSID(&kDriverA, Record(GUID{}, "zero")), 0);
+    EXPECT_EQ(list.SetByCLSID(&kQx47Driver, Record(kQx47Driver, "unknown")), 0);
+    EXPECT_EQ(list.SetByCLSID(&kDriverA, Record(kDriverB, "takes b")), 0);
+    EXPECT_EQ(list.SetByCLSID(&kDriverB, Record(kDriverB, "b relabelled")), 1);
+    EXPECT_STREQ(list[1].m_szName, "b relabelled");
+
+    const GUID zero = {};
+    EXPECT_EQ(list.GetIndexByCLSID(nullptr), -1);
+    EXPECT_EQ(list.GetIndexByCLSID(&zero), -1);
+    EXPECT_EQ(list.GetIndexByCLSID(&kDriverB), 1);
+}
+
+TEST(AsioChnnManager, GetChannIndexLooksInTheMapOfTheKind)
+{
+    ASIOChannMark record = Record(kDriverA, "a");
+    Label(record.m_InputMap, 6, 2, 1);   // an output kind in the input map is never found
+    Label(record.m_OutputMap, 4, 2, 1);
+    Label(record.m_InputMap, 9, 4, 3);
+    Label(record.m_OutputMap, 2, 0, 0);
+    CASIOChnnManager manager;
+    const struct { int kind, number, channel; } cases[] = {
+        {2, 1, 4}, {4, 3, 9}, {0, 0, -1}, {6, 1, -1}, {5, 0, -1}, {-1, -1, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(manager.GetChannIndex(record, c.kind, c.number), c.channel) << "kind " << c.kind;
+}
+
+// ---- link marks on the simulated driver ------------------------------------------------------
+
+namespace
+{
+class CMixerRule : public CASIOChnnManager
+{
+public:
+    using CASIOChnnManager::InputPinForMark;
+};
+
+class AsioLinkMarks : public ::testing::Test
+{
+protected:
+    AsioLinkMarks() : m_folder(L"linkmarks"), m_engine(nullptr, 0), m_list(m_engine.m_pPlugInList)
+    {
+        m_sim.Set(qx47sim::kValInputs, 8);
+        m_sim.Set(qx47sim::kValOutputs, 8);
+        m_manager = m_engine.m_pChnnManager;
+        m_manager->Init(&m_engine, (m_folder / L"AsioChnnMark.dat").c_str(), m_list);
+        m_labels = Record(qx47sim::kSimAsioClsid, qx47sim::kSimAsioDriverName);
+        Label(m_labels.m_InputMap, 0, 0, 0);
+        Label(m_labels.m_OutputMap, 1, 2, 0);
+        m_manager->Add(m_labels);
+        char szName[] = "QX47 ASIO Driver";
+        m_bLoaded = m_engine.LoadAsioDriver(szName, 0.0f, 0) == 1;
+        m_pIn = m_list->GetPlugInByID(CSmpEffect::ASIO_INPUT_ID);
+        m_pOut = m_list->GetPlugInByID(CSmpEffect::ASIO_OUTPUT_ID);
+        m_pGain = AddNode(7, 0x47414E31);
+    }
+    CSmpEffect* AddNode(int nID, int nUniqueID)
+    {
+        CSmpEffect* pNode = new CSmpEffect();
+        pNode->m_nPlugInID = nID;
+        pNode->m_nUniqueID = nUniqueID;
+        m_list->Add(pNode);
+        return pNode;
+    }
+    bool Linked(CSmpEffect* pFrom, int nOut, CSmpEffect* pTo, int nIn)
+    {
+        return pFrom->m_ChannelList.GetChannelIndex(SChannelAttr(1, nOut, pTo->m_nPlugInID, nIn)) >= 0 &&
+               pTo->m_ChannelList.GetChannelIndex(SChannelAttr(0, nIn, pFrom->m_nPlugInID, nOut)) >= 0;
+    }
+    void Relabel(void (*change)(ASIOChannMark&))
+    {
+        change(m_labels);
+        ASSERT_EQ(m_manager->SetByCLSID(&m_labels.m_clsid, m_labels), 1);
+    }
+
+    CSimDriver m_sim;
+    TestFolder m_folder;
+    SonaferDealEntry m_engine;
+    CPlugInList* m_list;
+    CASIOChnnManager* m_manager;
+    ASIOChannMark m_labels;
+    bool m_bLoaded;
+    CSmpEffect* m_pIn;
+    CSmpEffect* m_pOut;
+    CSmpEffect* m_pGain;
+};
+}
+
+TEST_F(AsioLinkMarks, ALinkFollowsItsLabelToAnotherChannel)
+{
+    ASSERT_TRUE(m_bLoaded);
+    m_engine.AddOneLine(m_pIn, 0, m_pGain, 0);
+    m_engine.AddOneLine(m_pGain, 0, m_pOut, 1);
+    m_manager->UpdateLinkMarkList();
+    ASSERT_EQ(m_manager->m_InLinkMarkList.GetCount(), 1);
+    EXPECT_EQ(m_manager->m_InLinkMarkList[0].m_nPlugInID, 7);
+    EXPECT_EQ(m_manager->m_InLinkMarkList[0].m_nKind, 0);
+    ASSERT_EQ(m_manager->m_OutLinkMarkList.GetCount(), 1);
+    EXPECT_EQ(m_manager->m_OutLinkMarkList[0].m_nKind, 2);
+
+    // The driver in use carries the same labels on other channels.
+    Relabel([](ASIOChannMark& r) {
+        r.Reset();
+        r.m_clsid = qx47sim::kSimAsioClsid;
+        Label(r.m_InputMap, 3, 0, 0);
+        Label(r.m_OutputMap, 5, 2, 0);
+    });
+    ASSERT_EQ(m_manager->ChangeAsioLink(), 1);
+    EXPECT_TRUE(Linked(m_pIn, 3, m_pGain, 0));
+    EXPECT_TRUE(Linked(m_pGain, 0, m_pOut, 5));
+    EXPECT_EQ(m_pIn->m_ChannelList.GetCount(), 1);
+    EXPECT_EQ(m_pOut->m_ChannelList.GetCount(), 1);
+    EXPECT_EQ(m_pGain->m_ChannelList.GetCount(), 2) << "the old links are gone at both ends";
+}
+
+TEST_F(AsioLinkMarks, LinksOnUnlabelledChannelsAreKept)
+{
+    ASSERT_TRUE(m_bLoaded);
+    CSmpEffect* pOther = AddNode(8, 1);
+    m_engine.AddOneLine(m_pIn, 0, m_pGain, 0);
+    m_engine.AddOneLine(m_pIn, 5, m_pGain, 1);    // channel 5 has no label
+    m_engine.AddOneLine(m_pGain, 0, m_pOut, 1);
+    m_engine.AddOneLine(pOther, 0, m_pOut, 6);    // nor has output 6
+    m_manager->UpdateLinkMarkList();
+    Relabel([](ASIOChannMark& r) { Label(r.m_InputMap, 0, 1, 1); });  // the labelled one loses its label
+    ASSERT_EQ(m_manager->ChangeAsioLink(), 1);
+    EXPECT_TRUE(Linked(m_pIn, 5, m_pGain, 1));
+    EXPECT_TRUE(Linked(pOther, 0, m_pOut, 6));
+    EXPECT_TRUE(Linked(m_pGain, 0, m_pOut, 1));
+    EXPECT_FALSE(Linked(m_pIn, 0, m_pGain, 0)) << "a label the driver no longer has drops its link";
+}
+
+TEST_F(AsioLinkMarks, MarksNeverPassToTheNextProject)
+{
+    ASSERT_TRUE(m_bLoaded);
+    m_engine.AddOneLine(m_pIn, 0, m_pGain, 0);
+    m_engine.AddOneLine(m_pGain, 0, m_pOut, 1);
+    m_manager->UpdateLinkMarkList();
+    ASSERT_EQ(m_engine.UnloadAsioDriver(), 1);
+
+    // Without a driver the marks stay while their links stand.
+    m_manager->UpdateLinkMarkList();
+    EXPECT_EQ(m_manager->m_InLinkMarkList.GetCount(), 1);
+    EXPECT_EQ(m_manager->m_OutLinkMarkList.GetCount(), 1);
+
+    // The next project has other links: it saves none of the first project's marks.
+    m_engine.RemoveAllLines(m_pGain);
+    CSmpEffect* pMeter = AddNode(9, 2);
+    m_engine.AddOneLine(m_pIn, 2, pMeter, 0);
+    m_manager->UpdateLinkMarkList();
+    EXPECT_EQ(m_manager->m_InLinkMarkList.GetCount(), 0);
+    EXPECT_EQ(m_manager->m_OutLinkMarkList.GetCount(), 0);
+    EXPECT_EQ(m_manager->ChangeAsioLink(), 0) << "nothing to rebuild without a driver";
+}
+
+TEST(AsioChnnManager, TheQx47MixerTakesItsSecondInputFromChannel3)
+{
+    const int kMix2 = 0x4D697832;
+    const struct { GUID driver; int uniqueID, peerPin, channel, pin; } cases[] = {
+        {kQx47Driver, kMix2, 1, 2, 3}, {kQx47Driver, kMix2, 0, 2, 2}, {kQx47Driver, kMix2, 1, 0, 0},
+        {kQx47Driver, kMix2, 2, 2, -1}, {kQx47Driver, 7, 1, 2, 2}, {kDriverA, kMix2, 1, 2, 2},
+        {kDriverA, kMix2, 5, 2, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMixerRule::InputPinForMark(c.driver, c.uniqueID, c.peerPin, c.channel), c.pin)
+            << "peer pin " << c.peerPin << ", channel " << c.channel;
+}

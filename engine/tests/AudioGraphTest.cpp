@@ -1,0 +1,316 @@
+// Audio through the engine's graph on the simulated card driver: what the card records for a
+// table of graphs in direct and threaded processing, and the work thread's hand-over with a slow
+// plug-in (no torn input, silence instead of stale audio, a bounded wait for the running block).
+#include <gtest/gtest.h>
+#include <Sonafer.h>
+#include <QxTestSlow.h>
+#include "support/EngineRig.h"
+#include "support/SimAsio.h"
+#include <cmath>
+#include <functional>
+#include <set>
+#include <type_traits>
+
+using namespace qx47sim;
+
+static_assert(std::is_same_v<decltype(CWorkThread::m_bBusy), std::atomic<int>> &&
+                  std::is_same_v<decltype(CWorkThread::m_bRebuild), std::atomic<int>> &&
+                  std::is_same_v<decltype(CWorkThread::m_bEffectsStopped), std::atomic<int>> &&
+                  std::is_same_v<decltype(CWorkThread::m_nBlockCount), std::atomic<int>>,
+              "the hand-over flags are atomics");
+
+namespace
+{
+const int kRate = 48000;
+const int kFileFrames = 48000;
+
+// The card's inputs: channel 0 a ramp (every frame of a second tells its own position), channel 1
+// a sine.
+double In(int channel, uint32_t frame)
+{
+    const uint32_t k = frame % kFileFrames;
+    return channel == 0 ? -0.5 + (double)k / kFileFrames : 0.25 * std::sin(2.0 * 3.14159265358979 * k / 100.0);
+}
+
+class AudioGraphTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        ASSERT_TRUE(CSimAsioConfig::Register());
+        std::vector<float> samples;
+        for (uint32_t k = 0; k < kFileFrames; ++k)
+            for (int c = 0; c < 2; ++c)
+                samples.push_back((float)In(c, k));
+        ASSERT_TRUE(WriteFloatWav(WavPath(), 2, kRate, samples));
+    }
+    static std::wstring WavPath()
+    {
+        wchar_t dir[MAX_PATH];
+        GetTempPathW(MAX_PATH, dir);
+        return std::wstring(dir) + L"qx47-engine-input-" + std::to_wstring(GetCurrentProcessId()) + L".wav";
+    }
+    // The driver streaming `blocks` blocks of `frames`, as fast as possible (direct processing)
+    // or on its clock with the work thread (threaded).
+    std::wstring Configure(bool threaded, uint32_t blocks, int32_t frames, int outputs = 2)
+    {
+        static int counter = 0;
+        const std::wstring mapping =
+            L"QX47EngineGraph-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+        config.Set(kValFreeRun, threaded ? 0 : 1);
+        config.Set(kValDirectProcess, threaded ? 0 : 1);
+        config.Set(kValBlockLimit, (int32_t)blocks);
+        config.Set(kValPreferredBufferSize, frames);
+        config.Set(kValMinBufferSize, 16);
+        config.Set(kValOutputs, outputs);
+        config.Set(kValSampleRate, kRate);
+        config.Set(kValInputWav, WavPath());
+        config.Set(kValCaptureMapping, mapping);
+        return mapping;
+    }
+    CSimAsioConfig config;
+};
+
+// Blocks the slow test plug-in has finished.
+int SlowBlocks(CSmpEffect* slow)
+{
+    auto count = (QxTestSlow_GetBlockCountProc)(void*)GetProcAddress(GetModuleHandleA("QxTestSlow.dll"),
+                                                                    "QxTestSlow_GetBlockCount");
+    return count ? count(slow->m_pEffect) : -1;
+}
+
+using Expect = std::function<double(uint32_t frame)>;
+
+struct SGraphCase
+{
+    const char* what;
+    std::function<void(CEngineRig&)> build;   // before processing starts
+    std::function<void(CEngineRig&)> late;    // after the processing order was made
+    Expect out0, out1;
+};
+
+// Gain plug-in parameter 0.25: factor 0.5.
+CSmpEffect* GainChain(CEngineRig& r, bool both = true)
+{
+    CSmpEffect* g = r.Load("QxTestGain.dll", 0.25f);
+    CEngineRig::Link(r.input, 0, g, 0);
+    CEngineRig::Link(g, 0, r.output, 0);
+    if (both)
+    {
+        CEngineRig::Link(r.input, 1, g, 1);
+        CEngineRig::Link(g, 1, r.output, 1);
+    }
+    return g;
+}
+
+const Expect kSilence = [](uint32_t) { return 0.0; };
+const Expect kHalf0 = [](uint32_t f) { return 0.5 * In(0, f); };
+const Expect kHalf1 = [](uint32_t f) { return 0.5 * In(1, f); };
+
+const SGraphCase kGraphs[] = {
+    {"input -> gain -> output", [](CEngineRig& r) { GainChain(r); }, nullptr, kHalf0, kHalf1},
+    {"muted: the plug-in runs on silence", [](CEngineRig& r) { GainChain(r)->m_bMute = 1; }, nullptr, kSilence,
+     kSilence},
+    {"bypassed: inputs pass through", [](CEngineRig& r) { GainChain(r)->m_bBypass = 1; }, nullptr,
+     [](uint32_t f) { return In(0, f); }, [](uint32_t f) { return In(1, f); }},
+    {"muted and bypassed: muted",
+     [](CEngineRig& r) {
+         CSmpEffect* g = GainChain(r);
+         g->m_bMute = g->m_bBypass = 1;
+     },
+     nullptr, kSilence, kSilence},
+    {"two links into one pin: the later one is heard",
+     [](CEngineRig& r) {
+         CSmpEffect* g = r.Load("QxTestGain.dll", 0.25f);
+         CEngineRig::Link(r.input, 0, g, 0);
+         CEngineRig::Link(r.input, 1, g, 0);
+         CEngineRig::Link(g, 0, r.output, 0);
+         CEngineRig::Link(g, 1, r.output, 1);
+     },
+     nullptr, kHalf1, kSilence},
+    {"a node added after the order was made is not processed and feeds nothing",
+     [](CEngineRig& r) { GainChain(r, false); },
+     [](CEngineRig& r) {
+         CSmpEffect* late = r.Load("QxTestGain.dll", 0.5f);
+         CEngineRig::Link(r.input, 1, late, 0);
+         CEngineRig::Link(late, 0, r.output, 1);
+     },
+     kHalf0, kSilence},
+    {"only the ASIO nodes, linked straight: silence",
+     [](CEngineRig& r) { CEngineRig::Link(r.input, 0, r.output, 1); }, nullptr, kSilence, kSilence},
+    {"a straight link beside a processed node",
+     [](CEngineRig& r) {
+         GainChain(r, false);
+         CEngineRig::Link(r.input, 1, r.output, 1);
+     },
+     nullptr, kHalf0, [](uint32_t f) { return In(1, f); }},
+    {"an output without a source plays silence", [](CEngineRig& r) { GainChain(r, false); }, nullptr, kHalf0,
+     kSilence},
+};
+
+// Frames whose captured sample differs from the expected value.
+int Mismatches(const CSimCapture& capture, uint32_t frames, uint32_t channel, const Expect& expect)
+{
+    int bad = 0;
+    for (uint32_t f = 0; f < frames; ++f)
+        bad += std::fabs(capture.Sample(f, channel) - expect(f)) > 1e-5 ? 1 : 0;
+    return bad;
+}
+
+class AudioGraphTable : public AudioGraphTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(AudioGraphTable, CardRecordsWhatTheGraphMakes)
+{
+    const bool threaded = GetParam();
+    // Threaded blocks are long (43 ms) so that the work thread writes each block before the card
+    // plays it even on a busy machine.
+    const uint32_t blocks = threaded ? 6 : 16;
+    const int32_t frames = threaded ? 2048 : 256;
+    for (const SGraphCase& c : kGraphs)
+    {
+        SCOPED_TRACE(c.what);
+        const std::wstring mapping = Configure(threaded, blocks, frames);
+        CEngineRig rig;
+        ASSERT_TRUE(rig.Open());
+        c.build(rig);
+        rig.thread->StartEffect(1);
+        if (c.late)
+        {
+            rig.thread->WaitBlockDone();
+            c.late(rig);
+            rig.thread->StartEffect(0);
+        }
+        ASSERT_TRUE(rig.asio->Start());
+        CSimCapture capture(mapping);
+        ASSERT_TRUE(capture.IsOpen());
+        ASSERT_TRUE(capture.WaitFrames(blocks * frames, 20000));
+        EXPECT_EQ(Mismatches(capture, blocks * frames, 0, c.out0), 0);
+        EXPECT_EQ(Mismatches(capture, blocks * frames, 1, c.out1), 0);
+        EXPECT_EQ(capture.Header().outputReadyCalls, blocks);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectAndThreaded, AudioGraphTable, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Threaded" : "Direct"; });
+
+// A slow plug-in makes the driver's blocks arrive while one is still being processed. Node S
+// (slow, passes input 0 through) runs before node G (gain 1), which reads the card's input 0 after
+// S has slept: if a dropped block had refilled the input buffers meanwhile, G's output would hold
+// another block's input than S's. Every captured block must be silence or one whole input block,
+// the same on both outputs, and no input block may be heard twice.
+TEST_F(AudioGraphTest, DroppedBlocksNeitherTearTheRunningBlockNorRepeatAudio)
+{
+    const uint32_t blocks = 60;
+    const int32_t frames = 512;   // 10.7 ms; the slow plug-in takes 25 ms
+    const std::wstring mapping = Configure(true, blocks, frames);
+    CEngineRig rig;
+    ASSERT_TRUE(rig.Open());
+    CSmpEffect* slow = rig.Load("QxTestSlow.dll", 0.025f);
+    CSmpEffect* gain = rig.Load("QxTestGain.dll", 0.5f);
+    ASSERT_TRUE(slow && gain);
+    CEngineRig::Link(rig.input, 0, slow, 0);
+    CEngineRig::Link(rig.input, 0, gain, 0);
+    CEngineRig::Link(slow, 0, rig.output, 0);
+    CEngineRig::Link(gain, 0, rig.output, 1);
+    rig.thread->StartEffect(1);
+    ASSERT_TRUE(rig.asio->Start());
+    CSimCapture capture(mapping);
+    ASSERT_TRUE(capture.WaitFrames(blocks * frames, 20000));
+    ASSERT_EQ(rig.thread->WaitBlockDone(), 1);
+    const int processed = SlowBlocks(slow);
+
+    std::set<uint32_t> heard;
+    int silent = 0, sound = 0, torn = 0, repeated = 0;
+    for (uint32_t s = 0; s < blocks; ++s)
+    {
+        const uint32_t first = s * frames;
+        bool allZero = true;
+        for (int32_t i = 0; i < frames && allZero; ++i)
+            allZero = capture.Sample(first + i, 0) == 0.0 && capture.Sample(first + i, 1) == 0.0;
+        if (allZero)
+        {
+            ++silent;
+            continue;
+        }
+        ++sound;
+        // Which input block this is, told by the ramp's first sample.
+        const uint32_t from = (uint32_t)std::lround((capture.Sample(first, 0) + 0.5) * kFileFrames);
+        for (int32_t i = 0; i < frames; ++i)
+            for (uint32_t c = 0; c < 2; ++c)
+                torn += std::fabs(capture.Sample(first + i, c) - In(0, from + i)) > 1e-5 ? 1 : 0;
+        repeated += heard.insert(from).second ? 0 : 1;
+        EXPECT_EQ(from % frames, 0u);
+        EXPECT_LE(from, first);
+    }
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(repeated, 0);
+    EXPECT_GT(silent, 0);          // blocks were dropped
+    EXPECT_GT(sound, 0);
+    EXPECT_LE(sound, processed);
+    EXPECT_LT(processed, (int)blocks);
+}
+
+// The wait for the block in progress gives up after 500 ms but never pretends that a block still
+// running has ended: the UI thread may change the graph only once it answers 1.
+TEST_F(AudioGraphTest, WaitBlockDoneIsBoundedAndTellsWhetherABlockStillRuns)
+{
+    Configure(true, 0, 256);
+    CEngineRig rig;
+    ASSERT_TRUE(rig.Open());
+    CSmpEffect* slow = rig.Load("QxTestSlow.dll", 0.7f);
+    CEngineRig::Link(rig.input, 0, slow, 0);
+    CEngineRig::Link(slow, 0, rig.output, 0);
+    rig.thread->StartEffect(1);
+    ASSERT_TRUE(rig.asio->Start());
+    for (DWORD t = GetTickCount(); !rig.thread->IsBusy() && GetTickCount() - t < 2000;)
+        Sleep(1);
+    ASSERT_TRUE(rig.thread->IsBusy());
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(rig.thread->WaitBlockDone(), 0);
+    const DWORD waited = GetTickCount() - start;
+    EXPECT_GE(waited, 450u);
+    EXPECT_TRUE(rig.thread->IsBusy());   // answered before the 700 ms block ended
+    EXPECT_EQ(SlowBlocks(slow), 0);
+    int answer = 0;
+    for (int tries = 0; tries < 4 && answer == 0; ++tries)
+        answer = rig.thread->WaitBlockDone();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(SlowBlocks(slow), 1);
+    EXPECT_EQ(rig.thread->IsEffectStop(), 1);
+    Sleep(100);   // blocks go on, but processing is off
+    EXPECT_EQ(SlowBlocks(slow), 1);
+}
+
+// Outputs at or above the input count have no input to copy; with processing off they too must
+// go silent instead of looping the last audio.
+TEST_F(AudioGraphTest, StoppedProcessingSilencesEveryOutput)
+{
+    const uint32_t blocks = 40;
+    const int32_t frames = 256;
+    const std::wstring mapping = Configure(true, blocks, frames, 4);
+    CEngineRig rig;
+    ASSERT_TRUE(rig.Open());
+    CSmpEffect* g = rig.Load("QxTestGain.dll", 0.5f);
+    CEngineRig::Link(rig.input, 0, g, 0);
+    CEngineRig::Link(rig.input, 1, g, 1);
+    CEngineRig::Link(g, 0, rig.output, 2);
+    CEngineRig::Link(g, 1, rig.output, 3);
+    rig.thread->StartEffect(1);
+    ASSERT_TRUE(rig.asio->Start());
+    CSimCapture capture(mapping);
+    ASSERT_TRUE(capture.WaitFrames(8 * frames, 5000));
+    ASSERT_EQ(rig.thread->WaitBlockDone(), 1);
+    const uint32_t stoppedAt = capture.Header().framesCaptured / frames + 2;
+    ASSERT_TRUE(capture.WaitFrames(blocks * frames, 5000));
+    ASSERT_LT(stoppedAt, blocks);
+    EXPECT_EQ(Mismatches(capture, 4 * frames, 2, [](uint32_t f) { return In(0, f); }), 0);
+    int loud = 0;
+    for (uint32_t f = stoppedAt * frames; f < blocks * frames; ++f)
+        for (uint32_t c = 0; c < 4; ++c)
+            loud += capture.Sample(f, c) != 0.0 ? 1 : 0;
+    EXPECT_EQ(loud, 0);
+}
+}  // namespace
