@@ -108,7 +108,8 @@ KxGraph::~KxGraph()
     DeleteComilerAdapter(adapter);
 }
 
-CSmpEffect* KxGraph::Load(const RecordSpec& spec, int nId)
+CSmpEffect* LoadSyntheticKx(DspContext& ctx, std::vector<std::unique_ptr<FakePlugin>>& plugins,
+                            const RecordSpec& spec, int nId)
 {
     auto plugin = std::make_unique<FakePlugin>();
     FillRecord(*plugin, spec);
@@ -126,8 +127,7 @@ CSmpEffect* KxGraph::Load(const RecordSpec& spec, int nId)
     pEffect->m_pEffect = &e;
     pEffect->m_nKind = 1;
     pEffect->m_nUniqueID = spec.uid;
-    pEffect->m_nPlugInID = nId != 0 ? nId : nextId;
-    nextId = (nId != 0 ? nId : nextId) + 1;
+    pEffect->m_nPlugInID = nId;
     snprintf(pEffect->m_szPath, sizeof(pEffect->m_szPath), "C:\\KXPlugin\\%s.hdp", spec.name.c_str());
     plugins.push_back(std::move(plugin));
     auto callback = CSmpEffect::fnCompilerAdapterCallback;
@@ -144,7 +144,16 @@ CSmpEffect* KxGraph::Load(const RecordSpec& spec, int nId)
         delete pEffect;
         return nullptr;
     }
-    list.Add(pEffect);
+    return pEffect;
+}
+
+CSmpEffect* KxGraph::Load(const RecordSpec& spec, int nId)
+{
+    const int id = nId != 0 ? nId : nextId;
+    nextId = id + 1;
+    CSmpEffect* pEffect = LoadSyntheticKx(ctx, plugins, spec, id);
+    if (pEffect != nullptr)
+        list.Add(pEffect);
     return pEffect;
 }
 

@@ -55,6 +55,13 @@ struct FakePlugin
     int vendorVersion = 100;
 };
 
+// A synthetic KX effect loaded for the graph of ctx as the engine loads one (precompile callbacks
+// 0 and 1), with the given plug-in ID and the port kind of its pin counts; its fake plug-in goes
+// into plugins, which must outlive the node. Null when the load is refused; the caller files the
+// node in its plug-in list.
+CSmpEffect* LoadSyntheticKx(DspContext& ctx, std::vector<std::unique_ptr<FakePlugin>>& plugins,
+                            const RecordSpec& spec, int nId);
+
 class MessageRecorder
 {
 public:

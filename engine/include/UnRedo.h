@@ -24,9 +24,9 @@ struct SLINE;
 struct SPlugin;
 class CLineList;
 
-// How the history reaches the engine facade that it was made with. The facade installs the calls
-// once (UI thread) before any history applies a step; without them nothing can be loaded again
-// (re-creations are skipped) and processing is never stopped.
+// How the history reaches the engine facade that it was made with. The facade's source installs
+// its calls when the library loads, so every history has them; without calls nothing can be
+// loaded again (re-creations are skipped) and processing is never stopped.
 struct SUnRedoEngineCalls
 {
     CSmpEffect* (*pfnLoadPlugin)(SonaferDealEntry* pEngine, const char* pszPath);
@@ -54,8 +54,10 @@ public:
     CUnRedo(const CUnRedo&) = delete;
     CUnRedo& operator=(const CUnRedo&) = delete;
 
-    // Null removes the calls. The table is borrowed and must outlive every history.
+    // Null removes the calls. The table is borrowed and must outlive every history. Whoever puts
+    // other calls in place (a test's stand-in engine) restores the ones it found.
     static void SetEngineCalls(const SUnRedoEngineCalls* pCalls);
+    static const SUnRedoEngineCalls* GetEngineCalls();
 
     // Records a deep copy; the caller keeps and frees its own record. Nothing while disabled.
     void Add(SOBJ_DATA* pData, OP_TYPE op);

@@ -4,6 +4,7 @@
 #include "SmpEffect.h"
 #include "SmpVSTHost.h"
 #include "SpecAsioHost.h"
+#include "UnRedo.h"
 #include "WorkThread.h"
 #include <string.h>
 
@@ -624,3 +625,26 @@ void SonaferDealEntry::SetViewHWND(HWND hViewWnd) { m_hViewWnd = hViewWnd; }
 void SonaferDealEntry::SetAsioNotifyObj(IAsioNotify* pNotify) { m_pAsioNotify = pNotify; }
 
 HWND SonaferDealEntry::GetRackWnd() { return HandleOf(m_pRackWnd); }
+
+// ---- the undo history's way to the engine ----------------------------------------------------
+
+// Every view's history borrows the engine it was made with (engine 0 for the software graph, the
+// KX engine for the hardware graph) and reaches it through these calls, which work on whichever
+// facade the history names. Installed when the library loads, before any facade or history
+// exists; the table lives as long as the library.
+namespace
+{
+CSmpEffect* UndoLoadPlugin(SonaferDealEntry* pEngine, const char* pszPath) { return pEngine->LoadPlugin(pszPath); }
+int UndoIsEffectStop(SonaferDealEntry* pEngine) { return pEngine->IsEffectStop(); }
+void UndoStopEffect(SonaferDealEntry* pEngine) { pEngine->StopEffect(); }
+void UndoStartEffect(SonaferDealEntry* pEngine, int bRebuild) { pEngine->StartEffect(bRebuild); }
+HWND UndoGetRackWnd(SonaferDealEntry* pEngine) { return pEngine->GetRackWnd(); }
+
+const SUnRedoEngineCalls kUndoEngineCalls = {UndoLoadPlugin, UndoIsEffectStop, UndoStopEffect, UndoStartEffect,
+                                             UndoGetRackWnd};
+
+struct SUndoCallsInstaller
+{
+    SUndoCallsInstaller() { CUnRedo::SetEngineCalls(&kUndoEngineCalls); }
+} s_UndoCallsInstaller;
+}

@@ -67,6 +67,11 @@ void CUnRedo::SetEngineCalls(const SUnRedoEngineCalls* pCalls)
     s_pEngineCalls = pCalls;
 }
 
+const SUnRedoEngineCalls* CUnRedo::GetEngineCalls()
+{
+    return s_pEngineCalls;
+}
+
 // --- history ------------------------------------------------------------------------------------
 
 void CUnRedo::Add(SOBJ_DATA* pData, OP_TYPE op)

@@ -10,12 +10,6 @@
 
 namespace
 {
-// The simulated driver of this build, registered once, with an empty configuration per test.
-struct CSimDriver : CSimAsioConfig
-{
-    CSimDriver() { static const bool s_bRegistered = CSimAsioConfig::Register(); (void)s_bRegistered; }
-};
-
 const GUID kDriverA = {0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
 const GUID kDriverB = {0x99999999, 0x8888, 0x7777, {8, 7, 6, 5, 4, 3, 2, 1}};
 const GUID kQx47Driver = {0xAAE3A280, 0x9E84, 0x455E, {0xAE, 0x17, 0x00, 0x3C, 0xDB, 0x71, 0x9F, 0xDC}};

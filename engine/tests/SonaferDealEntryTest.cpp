@@ -14,12 +14,6 @@ using Calls = std::vector<std::string>;
 
 namespace
 {
-// The simulated driver of this build, registered once, with an empty configuration per test.
-struct CSimDriver : CSimAsioConfig
-{
-    CSimDriver() { static const bool s_bRegistered = CSimAsioConfig::Register(); (void)s_bRegistered; }
-};
-
 char g_szDriver[] = "QX47 ASIO Driver";
 const std::string kLoading = "DriverLoading(QX47 ASIO Driver,0)";
 

@@ -1,9 +1,12 @@
 // Edit records and the undo history: records copied deep, plug-ins deleted and brought back with
 // their links and parameters, grouped steps, the rebuild answer of each kind of step, and effect
-// processing stopped around every step that changes what the audio path processes.
+// processing stopped around every step that changes what the audio path processes; last, the
+// history on the real engine 0, streaming on the simulated driver.
 #include <gtest/gtest.h>
 #include <Sonafer.h>
 #include "support/EditGraph.h"
+#include "support/RecordingNotify.h"
+#include "support/SimAsio.h"
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -29,6 +32,7 @@ Ends EndsOf(const CSmpEffect* node)
 // unlinked plug-in b; the history reaches it through the stand-in engine.
 struct CEditGraph
 {
+    const SUnRedoEngineCalls* facadeCalls = CUnRedo::GetEngineCalls(); // put back when the graph goes
     CTestGraphHost host;
     CPlugInList& graph = host.m_PlugInList;
     STestEngine engine;
@@ -50,7 +54,7 @@ struct CEditGraph
         Link(a, 0, out, 0);
         Link(a, 1, out, 1);
     }
-    ~CEditGraph() { CUnRedo::SetEngineCalls(nullptr); }
+    ~CEditGraph() { CUnRedo::SetEngineCalls(facadeCalls); }
 
     // A node as a user leaves it: renamed, moved, bypassed and muted, its parameter set.
     static void Dress(CSmpEffect* node, const char* name, int x, int y, float value)
@@ -72,7 +76,8 @@ struct CEditGraph
 
     // As the editors record a deletion: the node's links as lines built from the other nodes'
     // ends, with the direction at the peer's end.
-    SOBJ_DATA DeletionRecord(CSmpEffect* node)
+    SOBJ_DATA DeletionRecord(CSmpEffect* node) { return DeletionRecord(graph, node); }
+    static SOBJ_DATA DeletionRecord(CPlugInList& graph, CSmpEffect* node)
     {
         SOBJ_DATA rec;
         rec.m_nKind = SOBJ_PLUGIN;
@@ -684,4 +689,108 @@ TEST(UnRedo, RebuildAnswerOfEachStep)
         for (int i = 0; i < (int)g.order.GetCount(); ++i)
             EXPECT_GE(g.graph.GetIndexById(g.order[i]->m_nPlugInID), 0) << "the order names only nodes that exist";
     }
+}
+
+// --- the history on the engine facade -----------------------------------------------------------
+
+namespace
+{
+// Notes, at each change of processing and each load, how many nodes the graph holds and how many
+// link ends the watched node has (-1 while it is missing): so the log shows whether the whole
+// step, links included, ran while processing was stopped.
+class CStepWatch : public CRecordingNotify
+{
+public:
+    CStepWatch(CPlugInList& graph) : m_graph(graph) {}
+    int OnEffectStopping() override { return Note("stop"); }
+    int OnEffectStarted() override { return Note("start"); }
+    int OnEffectLoaded(CSmpEffect* pEffect) override
+    {
+        CRecordingNotify::OnEffectLoaded(pEffect);
+        return Note("load");
+    }
+
+    CPlugInList& m_graph;
+    int m_nWatchedID = 0;
+    std::vector<std::string> m_Log;
+
+private:
+    int Note(const char* what)
+    {
+        const CSmpEffect* p = m_graph.GetPlugInByID(m_nWatchedID);
+        m_Log.push_back(std::string(what) + " n=" + std::to_string(m_graph.GetCount()) +
+                        " ends=" + std::to_string(p != nullptr ? p->m_ChannelList.GetCount() : -1));
+        return 1;
+    }
+};
+}
+
+// ASIO in -> gain -> ASIO out on engine 0, the software view's history made with the facade: the
+// deleted gain comes back through the facade's loader, and while processing runs each step is
+// bracketed by the facade's stop and start.
+TEST(UnRedoOnEngine, DeletedPluginIsReloadedThroughTheFacadeInsideAStopAndStart)
+{
+    CSimDriver sim;
+    SonaferDealEntry engine(nullptr, 0);
+    CPlugInList& graph = *engine.m_pPlugInList;
+    CStepWatch watch(graph);
+    engine.SetAsioNotifyObj(&watch);
+    engine.SetVstHostNotifyObj(&watch);
+    char driver[] = "QX47 ASIO Driver";
+    ASSERT_EQ(engine.LoadAsioDriver(driver, 0.0f, 0), 1);
+    engine.StartAsio();
+    engine.StartEffect(1);
+    ASSERT_EQ(engine.IsEffectStop(), 0);
+    CSmpEffect* in = graph.GetPlugInByID(CSmpEffect::ASIO_INPUT_ID);
+    CSmpEffect* out = graph.GetPlugInByID(CSmpEffect::ASIO_OUTPUT_ID);
+    const std::string gain = BinPath("QxTestGain.dll");
+    CSmpEffect* a = engine.LoadPlugin(gain.c_str());
+    ASSERT_TRUE(in != nullptr && out != nullptr && a != nullptr);
+    a->EffSetParameter(0, 0.8f);
+    for (int pin = 0; pin < 2; ++pin)
+    {
+        engine.AddOneLine(in, pin, a, pin);
+        engine.AddOneLine(a, pin, out, pin);
+    }
+    const int id = watch.m_nWatchedID = a->m_nPlugInID;
+    const Ends aEnds = EndsOf(a), inEnds = EndsOf(in), outEnds = EndsOf(out);
+
+    CUnRedo history(&graph, &engine, nullptr, nullptr);
+    history.SetEnable(1);
+    SOBJ_DATA rec = CEditGraph::DeletionRecord(graph, a);
+    history.Add(&rec, OP_DELETE);
+    engine.StopEffect();
+    engine.RemoveAllLines(a);
+    graph.RemoveAt(graph.GetIndexById(id));
+    engine.StartEffect(1);
+    watch.m_Log.clear();
+    watch.m_Loaded.clear();
+
+    EXPECT_EQ(history.Undo(), CUnRedo::RESULT_FULL);
+    EXPECT_EQ(watch.m_Log, (std::vector<std::string>{"stop n=2 ends=-1", "load n=3 ends=0", "start n=3 ends=4"}))
+        << "one stop and one start around the load and the links";
+    CSmpEffect* back = graph.GetPlugInByID(id);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(watch.m_Loaded.size(), 1u);
+    EXPECT_EQ(watch.m_Loaded[0], back) << "loaded by the facade's graph host";
+    EXPECT_STREQ(back->m_szPath, gain.c_str());
+    EXPECT_EQ(back->EffGetParameter(0), 0.8f);
+    EXPECT_EQ(EndsOf(back), aEnds);
+    EXPECT_EQ(EndsOf(in), inEnds);
+    EXPECT_EQ(EndsOf(out), outEnds);
+    EXPECT_EQ(engine.IsEffectStop(), 0);
+
+    watch.m_Log.clear();
+    history.Redo();
+    EXPECT_EQ(watch.m_Log, (std::vector<std::string>{"stop n=3 ends=4", "start n=2 ends=-1"}));
+    EXPECT_EQ(in->m_ChannelList.GetCount(), 0);
+
+    // Processing that is off stays off: the history loads without starting it.
+    engine.StopEffect();
+    watch.m_Log.clear();
+    EXPECT_EQ(history.Undo(), CUnRedo::RESULT_FULL);
+    EXPECT_EQ(watch.m_Log, (std::vector<std::string>{"load n=3 ends=0"}));
+    EXPECT_EQ(engine.IsEffectStop(), 1);
+    ASSERT_NE(graph.GetPlugInByID(id), nullptr);
+    EXPECT_EQ(EndsOf(graph.GetPlugInByID(id)), aEnds);
 }

@@ -53,6 +53,12 @@ private:
     HKEY m_key = nullptr;
 };
 
+// The simulated driver registered once per process, with an empty configuration per test.
+struct CSimDriver : CSimAsioConfig
+{
+    CSimDriver() { static const bool s_bRegistered = CSimAsioConfig::Register(); (void)s_bRegistered; }
+};
+
 // The driver's capture mapping, opened while the driver holds it; stays readable after.
 class CSimCapture
 {
