@@ -152,7 +152,9 @@ TEST(HidTransport, WritesFromSeveralThreadsArriveWhole)
         });
     for (auto& th : threads)
         th.join();
-    for (int i = 0; i < 100 && sim.GetStats(card).nRequests < kThreads * kEach; ++i)
+    // The simulated card drains its pipe on its own thread; on a loaded machine that can lag the
+    // writers by seconds. A lost write still fails below, only later.
+    for (int i = 0; i < 500 && sim.GetStats(card).nRequests < kThreads * kEach; ++i)
         Sleep(20);
     EXPECT_EQ(0, sim.GetStats(card).nBadRequests);
     std::set<int> tags;
