@@ -2,6 +2,12 @@
 // simulated card in free run with direct processing: input conversion, the graph, output
 // conversion) divided by the cost of calling the same plug-ins' processing directly, in the same
 // order, in the same run. Rounds alternate between the two; the best round of each counts.
+//
+// The direct calls use the same plug-in instances on the same memory (each plug-in reads the
+// previous one's output buffers and writes its own; the first reads the converted inputs) and
+// are timed where the engine is timed: in the driver's buffer switch, between the driver's own
+// work on its buffers. The same calls in a tight loop, with everything in the cache, are printed
+// too.
 #include <Sonafer.h>
 #include "support/EngineRig.h"
 #include "support/SimAsio.h"
@@ -24,7 +30,19 @@ int64_t Now()
     return t.QuadPart;
 }
 
-// Times every buffer switch as the driver's thread sees it.
+// The chain called without the engine: plug-in k from node k-1's output buffers into node k's.
+void CallDirectly(CSmpEffect* const* nodes, float** inputs)
+{
+    for (int k = 0; k < kPlugins; ++k)
+    {
+        AEffect* effect = nodes[k]->m_pEffect;
+        effect->processReplacing(effect, k == 0 ? inputs : nodes[k - 1]->m_ppOutputBuffers,
+                                 nodes[k]->m_ppOutputBuffers, kFrames);
+    }
+}
+
+// Times every buffer switch as the driver's thread sees it: the engine's, or (direct set) the
+// plug-ins called directly in its place.
 class CTimedAsioHost : public CSpecAsioHost
 {
 public:
@@ -32,17 +50,23 @@ public:
     ASIOTime* BufferSwitchTimeInfo(ASIOTime* pTime, long lIndex, ASIOBool bDirect) override
     {
         const int64_t start = Now();
-        ASIOTime* r = CSpecAsioHost::BufferSwitchTimeInfo(pTime, lIndex, bDirect);
+        ASIOTime* r = pTime;
+        if (direct == nullptr)
+            r = CSpecAsioHost::BufferSwitchTimeInfo(pTime, lIndex, bDirect);
+        else
+            CallDirectly(direct, GetInputBuffers());
         ticks.fetch_add(Now() - start);
         blocks.fetch_add(1);
         return r;
     }
     std::atomic<int64_t> ticks{0};
     std::atomic<int> blocks{0};
+    CSmpEffect* const* direct = nullptr;
 };
 
-double EngineRound(CEngineRig& rig, CTimedAsioHost& host)
+double SwitchRound(CEngineRig& rig, CTimedAsioHost& host, CSmpEffect* const* direct)
 {
+    host.direct = direct;
     host.ticks = 0;
     host.blocks = 0;
     if (!rig.asio->Start())
@@ -53,20 +77,11 @@ double EngineRound(CEngineRig& rig, CTimedAsioHost& host)
     return (double)host.ticks.load() / host.blocks.load();
 }
 
-double DirectRound(AEffect* const* effects)
+double TightRound(CSmpEffect* const* nodes, float** inputs)
 {
-    static float buffers[4][kFrames];
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < kFrames; ++i)
-            buffers[c][i] = 0.001f * (float)i;
-    float* a[2] = {buffers[0], buffers[1]};
-    float* b[2] = {buffers[2], buffers[3]};
     const int64_t start = Now();
     for (int block = 0; block < kBlocks; ++block)
-        for (int k = 0; k < kPlugins; ++k)
-        {
-            effects[k]->processReplacing(effects[k], (k & 1) ? b : a, (k & 1) ? a : b, kFrames);
-        }
+        CallDirectly(nodes, inputs);
     return (double)(Now() - start) / kBlocks;
 }
 
@@ -103,7 +118,6 @@ int main()
         std::printf("the simulated ASIO driver cannot be opened with %d-sample blocks\n", kFrames);
         return 1;
     }
-    AEffect* effects[kPlugins];
     CSmpEffect* nodes[kPlugins];
     CSmpEffect* previous = rig.input;
     for (int k = 0; k < kPlugins; ++k)
@@ -114,7 +128,6 @@ int main()
             std::printf("QxTestGain.dll cannot be loaded\n");
             return 1;
         }
-        effects[k] = gain->m_pEffect;
         nodes[k] = gain;
         for (int pin = 0; pin < 2; ++pin)
             CEngineRig::Link(previous, pin, gain, pin);
@@ -124,11 +137,12 @@ int main()
         CEngineRig::Link(previous, pin, rig.output, pin);
     rig.thread->StartEffect(1);
 
-    double engine = 1e300, direct = 1e300, node = 1e300;
+    double engine = 1e300, direct = 1e300, tight = 1e300, node = 1e300;
     for (int round = 0; round < kRounds; ++round)
     {
-        engine = std::min(engine, EngineRound(rig, *host));
-        direct = std::min(direct, DirectRound(effects));
+        engine = std::min(engine, SwitchRound(rig, *host, nullptr));
+        direct = std::min(direct, SwitchRound(rig, *host, nodes));
+        tight = std::min(tight, TightRound(nodes, rig.asio->GetInputBuffers()));
         node = std::min(node, NodeRound(nodes));
     }
     LARGE_INTEGER frequency;
@@ -137,8 +151,9 @@ int main()
     std::printf("chain of %d gain plug-ins, %d-sample blocks, 48 kHz, free run, best of %d rounds of %d blocks\n",
                 kPlugins, kFrames, kRounds, kBlocks);
     std::printf("engine per block:          %10.0f ns\n", engine * ns);
-    std::printf("plug-ins called directly:  %10.0f ns\n", direct * ns);
+    std::printf("plug-ins called directly:  %10.0f ns (in the buffer switch)\n", direct * ns);
     std::printf("ratio engine / direct:     %10.3f (aim: at most 1.10)\n", engine / direct);
+    std::printf("the same calls in a tight loop: %.0f ns (ratio %.3f)\n", tight * ns, engine / tight);
     std::printf("of the engine's block, the nodes' own processing entries (with level copies): %.0f ns\n",
                 node * ns);
     return 0;

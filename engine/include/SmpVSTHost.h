@@ -59,11 +59,28 @@ public:
     DspContext* m_pDspContext;
 
 private:
+    enum { BLOCK_NODES = 512 };
     class CSpecAsioHost* AsioHost() const;
     int UsedOutputs() const;
     CSmpEffect* NodeByID(int nID) const;
-    void GatherInputs(float** ppBuffers, CSmpEffect* pNode, int n);
+    // A block looks nodes up by ID in a copy of the list's IDs taken when its graph run starts
+    // (bTaken): the list holds still during a block (the UI thread stops processing to change
+    // it), and reading every node of the list for every link of every node is what a block would
+    // otherwise spend its time on. Without bTaken (calls from outside a block) the list itself is
+    // read. Either way the first node with an ID wins, as in the list.
+    void TakeNodeIDs();
+    CSmpEffect* FindNode(int nID, bool bTaken) const;
+    int InAsioChannel(int nLinkIndex, bool bTaken) const;
+    int OutAsioChannel(int nLinkIndex, bool bTaken) const;
+    int IsInRun(int nID, bool bTaken);
+    void RunNode(float** ppBuffers, CSmpEffect* pNode, int n, int bReplacing, bool bTaken);
+    int ResultBuffers(float** ppBuffers, bool bTaken);
+    void GatherInputs(float** ppBuffers, CSmpEffect* pNode, int n, bool bTaken);
     void CopyRunOrder();
     int m_nBlockChannels;                 // float buffers of the block being processed
     std::atomic<int> m_bRunOrderPrepared;
+    // Audio thread only, written at the start of each block's graph run.
+    int m_nBlockNodes;                    // entries taken; -1: too many nodes, look in the list
+    int m_BlockIDs[BLOCK_NODES];          // the list's IDs by list index (0 for an empty entry)
+    CSmpEffect* m_pBlockNodes[BLOCK_NODES];
 };

@@ -61,6 +61,15 @@ inline void Store(const uint8_t* in, int size, bool reverse, uint8_t* p)
         p[reverse ? size - 1 - b : b] = in[b];
 }
 
+// Inline here so that the conversion loops can work on several samples at once.
+inline float ClipSample(float x)
+{
+    const float a = fabsf(x + 1.0f);
+    const float b = fabsf(x - 1.0f);
+    const float d = a - b;
+    return d * 0.5f;
+}
+
 // A 32-bit container of B significant bits to and from the 24-bit scale.
 inline int32_t To24(int32_t s, int bits)
 {
@@ -79,7 +88,7 @@ inline float Int24ToFloat(int32_t v)
 
 inline int32_t FloatToInt24(float x)
 {
-    return (int32_t)(CAsioConvert::Clip(x) * kInt24Scale - 0.5f);
+    return (int32_t)(ClipSample(x) * kInt24Scale - 0.5f);
 }
 
 inline float DecodeInt16(const uint8_t* b)
@@ -105,7 +114,7 @@ inline float DecodeFloat64(const uint8_t* b)
 
 inline void EncodeInt16(float x, uint8_t* b)
 {
-    const int32_t v = (int32_t)(CAsioConvert::Clip(x) * kInt16OutScale - 0.5f);
+    const int32_t v = (int32_t)(ClipSample(x) * kInt16OutScale - 0.5f);
     b[0] = (uint8_t)v;
     b[1] = (uint8_t)(v >> 8);
 }
@@ -120,94 +129,132 @@ inline void EncodeInt24(float x, uint8_t* b)
 
 inline void EncodeFloat64(float x, uint8_t* b)
 {
-    const double d = (double)CAsioConvert::Clip(x);
+    const double d = (double)ClipSample(x);
     memcpy(b, &d, 8);
 }
 
 // One loop per type, so the per-sample work has no branch on the type; reversed samples go
-// through a small byte copy first.
-template <int SIZE, class DECODE>
-void DecodeLoop(const uint8_t* p, float* dst, long n, bool reverse, DECODE decode)
+// through a small byte copy first. Samples in their own byte order go in groups of GROUP through
+// a local copy, a straight run the compiler turns into vector instructions (the driver's thread
+// converts every channel of every block).
+const long GROUP = 8;
+
+template <int SIZE, float (*decode)(const uint8_t*)>
+void DecodeLoop(const uint8_t* p, float* dst, long n, bool reverse)
 {
     uint8_t bytes[SIZE];
+    long i = 0;
     if (!reverse)
-        for (long i = 0; i < n; ++i)
-            dst[i] = decode(p + i * SIZE);
-    else
-        for (long i = 0; i < n; ++i)
+        for (; i + GROUP <= n; i += GROUP)
         {
-            Fetch(p + i * SIZE, SIZE, true, bytes);
-            dst[i] = decode(bytes);
+            uint8_t group[GROUP * SIZE];
+            memcpy(group, p + i * SIZE, sizeof(group));
+            for (long k = 0; k < GROUP; ++k)
+                dst[i + k] = decode(group + k * SIZE);
         }
+    for (; i < n; ++i)
+    {
+        Fetch(p + i * SIZE, SIZE, reverse, bytes);
+        dst[i] = decode(bytes);
+    }
 }
 
-template <int SIZE, class ENCODE>
-void EncodeLoop(const float* src, uint8_t* p, long n, bool reverse, ENCODE encode)
+template <int SIZE, void (*encode)(float, uint8_t*)>
+void EncodeLoop(const float* src, uint8_t* p, long n, bool reverse)
 {
     uint8_t bytes[SIZE];
+    long i = 0;
     if (!reverse)
-        for (long i = 0; i < n; ++i)
-            encode(src[i], p + i * SIZE);
-    else
-        for (long i = 0; i < n; ++i)
+        for (; i + GROUP <= n; i += GROUP)
         {
-            encode(src[i], bytes);
-            Store(bytes, SIZE, true, p + i * SIZE);
+            uint8_t group[GROUP * SIZE];
+            for (long k = 0; k < GROUP; ++k)
+                encode(src[i + k], group + k * SIZE);
+            memcpy(p + i * SIZE, group, sizeof(group));
         }
+    for (; i < n; ++i)
+    {
+        encode(src[i], bytes);
+        Store(bytes, SIZE, reverse, p + i * SIZE);
+    }
+}
+
+inline float DecodeFloat32(const uint8_t* b)
+{
+    float x;
+    memcpy(&x, b, 4);
+    return x;
+}
+
+inline void EncodeFloat32(float x, uint8_t* b)
+{
+    memcpy(b, &x, 4);
+}
+
+// The 32-bit integer containers, one instance per number of significant bits.
+template <int BITS>
+float DecodeInt32(const uint8_t* b)
+{
+    int32_t s;
+    memcpy(&s, b, 4);
+    return Int24ToFloat(To24(s, BITS));
+}
+
+template <int BITS>
+void EncodeInt32(float x, uint8_t* b)
+{
+    const int32_t v = From24(FloatToInt24(x), BITS);
+    memcpy(b, &v, 4);
+}
+
+template <int BITS>
+void DecodeContainer(const SFormat& f, const uint8_t* p, float* dst, long n)
+{
+    DecodeLoop<4, DecodeInt32<BITS>>(p, dst, n, f.bigEndian);
+}
+
+template <int BITS>
+void EncodeContainer(const SFormat& f, const float* src, uint8_t* p, long n)
+{
+    EncodeLoop<4, EncodeInt32<BITS>>(src, p, n, f.bigEndian);
 }
 
 void Decode(const SFormat& f, const uint8_t* p, float* dst, long n)
 {
-    const int bits = f.bits;
     switch (f.twin)
     {
-    case ASIOSTInt16LSB: DecodeLoop<2>(p, dst, n, f.bigEndian, DecodeInt16); return;
-    case ASIOSTInt24LSB: DecodeLoop<3>(p, dst, n, f.bigEndian, DecodeInt24); return;
-    case ASIOSTFloat64LSB: DecodeLoop<8>(p, dst, n, f.bigEndian, DecodeFloat64); return;
-    case ASIOSTFloat32LSB:
-        DecodeLoop<4>(p, dst, n, f.bigEndian, [](const uint8_t* b) {
-            float x;
-            memcpy(&x, b, 4);
-            return x;
-        });
-        return;
-    default:
-        DecodeLoop<4>(p, dst, n, f.bigEndian, [bits](const uint8_t* b) {
-            int32_t s;
-            memcpy(&s, b, 4);
-            return Int24ToFloat(To24(s, bits));
-        });
-        return;
+    case ASIOSTInt16LSB: DecodeLoop<2, DecodeInt16>(p, dst, n, f.bigEndian); return;
+    case ASIOSTInt24LSB: DecodeLoop<3, DecodeInt24>(p, dst, n, f.bigEndian); return;
+    case ASIOSTFloat64LSB: DecodeLoop<8, DecodeFloat64>(p, dst, n, f.bigEndian); return;
+    case ASIOSTFloat32LSB: DecodeLoop<4, DecodeFloat32>(p, dst, n, f.bigEndian); return;
+    case ASIOSTInt32LSB16: DecodeContainer<16>(f, p, dst, n); return;
+    case ASIOSTInt32LSB18: DecodeContainer<18>(f, p, dst, n); return;
+    case ASIOSTInt32LSB20: DecodeContainer<20>(f, p, dst, n); return;
+    case ASIOSTInt32LSB24: DecodeContainer<24>(f, p, dst, n); return;
+    default: DecodeContainer<32>(f, p, dst, n); return;
     }
 }
 
 void Encode(const SFormat& f, const float* src, uint8_t* p, long n)
 {
-    const int bits = f.bits;
     switch (f.twin)
     {
-    case ASIOSTInt16LSB: EncodeLoop<2>(src, p, n, f.bigEndian, EncodeInt16); return;
-    case ASIOSTInt24LSB: EncodeLoop<3>(src, p, n, f.bigEndian, EncodeInt24); return;
-    case ASIOSTFloat64LSB: EncodeLoop<8>(src, p, n, f.bigEndian, EncodeFloat64); return;
-    case ASIOSTFloat32LSB:
-        EncodeLoop<4>(src, p, n, f.bigEndian, [](float x, uint8_t* b) { memcpy(b, &x, 4); });
-        return;
-    default:
-        EncodeLoop<4>(src, p, n, f.bigEndian, [bits](float x, uint8_t* b) {
-            const int32_t v = From24(FloatToInt24(x), bits);
-            memcpy(b, &v, 4);
-        });
-        return;
+    case ASIOSTInt16LSB: EncodeLoop<2, EncodeInt16>(src, p, n, f.bigEndian); return;
+    case ASIOSTInt24LSB: EncodeLoop<3, EncodeInt24>(src, p, n, f.bigEndian); return;
+    case ASIOSTFloat64LSB: EncodeLoop<8, EncodeFloat64>(src, p, n, f.bigEndian); return;
+    case ASIOSTFloat32LSB: EncodeLoop<4, EncodeFloat32>(src, p, n, f.bigEndian); return;
+    case ASIOSTInt32LSB16: EncodeContainer<16>(f, src, p, n); return;
+    case ASIOSTInt32LSB18: EncodeContainer<18>(f, src, p, n); return;
+    case ASIOSTInt32LSB20: EncodeContainer<20>(f, src, p, n); return;
+    case ASIOSTInt32LSB24: EncodeContainer<24>(f, src, p, n); return;
+    default: EncodeContainer<32>(f, src, p, n); return;
     }
 }
 }  // namespace
 
 float CAsioConvert::Clip(float x)
 {
-    const float a = fabsf(x + 1.0f);
-    const float b = fabsf(x - 1.0f);
-    const float d = a - b;
-    return d * 0.5f;
+    return ClipSample(x);
 }
 
 int CAsioConvert::BytesPerSample(ASIOSampleType type)

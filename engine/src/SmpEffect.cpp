@@ -1,4 +1,5 @@
 #include "SmpEffect.h"
+#include "AudioBlock.h"
 #include "DspContext.h"
 #include "KxRecordReader.h"
 #include "Language.h"
@@ -65,6 +66,7 @@ void CSmpEffect::InitFields(bool bCriticalSection)
     m_wChnMask = 0;
     m_nOutputBufferCount = m_nInputBufferCount = 0;
     m_ppOutputBuffers = m_ppInputBuffers = m_ppOutputCopies = m_ppInputCopies = nullptr;
+    m_pBufferArena = nullptr;
     m_nCopyFrames = 0;
     m_bCopiesValid = 0;
     m_fLevel = 0.0f;
@@ -137,38 +139,41 @@ CSmpEffect::~CSmpEffect()
     }
 }
 
-static float** AllocateBufferSet(int nCount, int nSamples)
+// The node's buffers live in one allocation, each starting at its own distance from a page
+// boundary (a multiple of 512 bytes, plus 256 on every other node). Buffers that all start on page
+// boundaries make the block copies between them stall on false address conflicts (4K aliasing)
+// and crowd the same few cache sets; staggered, a copy or a plug-in never reads just ahead of what
+// it has written at the same distance from a page.
+namespace
 {
-    float** pp = (float**)calloc((size_t)nCount, sizeof(float*));
-    if (pp == nullptr)
-        return nullptr;
-    for (int i = 0; i < nCount; ++i)
-        if ((pp[i] = (float*)calloc((size_t)nSamples, sizeof(float))) == nullptr)
-            return pp; // the caller frees what was allocated
-    return pp;
+const size_t kPage = 4096;
+const size_t kSlotStride = 512;
+const size_t kSlots = kPage / kSlotStride;
+const size_t kNodeSalt = 256;
+int s_nArenas = 0; // UI thread only (Load)
+
+size_t PlaceInArena(size_t& cursor, size_t bytes, size_t slot, size_t salt)
+{
+    const size_t start = (cursor + kPage - 1) / kPage * kPage + slot % kSlots * kSlotStride + salt;
+    cursor = start + bytes;
+    return start;
 }
 
-static bool IsComplete(float** pp, int nCount)
+// One pass lays the sets out (pBase null: only measures); the buffers keep their order: inputs,
+// outputs, input copies, output copies.
+size_t LayOutArena(char* pBase, float*** const sets[], const int* counts, const int* samples, size_t salt)
 {
-    if (pp == nullptr)
-        return nCount == 0;
-    for (int i = 0; i < nCount; ++i)
-        if (pp[i] == nullptr)
-            return false;
-    return true;
+    size_t cursor = 0, slot = 0;
+    for (int s = 0; s < 4; ++s)
+        for (int i = 0; i < counts[s]; ++i, ++slot)
+        {
+            const size_t start = PlaceInArena(cursor, (size_t)samples[s] * sizeof(float), slot, salt);
+            if (pBase != nullptr)
+                (*sets[s])[i] = (float*)(pBase + start);
+        }
+    return cursor;
 }
-
-// A later output that shares output 0's buffer is freed once.
-static void FreeBufferSet(float**& pp, int nCount, bool bSkipSharedFirst)
-{
-    if (pp == nullptr)
-        return;
-    for (int i = 0; i < nCount; ++i)
-        if (!(bSkipSharedFirst && i > 0 && pp[i] == pp[0]))
-            free(pp[i]);
-    free(pp);
-    pp = nullptr;
-}
+}  // namespace
 
 bool CSmpEffect::AllocateBuffers()
 {
@@ -177,20 +182,34 @@ bool CSmpEffect::AllocateBuffers()
     FreeBuffers();
     m_nInputBufferCount = nIn;
     m_nOutputBufferCount = nOut;
-    m_ppInputBuffers = nIn ? AllocateBufferSet(nIn, BLOCK_SAMPLES) : nullptr;
-    m_ppInputCopies = nIn ? AllocateBufferSet(nIn, BLOCK_SAMPLES) : nullptr;
-    m_ppOutputBuffers = nOut ? AllocateBufferSet(nOut, OUTPUT_BUFFER_SAMPLES) : nullptr;
-    m_ppOutputCopies = nOut ? AllocateBufferSet(nOut, BLOCK_SAMPLES) : nullptr;
-    return IsComplete(m_ppInputBuffers, nIn) && IsComplete(m_ppInputCopies, nIn) &&
-           IsComplete(m_ppOutputBuffers, nOut) && IsComplete(m_ppOutputCopies, nOut);
+    float*** const sets[4] = {&m_ppInputBuffers, &m_ppOutputBuffers, &m_ppInputCopies, &m_ppOutputCopies};
+    const int counts[4] = {nIn, nOut, nIn, nOut};
+    const int samples[4] = {BLOCK_SAMPLES, OUTPUT_BUFFER_SAMPLES, BLOCK_SAMPLES, BLOCK_SAMPLES};
+    bool bComplete = true;
+    for (int s = 0; s < 4; ++s)
+        if (counts[s] > 0 && (*sets[s] = (float**)calloc((size_t)counts[s], sizeof(float*))) == nullptr)
+            bComplete = false;
+    if (!bComplete || nIn + nOut == 0)
+        return bComplete;
+    const size_t salt = (size_t)(s_nArenas++ & 1) * kNodeSalt;
+    // Zeroed: the output buffers must start silent, and so start the rest.
+    m_pBufferArena = calloc(LayOutArena(nullptr, sets, counts, samples, salt) + kPage, 1);
+    if (m_pBufferArena == nullptr)
+        return false;
+    char* pBase = (char*)(((uintptr_t)m_pBufferArena + kPage - 1) & ~(uintptr_t)(kPage - 1));
+    LayOutArena(pBase, sets, counts, samples, salt);
+    return true;
 }
 
 void CSmpEffect::FreeBuffers()
 {
-    FreeBufferSet(m_ppInputBuffers, m_nInputBufferCount, false);
-    FreeBufferSet(m_ppInputCopies, m_nInputBufferCount, false);
-    FreeBufferSet(m_ppOutputBuffers, m_nOutputBufferCount, true);
-    FreeBufferSet(m_ppOutputCopies, m_nOutputBufferCount, false);
+    for (float*** pp : {&m_ppInputBuffers, &m_ppInputCopies, &m_ppOutputBuffers, &m_ppOutputCopies})
+    {
+        free(*pp);
+        *pp = nullptr;
+    }
+    free(m_pBufferArena);
+    m_pBufferArena = nullptr;
 }
 
 bool CSmpEffect::Load(const char* pszPath, int nKind, int nRequiredUniqueId)
@@ -275,9 +294,9 @@ void CSmpEffect::EffProcessReplacing(long frames)
     CEffect::EffProcessReplacing(m_ppInputBuffers, m_ppOutputBuffers, frames);
     m_bCopiesValid = 0;
     for (int i = 0; i < m_nInputBufferCount; ++i)
-        memcpy(m_ppInputCopies[i], m_ppInputBuffers[i], (size_t)frames * sizeof(float));
+        CAudioBlock::Copy(m_ppInputCopies[i], m_ppInputBuffers[i], frames);
     for (int i = 0; i < m_nOutputBufferCount; ++i)
-        memcpy(m_ppOutputCopies[i], m_ppOutputBuffers[i], (size_t)frames * sizeof(float));
+        CAudioBlock::Copy(m_ppOutputCopies[i], m_ppOutputBuffers[i], frames);
     m_nCopyFrames = (int)frames;
     m_bCopiesValid = 1;
 }

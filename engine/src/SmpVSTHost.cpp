@@ -2,12 +2,13 @@
 #include "SpecAsioHost.h"
 #include "SmpEffect.h"
 #include "LinkDeal.h"
+#include "AudioBlock.h"
 #include <stdlib.h>
 #include <string.h>
 
 CSmpVSTHost::CSmpVSTHost(CAsioManage* pAsioManage, int nKind)
     : CVSTHost(nKind), m_pAsioManage(pAsioManage), m_pDspContext(nullptr), m_nBlockChannels(0),
-      m_bRunOrderPrepared(0)
+      m_bRunOrderPrepared(0), m_nBlockNodes(-1)
 {
     memset(m_pResultBuffers, 0, sizeof(m_pResultBuffers));
     RegisterAsGraphHost();
@@ -99,14 +100,69 @@ static int ChannelOfLink(const CSmpEffect* pNode, const CRecordList<SLinkASIOCha
 
 int CSmpVSTHost::GetInAsioChannelByLinkIndex(int nLinkIndex)
 {
-    CSmpEffect* pNode = NodeByID(CSmpEffect::ASIO_INPUT_ID);
-    return pNode ? ChannelOfLink(pNode, pNode->m_InLinkAsioList, nLinkIndex) : -1;
+    return InAsioChannel(nLinkIndex, false);
 }
 
 int CSmpVSTHost::GetOutAsioChannelByLinkIndex(int nLinkIndex)
 {
-    CSmpEffect* pNode = NodeByID(CSmpEffect::ASIO_OUTPUT_ID);
+    return OutAsioChannel(nLinkIndex, false);
+}
+
+// --- Look-ups within a block ---------------------------------------------------------------------
+
+void CSmpVSTHost::TakeNodeIDs()
+{
+    const int nCount = m_PlugInList.GetCount();
+    if (nCount > BLOCK_NODES)
+    {
+        m_nBlockNodes = -1;
+        return;
+    }
+    CSmpEffect* const* ppNodes = m_PlugInList.m_Array.GetData();
+    for (int i = 0; i < nCount; ++i)
+    {
+        m_pBlockNodes[i] = ppNodes[i];
+        m_BlockIDs[i] = ppNodes[i] != nullptr ? ppNodes[i]->m_nPlugInID : 0;
+    }
+    m_nBlockNodes = nCount;
+}
+
+CSmpEffect* CSmpVSTHost::FindNode(int nID, bool bTaken) const
+{
+    if (!bTaken || m_nBlockNodes < 0)
+        return NodeByID(nID);
+    for (int i = 0; i < m_nBlockNodes; ++i)
+        if (m_BlockIDs[i] == nID && m_pBlockNodes[i] != nullptr)
+            return m_pBlockNodes[i];
+    return nullptr;
+}
+
+int CSmpVSTHost::InAsioChannel(int nLinkIndex, bool bTaken) const
+{
+    CSmpEffect* pNode = FindNode(CSmpEffect::ASIO_INPUT_ID, bTaken);
+    return pNode ? ChannelOfLink(pNode, pNode->m_InLinkAsioList, nLinkIndex) : -1;
+}
+
+int CSmpVSTHost::OutAsioChannel(int nLinkIndex, bool bTaken) const
+{
+    CSmpEffect* pNode = FindNode(CSmpEffect::ASIO_OUTPUT_ID, bTaken);
     return pNode ? ChannelOfLink(pNode, pNode->m_OutLinkAsioList, nLinkIndex) : -1;
+}
+
+int CSmpVSTHost::IsInRun(int nID, bool bTaken)
+{
+    if (!bTaken || m_nBlockNodes < 0)
+        return JudgeIsInLinkListByEffID(nID);
+    if (m_pLinkDeal == nullptr)
+        return 0;
+    const CIntDataList& run = m_pLinkDeal->m_RunIndexList;
+    for (INT_PTR i = 0; i < run.GetCount(); ++i)
+    {
+        const int nIndex = run[i];
+        if (nIndex >= 0 && nIndex < m_nBlockNodes && m_BlockIDs[nIndex] == nID && m_pBlockNodes[nIndex] != nullptr)
+            return 1;
+    }
+    return 0;
 }
 
 // --- One block -----------------------------------------------------------------------------------
@@ -127,7 +183,7 @@ void CSmpVSTHost::OnSamples(float** ppBuffers, int n, int c, unsigned long, std:
     CSpecAsioHost* pHost = AsioHost();
     const int nOutputs = UsedOutputs();
     // Nothing processed: every output plays silence rather than the input or a stale block.
-    const bool bResult = nProcessed > 0 && GetRusltBuffer(ppBuffers, n) != 0;
+    const bool bResult = nProcessed > 0 && ResultBuffers(ppBuffers, true) != 0;
     if (pHost != nullptr && pHost->IsLoaded())
     {
         for (int j = 0; j < nOutputs; ++j)
@@ -154,6 +210,7 @@ void CSmpVSTHost::OnSamplesEx(float** ppBuffers, int n, int& nProcessed, std::at
     }
     if (m_pLinkDeal == nullptr)
         return;
+    TakeNodeIDs();
     const CIntDataList& run = m_pLinkDeal->m_RunIndexList;
     const INT_PTR nCount = run.GetCount();
     for (INT_PTR i = 0; i < nCount; ++i)
@@ -162,19 +219,18 @@ void CSmpVSTHost::OnSamplesEx(float** ppBuffers, int n, int& nProcessed, std::at
         if (pNode == nullptr || pNode->m_nPlugInID == CSmpEffect::ASIO_INPUT_ID ||
             pNode->m_nPlugInID == CSmpEffect::ASIO_OUTPUT_ID || pNode->m_pEffect == nullptr)
             continue;
-        PassThruOneEffect(ppBuffers, pNode, n, 1);
+        RunNode(ppBuffers, pNode, n, 1, true);
         ++nProcessed;
     }
 }
 
 // Inputs are copied, not mixed: of several links into one pin the last in link order wins. A pin
 // that no link fills is silent; filled pins are not zeroed first (the copy covers the block).
-void CSmpVSTHost::GatherInputs(float** ppBuffers, CSmpEffect* pNode, int n)
+void CSmpVSTHost::GatherInputs(float** ppBuffers, CSmpEffect* pNode, int n, bool bTaken)
 {
     uint32_t filled = 0;
     const int nInputs = pNode->m_pEffect->numInputs < pNode->m_nInputBufferCount ? pNode->m_pEffect->numInputs
                                                                                   : pNode->m_nInputBufferCount;
-    const size_t cb = (size_t)n * sizeof(float);
     const CChannelList& links = pNode->m_ChannelList;
     for (int i = 0; i < links.GetCount(); ++i)
     {
@@ -184,24 +240,29 @@ void CSmpVSTHost::GatherInputs(float** ppBuffers, CSmpEffect* pNode, int n)
         const float* pSource = nullptr;
         if (link.m_nPeerID == CSmpEffect::ASIO_INPUT_ID)
         {
-            const int nChannel = GetInAsioChannelByLinkIndex(link.m_nPeerPin);
+            const int nChannel = InAsioChannel(link.m_nPeerPin, bTaken);
             if (nChannel >= 0 && nChannel < m_nBlockChannels && nChannel < MAX_OUTPUTS && ppBuffers != nullptr)
                 pSource = ppBuffers[nChannel];
         }
-        else if (CSmpEffect* pPeer = NodeByID(link.m_nPeerID))
+        else if (CSmpEffect* pPeer = FindNode(link.m_nPeerID, bTaken))
             pSource = pPeer->GetOutputBuffer(link.m_nPeerPin);
         if (pSource != nullptr)
         {
-            memcpy(pNode->m_ppInputBuffers[link.m_nPin], pSource, cb);
+            CAudioBlock::Copy(pNode->m_ppInputBuffers[link.m_nPin], pSource, n);
             filled |= 1u << (link.m_nPin & 31);
         }
     }
     for (int i = 0; i < nInputs; ++i)
         if (i >= 32 || !(filled & (1u << i)))
-            memset(pNode->m_ppInputBuffers[i], 0, cb);
+            CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
 }
 
 void CSmpVSTHost::PassThruOneEffect(float** ppBuffers, CSmpEffect* pNode, int n, int bReplacing)
+{
+    RunNode(ppBuffers, pNode, n, bReplacing, false);
+}
+
+void CSmpVSTHost::RunNode(float** ppBuffers, CSmpEffect* pNode, int n, int bReplacing, bool bTaken)
 {
     if (pNode == nullptr || pNode->m_pEffect == nullptr)
         return;
@@ -210,13 +271,13 @@ void CSmpVSTHost::PassThruOneEffect(float** ppBuffers, CSmpEffect* pNode, int n,
         ClearEffBuffers(pNode, n);
     else
     {
-        GatherInputs(ppBuffers, pNode, n);
+        GatherInputs(ppBuffers, pNode, n, bTaken);
         if (pNode->m_bBypass)
         {
             const int nIn = pNode->m_nInputBufferCount, nOut = pNode->m_nOutputBufferCount;
             for (int i = 0; i < nIn && i < nOut; ++i)
                 if (pNode->m_ppInputBuffers[i] != nullptr)
-                    memcpy(pNode->m_ppOutputBuffers[i], pNode->m_ppInputBuffers[i], (size_t)n * sizeof(float));
+                    CAudioBlock::Copy(pNode->m_ppOutputBuffers[i], pNode->m_ppInputBuffers[i], n);
             pNode->LeaveCritical();
             return;
         }
@@ -226,7 +287,7 @@ void CSmpVSTHost::PassThruOneEffect(float** ppBuffers, CSmpEffect* pNode, int n,
     else
     {
         for (int i = 0; i < pNode->m_nOutputBufferCount; ++i)
-            memset(pNode->m_ppOutputBuffers[i], 0, (size_t)n * sizeof(float));
+            CAudioBlock::Zero(pNode->m_ppOutputBuffers[i], n);
         pNode->EffProcess(n);
     }
     pNode->LeaveCritical();
@@ -239,15 +300,20 @@ void CSmpVSTHost::ClearEffBuffers(CSmpEffect* pNode, int n)
     const int nInputs = pNode->m_pEffect->numInputs < pNode->m_nInputBufferCount ? pNode->m_pEffect->numInputs
                                                                                   : pNode->m_nInputBufferCount;
     for (int i = 0; i < nInputs; ++i)
-        memset(pNode->m_ppInputBuffers[i], 0, (size_t)n * sizeof(float));
+        CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
 }
 
 int CSmpVSTHost::GetRusltBuffer(float** ppBuffers, int)
 {
+    return ResultBuffers(ppBuffers, false);
+}
+
+int CSmpVSTHost::ResultBuffers(float** ppBuffers, bool bTaken)
+{
     const int nOutputs = UsedOutputs();
     for (int j = 0; j < nOutputs; ++j)
         m_pResultBuffers[j] = nullptr;
-    CSmpEffect* pOut = NodeByID(CSmpEffect::ASIO_OUTPUT_ID);
+    CSmpEffect* pOut = FindNode(CSmpEffect::ASIO_OUTPUT_ID, bTaken);
     if (pOut == nullptr)
         return 0;
     int bAny = 0;
@@ -257,21 +323,21 @@ int CSmpVSTHost::GetRusltBuffer(float** ppBuffers, int)
         const PluginIDPin& source = links.m_InputPinTable[k];
         if (source.nID == 0 || source.nID == CSmpEffect::ASIO_OUTPUT_ID)
             continue;
-        const int j = GetOutAsioChannelByLinkIndex(k);
+        const int j = OutAsioChannel(k, bTaken);
         if (j < 0 || j >= nOutputs)
             continue;
         if (source.nID == CSmpEffect::ASIO_INPUT_ID)
         {
-            const int i = GetInAsioChannelByLinkIndex(source.nPin);
+            const int i = InAsioChannel(source.nPin, bTaken);
             if (i >= 0 && i < m_nBlockChannels && i < MAX_OUTPUTS && ppBuffers != nullptr)
             {
                 m_pResultBuffers[j] = ppBuffers[i];
                 bAny = 1;
             }
         }
-        else if (JudgeIsInLinkListByEffID(source.nID))
+        else if (IsInRun(source.nID, bTaken))
         {
-            CSmpEffect* pNode = NodeByID(source.nID);
+            CSmpEffect* pNode = FindNode(source.nID, bTaken);
             m_pResultBuffers[j] = pNode != nullptr ? pNode->GetOutputBuffer(source.nPin) : nullptr;
             bAny = 1;
         }
@@ -285,7 +351,7 @@ int CSmpVSTHost::GetRusltBuffer(float** ppBuffers, int)
 static void RunOnPresentInputs(CSmpEffect* pNode, int n, bool bReplacing)
 {
     for (int i = 0; i < pNode->m_nOutputBufferCount; ++i)
-        memset(pNode->m_ppOutputBuffers[i], 0, (size_t)n * sizeof(float));
+        CAudioBlock::Zero(pNode->m_ppOutputBuffers[i], n);
     if (bReplacing)
         pNode->EffProcessReplacing(n);
     else
