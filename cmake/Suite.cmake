@@ -59,3 +59,13 @@ function(qx47_data base)
     configure_file(${base}/${f} ${QX47_BIN}/data/${f} COPYONLY)
   endforeach()
 endfunction()
+
+# Tests that register or load the simulated ASIO driver share its machine-wide registration, and
+# one of them rewrites it on purpose; CTest runs them one at a time. Call in the tests' folder.
+function(qx47_sim_asio_tests)
+  foreach(t ${ARGN})
+    if(TEST ${t})
+      set_tests_properties(${t} PROPERTIES RESOURCE_LOCK sim_asio_registration)
+    endif()
+  endforeach()
+endfunction()
