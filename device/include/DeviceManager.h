@@ -1,20 +1,28 @@
 #pragma once
 // The device library's facade: finds the card among the known devices, connects it through the
 // protocol object of its type, starts its ASIO path on engine 0, switches the rack mode, forwards
-// device queries and actions, and reports its state to the KX view window with message 1034.
+// device queries and actions, downloads the DSP program, and reports its state to the KX view
+// window with message 1034.
 //
-// Threads: the UI thread calls every method. The HID reader thread (owned here until the
-// download driver takes it over) serves the connected protocol object.
-// Ownership: owns both device lists, the connected record, the protocol object and the reader;
-// borrows the view window, the hardware graph's plug-in list, the DspContext and engine 0.
+// Threads: the UI thread calls every method. The HID reader thread (in CEffectSender) serves the
+// connected protocol object; the real-time sender's thread and download threads send programs.
+// Work those threads need done on the UI thread (a failed transfer's message box, the knob and
+// microphone write after a transfer, a disconnect after a failed transfer, knob reports) reaches
+// it through PostToUi and the manager's own message-only window, made on the constructing thread.
+// Ownership: owns both device lists, the connected record, the protocol object, the download
+// driver, the VU meters and the embedded real-time sender; borrows the view window, the hardware
+// graph's plug-in list, the DspContext and engine 0.
 #include <cstdint>
 #include <windows.h>
 
 #include "DeviceFile.h"
 #include "DeviceList.h"
 #include "DorvaneExport.h"
-#include "HidReader.h"
+#include "Protocol.h"
+#include "RealTimeSender.h"
 
+class CEffectSender;
+class CKxVuMeters;
 class CProtocol;
 class CPlugInList;
 class CSmpEffect;
@@ -38,6 +46,14 @@ enum {
 
 class DORVANE_API CDeviceManager {
 public:
+    // Messages of the manager's UI window, posted by the other threads through PostToUi.
+    enum UiPost {
+        UI_SEND_FAILED = WM_APP + 1,     // show text 429
+        UI_DISCONNECT_AFTER_SEND,        // disconnect, then tell the view (code 8)
+        UI_WRITE_DEVICE,                 // knob and microphone state to the card
+        UI_KNOB_REPORT,                  // wParam: knob bytes 17 and 18 (low, high word); lParam: byte 22
+    };
+
     CDeviceManager();
     ~CDeviceManager();
     CDeviceManager(const CDeviceManager&) = delete;
@@ -67,10 +83,29 @@ public:
     void EndPlaybackTest();
     void EndRecordTest();
 
+    // Knob and microphone state to the card; UI thread (after each transfer of the sending thread).
+    void WriteDevice();
+    // Starts a download of the whole DspContext (operation code 4) on a download thread; progress
+    // is called there after each record (records in all, records sent, user), and with (0, 0,
+    // user) when the download failed. 0 when not connected.
+    int SaveEffectToDevice(PFN_DOWNLOAD_PROGRESS progress, void* user);
+    uint8_t GetRegShortValue(uint16_t address) const;
+    int VuMeterAddPlugin(CSmpEffect* effect);
+    int VuMeterRemovePlugin(CSmpEffect* effect);
+
     int OnRecvData(void* report);
+    void ProcessOutRam();
     void SetDefaultTotalCount();
     int IsDeviceResoureEnoughForCurrnetUsed(const DevDesc& rec) const;
+    void SetRefDevControllerObj(CProtocol* protocol);
+    void ClearupRefDevControllerObj();
     void ShowDeviceManageDlg() {}
+#if QX47_COMPACT
+    void OnDeviceKnobChange(float a, float b, float c);
+#endif
+
+    // Any thread: has the manager's UI window run the work (UiPost) on the UI thread.
+    void PostToUi(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
     // The protocol object while connected (borrowed; null when not connected).
     CProtocol* GetProtocol() const { return m_pProtocol; }
@@ -79,19 +114,22 @@ public:
     CDeviceList m_DetectedDevices;
     DevDesc m_CurDevice;
     CProtocol* m_pProtocol;
+    CRealTimeSender m_RealTimeSender;
     HWND m_hWnd;
     CPlugInList* m_pPlugInList;
     DspContext* m_pDspContext;
     SonaferDealEntry* m_pEngine;
     int m_bWantDisconnect;
     int m_nRackMode;
+#if QX47_COMPACT
+    float m_fLastKnob8012;
+    float m_fLastKnob8014;
+#endif
     HANDLE m_hWaveOut;
     HANDLE m_hWaveIn;
     CDeviceFile* m_pDeviceFile;
-    // The real-time sender's flags until the sender exists: a whole program must go to the card
-    // at the next send; not every effect has reached the card yet.
-    int m_bSendAllNextTime;
-    int m_bNotAllSent;
+    CEffectSender* m_pEffectSender;
+    CKxVuMeters* m_pVuMeters;
 
 private:
     int HandshakeArgument(int kxView) const;
@@ -100,6 +138,14 @@ private:
     void StartAsioPath(int handshakeArg);
     void ClearDeviceTables();
     void Notify(int code);
+    void PrepareTransfers();
+    void TakeProtocolAway();
+    void CutEffect(CSmpEffect* effect);
+    void WriteKnobsAndMic();
+    void MicToCard(CSmpEffect* effect);
+    void OnKnobReport(uint8_t knob8012, uint8_t knob8014, uint8_t extra);
+    void OnSendFailed();
+    static LRESULT CALLBACK UiWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    CHidReader m_HidReader;
+    HWND m_hUiWnd;  // message-only window of the constructing (UI) thread
 };

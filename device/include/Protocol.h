@@ -79,6 +79,11 @@ public:
     int SendRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS progress, void* user, int tries, int timeoutMs,
                     int readyTimeoutMs);
 
+    // Ends the requests now waiting and fails every later one, without re-opening the card: the
+    // connection is going away. Any thread.
+    void AbortRequests();
+    int IsAborted() const { return m_bAborted; }
+
     void SetOwner(CDeviceManager* owner) { m_pOwner = owner; }
     CDeviceManager* GetOwner() const { return m_pOwner; }
     CHidBase& GetHid() { return m_Hid; }
@@ -128,6 +133,8 @@ private:
     void DispatchUnclaimed(const uint8_t* report);
 
     StaleAnswer m_Stale[MAX_STALE];
+    HANDLE m_hAbort;  // manual-reset, set by AbortRequests
+    volatile LONG m_bAborted;
     int m_nStaleNext;
     volatile LONG m_nReaderState;
     DWORD m_dwReaderThread;

@@ -1,10 +1,13 @@
 #pragma once
 // Protocol type 10: a card with a 64-byte device block (command 22 reads it, 24 writes it) that
 // carries the microphone type and the two knob positions, a one-byte XOR key from the session
-// answer, and knob reports (command 27) sent by the card unasked.
+// answer, and knob reports (command 27) sent by the card unasked. A knob report arrives on the HID
+// reader thread; the plug-ins take it on the UI thread (the device manager posts it there).
 #include <cstdint>
 
 #include "Protocol.h"
+
+class CPlugInList;
 
 class DORVANE_API CProtocolK20 : public CProtocol {
 public:
@@ -26,6 +29,12 @@ public:
     // Members 1..9 of the totals as type 10 figures them, member 7 being given.
     static void FillTotals(const DevDesc& rec, LinkDataCount* totals, uint16_t isram);
 
+    // UI thread: the knob positions of a report (command 27) to the knob plug-ins' parameter 0.
+    void ApplyKnobReport(uint8_t knob8012, uint8_t knob8014);
+    // Sets parameter 0 of the plug-in with that unique ID to value, as an automation would, when
+    // it differs from *last; keeps it in *last.
+    static void KnobToPlugin(CPlugInList* list, int uniqueId, float value, float* last);
+
     uint8_t GetXorKey() const { return m_nXorKey; }
     const uint8_t* GetDeviceBlock() const { return m_Block; }
 
@@ -33,7 +42,6 @@ private:
     enum { KNOB_8012 = 17, KNOB_8014 = 18 };
 
     int Ask(uint8_t* request, uint8_t* reply, int tries, int timeoutMs);
-    void KnobToPlugin(int uniqueId, float value, float* last);
 
     int m_nTimeoutMs;
     int m_nTries;

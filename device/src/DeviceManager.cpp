@@ -5,16 +5,22 @@
 #include <mmreg.h>
 #include <mmsystem.h>
 
+#include "DeviceMessage.h"
 #include "DspContext.h"
+#include "EffectSender.h"
 #include "EngineZero.h"
 #include "HidBase.h"
+#include "KxVuMeters.h"
 #include "Language.h"
+#include "PackData.h"
 #include "PlugInList.h"
+#include "Protocol.h"
 #include "ProtocolFactory.h"
+#include "ProtocolK20.h"
 #include "SettingConfig.h"
 #include "SmpEffect.h"
-#include "Protocol.h"
-#include "DeviceMessage.h"
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
 
@@ -22,6 +28,26 @@ namespace {
 constexpr DWORD kReaderHandOverMs = 100;
 constexpr int kMicPluginId = 275;
 constexpr int kMicKnobPluginId = 8012;
+constexpr int kKnobPluginId = 8014;
+constexpr int kSessionKeyBytes = 16;
+constexpr int kOutRamText = 546;
+constexpr int kSendFailedCaption = 2;
+constexpr wchar_t kUiWindowClass[] = L"QX47DorvaneManagerUi";
+
+// The manager's message-only window, on the thread that constructs the manager.
+HWND CreateUiWindow(WNDPROC proc, void* manager)
+{
+    HINSTANCE module = reinterpret_cast<HINSTANCE>(&__ImageBase);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = module;
+    wc.lpszClassName = kUiWindowClass;
+    RegisterClassW(&wc);  // fails harmlessly when an earlier manager registered it
+    HWND hWnd = CreateWindowW(kUiWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, nullptr);
+    if (hWnd)
+        SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(manager));
+    return hWnd;
+}
 
 void KnownDeviceFilePath(wchar_t* out, DWORD chars)
 {
@@ -57,9 +83,13 @@ WAVEFORMATEXTENSIBLE TestFormat()
 }  // namespace
 
 CDeviceManager::CDeviceManager()
-    : m_pProtocol(nullptr), m_hWnd(nullptr), m_pPlugInList(nullptr), m_pDspContext(nullptr), m_pEngine(nullptr),
-      m_bWantDisconnect(0), m_nRackMode(-1), m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr),
-      m_bSendAllNextTime(0), m_bNotAllSent(0)
+    : m_pProtocol(nullptr), m_RealTimeSender(this), m_hWnd(nullptr), m_pPlugInList(nullptr), m_pDspContext(nullptr),
+      m_pEngine(nullptr), m_bWantDisconnect(0), m_nRackMode(-1),
+#if QX47_COMPACT
+      m_fLastKnob8012(-1.0f), m_fLastKnob8014(-1.0f),
+#endif
+      m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr), m_pEffectSender(nullptr),
+      m_pVuMeters(nullptr), m_hUiWnd(nullptr)
 {
     m_CurDevice.ClearData();
     wchar_t path[MAX_PATH + 32];
@@ -67,16 +97,26 @@ CDeviceManager::CDeviceManager()
     m_pDeviceFile = new CDeviceFile(path, &m_KnownDevices);
     if (GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES)
         m_pDeviceFile->Read();
-    m_HidReader.Start();
+    m_pVuMeters = new CKxVuMeters();
+    m_pEffectSender = new CEffectSender(m_pVuMeters);  // starts the HID reader thread
+    m_RealTimeSender.Init(m_pEffectSender);            // starts the sending thread
+    m_hUiWnd = CreateUiWindow(UiWndProc, this);
 }
 
+// The sending thread is joined before the download driver it uses is deleted; the download
+// driver waits for its own download threads.
 CDeviceManager::~CDeviceManager()
 {
     DisconnectDevice();
     if (m_hWnd)
         CHidBase::RegisterNotification(nullptr);
-    m_HidReader.Stop();
+    m_RealTimeSender.Stop();
+    m_pEffectSender->StopReader();
+    delete m_pEffectSender;
     delete m_pDeviceFile;
+    delete m_pVuMeters;
+    if (m_hUiWnd)
+        DestroyWindow(m_hUiWnd);
     m_KnownDevices.RemoveAll();
     m_DetectedDevices.RemoveAll();
 }
@@ -131,7 +171,7 @@ int CDeviceManager::OpenProtocol(const DevDesc& rec)
     m_pProtocol->SetOwner(this);
     if (!m_pProtocol->OpenCard(rec.wVID, rec.wPID) || !m_pProtocol->OpenHid(rec.szPath))
         return 0;
-    m_HidReader.SetProtocol(m_pProtocol);
+    m_pEffectSender->SetProtocol(m_pProtocol);
     Sleep(kReaderHandOverMs);
     return 1;
 }
@@ -160,7 +200,7 @@ void CDeviceManager::StartAsioPath(int handshakeArg)
     if (handshakeArg == 0) {
         CEngineZero::StartEffect(m_pEngine, 1);
         if (m_pPlugInList && m_pPlugInList->GetCount() > 1)
-            m_bNotAllSent = 1;
+            m_RealTimeSender.NotSendAllHappen();
     }
 }
 
@@ -176,21 +216,26 @@ int CDeviceManager::ConnectDevice(const DevDesc& record, int kxView)
         return 0;
     }
     m_CurDevice = rec;
+    SetRefDevControllerObj(m_pProtocol);
     const int m = HandshakeArgument(kxView);
     if (!m_pProtocol->Handshake(m) || !TakeKnownRecord(rec)) {
         DisconnectDevice();
         return 0;
     }
-    // The download driver's packer and the VU meters bind to the protocol here once they exist.
+    PrepareTransfers();
     StartAsioPath(m);
     if (m_pDspContext) {
         m_pProtocol->FillResourceTotals(&m_CurDevice, &m_pDspContext->m_TotalCount);
-        if (!IsDeviceResoureEnoughForCurrnetUsed(m_CurDevice))
-            CDeviceMessage::Show(m_pDspContext, 546);
+        if (!IsDeviceResoureEnoughForCurrnetUsed(m_CurDevice)) {
+            ProcessOutRam();
+            CDeviceMessage::Show(m_pDspContext, kOutRamText);
+        }
     }
     Notify(DS_CONNECTED);
-    if (m == -1)
-        m_bSendAllNextTime = 1;  // the real-time sender sends the whole program
+    if (m == -1 && m_pDspContext) {
+        m_RealTimeSender.SendAllNextTime();  // the whole program goes to the card
+        m_RealTimeSender.Send(m_pDspContext, 1);
+    }
     if (m_hWnd)
         InvalidateRect(m_hWnd, nullptr, TRUE);
     return 1;
@@ -210,19 +255,41 @@ void CDeviceManager::ClearDeviceTables()
     memset(m_pDspContext->m_DevBlock896, 0, sizeof(m_pDspContext->m_DevBlock896));
 }
 
+// Steps 10 and 11 of a connect: the packer for the card's DSP type with the session's key bytes,
+// and the VU meters on the new protocol object.
+void CDeviceManager::PrepareTransfers()
+{
+    uint8_t key[kSessionKeyBytes] = {};
+    const int n = m_pProtocol->GetSessionKey(key, kSessionKeyBytes);
+    m_pEffectSender->PreparePacker(m_CurDevice.wDspType, m_CurDevice.wProtocolType, m_pProtocol, key, n > 0 ? n : 0);
+    m_pVuMeters->Bind(m_pProtocol);
+}
+
+// Before the protocol object goes: the card stops metering, requests still waiting end at once,
+// and the transfer that may be running finishes (answering its messages meanwhile); after that
+// no transfer and no reader can reach the object.
+void CDeviceManager::TakeProtocolAway()
+{
+    m_pVuMeters->Unbind();
+    ClearupRefDevControllerObj();
+    m_pProtocol->AbortRequests();
+    m_pEffectSender->LockProtocol();
+    m_pProtocol->CloseCard();
+    m_pEffectSender->SetProtocol(nullptr);
+    m_pEffectSender->UnlockProtocol();
+}
+
 void CDeviceManager::DisconnectDevice()
 {
     CEngineZero::TakeDownAsio(m_pEngine);
     if (m_pProtocol) {
-        m_pProtocol->CloseCard();
-        m_HidReader.SetProtocol(nullptr);
+        TakeProtocolAway();
         delete m_pProtocol;
         m_pProtocol = nullptr;
         m_CurDevice.ClearData();
         SetDefaultTotalCount();
         ClearDeviceTables();
-        m_bSendAllNextTime = 0;
-        m_bNotAllSent = 0;
+        m_RealTimeSender.CleanData();
         if (m_hWnd && IsWindow(m_hWnd)) {
             InvalidateRect(m_hWnd, nullptr, TRUE);
             if (m_bWantDisconnect)
@@ -372,10 +439,15 @@ void CDeviceManager::EndRecordTest()
     m_hWaveIn = nullptr;
 }
 
+// HID reader thread: an unasked report goes to the card's own handler, then to the VU meters.
 int CDeviceManager::OnRecvData(void* report)
 {
-    // Reports the card's own handler declines go to the VU meters once they exist.
-    return m_pProtocol && report ? m_pProtocol->OnUnsolicited(static_cast<const uint8_t*>(report)) : 0;
+    const uint8_t* r = static_cast<const uint8_t*>(report);
+    if (!r)
+        return 0;
+    if (m_pProtocol && m_pProtocol->OnUnsolicited(r))
+        return 1;
+    return m_pVuMeters ? m_pVuMeters->OnReport(r) : 0;
 }
 
 void CDeviceManager::SetDefaultTotalCount()
@@ -407,4 +479,166 @@ int CDeviceManager::IsDeviceResoureEnoughForCurrnetUsed(const DevDesc&) const
            u.m_niTram2 <= t.m_niTram2 && u.m_nxTram2 <= t.m_nxTram2 &&
            static_cast<uint32_t>(u.m_nItramSize) <= static_cast<uint32_t>(t.m_nItramSize) &&
            static_cast<uint32_t>(u.m_nXtramSize) <= static_cast<uint32_t>(t.m_nXtramSize);
+}
+
+void CDeviceManager::SetRefDevControllerObj(CProtocol* protocol)
+{
+    m_RealTimeSender.SetController(protocol, m_CurDevice.wProtocolType);
+}
+
+void CDeviceManager::ClearupRefDevControllerObj() { m_RealTimeSender.SetController(nullptr, 0); }
+
+int CDeviceManager::SaveEffectToDevice(PFN_DOWNLOAD_PROGRESS progress, void* user)
+{
+    if (!IsConnectDevice() || !m_pEffectSender || !m_pDspContext)
+        return 0;
+    return m_pEffectSender->StartDownload(m_pDspContext, PackLayout::kOpSave, 0, progress, user);
+}
+
+uint8_t CDeviceManager::GetRegShortValue(uint16_t address) const
+{
+    return m_pVuMeters ? m_pVuMeters->GetValue(address) : 0;
+}
+
+int CDeviceManager::VuMeterAddPlugin(CSmpEffect* effect) { return m_pVuMeters ? m_pVuMeters->AddPlugin(effect) : 0; }
+
+int CDeviceManager::VuMeterRemovePlugin(CSmpEffect* effect)
+{
+    return m_pVuMeters ? m_pVuMeters->RemovePlugin(effect) : 0;
+}
+
+// An effect that does not fit: its resources given back, its record and node disconnected, its
+// links removed at both ends.
+void CDeviceManager::CutEffect(CSmpEffect* effect)
+{
+    effect->CalcDataCount(false);
+    if (effect->m_pKxRecord)
+        effect->m_pKxRecord->state = KX_STATE_DISCONNECTED;
+    effect->m_bDisconnected = 1;
+    effect->m_bMute = 0;
+    effect->m_bBypass = 0;
+    for (int i = 0; i < m_pPlugInList->GetCount(); ++i) {
+        CSmpEffect* peer = m_pPlugInList->GetAt(i);
+        if (!peer || peer == effect)
+            continue;
+        for (int j = peer->m_ChannelList.GetCount() - 1; j >= 0; --j)
+            if (peer->m_ChannelList[j].m_nPeerID == effect->m_nPlugInID)
+                peer->m_ChannelList.RemoveAt(j);
+    }
+    effect->m_ChannelList.RemoveAll();
+}
+
+void CDeviceManager::ProcessOutRam()
+{
+    if (!m_pPlugInList)
+        return;
+    LinkDataCount running(false);
+    for (int i = 0; i < m_pPlugInList->GetCount(); ++i) {
+        CSmpEffect* effect = m_pPlugInList->GetAt(i);
+        if (!effect)
+            continue;
+        LinkDataCount next(false);
+        if (effect->IsOutOfRamIfCaclThis2(running, next))
+            CutEffect(effect);
+        else
+            running = next;
+    }
+}
+
+// The microphone type in the plug-in's parameter 1 goes to the card, and the plug-in shows its name.
+void CDeviceManager::MicToCard(CSmpEffect* effect)
+{
+    const int t = static_cast<int>(effect->EffGetParameter(1));
+    m_pProtocol->SetMicType(t + 1, 0);
+    UpdateMicPluginShowName(effect, t);
+}
+
+void CDeviceManager::WriteKnobsAndMic()
+{
+    int ids[2];
+    float values[2];
+    int n = 0;
+    for (int id : {kKnobPluginId, kMicKnobPluginId}) {
+        CSmpEffect* effect = m_pPlugInList->GetPluginByUniqueID(id);
+        if (!effect || !effect->m_pEffect)
+            continue;
+        ids[n] = id;
+        values[n++] = effect->EffGetParameter(0);
+        if (id == kMicKnobPluginId && effect->m_pEffect->numParams > 1)
+            MicToCard(effect);
+    }
+    if (n > 0)
+        m_pProtocol->SetKnobValues(ids, values, n);
+}
+
+// UI thread (the sending thread posts it after each transfer).
+void CDeviceManager::WriteDevice()
+{
+    if (!m_pProtocol || !m_pPlugInList)
+        return;
+    if (m_CurDevice.wProtocolType == 10) {
+        WriteKnobsAndMic();
+    } else if (m_CurDevice.wProtocolType == 14) {
+        CSmpEffect* mic = m_pPlugInList->GetPluginByUniqueID(kMicPluginId);
+        if (mic && mic->m_pEffect && mic->m_pEffect->numParams > 1)
+            MicToCard(mic);
+    }
+}
+
+void CDeviceManager::PostToUi(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    if (m_hUiWnd)
+        PostMessageW(m_hUiWnd, message, wParam, lParam);
+}
+
+void CDeviceManager::OnSendFailed()
+{
+    CDeviceMessage::Show(m_pDspContext, CRealTimeSender::FAILED_TEXT, kSendFailedCaption, m_hWnd);
+}
+
+void CDeviceManager::OnKnobReport(uint8_t knob8012, uint8_t knob8014, uint8_t extra)
+{
+#if QX47_COMPACT
+    OnDeviceKnobChange(knob8012, knob8014, extra);
+#else
+    (void)extra;
+    if (CProtocolK20* k20 = dynamic_cast<CProtocolK20*>(m_pProtocol))
+        k20->ApplyKnobReport(knob8012, knob8014);
+#endif
+}
+
+#if QX47_COMPACT
+void CDeviceManager::OnDeviceKnobChange(float a, float b, float)
+{
+    if (!m_pPlugInList || m_pPlugInList->GetCount() == 0)
+        return;
+    CProtocolK20::KnobToPlugin(m_pPlugInList, kKnobPluginId, b, &m_fLastKnob8014);
+    CProtocolK20::KnobToPlugin(m_pPlugInList, kMicKnobPluginId, a, &m_fLastKnob8012);
+}
+#endif
+
+LRESULT CALLBACK CDeviceManager::UiWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CDeviceManager* self = reinterpret_cast<CDeviceManager*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    if (!self)
+        return DefWindowProcW(hWnd, message, wParam, lParam);
+    switch (message) {
+    case UI_SEND_FAILED:
+        self->OnSendFailed();
+        return 0;
+    case UI_DISCONNECT_AFTER_SEND:
+        self->DisconnectDevice();
+        if (self->m_hWnd && IsWindow(self->m_hWnd))
+            PostMessageW(self->m_hWnd, WM_DEVICE_STATE, DS_DISCONNECTED_AFTER_SEND, 0);
+        return 0;
+    case UI_WRITE_DEVICE:
+        self->WriteDevice();
+        return 0;
+    case UI_KNOB_REPORT:
+        self->OnKnobReport(static_cast<uint8_t>(LOWORD(wParam)), static_cast<uint8_t>(HIWORD(wParam)),
+                           static_cast<uint8_t>(lParam));
+        return 0;
+    default:
+        return DefWindowProcW(hWnd, message, wParam, lParam);
+    }
 }

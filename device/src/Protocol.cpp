@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "DeviceManager.h"
 #include "PackData.h"
 #include "ReportCheck.h"
 
@@ -16,10 +17,11 @@ uint16_t TagOf(const uint8_t* payload) { return static_cast<uint16_t>(payload[1]
 
 CProtocol::CProtocol()
     : m_pOwner(nullptr), m_nNextId(1), m_bReading(0), m_bQuietSend(0), m_wVID(0), m_wPID(0), m_nInPayload(0),
-      m_nOutPayload(0), m_nStaleNext(0), m_nReaderState(READER_FREE), m_dwReaderThread(0)
+      m_nOutPayload(0), m_bAborted(0), m_nStaleNext(0), m_nReaderState(READER_FREE), m_dwReaderThread(0)
 {
     InitializeCriticalSection(&m_csPending);
     m_hReaderStopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hAbort = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     memset(m_Stale, 0, sizeof(m_Stale));
 }
 
@@ -28,6 +30,8 @@ CProtocol::~CProtocol()
     DeleteCriticalSection(&m_csPending);
     if (m_hReaderStopped)
         CloseHandle(m_hReaderStopped);
+    if (m_hAbort)
+        CloseHandle(m_hAbort);
     m_Pending.RemoveAll();
 }
 
@@ -134,9 +138,16 @@ int CProtocol::FinishPending(int id, int writes, DWORD lateMs)
     return answered;
 }
 
+void CProtocol::AbortRequests()
+{
+    InterlockedExchange(&m_bAborted, 1);
+    if (m_hAbort)
+        SetEvent(m_hAbort);
+}
+
 int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int timeoutMs)
 {
-    if (!request || !reply || tries <= 0)
+    if (!request || !reply || tries <= 0 || m_bAborted)
         return 0;
     memset(reply, 0, REPLY_BUF);
     HANDLE hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -145,10 +156,11 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
     const int expect = (request[0] + 1) & 0xFF;
     const int id = AddPending(request, reply, hEvent);
     int writes = 0, ok = 0;
-    for (int t = 0; t < tries && !ok; ++t) {
+    const HANDLE waits[2] = {hEvent, m_hAbort};
+    for (int t = 0; t < tries && !ok && !m_bAborted; ++t) {
         if (WriteReport(request, PAYLOAD)) {
             ++writes;
-            ok = WaitForSingleObject(hEvent, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0 &&
+            ok = WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0 &&
                  CheckReply(reply, expect, 39);
         } else if (t == tries - 2 && !m_Hid.IsOpen() && !m_strPath.IsEmpty() && m_Hid.Open(m_strPath)) {
             InterlockedExchange(&m_bReading, 1);
@@ -214,9 +226,12 @@ void CProtocol::OnReceive(const uint8_t* report)
 
 void CProtocol::DispatchUnclaimed(const uint8_t* report)
 {
-    // Unasked reports (knob moves, meter data) go to the card's own handler; the device manager
-    // offers what it declines to the VU meters.
-    OnUnsolicited(report);
+    // Unasked reports (knob moves, meter data) go to the card's own handler and, when it declines,
+    // to the VU meters; the device manager does both for the protocol object it connected.
+    if (m_pOwner)
+        m_pOwner->OnRecvData(const_cast<uint8_t*>(report));
+    else
+        OnUnsolicited(report);
 }
 
 int CProtocol::SendRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS progress, void* user, int tries, int timeoutMs,
@@ -224,7 +239,7 @@ int CProtocol::SendRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS prog
 {
     if (!records)
         return 0;
-    if (!m_Hid.IsOpen() && (m_strPath.IsEmpty() || !OpenHid(m_strPath)))
+    if (!m_Hid.IsOpen() && (m_bAborted || m_strPath.IsEmpty() || !OpenHid(m_strPath)))
         return 0;
     uint8_t reply[REPLY_BUF];
     const int count = static_cast<int>(records->GetSize());

@@ -122,7 +122,9 @@ void CProtocolK20::SetKnobValues(int* ids, float* values, int n)
     }
     if (!changed)
         return;
+    // The block is kept as the card answered it; as a request it carries no answer marks.
     m_Block[0] = 24;
+    m_Block[1] = m_Block[2] = m_Block[3] = 0;
     m_Block[4] |= 1;
     ReportCheck::Seal(m_Block);
     WriteReport(m_Block, PAYLOAD);
@@ -186,9 +188,8 @@ int CProtocolK20::ScramblePayload(uint8_t* from4, int length)
     return 1;
 }
 
-void CProtocolK20::KnobToPlugin(int uniqueId, float value, float* last)
+void CProtocolK20::KnobToPlugin(CPlugInList* list, int uniqueId, float value, float* last)
 {
-    CPlugInList* list = m_pOwner ? m_pOwner->m_pPlugInList : nullptr;
     CSmpEffect* effect = list ? list->GetPluginByUniqueID(uniqueId) : nullptr;
     if (!effect || !effect->m_pEffect || value == *last)
         return;
@@ -198,16 +199,24 @@ void CProtocolK20::KnobToPlugin(int uniqueId, float value, float* last)
     *last = value;
 }
 
+void CProtocolK20::ApplyKnobReport(uint8_t knob8012, uint8_t knob8014)
+{
+    CPlugInList* list = m_pOwner ? m_pOwner->m_pPlugInList : nullptr;
+    if (!list || list->GetCount() == 0)
+        return;
+    KnobToPlugin(list, 8014, static_cast<float>(knob8014), &m_fLastKnob8014);
+    KnobToPlugin(list, 8012, static_cast<float>(knob8012), &m_fLastKnob8012);
+}
+
+// HID reader thread: the block keeps the positions; the plug-ins are the UI thread's.
 int CProtocolK20::OnUnsolicited(const uint8_t* report)
 {
     if (!report || report[0] != 27)
         return 0;
     m_Block[KNOB_8012] = report[KNOB_8012];
     m_Block[KNOB_8014] = report[KNOB_8014];
-    CPlugInList* list = m_pOwner ? m_pOwner->m_pPlugInList : nullptr;
-    if (list && list->GetCount() > 0) {
-        KnobToPlugin(8014, static_cast<float>(report[KNOB_8014]), &m_fLastKnob8014);
-        KnobToPlugin(8012, static_cast<float>(report[KNOB_8012]), &m_fLastKnob8012);
-    }
+    if (m_pOwner)
+        m_pOwner->PostToUi(CDeviceManager::UI_KNOB_REPORT, MAKEWPARAM(report[KNOB_8012], report[KNOB_8014]),
+                           report[22]);
     return 1;
 }

@@ -167,7 +167,7 @@ int CProtocolK23::SwitchRackMode(int mode, int b, int c)
     if (mode == -1)
         mode = 1;
     const int vst = mode == 0 ? 1 : 0;
-    const int notAllSent = m_pOwner ? m_pOwner->m_bNotAllSent : 0;
+    const int notAllSent = m_pOwner ? m_pOwner->m_RealTimeSender.IsNotSendAllHappened() : 0;
     uint8_t request[PAYLOAD] = {34};
     request[4] = static_cast<uint8_t>(vst);
     request[5] = static_cast<uint8_t>(c < 2 && !vst && (b || notAllSent) ? 1 : 0);

@@ -2,12 +2,14 @@
 // The card simulator: serves one or more simulated QX47 cards, each through a named pipe that the
 // device library opens like a HID interface path (41-byte reports: report ID 0 and a 40-byte
 // payload), announces them in the simulator table that the HID search reads, answers every
-// request with a valid check byte as the card does, and can be told to misbehave.
+// request with a valid check byte as the card does, keeps the DSP memory that download records
+// write and the addresses the meter set-up names, and can be told to misbehave.
 //
 // Threads: each card has its own server thread (CSimCardPort); every method here may be called
 // from any thread. Unplug and Replug send WM_DEVICECHANGE synchronously to the windows registered
 // for device notices, so call them from a thread that is not blocked by those windows.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,31 @@ struct SimCardStatus {
     int nMicType = 1;
     std::vector<uint8_t> Bulk;  // the last bulk write, as announced by command 38 and filled by 40
     int nBulkAnnounced = 0;     // command 38's byte length
+    int nMeterPages = -1;       // command 50: pages and addresses announced; -1 none yet
+    int nMeterCount = -1;
+    std::vector<uint16_t> MeterAddresses;  // the addresses of the pages (command 52) as sent, by position
+    int nMeterPagesReceived = 0;
+};
+
+// One DSP program line as the card keeps it.
+struct SimTriWord {
+    uint16_t w1 = 0, w2 = 0, w3 = 0;
+    bool operator==(const SimTriWord& o) const { return w1 == o.w1 && w2 == o.w2 && w3 == o.w3; }
+};
+
+// The card's DSP memory as the download records (commands 2 to 12) wrote it, and how the records
+// came: each pass header announces its tri-word and register records, which must follow in
+// order, numbered from 0, of the header's kind (full or partial).
+struct SimDspMemory {
+    std::map<uint16_t, uint32_t> Registers;  // register address as sent (DSP 502: with 0x2000) -> value
+    std::map<uint16_t, SimTriWord> Code;     // line index -> its three words
+    int nFullHeaders = 0;                    // pass headers of full (command 2) and partial (8) sends
+    int nPartialHeaders = 0;
+    int nTriRecords = 0;
+    int nRegRecords = 0;
+    int nErrors = 0;                         // records not announced, out of order or of the wrong kind
+                                             // (a pass cut short by a failed transfer is not one)
+    std::vector<std::vector<uint8_t>> Headers;  // every pass header, unscrambled
 };
 
 // What the card does with the answers selected by a fault rule.
@@ -104,6 +131,7 @@ public:
     // Every accepted request so far, in arrival order (40-byte payloads).
     std::vector<std::vector<uint8_t>> GetRequests(int card) const;
     int CountRequests(int card, int command) const;
+    SimDspMemory GetDspMemory(int card) const;
 
     // The simulated driver interface: its sample rate, calls that are to fail (SimDriverTable's
     // kFail* bits), what it was asked, and the cross-point calls from number `from` on.

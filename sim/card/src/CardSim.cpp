@@ -228,6 +228,12 @@ std::vector<std::vector<uint8_t>> CCardSim::GetRequests(int card) const
     return c ? c->state->GetRequests() : std::vector<std::vector<uint8_t>>();
 }
 
+SimDspMemory CCardSim::GetDspMemory(int card) const
+{
+    Card* c = At(card);
+    return c ? c->state->GetDspMemory() : SimDspMemory();
+}
+
 int CCardSim::CountRequests(int card, int command) const
 {
     int n = 0;

@@ -69,14 +69,121 @@ void CSimCardState::AnswerSession(const uint8_t* request, Payload answer)
     ++m_Status.nSessions;
 }
 
-// What the card keeps of a request; its data is decoded first when a session hides it.
+static uint16_t BE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+static uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+void CSimCardState::UnXor(uint8_t* plain) const
+{
+    bool hidden = false;
+    switch (plain[0]) {
+    case 2:
+    case 8:
+        hidden = m_Config.nDspCode != 2;
+        break;
+    case 4: case 6: case 10: case 12: case 50: case 52:
+        hidden = true;
+        break;
+    default:
+        break;
+    }
+    if (hidden)
+        for (int i = 4; i <= 35; ++i)
+            plain[i] ^= m_Config.nXorKey;
+}
+
+void CSimCardState::TakeHeader(const uint8_t* plain)
+{
+    // The same header again before any of its records: the host tried again after a lost answer.
+    const bool resent = m_Pass.bOpen && m_Pass.nTriSeen == 0 && m_Pass.nRegSeen == 0 && !m_Memory.Headers.empty() &&
+                        memcmp(m_Memory.Headers.back().data(), plain, 39) == 0;
+    if (resent)
+        return;
+    m_Pass = Pass();
+    m_Pass.bOpen = true;
+    m_Pass.bPartial = plain[0] == 8;
+    m_Pass.nTriRecords = BE16(plain + 6);
+    m_Pass.nTriEntries = (plain[8] << 16 | plain[9] << 8 | plain[10]) / 8;
+    m_Pass.nRegRecords = BE16(plain + 11);
+    m_Pass.nRegEntries = BE16(plain + 13) / 8;
+    if ((m_Pass.nTriEntries + 3) / 4 != m_Pass.nTriRecords || (m_Pass.nRegEntries + 3) / 4 != m_Pass.nRegRecords)
+        ++m_Memory.nErrors;
+    ++(m_Pass.bPartial ? m_Memory.nPartialHeaders : m_Memory.nFullHeaders);
+    m_Memory.Headers.emplace_back(plain, plain + CardConstants::kPayloadLen);
+}
+
+// A record of four 8-byte entries: tri-words (line, three words) or registers (address, 0, high
+// and low half of the value), all little-endian.
+void CSimCardState::TakeRecord(const uint8_t* plain, bool triWords)
+{
+    const bool partial = plain[0] >= 10;
+    const int number = BE16(plain + 1);
+    int& seen = triWords ? m_Pass.nTriSeen : m_Pass.nRegSeen;
+    const int records = triWords ? m_Pass.nTriRecords : m_Pass.nRegRecords;
+    const int entries = triWords ? m_Pass.nTriEntries : m_Pass.nRegEntries;
+    const bool inOrder = triWords || m_Pass.nTriSeen == m_Pass.nTriRecords;
+    const bool resent = m_Pass.bOpen && number + 1 == seen;  // the host tried again after a lost answer
+    const bool expected = m_Pass.bOpen && partial == m_Pass.bPartial && number == seen && seen < records && inOrder;
+    if (!resent && !expected) {
+        ++m_Memory.nErrors;
+        return;
+    }
+    if (!resent) {
+        ++seen;
+        ++(triWords ? m_Memory.nTriRecords : m_Memory.nRegRecords);
+    }
+    const int n = entries - 4 * number < 4 ? entries - 4 * number : 4;
+    for (int e = 0; e < n; ++e) {
+        const uint8_t* at = plain + 4 + 8 * e;
+        if (triWords)
+            m_Memory.Code[LE16(at)] = SimTriWord{LE16(at + 2), LE16(at + 4), LE16(at + 6)};
+        else
+            m_Memory.Registers[LE16(at)] = static_cast<uint32_t>(LE16(at + 4)) << 16 | LE16(at + 6);
+    }
+}
+
+// A meter page: byte 2 the page, byte 4 its addresses, from byte 5 the addresses (little-endian).
+void CSimCardState::TakeMeterPage(const uint8_t* plain)
+{
+    const size_t first = static_cast<size_t>(plain[2]) * 17;
+    const int n = plain[4] < 17 ? plain[4] : 17;
+    if (m_Status.MeterAddresses.size() < first + static_cast<size_t>(n))
+        m_Status.MeterAddresses.resize(first + static_cast<size_t>(n), 0);
+    for (int k = 0; k < n; ++k)
+        m_Status.MeterAddresses[first + static_cast<size_t>(k)] = LE16(plain + 5 + 2 * k);
+    ++m_Status.nMeterPagesReceived;
+}
+
+// What the card keeps of a request; its data is decoded first when a session or key hides it.
 void CSimCardState::TakeCommand(const uint8_t* request)
 {
     uint8_t plain[CardConstants::kPayloadLen];
     memcpy(plain, request, sizeof(plain));
     if (Scrambles() && m_Status.bSession)
         SessionCipher::ApplyPayload(m_Status.SessionKey, plain);
+    else if (m_Config.wProtocolType == 10)
+        UnXor(plain);
     switch (plain[0]) {
+    case 2:
+    case 8:
+        TakeHeader(plain);
+        break;
+    case 4:
+    case 10:
+        TakeRecord(plain, true);
+        break;
+    case 6:
+    case 12:
+        TakeRecord(plain, false);
+        break;
+    case 50:
+        m_Status.nMeterPages = plain[4];
+        m_Status.nMeterCount = plain[5];
+        m_Status.MeterAddresses.clear();
+        m_Status.nMeterPagesReceived = 0;
+        break;
+    case 52:
+        TakeMeterPage(plain);
+        break;
     case 34:
         if (Scrambles()) {
             m_Status.nRackVst = plain[4];
@@ -236,6 +343,14 @@ std::vector<std::vector<uint8_t>> CSimCardState::GetRequests() const
     std::vector<std::vector<uint8_t>> log = m_Log;
     LeaveCriticalSection(&m_cs);
     return log;
+}
+
+SimDspMemory CSimCardState::GetDspMemory() const
+{
+    EnterCriticalSection(&m_cs);
+    SimDspMemory m = m_Memory;
+    LeaveCriticalSection(&m_cs);
+    return m;
 }
 
 SimCardStatus CSimCardState::GetStatus() const

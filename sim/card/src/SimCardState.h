@@ -26,6 +26,7 @@ public:
     SimCardStats GetStats() const;
     SimCardStatus GetStatus() const;
     std::vector<std::vector<uint8_t>> GetRequests() const;
+    SimDspMemory GetDspMemory() const;
 
 private:
     struct FaultRule {
@@ -39,6 +40,12 @@ private:
     bool Scrambles() const { return m_Config.wProtocolType == 11 || m_Config.wProtocolType == 14; }
     void AnswerSession(const uint8_t* request, Payload answer);
     void TakeCommand(const uint8_t* request);
+    // Type 10 hides the download records and the meter commands with its XOR key (bytes 4..35);
+    // the headers of a DSP 501 card travel plain.
+    void UnXor(uint8_t* plain) const;
+    void TakeHeader(const uint8_t* plain);
+    void TakeRecord(const uint8_t* plain, bool triWords);
+    void TakeMeterPage(const uint8_t* plain);
     uint8_t NextRandom();
     void FillInfoRecord(Payload answer) const;
     // The first rule that applies to this command, consumed by one; null when none does.
@@ -50,6 +57,15 @@ private:
     std::vector<std::vector<uint8_t>> m_Log;
     SimCardStats m_Stats;
     SimCardStatus m_Status;
+    SimDspMemory m_Memory;
+    // What the last pass header announced and what of it has come.
+    struct Pass {
+        bool bOpen = false;
+        bool bPartial = false;
+        int nTriEntries = 0, nRegEntries = 0;
+        int nTriRecords = 0, nRegRecords = 0;
+        int nTriSeen = 0, nRegSeen = 0;
+    } m_Pass;
     uint32_t m_nRandom;
     FaultRule m_Applied;
     mutable CRITICAL_SECTION m_cs;

@@ -1,0 +1,79 @@
+#pragma once
+// The download driver: packs the compiled DSP program (a record of the DspContext layout) into
+// download records with the packer of the card's DSP type and sends them through the connected
+// card's protocol object, on the caller's thread (PackAndSend) or on a download thread of its own
+// (StartDownload). It also owns the HID reader thread that serves the protocol object.
+//
+// Threads: PackAndSend runs on the real-time sender's thread or on a download thread; the UI
+// thread prepares the packer and hands protocol objects over at connect and disconnect. One
+// transfer runs at a time: every transfer holds the protocol gate (m_csGate), so records of two
+// downloads never interleave, and the UI thread takes the gate (LockProtocol) before it takes a
+// protocol object away.
+// Ownership: created and deleted by the device manager. Owns the reader, the packer and each
+// download's arguments (a copy of the program taken when the download starts, freed by its
+// thread); borrows the protocol object and the VU meters.
+#include <cstdint>
+#include <windows.h>
+
+#include "DorvaneExport.h"
+#include "HidReader.h"
+#include "Protocol.h"
+
+class CKxVuMeters;
+class IPackData;
+struct DspContext;
+
+class DORVANE_API CEffectSender {
+public:
+    explicit CEffectSender(CKxVuMeters* meters);
+    virtual ~CEffectSender();
+    CEffectSender(const CEffectSender&) = delete;
+    CEffectSender& operator=(const CEffectSender&) = delete;
+
+    // Starts a download thread for a copy of the source's program; 0 for a null source or when
+    // the thread cannot start. The copy is taken here, on the caller's (UI) thread.
+    virtual int StartDownload(const DspContext* source, uint16_t opCode, int partial, PFN_DOWNLOAD_PROGRESS progress,
+                              void* user);
+    // Packs and sends the source's program; 1 when every record was answered.
+    virtual int PackAndSend(const DspContext* source, uint16_t opCode, int partial, PFN_DOWNLOAD_PROGRESS progress,
+                            void* user);
+
+    // At connect: keeps a packer for the card's DSP type (none for a type without one) and lets
+    // it take the protocol's key bytes and pass limits.
+    void PreparePacker(int dspType, uint16_t protocolType, CProtocol* protocol, const uint8_t* key, int keyLength);
+    // Hands a protocol object to the reader and to the transfers (null takes it away); the
+    // caller holds the gate (LockProtocol) when it takes one away.
+    void SetProtocol(CProtocol* protocol);
+    CProtocol* GetProtocol() const { return m_pProtocol; }
+    IPackData* GetPacker() const { return m_pPacker; }
+    int IsBusy() const { return m_nBusy > 0; }
+    // 1 once after a transfer failed: some of its records may be on the card, so what the card
+    // runs is known no more and only a full transfer repairs it.
+    int TakeFailure() { return InterlockedExchange(&m_bFailed, 0) ? 1 : 0; }
+
+    // UI thread: waits for the running transfer to end and keeps others out until UnlockProtocol.
+    // Messages that the transfer sends to this thread's windows are handled meanwhile.
+    void LockProtocol();
+    void UnlockProtocol();
+    // Waits (handling sent messages) until no download thread is left.
+    void WaitDownloads();
+
+    // The reader thread; started by the constructor, stopped by StopReader or the destructor.
+    void StopReader();
+
+private:
+    struct DownloadArgs;
+    static DWORD WINAPI DownloadThread(void* args);
+    static void HandleSentMessages();
+    int Transfer(const DspContext* source, uint16_t opCode, int partial, PFN_DOWNLOAD_PROGRESS progress, void* user);
+
+    CHidReader m_Reader;
+    HANDLE m_hDownload;          // the last download thread
+    volatile LONG m_nDownloads;  // download threads not yet ended
+    volatile LONG m_nBusy;       // transfers being packed or sent, and downloads started
+    volatile LONG m_bFailed;     // a transfer failed since the last TakeFailure
+    CProtocol* m_pProtocol;
+    IPackData* m_pPacker;
+    CKxVuMeters* m_pVuMeters;
+    CRITICAL_SECTION m_csGate;
+};

@@ -1,0 +1,104 @@
+#pragma once
+// The real-time sender: turns a burst of edits of the hardware graph into one transfer. Send only
+// marks what is to go and re-arms a 200 ms timer of the calling (UI) thread; when the timer fires
+// the program is copied and the sending thread compares the copy with the one it sent last and
+// downloads only the registers and tri-words that changed (or everything, when asked, after a
+// failure or when the lists changed shape) through CEffectSender. It reports to the KX view with
+// message 1034.
+//
+// Threads: Send, the timer procedure, SendAllNextTime, NotSendAllHappen, CleanData and the
+// queries run on the UI thread; the transfers run on the sending thread. The program is handed
+// over, not shared: the timer procedure copies the DspContext's lists on the UI thread (the only
+// thread that rebuilds them), and only while the compiler is not relinking, into m_HandOff; the
+// sending thread takes that copy under m_csData, which also guards the two snapshots. Edits made
+// while a transfer runs re-arm the timer as usual and go out right after it. Nothing the sending
+// thread does touches windows other than by message: it sends 1034 to the view (the UI thread
+// answers it, also while it waits in LockProtocol or Stop), and it posts the message box of a
+// failed transfer, the knob and microphone write and a disconnect to the manager's UI window.
+// Ownership: embedded in the device manager; borrows the manager, the CEffectSender, the
+// connected card's protocol object and the DspContext of the last Send.
+#include <cstdint>
+#include <windows.h>
+
+#include "DorvaneExport.h"
+#include "DspContext.h"
+
+class CDeviceManager;
+class CEffectSender;
+class CProtocol;
+struct DevDesc;
+
+class DORVANE_API CRealTimeSender {
+public:
+    enum { DEBOUNCE_MS = 200, RELINK_WAIT_MS = 300, BUSY_NOTICE_ABOVE = 100, SENDING_TEXT = 428, FAILED_TEXT = 429 };
+
+    explicit CRealTimeSender(CDeviceManager* manager);
+    ~CRealTimeSender();
+    CRealTimeSender(const CRealTimeSender&) = delete;
+    CRealTimeSender& operator=(const CRealTimeSender&) = delete;
+
+    // Takes the download driver, creates the wake event and starts the sending thread.
+    int Init(CEffectSender* effectSender);
+    // Ends the sending thread and waits for it (its transfer finishes first).
+    void Stop();
+
+    void Send(DspContext* context, int sendAll);
+    static void CALLBACK TimerProc(HWND hWnd, UINT msg, UINT_PTR id, DWORD time);
+    static DWORD WINAPI SendingThread(void* self);
+    static void SendingCallback(int total, int done, void* window);
+
+    int IsSending() const;
+    // Nothing armed, handed over or being sent.
+    int IsIdle() const;
+    int IsInSendingThread() const { return m_bInSendingThread; }
+    int IsConnectDevice() const;
+    int ConnectDevice(const DevDesc& rec);
+    void CleanData();
+    void EnableOperation(int enable);
+    int CompareDevicePath(const wchar_t* path) const;
+    void SendAllNextTime() { InterlockedExchange(&m_bSendAllNextTime, 1); }
+    int IsSendAllNextTime() const { return m_bSendAllNextTime; }
+    void NotSendAllHappen() { InterlockedExchange(&m_bNotSendAllHappened, 1); }
+    int IsNotSendAllHappened() const { return m_bNotSendAllHappened; }
+    // The connected card's protocol object (null: not connected), with its type and whether it
+    // wants quiet transfers, read here once so that the sending thread never asks the object.
+    void SetController(CProtocol* controller, uint16_t protocolType);
+    CProtocol* GetController() const { return m_pController; }
+
+    DspContext m_Diff;     // what the next transfer sends (sending thread)
+    DspContext m_Snap[2];  // the last two copies; m_bSendAll is each one's send-all flag
+    int m_nCur;            // the newest copy
+    volatile LONG m_bRunning;
+    volatile LONG m_bSending;
+    volatile LONG m_bSendFailed;
+    volatile LONG m_bInSendingThread;
+    volatile LONG m_bSendAllNextTime;
+    volatile LONG m_bNotSendAllHappened;
+    CDeviceManager* m_pManager;
+    CEffectSender* m_pEffectSender;
+    CProtocol* volatile m_pController;
+    HANDLE m_hWake;
+    UINT_PTR m_nTimer;
+    DspContext* m_pContext;
+
+private:
+    void OnTimer();
+    void HandOff();
+    void Run();
+    void RunTransfer();
+    // Takes the handed-over copy into the next snapshot and builds m_Diff; the changed entries,
+    // or -1 when nothing was handed over.
+    int TakeHandOff(int* partial);
+    void CopyDspData();
+    int GetDifferentDspData();
+    void ClearSnapshotSendAll();
+    void Notify(int code, LPARAM lParam = 0) const;
+    void Arm(UINT ms);
+
+    DspContext m_HandOff;         // the program copied by the timer procedure; m_bSendAll collects sendAll
+    int m_bHandOff;               // m_HandOff holds a copy not yet taken
+    volatile LONG m_bQuiet;       // the controller's m_bQuietSend
+    volatile LONG m_nProtocolType;
+    HANDLE m_hThread;
+    CRITICAL_SECTION m_csData;    // m_HandOff, m_bHandOff, m_Snap, m_nCur
+};

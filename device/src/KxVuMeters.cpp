@@ -1,0 +1,218 @@
+#include "KxVuMeters.h"
+
+#include <cstring>
+
+#include "KxMicrocode.h"
+#include "Protocol.h"
+#include "ScopedLock.h"
+#include "ReportCheck.h"
+#include "SmpEffect.h"
+
+namespace {
+
+constexpr size_t kAddressSpace = 0x10000;
+constexpr int kScrambledBytes = 35;  // payload bytes 4..38
+constexpr int kXorBytes = 32;        // the XOR scrambling of type 10 covers bytes 4..35 only
+
+// The meter registers of an effect: bit 0 of byte 36 of a register entry, within the register
+// count the node keeps (and never past the record's own array).
+bool IsMeter(const KxRegister* reg) { return (reg->extra[2] & 1) != 0; }
+
+int RegisterCount(const CSmpEffect* effect)
+{
+    const KxMicrocode* rec = effect->m_pKxRecord;
+    const int own = rec->RegisterCount();
+    return effect->m_wRegisterCount < own ? effect->m_wRegisterCount : own;
+}
+
+}  // namespace
+
+CKxVuMeters::CKxVuMeters() : m_nCount(0), m_bBound(0), m_bActive(0), m_pProtocol(nullptr)
+{
+    m_pValues = new uint8_t[kAddressSpace];
+    m_pWatched = new uint8_t[kAddressSpace];
+    InitializeCriticalSection(&m_csMap);
+    InitializeCriticalSection(&m_csSetUp);
+    Clear();
+}
+
+CKxVuMeters::~CKxVuMeters()
+{
+    DeleteCriticalSection(&m_csSetUp);
+    DeleteCriticalSection(&m_csMap);
+    delete[] m_pWatched;
+    delete[] m_pValues;
+}
+
+void CKxVuMeters::Clear()
+{
+    CScopedLock lock(&m_csMap);
+    memset(m_pValues, 0, kAddressSpace);
+    memset(m_pWatched, 0, kAddressSpace);
+    memset(m_wAddr, 0, sizeof(m_wAddr));
+    m_nCount = 0;
+}
+
+void CKxVuMeters::Bind(CProtocol* protocol)
+{
+    CScopedLock lock(&m_csSetUp);
+    m_pProtocol = protocol;
+    Clear();
+    m_bActive = 0;
+    m_bBound = protocol ? 1 : 0;
+}
+
+void CKxVuMeters::Unbind()
+{
+    CScopedLock lock(&m_csSetUp);
+    if (m_bBound && m_pProtocol) {
+        uint8_t request[CProtocol::PAYLOAD] = {CMD_SETUP};
+        SendRequest(request);
+    }
+    m_pProtocol = nullptr;
+    m_bBound = 0;
+    Clear();
+    m_bActive = 0;
+}
+
+bool CKxVuMeters::HasMeterRegister(const CSmpEffect* effect)
+{
+    const KxMicrocode* rec = effect->m_pKxRecord;
+    for (int i = 0; i < RegisterCount(effect); ++i)
+        if (IsMeter(rec->Register(static_cast<unsigned>(i))))
+            return true;
+    return false;
+}
+
+int CKxVuMeters::AddPlugin(CSmpEffect* effect)
+{
+    if (!effect || !effect->m_pEffect || !effect->m_pKxRecord)
+        return 0;
+    const KxMicrocode* rec = effect->m_pKxRecord;
+    if (rec->format == KX_FORMAT_SMALL || !rec->info)
+        return 0;
+    {
+        CScopedLock lock(&m_csSetUp);
+        if (m_Plugins.GetIndexByObj(effect) >= 0 || !HasMeterRegister(effect))
+            return 0;
+        m_Plugins.Add(effect);
+    }
+    if (m_bActive)
+        SetUp();
+    return 1;
+}
+
+int CKxVuMeters::RemovePlugin(CSmpEffect* effect)
+{
+    {
+        CScopedLock lock(&m_csSetUp);
+        const int at = effect ? m_Plugins.GetIndexByObj(effect) : -1;
+        if (at < 0)
+            return 0;
+        m_Plugins.RemoveAt(at);
+    }
+    if (m_bActive)
+        SetUp();
+    return 1;
+}
+
+// Steps 1 to 3 of the set-up: the watched addresses of every meter register, in ascending order.
+int CKxVuMeters::CollectAddresses()
+{
+    CScopedLock lock(&m_csMap);
+    memset(m_pValues, 0, kAddressSpace);
+    memset(m_pWatched, 0, kAddressSpace);
+    memset(m_wAddr, 0, sizeof(m_wAddr));
+    int count = 0;
+    for (INT_PTR p = 0; p < m_Plugins.GetCount(); ++p) {
+        const CSmpEffect* effect = m_Plugins[p];
+        for (int i = 0; i < RegisterCount(effect); ++i) {
+            const KxRegister* reg = effect->m_pKxRecord->Register(static_cast<unsigned>(i));
+            if (!IsMeter(reg) || reg->address == 0 || m_pWatched[reg->address] || count >= MAX_ADDRESSES)
+                continue;
+            m_pWatched[reg->address] = 1;
+            ++count;
+        }
+    }
+    int found = 0;
+    for (size_t a = 1; a < kAddressSpace && found < MAX_ADDRESSES; ++a)
+        if (m_pWatched[a])
+            m_wAddr[found++] = static_cast<uint16_t>(a);
+    m_nCount = found;
+    return found == count ? count : -1;
+}
+
+// Scrambles the request as the card's protocol does (the XOR scrambling of type 10 covers fewer
+// bytes and refuses the longer span), seals it and asks with the meter's tries and time-out.
+int CKxVuMeters::SendRequest(uint8_t* request)
+{
+    if (!m_pProtocol->ScramblePayload(request + 4, kScrambledBytes))
+        m_pProtocol->ScramblePayload(request + 4, kXorBytes);
+    ReportCheck::Seal(request);
+    uint8_t reply[CProtocol::REPLY_BUF];
+    return m_pProtocol->Request(request, reply, TRIES, TIMEOUT_MS);
+}
+
+int CKxVuMeters::SendPages(int count)
+{
+    for (int page = 0, at = 0; at < count; ++page) {
+        uint8_t request[CProtocol::PAYLOAD] = {CMD_PAGE};
+        const int n = count - at < SETUP_PAGE ? count - at : SETUP_PAGE;
+        request[2] = static_cast<uint8_t>(page);
+        request[4] = static_cast<uint8_t>(n);
+        for (int k = 0; k < n; ++k, ++at) {
+            const uint16_t addr = static_cast<uint16_t>(m_wAddr[at] | ADDRESS_BIT);
+            request[5 + 2 * k] = static_cast<uint8_t>(addr);
+            request[6 + 2 * k] = static_cast<uint8_t>(addr >> 8);
+        }
+        if (!SendRequest(request))
+            return 0;
+    }
+    return 1;
+}
+
+int CKxVuMeters::SetUp()
+{
+    CScopedLock lock(&m_csSetUp);
+    if (!m_bBound || !m_pProtocol)
+        return 0;
+    const int count = CollectAddresses();
+    if (count < 0)
+        return 0;
+    uint8_t request[CProtocol::PAYLOAD] = {CMD_SETUP};
+    request[4] = static_cast<uint8_t>((count + SETUP_PAGE - 1) / SETUP_PAGE);
+    request[5] = static_cast<uint8_t>(count);
+    if (!SendRequest(request) || !SendPages(count))
+        return 0;
+    m_bActive = 1;
+    return 1;
+}
+
+// A report page holds up to 34 values: value k of page p belongs to list position 34 p + k.
+// Reports come unscrambled; a count beyond the page or positions beyond the list are ignored.
+int CKxVuMeters::OnReport(const uint8_t* report)
+{
+    if (!report || report[0] != CMD_REPORT || !m_bBound)
+        return 0;
+    const int page = report[1] << 8 | report[2];
+    const int n = report[4] < REPORT_PAGE ? report[4] : REPORT_PAGE;
+    CScopedLock lock(&m_csMap);
+    for (int k = 0; k < n; ++k) {
+        const int position = REPORT_PAGE * page + k;
+        if (position >= m_nCount)
+            break;
+        m_pValues[m_wAddr[position]] = report[5 + k];
+    }
+    return 1;
+}
+
+uint8_t CKxVuMeters::GetValue(uint16_t address) const
+{
+    return m_bBound && m_pWatched[address] ? m_pValues[address] : 0;
+}
+
+uint16_t CKxVuMeters::GetAddress(int position) const
+{
+    CScopedLock lock(&m_csMap);
+    return position >= 0 && position < m_nCount ? m_wAddr[position] : 0;
+}

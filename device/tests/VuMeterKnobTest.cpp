@@ -1,0 +1,150 @@
+// VU meters and knobs against the card simulator: the meter set-up pages after a full transfer,
+// readings on the right addresses, the limits of the address list, and the knob reports of a
+// type 10 card reaching their plug-ins on the UI thread and going back to the card.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DownloadFixture.h"
+
+namespace {
+
+// Meter registers at first, first + 1, ... (count of them).
+std::vector<std::pair<uint16_t, bool>> Meters(uint16_t first, int count)
+{
+    std::vector<std::pair<uint16_t, bool>> regs;
+    for (int i = 0; i < count; ++i)
+        regs.emplace_back(static_cast<uint16_t>(first + i), true);
+    return regs;
+}
+
+std::vector<uint16_t> WithBit(std::vector<uint16_t> addresses)
+{
+    for (uint16_t& a : addresses)
+        a |= 0x2000;
+    return addresses;
+}
+
+}  // namespace
+
+class VuMeterKnobTest : public DownloadTest {};
+
+TEST_F(VuMeterKnobTest, MetersAreSetUpAfterAFullTransferAndReadingsLandOnTheirAddresses)
+{
+    // Effect a: ten meter registers, one at address 0 (not metered), one that is no meter.
+    std::vector<std::pair<uint16_t, bool>> regsA = Meters(0x300, 10);
+    regsA.emplace_back(0, true);
+    regsA.emplace_back(0x350, false);
+    // Effect b: eight more and one address that a already meters.
+    std::vector<std::pair<uint16_t, bool>> regsB = Meters(0x280, 8);
+    regsB.emplace_back(0x305, true);
+    CSmpEffect* a = MakePlugin(1001, 1, regsA)->node;
+    CSmpEffect* b = MakePlugin(1002, 1, regsB)->node;
+    CSmpEffect* plain = MakePlugin(1003, 1, {{0x360, false}})->node;
+    FakeKxPlugin* small = MakePlugin(1004, 1, Meters(0x370, 2));
+    small->record.format = KX_FORMAT_SMALL;
+    EXPECT_EQ(1, m_pManager->VuMeterAddPlugin(a));
+    EXPECT_EQ(0, m_pManager->VuMeterAddPlugin(a)) << "already watched";
+    EXPECT_EQ(1, m_pManager->VuMeterAddPlugin(b));
+    EXPECT_EQ(0, m_pManager->VuMeterAddPlugin(plain)) << "no meter register";
+    EXPECT_EQ(0, m_pManager->VuMeterAddPlugin(small->node)) << "format 0 record";
+    EXPECT_EQ(0, m_pManager->VuMeterAddPlugin(nullptr));
+
+    FillProgram(*m_pContext, 6, 4, 2);
+    const int card = Connect(14, 3, m_pContext, &m_PlugIns);
+    ASSERT_GE(card, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_pSim->GetStatus(card).nMeterPagesReceived == 2 && Sender().IsIdle(); }));
+    std::vector<uint16_t> expected;
+    for (int i = 0; i < 8; ++i)
+        expected.push_back(static_cast<uint16_t>(0x280 + i));
+    for (int i = 0; i < 10; ++i)
+        expected.push_back(static_cast<uint16_t>(0x300 + i));
+    SimCardStatus status = m_pSim->GetStatus(card);
+    EXPECT_EQ(2, status.nMeterPages) << "18 addresses: pages of 17 and 1";
+    EXPECT_EQ(18, status.nMeterCount);
+    EXPECT_EQ(WithBit(expected), status.MeterAddresses);
+    EXPECT_EQ(1, m_pSim->CountRequests(card, 50));
+
+    // A report page of 34 values: value k belongs to list position k; a count past the page is cut.
+    uint8_t report[40] = {55};
+    report[4] = 200;
+    for (int k = 0; k < 34; ++k)
+        report[5 + k] = static_cast<uint8_t>(10 + k);
+    m_pSim->SendReport(card, report);
+    ASSERT_TRUE(WaitUntil([&] { return m_pManager->GetRegShortValue(0x309) != 0; }, 2000));
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(10 + static_cast<int>(k), m_pManager->GetRegShortValue(expected[k])) << std::hex << expected[k];
+    EXPECT_EQ(0, m_pManager->GetRegShortValue(0x350)) << "not a meter";
+    EXPECT_EQ(0, m_pManager->GetRegShortValue(0xFFFF));
+    uint8_t page1[40] = {55, 0, 1};
+    page1[4] = 5;
+    m_pSim->SendReport(card, page1);
+    Pump(100);
+    EXPECT_EQ(10, m_pManager->GetRegShortValue(0x280)) << "positions past the list are ignored";
+
+    // Removing b while metering runs sets the card up again for a's ten addresses.
+    EXPECT_EQ(1, m_pManager->VuMeterRemovePlugin(b));
+    EXPECT_EQ(0, m_pManager->VuMeterRemovePlugin(b));
+    status = m_pSim->GetStatus(card);
+    EXPECT_EQ(1, status.nMeterPages);
+    EXPECT_EQ(10, status.nMeterCount);
+    EXPECT_EQ(0, m_pManager->GetRegShortValue(0x280));
+
+    // At most 255 addresses.
+    CSmpEffect* many = MakePlugin(1005, 1, Meters(0x1000, 256))->node;
+    EXPECT_EQ(1, m_pManager->VuMeterAddPlugin(many));
+    status = m_pSim->GetStatus(card);
+    EXPECT_EQ(255, status.nMeterCount);
+    EXPECT_EQ(15, status.nMeterPages);
+    EXPECT_EQ(15, status.nMeterPagesReceived);
+
+    // A disconnect tells the card to stop metering.
+    m_pManager->DisconnectDevice();
+    status = m_pSim->GetStatus(card);
+    EXPECT_EQ(0, status.nMeterPages);
+    EXPECT_EQ(0, status.nMeterCount);
+    EXPECT_EQ(0, m_pManager->GetRegShortValue(0x300));
+}
+
+// A DSP 501 card (type 10, XOR key) is never metered; its knobs reach the knob plug-ins on the UI
+// thread, and after a transfer the plug-ins' values go back into the card's device block.
+TEST_F(VuMeterKnobTest, KnobReportsReachTheirPluginsAndGoBackAfterATransfer)
+{
+    FakeKxPlugin* mic = MakePlugin(8012, 2);
+    FakeKxPlugin* knob = MakePlugin(8014, 1);
+    m_PlugIns.Add(mic->node);
+    m_PlugIns.Add(knob->node);
+    FakeKxPlugin* meter = MakePlugin(1001, 1, Meters(0x300, 3));
+    EXPECT_EQ(1, m_pManager->VuMeterAddPlugin(meter->node));
+    FillProgram(*m_pContext, 4, 200, 1);
+    const int card = Connect(10, 2, m_pContext, &m_PlugIns);
+    ASSERT_GE(card, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Memory(card).nFullHeaders > 0 && Sender().IsIdle(); }));
+    Pump(100);
+    ExpectCardHolds(Memory(card), *m_pContext, 0, 192);
+    EXPECT_EQ(0, m_pSim->CountRequests(card, 50)) << "DSP type 1 is not metered";
+
+    mic->setThreads.clear();
+    knob->setThreads.clear();
+    uint8_t report[40] = {27};
+    report[17] = 100;
+    report[18] = 7;
+    m_pSim->SendReport(card, report);
+    ASSERT_TRUE(WaitUntil([&] { return mic->params[0] == 100.0f && knob->params[0] == 7.0f; }, 2000));
+    EXPECT_EQ((std::vector<DWORD>{GetCurrentThreadId()}), mic->setThreads) << "set once, on the UI thread";
+    EXPECT_EQ((std::vector<DWORD>{GetCurrentThreadId()}), knob->setThreads);
+    m_pSim->SendReport(card, report);
+    Pump(150);
+    EXPECT_EQ(1u, mic->setThreads.size()) << "an unchanged knob sets nothing";
+
+    knob->params[0] = 33.0f;
+    m_pContext->m_RegisterList[1].value = 4321;
+    Sender().Send(m_pContext, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Memory(card).nPartialHeaders > 0 && Sender().IsIdle(); }));
+    ASSERT_TRUE(WaitUntil([&] { return m_pSim->CountRequests(card, 24) > 1; }, 2000));
+    const std::vector<std::vector<uint8_t>> requests = m_pSim->GetRequests(card);
+    auto write = std::find_if(requests.rbegin(), requests.rend(), [](const auto& r) { return r[0] == 24; });
+    EXPECT_EQ(100, (*write)[17]);
+    EXPECT_EQ(33, (*write)[18]) << "the knob plug-in's value went back to the card";
+    ExpectCardHolds(Memory(card), *m_pContext, 0, 192);
+}
