@@ -265,8 +265,17 @@ TEST_F(AudioGraphTest, WaitBlockDoneIsBoundedAndTellsWhetherABlockStillRuns)
     CEngineRig::Link(slow, 0, rig.output, 0);
     rig.thread->StartEffect(1);
     ASSERT_TRUE(rig.asio->Start());
-    for (DWORD t = GetTickCount(); !rig.thread->IsBusy() && GetTickCount() - t < 2000;)
-        Sleep(1);
+    // Busy for 50 ms on end can only be the 700 ms block of the slow plug-in; an ordinary block
+    // (the first ones may still run without it) is busy for microseconds.
+    DWORD busySince = 0;
+    for (DWORD t = GetTickCount(); GetTickCount() - t < 3000; Sleep(1)) {
+        if (!rig.thread->IsBusy())
+            busySince = 0;
+        else if (!busySince)
+            busySince = GetTickCount();
+        else if (GetTickCount() - busySince >= 50)
+            break;
+    }
     ASSERT_TRUE(rig.thread->IsBusy());
     const DWORD start = GetTickCount();
     EXPECT_EQ(rig.thread->WaitBlockDone(), 0);
