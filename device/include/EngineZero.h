@@ -1,12 +1,13 @@
 #pragma once
 // Seam to engine 0 (the VST engine with the ASIO host, SonaferDealEntry). The device library binds
-// the card's ASIO driver on it after a connect and takes it down at a disconnect. The engine
-// facade is reached only through this table of calls, so the library needs nothing of the facade
-// but its name. Until a table is installed every call answers 0 (no ASIO path), and connecting
-// still works without audio.
+// the card's ASIO driver on it after a connect and takes it down at a disconnect. By default the
+// calls go straight to the engine's facade, so a program that hands its engine 0 to
+// CDeviceManager::Init gets the card's ASIO path without installing anything. Tests install a
+// table of their own to watch or fake the engine.
 //
-// Who installs the table: the program that owns engine 0, once at start-up, before the first
-// connect (UI thread). The table is borrowed and must outlive every device manager.
+// Who installs a table: a test, before the first connect, on the UI thread; SetCalls(nullptr)
+// puts the facade's calls back. An installed table is borrowed and must stay alive while it is
+// installed.
 #include "DorvaneExport.h"
 
 class SonaferDealEntry;
@@ -25,7 +26,7 @@ struct EngineZeroCalls {
 
 class DORVANE_API CEngineZero {
 public:
-    // Installs the calls (null removes them).
+    // Installs the calls; null restores the engine facade's own.
     static void SetCalls(const EngineZeroCalls* calls);
 
     static int LoadAsioDriver(SonaferDealEntry* engine, const char* driverName, int sampleRate, int flags);
