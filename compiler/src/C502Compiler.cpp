@@ -23,17 +23,6 @@ const SSequenceRegister kSequence[] = {
     {"dt_0x4000", 0x5FF, 0x4000, 8},
 };
 
-dsp_code Line(uint8_t op, uint16_t r, uint16_t a, uint16_t x, uint16_t y)
-{
-    dsp_code line;
-    line.op = op;
-    line.r = r;
-    line.a = a;
-    line.x = x;
-    line.y = y;
-    return line;
-}
-
 unsigned Bit(unsigned value, int n) { return (value >> n) & 1; }
 } // namespace
 
@@ -286,7 +275,7 @@ void C502Compiler::EmitInstruction(CSmpEffect* pEffect, int nIndex)
 {
     const KxMicrocode* pRecord = pEffect->m_pKxRecord;
     const KxInstruction* pIns = pRecord->Instruction(nIndex);
-    dsp_code line = Line((uint8_t)(pIns->opcode & 0xFF), Resolve(pEffect, pIns->r), Resolve(pEffect, pIns->a),
+    dsp_code line = MakeDspCode((uint8_t)(pIns->opcode & 0xFF), Resolve(pEffect, pIns->r), Resolve(pEffect, pIns->a),
                          Resolve(pEffect, pIns->x), Resolve(pEffect, pIns->y));
     line.flags = (uint16_t)(pIns->flags & 0xFFFF);
     if (line.flags == 1)
@@ -323,11 +312,11 @@ void C502Compiler::AppendDelaySequence()
     {
         const uint16_t w = m_Pairs[i].address;
         // Not counted as code lines: the effects' budget books them (five per write register).
-        m_pCodeList->Add(Line(6, 0x5FB, 0x40, w, 0x40));
-        m_pCodeList->Add(Line(9, 0x5FC, 0x5FB, 0x5FB, 0x40));
-        m_pCodeList->Add(Line(8, 0x5FC, 0x5FE, 0x5FC, 0x4D));
-        m_pCodeList->Add(Line(15, 0x57, 0x57, 0x5FD, 0x41));
-        m_pCodeList->Add(Line(8, w, 0x50, w, 0x5FF));
+        m_pCodeList->Add(MakeDspCode(6, 0x5FB, 0x40, w, 0x40));
+        m_pCodeList->Add(MakeDspCode(9, 0x5FC, 0x5FB, 0x5FB, 0x40));
+        m_pCodeList->Add(MakeDspCode(8, 0x5FC, 0x5FE, 0x5FC, 0x4D));
+        m_pCodeList->Add(MakeDspCode(15, 0x57, 0x57, 0x5FD, 0x41));
+        m_pCodeList->Add(MakeDspCode(8, w, 0x50, w, 0x5FF));
     }
 }
 
@@ -337,7 +326,7 @@ void C502Compiler::EndCompile()
         AppendDelaySequence();
     for (int a = 0xC0; a <= 0xF7; ++a)
         if ((a <= 0xE7 || a >= 0xF0) && m_OutputUse[a] == 0)
-            Place(Line(INPUT_LINE_OPCODE, (uint16_t)a, 0x40, 0x40, 0x40), m_nOutputLines, FIRST_OUTPUT_LINE,
+            Place(MakeDspCode(INPUT_LINE_OPCODE, (uint16_t)a, 0x40, 0x40, 0x40), m_nOutputLines, FIRST_OUTPUT_LINE,
                   LAST_OUTPUT_LINE, L"写硬件输出", nullptr);
 }
 

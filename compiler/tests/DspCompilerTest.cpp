@@ -6,17 +6,6 @@
 #include "C502Compiler.h"
 #include "KxFixture.h"
 
-static dsp_code L(uint8_t op, uint16_t r, uint16_t a, uint16_t x, uint16_t y, uint16_t flags = 0)
-{
-    dsp_code c;
-    c.op = op;
-    c.r = r;
-    c.a = a;
-    c.x = x;
-    c.y = y;
-    c.flags = flags;
-    return c;
-}
 
 static std::string Str(const dsp_code& c)
 {
@@ -46,17 +35,17 @@ static uint16_t Addr(const CSmpEffect* e, int reg) { return e->m_pKxRecord->Regi
 TEST(TriWords, WorkedExamples)
 {
     uint16_t w0, w1, w2;
-    C501Compiler::EncodeLine(L(0, 0x401, 0x400, 0x40, 0x40), w0, w1, w2);
+    C501Compiler::EncodeLine(MakeDspCode(0, 0x401, 0x400, 0x40, 0x40), w0, w1, w2);
     EXPECT_EQ(w0, 0xC000);
     EXPECT_EQ(w1, 0x4001);
     EXPECT_EQ(w2, 0x0040);
-    C501Compiler::EncodeLine(L(7, 0x20, 0x40, 0x40, 0x40), w0, w1, w2);
+    C501Compiler::EncodeLine(MakeDspCode(7, 0x20, 0x40, 0x40, 0x40), w0, w1, w2);
     EXPECT_EQ(w0, 0x0708);
     EXPECT_EQ(w1, 0x0401);
     EXPECT_EQ(w2, 0x0040);
 
     CTriWordList list, side;
-    C502Compiler::EncodeLine(400, L(6, 0xA00, 0x40, 0x800, 0x40), list, side);
+    C502Compiler::EncodeLine(400, MakeDspCode(6, 0xA00, 0x40, 0x800, 0x40), list, side);
     EXPECT_EQ(list.GetCount(), 0);
     ASSERT_EQ(side.GetCount(), 2);
     EXPECT_EQ(side[0].index, 400u);
@@ -69,7 +58,7 @@ TEST(TriWords, WorkedExamples)
     EXPECT_EQ(side[1].word2, 0x0400);
     EXPECT_EQ(side[1].word3, 0x0040);
     EXPECT_EQ(side[1].flag, 1u);
-    C502Compiler::EncodeLine(7, L(6, 0x5FB, 0x40, 0x200, 0x40), list, side);
+    C502Compiler::EncodeLine(7, MakeDspCode(6, 0x5FB, 0x40, 0x200, 0x40), list, side);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list[0].index, 0x1000u + 7);
     EXPECT_EQ(list[0].word1, 0x867E);
@@ -77,7 +66,7 @@ TEST(TriWords, WorkedExamples)
     EXPECT_EQ(list[0].word3, 0x0040);
     EXPECT_EQ(list[0].flag, 0u);
     // An immediate: Y carries the value, bank word marks it.
-    C502Compiler::EncodeLine(9, L(0, 0x600, 0x400, 0x600, 0x1234, 1), list, side);
+    C502Compiler::EncodeLine(9, MakeDspCode(0, 0x600, 0x400, 0x600, 0x1234, 1), list, side);
     ASSERT_EQ(side.GetCount(), 4);
     EXPECT_EQ(side[2].word3, 0x0008);
     EXPECT_EQ(side[3].word1, ((1u << 13 | 1u << 14 | 0u << 8 | (0x600 >> 2 & 0xFF)) & 0xEFFF) | 0x8080);
@@ -113,18 +102,18 @@ TEST(Dsp501, ThreeNodeProgram)
     const DspContext& c = f.g.ctx;
     EXPECT_EQ(f.g.OrderIds(), (std::vector<int>{1, 2, 3}));
     for (int i = 0; i < 192; ++i)
-        ASSERT_EQ(Str(c.m_DspCodeList[i]), Str(L(0, 0, 0, 0, 0)));
-    ExpectLine(c, 192, L(0, 0x400, 0x40, 0x40, 0x40));
-    ExpectLine(c, 193, L(0, 0x401, 0x40, 0x40, 0x40));
-    ExpectLine(c, 194, L(7, 0x402, 0x400, 0x40, 0x40)); // the effect's input lines read the source
-    ExpectLine(c, 195, L(7, 0x403, 0x401, 0x40, 0x40));
-    ExpectLine(c, 196, L(0, 0x404, 0x402, 0x40, 0x40));
-    ExpectLine(c, 197, L(0, 0x405, 0x403, 0x40, 0x40));
-    ExpectLine(c, 198, L(7, 0x406, 0x404, 0x40, 0x40));
-    ExpectLine(c, 199, L(7, 0x407, 0x405, 0x40, 0x40));
-    ExpectLine(c, 200, L(0, 0x20, 0x406, 0x40, 0x40));
-    ExpectLine(c, 201, L(7, 0x24, 0x40, 0x40, 0x40)); // zero lines for the outputs nobody writes
-    ExpectLine(c, 211, L(7, 0x7C, 0x40, 0x40, 0x40));
+        ASSERT_EQ(Str(c.m_DspCodeList[i]), Str(MakeDspCode(0, 0, 0, 0, 0)));
+    ExpectLine(c, 192, MakeDspCode(0, 0x400, 0x40, 0x40, 0x40));
+    ExpectLine(c, 193, MakeDspCode(0, 0x401, 0x40, 0x40, 0x40));
+    ExpectLine(c, 194, MakeDspCode(7, 0x402, 0x400, 0x40, 0x40)); // the effect's input lines read the source
+    ExpectLine(c, 195, MakeDspCode(7, 0x403, 0x401, 0x40, 0x40));
+    ExpectLine(c, 196, MakeDspCode(0, 0x404, 0x402, 0x40, 0x40));
+    ExpectLine(c, 197, MakeDspCode(0, 0x405, 0x403, 0x40, 0x40));
+    ExpectLine(c, 198, MakeDspCode(7, 0x406, 0x404, 0x40, 0x40));
+    ExpectLine(c, 199, MakeDspCode(7, 0x407, 0x405, 0x40, 0x40));
+    ExpectLine(c, 200, MakeDspCode(0, 0x20, 0x406, 0x40, 0x40));
+    ExpectLine(c, 201, MakeDspCode(7, 0x24, 0x40, 0x40, 0x40)); // zero lines for the outputs nobody writes
+    ExpectLine(c, 211, MakeDspCode(7, 0x7C, 0x40, 0x40, 0x40));
     EXPECT_EQ(c.m_DspCodeList.GetCount(), 212);
     EXPECT_EQ(f.fx->m_pKxRecord->firstCodeLine, 194);
     EXPECT_EQ(f.fx->m_pKxRecord->nextGpr, 0x402);
@@ -262,7 +251,7 @@ TEST(Dsp501, BadRecordDataIsRefused)
     EXPECT_EQ(g.adapter->LinkOperation(4, src, 0, fx, 0), 3);
     g.adapter->Recompile(true, true);
     EXPECT_EQ(MessageRecorder::texts.back(), L"Unknown register pos.");
-    ExpectLine(g.ctx, 192 + 1 + 1, L(0, Addr(fx, 1), 0x40, 0x40, 0x40));
+    ExpectLine(g.ctx, 192 + 1 + 1, MakeDspCode(0, Addr(fx, 1), 0x40, 0x40, 0x40));
 }
 
 TEST(Dsp501, RoutingPatchUsesOnlyValidDeviceBytes)
@@ -305,15 +294,15 @@ TEST(Dsp502, ThreeNodeProgram)
     Fixture f(2);
     const DspContext& c = f.g.ctx;
     EXPECT_EQ(c.m_DspCodeList.GetCount(), 384 + 2 + 4 + 2);
-    ExpectLine(c, 384, L(0, 0x600, 0x40, 0x40, 0x40));
-    ExpectLine(c, 386, L(6, 0x602, 0x40, 0x600, 0x40)); // input lines: opcode 6, source in X
-    ExpectLine(c, 387, L(6, 0x603, 0x40, 0x601, 0x40));
-    ExpectLine(c, 388, L(0, 0x604, 0x602, 0x40, 0x40));
-    ExpectLine(c, 390, L(6, 0x606, 0x40, 0x604, 0x40));
-    ExpectLine(c, 64, L(0, 0xC0, 0x606, 0x40, 0x40)); // the output write sits in the reserved area
-    ExpectLine(c, 65, L(6, 0xC1, 0x40, 0x40, 0x40));  // then the zero lines
-    ExpectLine(c, 64 + 48 - 1, L(6, 0xF7, 0x40, 0x40, 0x40));
-    ExpectLine(c, 64 + 48, L(0, 0, 0, 0, 0));
+    ExpectLine(c, 384, MakeDspCode(0, 0x600, 0x40, 0x40, 0x40));
+    ExpectLine(c, 386, MakeDspCode(6, 0x602, 0x40, 0x600, 0x40)); // input lines: opcode 6, source in X
+    ExpectLine(c, 387, MakeDspCode(6, 0x603, 0x40, 0x601, 0x40));
+    ExpectLine(c, 388, MakeDspCode(0, 0x604, 0x602, 0x40, 0x40));
+    ExpectLine(c, 390, MakeDspCode(6, 0x606, 0x40, 0x604, 0x40));
+    ExpectLine(c, 64, MakeDspCode(0, 0xC0, 0x606, 0x40, 0x40)); // the output write sits in the reserved area
+    ExpectLine(c, 65, MakeDspCode(6, 0xC1, 0x40, 0x40, 0x40));  // then the zero lines
+    ExpectLine(c, 64 + 48 - 1, MakeDspCode(6, 0xF7, 0x40, 0x40, 0x40));
+    ExpectLine(c, 64 + 48, MakeDspCode(0, 0, 0, 0, 0));
     EXPECT_EQ(c.m_TriWordList.GetCount(), 1 + 392);
     EXPECT_EQ(c.m_TriWordList[1].index, 0x1000u);
 }
@@ -387,14 +376,14 @@ TEST(Dsp502, DelayLinesImmediatesAndXdelay)
     EXPECT_EQ(regs[regs.GetCount() - 1].address, 0x5FF);
     EXPECT_EQ(regs[regs.GetCount() - 2].value, (int32_t)0xFFFFC000);
     const INT_PTR n = g.ctx.m_DspCodeList.GetCount();
-    ExpectLine(g.ctx, (int)n - 5, L(6, 0x5FB, 0x40, 0x100, 0x40));
-    ExpectLine(g.ctx, (int)n - 4, L(9, 0x5FC, 0x5FB, 0x5FB, 0x40));
-    ExpectLine(g.ctx, (int)n - 3, L(8, 0x5FC, 0x5FE, 0x5FC, 0x4D));
-    ExpectLine(g.ctx, (int)n - 2, L(15, 0x57, 0x57, 0x5FD, 0x41));
-    ExpectLine(g.ctx, (int)n - 1, L(8, 0x100, 0x50, 0x100, 0x5FF));
+    ExpectLine(g.ctx, (int)n - 5, MakeDspCode(6, 0x5FB, 0x40, 0x100, 0x40));
+    ExpectLine(g.ctx, (int)n - 4, MakeDspCode(9, 0x5FC, 0x5FB, 0x5FB, 0x40));
+    ExpectLine(g.ctx, (int)n - 3, MakeDspCode(8, 0x5FC, 0x5FE, 0x5FC, 0x4D));
+    ExpectLine(g.ctx, (int)n - 2, MakeDspCode(15, 0x57, 0x57, 0x5FD, 0x41));
+    ExpectLine(g.ctx, (int)n - 1, MakeDspCode(8, 0x100, 0x50, 0x100, 0x5FF));
     // The immediate instruction: Y takes the register's low 16 bits.
     const int first = e->m_pKxRecord->firstCodeLine;
-    ExpectLine(g.ctx, first + 1 + 1, L(0, Addr(e, 1), Addr(e, 0), Addr(e, 0), 0x2345, 1));
+    ExpectLine(g.ctx, first + 1 + 1, MakeDspCode(0, Addr(e, 1), Addr(e, 0), Addr(e, 0), 0x2345, 1));
 
     KxGraph x(2);
     RecordSpec xs = SimpleRecord(0, 1);

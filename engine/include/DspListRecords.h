@@ -41,6 +41,19 @@ struct dsp_code
     uint8_t zero[8]{};
 };
 
+// One code line as the compilers write it (the padding left zero).
+inline dsp_code MakeDspCode(uint8_t op, uint16_t r, uint16_t a, uint16_t x, uint16_t y, uint16_t flags = 0)
+{
+    dsp_code c;
+    c.op = op;
+    c.r = r;
+    c.a = a;
+    c.x = x;
+    c.y = y;
+    c.flags = flags;
+    return c;
+}
+
 // One code line encoded as the DSP's three 16-bit words.
 struct _TriWord
 {
