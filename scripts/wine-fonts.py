@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Writes the Wine font substitutes of the suite as a registry file (UTF-16, as regedit reads it).
+
+Every font the suite creates names its face. Wine's font mapper would otherwise take whatever font
+of the asked character set a machine happens to have (some lack digits or colons), so each face
+the suite names is mapped to an installed font that covers every glyph the suite draws.
+"""
+import sys
+
+CHINESE = "WenQuanYi Micro Hei"
+SUBSTITUTES = {
+    "宋体": CHINESE,
+    "SimSun": CHINESE,
+    "新宋体": CHINESE,
+    "NSimSun": CHINESE,
+    "微软雅黑": CHINESE,
+    "Microsoft YaHei": CHINESE,
+    "黑体": CHINESE,
+    "SimHei": CHINESE,
+    "MS Shell Dlg": CHINESE,
+    "MS Shell Dlg 2": CHINESE,
+    "Arial": "Liberation Sans",
+    "Verdana": "Liberation Sans",
+    "Times New Roman": "Liberation Serif",
+    "Courier New": "Liberation Mono",
+}
+
+
+def main(path):
+    lines = ["Windows Registry Editor Version 5.00", "",
+             "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
+    lines += ['"%s"="%s"' % (face, font) for face, font in SUBSTITUTES.items()]
+    with open(path, "w", encoding="utf-16", newline="\r\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1])
