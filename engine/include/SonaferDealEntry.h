@@ -12,7 +12,8 @@
 // 1 ... StartEffect). An operation that changes the graph or the plug-ins (LoadPlugin, ResetASIO,
 // SetSampleRate, LoadAsioDriver) and cannot get a block to end within the work thread's wait is
 // refused: it fails with GetLastError() == ERROR_BUSY and leaves the graph and the engine's
-// state as they were.
+// state as they were (except a driver load that a block outlasts after the old driver closed:
+// no driver is loaded then).
 // After each change of the ASIO state the notification window gets WM_COMMAND
 // CSpecAsioHost::ID_ASIO_MESSAGE (30005).
 // Ownership: the creator deletes the facade; the facade creates and deletes its hosts, the ASIO
@@ -108,6 +109,8 @@ private:
     // Before the graph or the plug-ins change: processing stopped (bWasRunning: it ran) and no
     // block in progress, 1; or 0 (ERROR_BUSY) with processing running again as it was.
     int StopForEdit(bool& bWasRunning);
+    // 1 when no block is in progress (or none can be), else 0 with ERROR_BUSY.
+    int WaitNoBlock();
     CSmpEffect* MakeAsioNode(int nID);
     // Finds or makes (and places) one ASIO node and fits it to the driver; the input node
     // decides whether the driver name changed, the output node follows that decision.

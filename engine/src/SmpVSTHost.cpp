@@ -79,8 +79,9 @@ void CSmpVSTHost::TakeOrder()
         m_RunNodes.Add(order[i]);
 }
 
-// Nodes are recognised by address: a node that left the graph is no longer in the list, so its
-// address is never followed again.
+// Nodes are recognised by address and never followed before they are found in the list, so a node
+// that left the graph is dropped unread. (A new node that happens to get a dropped node's address
+// joins the order early; it is a node of the graph all the same.)
 void CSmpVSTHost::KeepOrder()
 {
     for (INT_PTR i = m_RunNodes.GetSize() - 1; i >= 0; --i)
@@ -259,6 +260,7 @@ int CSmpVSTHost::GetRusltBuffer(float** ppBuffers, int)
 {
     for (int j = 0; j < MAX_OUTPUTS; ++j)
         m_pResultBuffers[j] = nullptr;
+    KeepOrder();
     CRunPlan* pPlan = CRunPlan::Build(m_PlugInList, m_RunNodes.GetData(), (int)m_RunNodes.GetSize());
     const int bAny =
         pPlan != nullptr ? pPlan->ResultBuffers(ppBuffers, m_nBlockChannels, UsedOutputs(), m_pResultBuffers) : 0;

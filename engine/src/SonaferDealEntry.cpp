@@ -118,14 +118,14 @@ int SonaferDealEntry::LoadAsioDriver(char* pszName, int& nBufferSize, float fSam
     CSpecAsioHost* pHost = AsioHost();
     if (pHost == nullptr || pszName == nullptr)
         return 0;
+    // The plug-ins get the new rate and block size below: not while a block still runs them. A
+    // block that started after the first wait and outlasts the second leaves no driver loaded.
+    if (!WaitNoBlock())
+        return 0;
     if (IsAsioLoaded())
         UnloadAsioDriver();
-    // The plug-ins get the new rate and block size below: not while a block still runs them.
-    if (m_pWorkThread != nullptr && !m_pWorkThread->WaitIdle())
-    {
-        SetLastError(ERROR_BUSY);
+    if (!WaitNoBlock())
         return 0;
-    }
     if (m_pAsioNotify != nullptr && m_pAsioNotify->OnDriverLoading(pszName, nBufferSize) == 0)
         return 0;
     if (!pHost->Open(pszName, &nBufferSize))
@@ -351,15 +351,22 @@ int SonaferDealEntry::StopEffect()
     return m_pWorkThread->WaitBlockDone();
 }
 
+int SonaferDealEntry::WaitNoBlock()
+{
+    if (m_pWorkThread == nullptr || m_pWorkThread->WaitIdle())
+        return 1;
+    SetLastError(ERROR_BUSY);
+    return 0;
+}
+
 int SonaferDealEntry::StopForEdit(bool& bWasRunning)
 {
     bWasRunning = m_pWorkThread != nullptr && !IsEffectStop() && IsAsioLoaded() && IsAsioStarted();
-    if (m_pWorkThread == nullptr)
+    if (!bWasRunning)
+        return WaitNoBlock();
+    if (StopEffect())
         return 1;
-    if (bWasRunning ? StopEffect() : m_pWorkThread->WaitIdle())
-        return 1;
-    if (bWasRunning)
-        StartEffect(0);
+    StartEffect(0);
     SetLastError(ERROR_BUSY);
     return 0;
 }
@@ -379,22 +386,20 @@ int SonaferDealEntry::ResetASIO()
     char szName[DRIVER_NAME_SIZE];
     GetCurrentDriverName(szName);
     // The driver's buffers and the plug-ins' rate change below: not under a block in progress.
-    int bQuiet = 1;
     if (bStreaming && m_pWorkThread != nullptr)
     {
         if (m_pAsioNotify != nullptr)
             m_pAsioNotify->OnEffectStopping();
-        bQuiet = m_pWorkThread->WaitBlockDone();
-        if (!bQuiet && !bEffectStopped)
-            StartEffect(0);
+        if (!m_pWorkThread->WaitBlockDone())
+        {
+            if (!bEffectStopped)
+                StartEffect(0);
+            SetLastError(ERROR_BUSY);
+            return 0;
+        }
     }
-    else if (m_pWorkThread != nullptr)
-        bQuiet = m_pWorkThread->WaitIdle();
-    if (!bQuiet)
-    {
-        SetLastError(ERROR_BUSY);
+    else if (!WaitNoBlock())
         return 0;
-    }
     StopAsio();
     int nBufferSize = 0;
     int nResult = LoadAsioDriver(szName, nBufferSize, (float)dRate, 1);

@@ -188,7 +188,9 @@ TEST_P(BusyEdits, AnEditWaitsForTheRunningBlockOrIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(LongAndShortBlocks, BusyEdits,
                          ::testing::Values(SBusyCase{1.0f, true}, SBusyCase{0.075f, false}),
-                         [](const auto& info) { return info.param.mustRefuse ? "OutlastsTheWait" : "EndsWithinTheWait"; });
+                         [](const auto& info) {
+                             return info.param.mustRefuse ? "OutlastsTheWait" : "EndsWithinTheWait";
+                         });
 
 // Stopping the driver does not end the block the work thread is running: the busy flag stays until
 // the block ends, so the next wait still tells the truth.

@@ -215,8 +215,9 @@ TEST(VstHostLoad, BlockSizeAndRateReachEveryPluginOnlyWhenChanged)
         VstIntPtr value;
         float opt;
     };
-    const Expected expected[] = {{effMainsChanged, 0, 0.0f}, {effSetBlockSize, 256, 0.0f}, {effMainsChanged, 1, 0.0f},
-                                 {effMainsChanged, 0, 0.0f}, {effSetSampleRate, 0, 48000.0f}, {effMainsChanged, 1, 0.0f}};
+    const Expected expected[] = {{effMainsChanged, 0, 0.0f}, {effSetBlockSize, 256, 0.0f},
+                                 {effMainsChanged, 1, 0.0f}, {effMainsChanged, 0, 0.0f},
+                                 {effSetSampleRate, 0, 48000.0f}, {effMainsChanged, 1, 0.0f}};
     ASSERT_EQ(log.size(), std::size(expected));
     for (size_t i = 0; i < log.size(); ++i)
     {
