@@ -4,7 +4,7 @@
 // DeleteDC or its destructor; Detach hands it back undeleted. Classes for window DCs release
 // theirs instead. FromHandle answers the object that has the DC attached on the calling thread,
 // or else a temporary one that never deletes the DC and that the framework frees when the
-// thread is idle (AfxDeleteTempGdiObjects).
+// thread is idle (AfxDeleteTempGdiObjects, declared in CGdiObject.h).
 //
 // SelectObject answers the object that was selected before (a temporary wrapper when no object
 // of the calling thread holds it). Select it back before the objects go away: a DC must not be
@@ -158,6 +158,3 @@ private:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 };
-
-// Frees the calling thread's temporary CDC and CGdiObject wrappers; see CGdiObject.h.
-QXMFC_API void AFXAPI AfxDeleteTempGdiObjects();

@@ -2,6 +2,7 @@
 #include "GdiHandleCount.h"
 #include "MemoryCanvas.h"
 #include "QxMfc.h"
+#include "res/resource.h"
 #include <memory>
 #include <vector>
 
@@ -355,39 +356,34 @@ TEST(CDCHandles, AThousandPaintCyclesLeaveTheGdiHandleCountUnchanged)
     DeleteObject(hLeaked);
 }
 
-TEST(CImageListTest, MaskedImagesDrawTransparently)
+TEST(CImageListTest, ImagesFromResourcesDrawWithTheirMask)
 {
-    // Two 16x16 images side by side: red with a magenta (transparent) corner, then green.
     CBitmap strip;
-    {
-        MemoryCanvas art(32, 16);
-        art.m_dc.FillSolidRect(0, 0, 16, 16, kRed);
-        art.m_dc.FillSolidRect(0, 0, 4, 4, RGB(255, 0, 255));
-        art.m_dc.FillSolidRect(16, 0, 16, 16, kGreen);
-        strip.CreateCompatibleBitmap(&art.m_dc, 32, 16);
-        CDC copy;
-        copy.CreateCompatibleDC(&art.m_dc);
-        CBitmap* pOld = copy.SelectObject(&strip);
-        copy.BitBlt(0, 0, 32, 16, &art.m_dc, 0, 0, SRCCOPY);
-        copy.SelectObject(pOld);
-    }
+    ASSERT_TRUE(strip.LoadBitmap(IDB_STRIP));
+    BITMAP info = {};
+    ASSERT_TRUE(strip.GetBitmap(&info));
+    EXPECT_EQ(32, info.bmWidth);
+    EXPECT_EQ(16, info.bmHeight);
+
+    const COLORREF kMask = RGB(255, 0, 255);
     CImageList images;
-    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 1));
-    EXPECT_EQ(0, images.Add(&strip, RGB(255, 0, 255)));
+    ASSERT_TRUE(images.Create(IDB_STRIP, 16, 1, kMask));
     EXPECT_EQ(2, images.GetImageCount());
+    EXPECT_EQ(2, images.Add(&strip, kMask)) << "index of the first image added";
+    EXPECT_EQ(4, images.GetImageCount());
 
     MemoryCanvas canvas(40, 16);
     EXPECT_TRUE(images.Draw(&canvas.m_dc, 0, CPoint(0, 0), ILD_TRANSPARENT));
-    EXPECT_TRUE(images.Draw(&canvas.m_dc, 1, CPoint(20, 0), ILD_TRANSPARENT));
+    EXPECT_TRUE(images.Draw(&canvas.m_dc, 3, CPoint(20, 0), ILD_TRANSPARENT));
     canvas.SavePng(L"QxMfcDrawing_image_list");
     ExpectPixels(canvas, {
         {1, 1, kWhite, "masked corner shows the background"},
         {8, 8, kRed, "first image"},
-        {28, 8, kGreen, "second image"},
+        {28, 8, kGreen, "last image"},
         {18, 8, kWhite, "between the images"},
     });
     HIMAGELIST hList = images.Detach();
     EXPECT_EQ(nullptr, images.GetSafeHandle());
-    EXPECT_EQ(2, ImageList_GetImageCount(hList)) << "detached, not destroyed";
+    EXPECT_EQ(4, ImageList_GetImageCount(hList)) << "detached, not destroyed";
     ImageList_Destroy(hList);
 }
