@@ -27,6 +27,7 @@ public:
     virtual void Close();
 
     // Time-outs and retry counts set here also hold for every connection opened afterwards.
+    // dwFlags go to InternetSetOptionEx.
     BOOL SetOption(DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength, DWORD dwFlags = 0);
     BOOL SetOption(DWORD dwOption, DWORD dwValue, DWORD dwFlags = 0);
     BOOL QueryOption(DWORD dwOption, LPVOID lpBuffer, LPDWORD lpdwBufLen) const;
@@ -49,7 +50,7 @@ private:
     CInternetSession(const CInternetSession&) = delete;
     CInternetSession& operator=(const CInternetSession&) = delete;
 
-    // The options a connection inherits, in WinINet's order, with 0 for "not set here".
-    static const DWORD s_inheritedOptions[6];
+    // The values set here of the options a connection inherits (0: not set), in the order of
+    // the table in the source.
     DWORD m_inheritedValues[6];
 };

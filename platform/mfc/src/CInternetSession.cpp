@@ -3,13 +3,16 @@
 #include "CHttpConnection.h"
 #include "CInternetException.h"
 
+namespace
+{
 // Windows lets a connection inherit these from its session; some WinINet versions (Wine's)
 // keep the session's values to the session, so each connection is given them explicitly.
-const DWORD CInternetSession::s_inheritedOptions[6] = {
+const DWORD g_inheritedOptions[6] = {
     INTERNET_OPTION_CONNECT_TIMEOUT,      INTERNET_OPTION_SEND_TIMEOUT,
     INTERNET_OPTION_RECEIVE_TIMEOUT,      INTERNET_OPTION_DATA_SEND_TIMEOUT,
     INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, INTERNET_OPTION_CONNECT_RETRIES,
 };
+} // namespace
 
 CInternetSession::CInternetSession(LPCTSTR pstrAgent, DWORD_PTR dwContext, DWORD dwAccessType,
                                    LPCTSTR pstrProxyName, LPCTSTR pstrProxyBypass, DWORD dwFlags)
@@ -36,16 +39,10 @@ void CInternetSession::Close()
 
 BOOL CInternetSession::SetOption(DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength, DWORD dwFlags)
 {
-    if (dwFlags != 0)
-    {
-        // The flags are those of InternetSetOptionEx, which WinINet documents as reserved.
-        ::SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (!::InternetSetOptionW(m_hSession, dwOption, lpBuffer, dwBufferLength))
+    if (!::InternetSetOptionExW(m_hSession, dwOption, lpBuffer, dwBufferLength, dwFlags))
         return FALSE;
     for (int i = 0; i < 6; i++)
-        if (s_inheritedOptions[i] == dwOption && dwBufferLength == sizeof(DWORD))
+        if (g_inheritedOptions[i] == dwOption && dwBufferLength == sizeof(DWORD))
             m_inheritedValues[i] = *(const DWORD*)lpBuffer;
     return TRUE;
 }
@@ -84,6 +81,6 @@ void CInternetSession::ApplyConnectionOptions(HINTERNET hConnection) const
     {
         DWORD dwValue = m_inheritedValues[i];
         if (dwValue != 0)
-            ::InternetSetOptionW(hConnection, s_inheritedOptions[i], &dwValue, sizeof(dwValue));
+            ::InternetSetOptionW(hConnection, g_inheritedOptions[i], &dwValue, sizeof(dwValue));
     }
 }

@@ -204,7 +204,6 @@ TEST(InternetSessionTest, ConnectionsTakeTheSessionsTimeOuts)
     DWORD dwValue = 0;
     ASSERT_TRUE(pConnection->QueryOption(INTERNET_OPTION_RECEIVE_TIMEOUT, dwValue));
     EXPECT_EQ(1234u, dwValue);
-    EXPECT_FALSE(session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, 1, 0x80)) << "reserved flags";
 }
 
 TEST(AfxParseURLTest, SplitsUrlsIntoServiceServerObjectAndPort)
