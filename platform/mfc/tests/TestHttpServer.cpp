@@ -40,7 +40,7 @@ bool TestHttpServer::Start()
     CloseHandle(pi.hProcess);
 
     int nPort = 0;
-    if (!WaitFor([&] { return (nPort = ReadPort(strPortPath)) != 0; }, 30000))
+    if (!WaitFor([&] { return (nPort = ReadPort(strPortPath)) != 0; }, 60000))
         return false;
     m_nPort = (INTERNET_PORT)nPort;
     DeleteFileW(strPortPath);

@@ -25,7 +25,8 @@ import time
 
 MAX_LIFETIME = 600
 STALL = 30
-BIG = bytes((i * 7) % 251 for i in range(1 << 20))
+PERIOD = bytes((i * 7) % 251 for i in range(251))
+BIG = (PERIOD * ((1 << 20) // 251 + 1))[:1 << 20]
 
 
 def pattern(n):
