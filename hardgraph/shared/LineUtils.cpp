@@ -82,30 +82,20 @@ int CLineUtils::DistanceFromPointY(CPoint p, CPoint& nearest) const
 // same in y on that result.
 int CLineUtils::MeasureToClamped(CPoint p, double cx, double cy, CPoint& nearest) const
 {
-    const bool startIsLeft = m_nStartX <= m_nEndX;
-    if (cx < (startIsLeft ? m_nStartX : m_nEndX))
+    const double ends[2][2] = {{(double)m_nStartX, (double)m_nStartY}, {(double)m_nEndX, (double)m_nEndY}};
+    double c[2] = {cx, cy};
+    for (int axis = 0; axis < 2; ++axis)
     {
-        cx = startIsLeft ? m_nStartX : m_nEndX;
-        cy = startIsLeft ? m_nStartY : m_nEndY;
+        const int low = ends[0][axis] <= ends[1][axis] ? 0 : 1;
+        const int end = c[axis] < ends[low][axis] ? low : c[axis] > ends[1 - low][axis] ? 1 - low : -1;
+        if (end >= 0)
+        {
+            c[0] = ends[end][0];
+            c[1] = ends[end][1];
+        }
     }
-    else if (cx > (startIsLeft ? m_nEndX : m_nStartX))
-    {
-        cx = startIsLeft ? m_nEndX : m_nStartX;
-        cy = startIsLeft ? m_nEndY : m_nStartY;
-    }
-    const bool startIsTop = m_nStartY <= m_nEndY;
-    if (cy < (startIsTop ? m_nStartY : m_nEndY))
-    {
-        cx = startIsTop ? m_nStartX : m_nEndX;
-        cy = startIsTop ? m_nStartY : m_nEndY;
-    }
-    else if (cy > (startIsTop ? m_nEndY : m_nStartY))
-    {
-        cx = startIsTop ? m_nEndX : m_nStartX;
-        cy = startIsTop ? m_nEndY : m_nStartY;
-    }
-    nearest = CPoint((int)cx, (int)cy);
-    const double dx = p.x - cx, dy = p.y - cy;
+    nearest = CPoint((int)c[0], (int)c[1]);
+    const double dx = p.x - c[0], dy = p.y - c[1];
     return (int)sqrt(dx * dx + dy * dy);
 }
 
