@@ -6,6 +6,7 @@
 // registry values the tests change, restored afterwards.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -76,6 +77,11 @@ protected:
     DevDesc DetectedOf(int card, uint16_t protocolType = 14);
     // Pumps this thread's messages for up to ms.
     static void Pump(DWORD ms);
+    // Pumps this thread's messages until the condition holds or the bound passed; the
+    // condition's last value.
+    static bool PumpUntil(const std::function<bool()>& condition, DWORD boundMs = 10000);
+    // Waits (at most 20 s) until the card received the command; false when it did not.
+    bool WaitForCommand(int card, int command) const;
     // The card's requests' commands, in order.
     std::vector<int> Commands(int card) const;
     // Nothing of a connection is left: no protocol, no open pipe, no open driver device, and

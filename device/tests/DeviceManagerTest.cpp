@@ -3,6 +3,8 @@
 #include "DeviceLinkFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <dbt.h>
 
 #include "Language.h"
@@ -338,4 +340,39 @@ TEST_F(DeviceLinkTest, K20CardShakesHandsWithTheDeviceBlock)
     EXPECT_EQ(1, m_pManager->GetDeviceInfo(1, &mic, 1, 0, 0));
     EXPECT_EQ(2, mic);
     EXPECT_EQ(0, m_pManager->HasASIO());
+}
+
+// The card is pulled out while the connect handshake waits for an answer: the connect fails and
+// leaves nothing connected, nothing hangs, and the card plugged in again connects.
+TEST_F(DeviceLinkTest, UnplugDuringTheHandshakeFailsTheConnectAndTheNextPlugConnects)
+{
+    for (int command : {14, 130}) {
+        SCOPED_TRACE(command);
+        const int card = AddCard();
+        m_pSim->AddFault(card, SimFault::Delay, -1, command, 400);
+        // The simulator tells the view of the removal with a message that waits for this thread,
+        // so the card is pulled out from a thread of its own.
+        std::atomic<bool> pulled{false};
+        std::thread puller([&] {
+            if (WaitForCommand(card, command))
+                m_pSim->Unplug(card);
+            pulled = true;
+        });
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(0, m_pManager->ConnectDevice(DetectedOf(card), 1));
+        EXPECT_LT(GetTickCount() - start, 20000u) << "bounded only to catch a hang on a loaded machine";
+        // The thread may be sending the removal notice to this thread's view.
+        EXPECT_TRUE(PumpUntil([&] { return pulled.load(); }, 30000));
+        puller.join();
+        EXPECT_FALSE(m_pSim->IsPlugged(card));
+        ExpectNothingConnected(card);
+
+        m_pSim->ClearFaults(card);
+        m_pSim->Replug(card);
+        ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+        EXPECT_EQ(1, m_pManager->IsConnectDevice());
+        m_pManager->DisconnectDevice();
+        m_pSim->Unplug(card);
+        States.clear();
+    }
 }
