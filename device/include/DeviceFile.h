@@ -2,6 +2,11 @@
 // Reader of the known-device file "data\devices.dat": a plain record count, then per record the
 // scrambled name, ten 16-bit fields, two integers, and the table and block, each behind a plain
 // length. Every scrambled field is XORed with the same keystream, restarted per field.
+//
+// The file is checked whole before the list changes: a file that is cut short, longer than its
+// records, or holds a count, length or value outside what the format allows (a negative or
+// impossible count, a table above 256 or a block above 896 bytes, an unterminated name, a VID or
+// PID of 0, an unknown protocol or DSP type) is refused and the list keeps what it held.
 #include <cstdint>
 #include "DeviceList.h"
 
@@ -11,8 +16,8 @@ public:
     CDeviceFile(const wchar_t* path, CDeviceList* list);
     ~CDeviceFile();
 
-    // Reads the file into the list. 0 when the file could not be opened (the list is then
-    // untouched); 1 otherwise, also for a file that ends early (the records read so far stay).
+    // Reads the file into the list: 1 when the file was taken whole (the list then holds its
+    // first 50 records); 0 when it could not be opened or was refused (the list is untouched).
     int Read();
 
     const wchar_t* GetPath() const { return m_szPath; }

@@ -1,14 +1,18 @@
 #include "DeviceFile.h"
 
 #include <cstring>
+#include <cwchar>
 #include <windows.h>
 
 #include "CardConstants.h"
+#include "ProtocolFactory.h"
 
 namespace {
 
 // Routing-table cells hold rows of the 48-row I/O channel tables.
 constexpr uint8_t kIoRows = 48;
+// The fewest bytes a record takes: name, ten 16-bit fields, two integers, two lengths.
+constexpr int64_t kMinRecordBytes = 128 + 10 * 2 + 2 * 4 + 2 * 4;
 
 // Sequential reader over the open file; every Take fails once the file ran short.
 class FileCursor {
@@ -21,11 +25,12 @@ public:
         return n == 0 || (ReadFile(m_h, out, n, &got, nullptr) && got == n);
     }
 
-    bool Skip(DWORD n)
+    // True when every byte of the file was taken.
+    bool AtEnd()
     {
-        LARGE_INTEGER by;
-        by.QuadPart = n;
-        return n == 0 || SetFilePointerEx(m_h, by, nullptr, FILE_CURRENT);
+        uint8_t extra = 0;
+        DWORD got = 0;
+        return ReadFile(m_h, &extra, 1, &got, nullptr) && got == 0;
     }
 
     bool TakeScrambled(void* out, DWORD n)
@@ -36,20 +41,25 @@ public:
         return true;
     }
 
-    // A length-prefixed field of at most `room` bytes. A longer field fills the room and the
-    // rest is skipped; a negative length means the file is broken.
+    // A length-prefixed field of at most `room` bytes; a negative or longer length means the file
+    // is damaged.
     bool TakeSized(uint8_t* out, int32_t room)
     {
         int32_t n = 0;
-        if (!Take(&n, sizeof(n)) || n < 0)
-            return false;
-        const int32_t kept = n < room ? n : room;
-        return TakeScrambled(out, static_cast<DWORD>(kept)) && Skip(static_cast<DWORD>(n - kept));
+        return Take(&n, sizeof(n)) && n >= 0 && n <= room && TakeScrambled(out, static_cast<DWORD>(n));
     }
 
 private:
     HANDLE m_h;
 };
+
+// What no writer of the format can have meant: a name without its terminator, a record without
+// VID or PID, a protocol or DSP type the suite does not know.
+bool IsSound(const DevDesc& rec)
+{
+    return wmemchr(rec.szName, 0, 64) && rec.wVID && rec.wPID && CProtocolFactory::IsKnownType(rec.wProtocolType) &&
+           rec.wDspType >= 1 && rec.wDspType <= 3;
+}
 
 bool ReadRecord(FileCursor& in, DevDesc& rec)
 {
@@ -57,7 +67,6 @@ bool ReadRecord(FileCursor& in, DevDesc& rec)
                                 &rec.wSpare2, &rec.wRes0, &rec.wRes1, &rec.wRes2, &rec.wRes3};
     if (!in.TakeScrambled(rec.szName, sizeof(rec.szName)))
         return false;
-    rec.szName[63] = 0;
     for (uint16_t* field : shorts)
         if (!in.TakeScrambled(field, sizeof(*field)))
             return false;
@@ -66,7 +75,31 @@ bool ReadRecord(FileCursor& in, DevDesc& rec)
     if (!in.TakeSized(rec.DevTable, sizeof(rec.DevTable)) || !in.TakeSized(rec.DevBlock, sizeof(rec.DevBlock)))
         return false;
     CDeviceFile::BoundTableRows(rec);
-    return true;
+    return IsSound(rec);
+}
+
+// The whole file into `out`; false at the first sign of damage.
+bool ReadAll(HANDLE h, CDeviceList& out)
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h, &size))
+        return false;
+    FileCursor in(h);
+    int32_t count = 0;
+    // Every record takes at least kMinRecordBytes, so a count the file cannot hold is refused
+    // before anything is read for it.
+    if (!in.Take(&count, sizeof(count)) || count < 0 || count > (size.QuadPart - 4) / kMinRecordBytes)
+        return false;
+    // Short records keep the table and block bytes of the record before them, so one scratch
+    // record serves the whole file.
+    DevDesc scratch;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!ReadRecord(in, scratch))
+            return false;
+        if (out.GetCount() + 1 <= CDeviceList::MAX_DEVICES)
+            out.Add(scratch);
+    }
+    return in.AtEnd();
 }
 
 }  // namespace
@@ -103,19 +136,11 @@ int CDeviceFile::Read()
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
-    m_pList->RemoveAll();
-    FileCursor in(h);
-    int32_t count = 0;
-    in.Take(&count, sizeof(count));
-    // Short records keep the table and block bytes of the record before them, so one scratch
-    // record serves the whole file.
-    DevDesc scratch;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!ReadRecord(in, scratch))
-            break;
-        if (m_pList->GetCount() + 1 <= CDeviceList::MAX_DEVICES)
-            m_pList->Add(scratch);
-    }
+    CDeviceList* parsed = new CDeviceList();  // large: kept off the stack
+    const bool whole = ReadAll(h, *parsed);
     CloseHandle(h);
-    return 1;
+    if (whole)
+        *m_pList = *parsed;
+    delete parsed;
+    return whole ? 1 : 0;
 }

@@ -376,3 +376,52 @@ TEST_F(DeviceLinkTest, UnplugDuringTheHandshakeFailsTheConnectAndTheNextPlugConn
         States.clear();
     }
 }
+
+// Answers that no card can mean are refused: a handshake whose information record holds one
+// fails with nothing connected; once connected, such a re-read or microphone answer leaves what
+// was kept before.
+TEST_F(DeviceLinkTest, DamagedCardAnswersAreRefused)
+{
+    struct Case {
+        const char* name;
+        uint8_t dspCode, month, day;
+    };
+    const Case cases[] = {{"DSP code 5", 5, 6, 18}, {"month 0", 3, 0, 18}, {"day 0", 3, 6, 0}, {"30 February", 3, 2, 30}};
+    auto damaged = [](const Case& k) {
+        SimCardConfig cfg;
+        cfg.nDspCode = k.dspCode;
+        cfg.nFirmwareMonth = k.month;
+        cfg.nFirmwareDay = k.day;
+        return cfg;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const int card = AddCard(damaged(k));
+        EXPECT_EQ(0, m_pManager->ConnectDevice(DetectedOf(card), 1));
+        ExpectNothingConnected(card);
+        m_pSim->Unplug(card);
+    }
+
+    const int card = AddCard();
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_pSim->UpdateInformation(card, damaged(k));
+        EXPECT_EQ(0, m_pManager->DoAction(2, 0, 0));
+        uint16_t date[3] = {};
+        ASSERT_EQ(1, m_pManager->GetDeviceInfo(5, date, 6, 0, 0));
+        EXPECT_EQ((std::vector<uint16_t>{2014, 6, 18}), std::vector<uint16_t>(date, date + 3));
+        uint8_t code = 0;
+        ASSERT_EQ(1, m_pManager->GetDeviceInfo(6, &code, 1, 0, 0));
+        EXPECT_EQ(3, code);
+    }
+    SimCardConfig mic;
+    mic.nMicType = 7;
+    m_pSim->UpdateInformation(card, mic);
+    uint8_t type = 0;
+    EXPECT_EQ(0, m_pManager->GetDeviceInfo(1, &type, 1, 0, 0)) << "microphone type 7 is refused";
+    mic.nMicType = 2;
+    m_pSim->UpdateInformation(card, mic);
+    ASSERT_EQ(1, m_pManager->GetDeviceInfo(1, &type, 1, 0, 0));
+    EXPECT_EQ(2, type);
+}

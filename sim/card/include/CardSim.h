@@ -118,6 +118,10 @@ public:
     int GetCardCount() const { return static_cast<int>(m_Cards.size()); }
     const wchar_t* GetPath(int card) const;
 
+    // What the card tells of itself from now on: the DSP code, firmware version and date and the
+    // microphone type of `config` (its identity and protocol stay).
+    void UpdateInformation(int card, const SimCardConfig& config);
+
     // The card takes no output report for ms (a slow or busy card): writes pile up in its input
     // buffer, and once that is full they wait.
     void StallReading(int card, DWORD ms);

@@ -183,6 +183,12 @@ void CCardSim::Notify(int card, bool arrival)
     }
 }
 
+void CCardSim::UpdateInformation(int card, const SimCardConfig& config)
+{
+    if (Card* c = At(card))
+        c->state->UpdateInformation(config);
+}
+
 void CCardSim::StallReading(int card, DWORD ms)
 {
     if (Card* c = At(card))

@@ -315,6 +315,21 @@ void CSimCardState::NoteAnswerSent()
     LeaveCriticalSection(&m_cs);
 }
 
+void CSimCardState::UpdateInformation(const SimCardConfig& config)
+{
+    EnterCriticalSection(&m_cs);
+    m_Config.nDspCode = config.nDspCode;
+    m_Config.nFirmware = config.nFirmware;
+    m_Config.wFirmwareYear = config.wFirmwareYear;
+    m_Config.nFirmwareMonth = config.nFirmwareMonth;
+    m_Config.nFirmwareDay = config.nFirmwareDay;
+    m_Config.nMicType = config.nMicType;
+    m_Status.nMicType = config.nMicType;
+    m_DevBlock[16] = static_cast<uint8_t>(config.nMicType << 4);
+    m_DevBlock[27] = config.nFirmware;
+    LeaveCriticalSection(&m_cs);
+}
+
 void CSimCardState::AddFault(SimFault kind, int count, int command, int delayMs)
 {
     if (count == 0)
