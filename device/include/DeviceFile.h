@@ -6,7 +6,9 @@
 // The file is checked whole before the list changes: a file that is cut short, longer than its
 // records, or holds a count, length or value outside what the format allows (a negative or
 // impossible count, a table above 256 or a block above 896 bytes, an unterminated name, a VID or
-// PID of 0, an unknown protocol or DSP type) is refused and the list keeps what it held.
+// PID of 0, an unknown protocol or DSP type) is refused and the list keeps what it held. Files
+// above a megabyte are refused unread.
+#include <cstddef>
 #include <cstdint>
 #include "DeviceList.h"
 
@@ -21,6 +23,10 @@ public:
     int Read();
 
     const wchar_t* GetPath() const { return m_szPath; }
+
+    // The file's n bytes into `out` (which should be empty); false at the first sign of damage,
+    // with `out` then holding what was read before it. Read takes the file through this.
+    static bool Parse(const uint8_t* bytes, size_t n, CDeviceList& out);
 
     // Reading and writing are the same operation: XOR with the keystream from its start.
     static void Scramble(uint8_t* data, int n);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include <vector>
 #include <windows.h>
 
 #include "CardConstants.h"
@@ -12,28 +13,30 @@ namespace {
 // Routing-table cells hold rows of the 48-row I/O channel tables.
 constexpr uint8_t kIoRows = 48;
 // The fewest bytes a record takes: name, ten 16-bit fields, two integers, two lengths.
-constexpr int64_t kMinRecordBytes = 128 + 10 * 2 + 2 * 4 + 2 * 4;
+constexpr size_t kMinRecordBytes = 128 + 10 * 2 + 2 * 4 + 2 * 4;
 
-// Sequential reader over the open file; every Take fails once the file ran short.
-class FileCursor {
+// The largest file taken: a record takes at most 1316 bytes, so this holds far more records than
+// the list keeps.
+constexpr DWORD kMaxFileBytes = 1024 * 1024;
+
+// Sequential reader over the file's bytes; every Take fails once they ran short.
+class ByteCursor {
 public:
-    explicit FileCursor(HANDLE h) : m_h(h) {}
+    ByteCursor(const uint8_t* bytes, size_t n) : m_p(bytes), m_nLeft(n) {}
 
-    bool Take(void* out, DWORD n)
+    bool Take(void* out, size_t n)
     {
-        DWORD got = 0;
-        return n == 0 || (ReadFile(m_h, out, n, &got, nullptr) && got == n);
+        if (n > m_nLeft)
+            return false;
+        memcpy(out, m_p, n);
+        m_p += n;
+        m_nLeft -= n;
+        return true;
     }
 
-    // True when every byte of the file was taken.
-    bool AtEnd()
-    {
-        uint8_t extra = 0;
-        DWORD got = 0;
-        return ReadFile(m_h, &extra, 1, &got, nullptr) && got == 0;
-    }
+    size_t Left() const { return m_nLeft; }
 
-    bool TakeScrambled(void* out, DWORD n)
+    bool TakeScrambled(void* out, size_t n)
     {
         if (!Take(out, n))
             return false;
@@ -46,11 +49,12 @@ public:
     bool TakeSized(uint8_t* out, int32_t room)
     {
         int32_t n = 0;
-        return Take(&n, sizeof(n)) && n >= 0 && n <= room && TakeScrambled(out, static_cast<DWORD>(n));
+        return Take(&n, sizeof(n)) && n >= 0 && n <= room && TakeScrambled(out, static_cast<size_t>(n));
     }
 
 private:
-    HANDLE m_h;
+    const uint8_t* m_p;
+    size_t m_nLeft;
 };
 
 // What no writer of the format can have meant: a name without its terminator, a record without
@@ -61,7 +65,7 @@ bool IsSound(const DevDesc& rec)
            rec.wDspType >= 1 && rec.wDspType <= 3;
 }
 
-bool ReadRecord(FileCursor& in, DevDesc& rec)
+bool ReadRecord(ByteCursor& in, DevDesc& rec)
 {
     uint16_t* const shorts[] = {&rec.wVID, &rec.wPID, &rec.wSpare1, &rec.wProtocolType, &rec.wDspType,
                                 &rec.wSpare2, &rec.wRes0, &rec.wRes1, &rec.wRes2, &rec.wRes3};
@@ -76,30 +80,6 @@ bool ReadRecord(FileCursor& in, DevDesc& rec)
         return false;
     CDeviceFile::BoundTableRows(rec);
     return IsSound(rec);
-}
-
-// The whole file into `out`; false at the first sign of damage.
-bool ReadAll(HANDLE h, CDeviceList& out)
-{
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size))
-        return false;
-    FileCursor in(h);
-    int32_t count = 0;
-    // Every record takes at least kMinRecordBytes, so a count the file cannot hold is refused
-    // before anything is read for it.
-    if (!in.Take(&count, sizeof(count)) || count < 0 || count > (size.QuadPart - 4) / kMinRecordBytes)
-        return false;
-    // Short records keep the table and block bytes of the record before them, so one scratch
-    // record serves the whole file.
-    DevDesc scratch;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!ReadRecord(in, scratch))
-            return false;
-        if (out.GetCount() + 1 <= CDeviceList::MAX_DEVICES)
-            out.Add(scratch);
-    }
-    return in.AtEnd();
 }
 
 }  // namespace
@@ -128,6 +108,26 @@ void CDeviceFile::BoundTableRows(DevDesc& rec)
             cell = 0xFF;
 }
 
+bool CDeviceFile::Parse(const uint8_t* bytes, size_t n, CDeviceList& out)
+{
+    ByteCursor in(bytes, n);
+    int32_t count = 0;
+    // Every record takes at least kMinRecordBytes, so a count the bytes cannot hold is refused
+    // before anything is read for it.
+    if (!in.Take(&count, sizeof(count)) || count < 0 || static_cast<size_t>(count) > in.Left() / kMinRecordBytes)
+        return false;
+    // Short records keep the table and block bytes of the record before them, so one scratch
+    // record serves the whole file.
+    DevDesc scratch;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!ReadRecord(in, scratch))
+            return false;
+        if (out.GetCount() + 1 <= CDeviceList::MAX_DEVICES)
+            out.Add(scratch);
+    }
+    return in.Left() == 0;
+}
+
 int CDeviceFile::Read()
 {
     if (!m_pList)
@@ -136,9 +136,18 @@ int CDeviceFile::Read()
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
-    CDeviceList* parsed = new CDeviceList();  // large: kept off the stack
-    const bool whole = ReadAll(h, *parsed);
+    LARGE_INTEGER size;
+    std::vector<uint8_t> bytes;
+    DWORD got = 0;
+    bool whole = GetFileSizeEx(h, &size) && size.QuadPart <= kMaxFileBytes;
+    if (whole) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        whole = bytes.empty() || (ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                                  got == bytes.size());
+    }
     CloseHandle(h);
+    CDeviceList* parsed = whole ? new CDeviceList() : nullptr;  // large: kept off the stack
+    whole = parsed && Parse(bytes.data(), bytes.size(), *parsed);
     if (whole)
         *m_pList = *parsed;
     delete parsed;
