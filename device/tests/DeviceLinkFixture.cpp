@@ -228,6 +228,19 @@ void DeviceLinkTest::Pump(DWORD ms)
     } while (static_cast<LONG>(GetTickCount() - end) < 0);
 }
 
+void DeviceLinkTest::PumpPosted()
+{
+    constexpr UINT kMarker = WM_APP + 0x3A7;
+    PostThreadMessageW(GetCurrentThreadId(), kMarker, 0, 0);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!msg.hwnd && msg.message == kMarker)
+            return;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 bool DeviceLinkTest::PumpUntil(const std::function<bool()>& condition, DWORD boundMs)
 {
     const DWORD start = GetTickCount();

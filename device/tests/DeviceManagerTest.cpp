@@ -139,7 +139,7 @@ TEST_F(DeviceLinkTest, SwitchRackModeSendsRoutesStoresAndTellsThePanel)
 {
     const int card = AddCard();
     ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 0));
-    Pump(50);
+    PumpPosted();
     RackModes.clear();
 
     struct Case {
@@ -164,7 +164,7 @@ TEST_F(DeviceLinkTest, SwitchRackModeSendsRoutesStoresAndTellsThePanel)
         EXPECT_EQ(k.switchArg, status.nSwitchArg);
         EXPECT_EQ(static_cast<DWORD>(k.vst), RackModeValue());
         EXPECT_EQ(Expected(k.vst ? kQx47Vst : kQx47Kx), m_pSim->GetGainCalls(from));
-        Pump(30);
+        PumpPosted();  // the panel's window belongs to this thread
         EXPECT_EQ((std::vector<WPARAM>{static_cast<WPARAM>(k.vst)}), RackModes);
         RackModes.clear();
         EXPECT_EQ(k.mode, m_pManager->m_nRackMode);
@@ -179,7 +179,7 @@ TEST_F(DeviceLinkTest, SwitchRackModeSendsRoutesStoresAndTellsThePanel)
     EXPECT_EQ(0, m_pManager->SwitchRackMode(1, 0, 1));
     EXPECT_EQ(7u, RackModeValue());
     EXPECT_TRUE(m_pSim->GetGainCalls(from).empty());
-    Pump(30);
+    PumpPosted();
     EXPECT_TRUE(RackModes.empty());
     m_pSim->ClearFaults(card);
 

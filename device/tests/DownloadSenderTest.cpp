@@ -172,7 +172,7 @@ TEST_F(DownloadSenderTest, TenSendsFiftyMillisecondsApartMakeOnePartialTransfer)
             arrived = GetTickCount();
         return arrived != 0 && Sender().IsIdle();
     }));
-    Pump(300);
+    PumpPosted();  // idle: no timer armed and nothing being sent, so no further transfer can start
     EXPECT_GE(arrived - lastSend, 180u) << "the timer moved with every Send";
     EXPECT_LT(arrived - lastSend, 1500u);
     const SimDspMemory memory = Memory(card);
@@ -198,7 +198,7 @@ TEST_F(DownloadSenderTest, FailedTransferIsToldOnceAndTheNextOneIsFull)
     Edit(3, 1234);
     Sender().Send(m_pContext, 0);
     ASSERT_TRUE(WaitUntil([&] { return !s_BoxTexts.empty() && Sender().IsIdle(); }));
-    Pump(300);
+    PumpPosted();
     ASSERT_EQ(1u, s_BoxTexts.size());
     EXPECT_EQ(Text(429), s_BoxTexts[0]);
     EXPECT_EQ(Text(2), s_BoxCaptions[0]);
@@ -251,7 +251,7 @@ TEST_F(DownloadSenderTest, FailedTransferWithADisconnectRequestDisconnectsOnTheU
     EXPECT_FALSE(onRequest->bFromOtherThread) << "the disconnect ran on the UI thread";
     EXPECT_FALSE(notices.back().bFromOtherThread);
     EXPECT_EQ(static_cast<WPARAM>(DS_DISCONNECTED_AFTER_SEND), notices.back().code);
-    Pump(100);
+    PumpPosted();
     EXPECT_EQ(1u, s_BoxTexts.size());
     DeviceLinkRecord::States.clear();
     ExpectNothingConnected(card);
@@ -310,7 +310,7 @@ TEST_F(DownloadSenderTest, ProgramsBeingRebuiltAreNeverCopied)
         Pump(120);
     }
     ASSERT_TRUE(WaitIdle());
-    Pump(600);
+    PumpPosted();
     ASSERT_TRUE(WaitIdle());
     const SimDspMemory memory = Memory(card);
     for (const std::vector<uint8_t>& h : memory.Headers)
