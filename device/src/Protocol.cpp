@@ -10,6 +10,8 @@ namespace {
 
 // CloseCard wakes a reader that is still inside a read this often until it let go.
 constexpr DWORD kCloseNudgeMs = 50;
+// The least time an owed answer is waited for after its request ended.
+constexpr DWORD kLateAnswerMs = 500;
 
 bool Expired(DWORD until, DWORD now) { return static_cast<LONG>(now - until) >= 0; }
 
@@ -210,8 +212,10 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
         ok = WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0 &&
              CheckReply(reply, expect, 39);
     }
-    // An answer may still come for a while after its try gave up on it.
-    const int answered = FinishPending(id, writes, 2 * static_cast<DWORD>(timeoutMs));
+    // An answer may still come for a while after its try gave up on it; a busy machine can hold
+    // it back for half a second.
+    const DWORD lateMs = 2 * static_cast<DWORD>(timeoutMs) > kLateAnswerMs ? 2 * static_cast<DWORD>(timeoutMs) : kLateAnswerMs;
+    const int answered = FinishPending(id, writes, lateMs);
     LeaveCriticalSection(&m_csRequest);
     CloseHandle(hEvent);
     return ok && answered;

@@ -383,7 +383,7 @@ TEST_F(DownloadSenderTest, EffectsThatDoNotFitAreCutAtConnect)
 // on the removal notice does not hang, and the card plugged in again connects.
 TEST_F(DownloadSenderTest, UnplugDuringADownloadEndsItAndTheNextPlugConnects)
 {
-    const int card = ConnectWithProgram(14, 200, 400);
+    const int card = ConnectWithProgram(14, 60, 120);
     ASSERT_GE(card, 0);
     m_pSim->AddFault(card, SimFault::Delay, -1, -1, 15);  // a slow card, so the download is still running
     struct Progress {

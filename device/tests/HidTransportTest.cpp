@@ -86,7 +86,7 @@ struct NoticeWindow {
 
 }  // namespace
 
-TEST(HidTransport, FindsSimulatedCardsByVidAndPidBesideRealDevices)
+TEST(HidTransport, FindsSimulatedCardsByVidAndPid)
 {
     CCardSim sim;
     const int a = sim.AddCard(TestCardConfig(kPid));

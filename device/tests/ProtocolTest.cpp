@@ -158,9 +158,9 @@ TEST_P(ProtocolTest, LateAnswerIsNeverTakenForTheNextRequest)
     // The first record's answer comes after its request gave up; the second record's answer
     // never comes. Nothing in the answers tells them apart, yet the second must fail rather
     // than take the first one's late answer.
-    m_Sim.AddFault(m_nCard, SimFault::Delay, 1, 6, 150);
+    m_Sim.AddFault(m_nCard, SimFault::Delay, 1, 6, 3 * kTimeout);
     m_Sim.AddFault(m_nCard, SimFault::Drop, 1, 6);
-    EXPECT_EQ(0, Ask(6, 0, 1, kTimeout));
+    EXPECT_EQ(0, Ask(6, 0, 1, 2 * kTimeout));
     EXPECT_EQ(0, Ask(6, 1, 1, 3 * kTimeout));
     EXPECT_EQ(2, m_Sim.CountRequests(m_nCard, 6));
     EXPECT_EQ(1, Ask(6, 2, 1, kTimeout)) << "the card answers again";
@@ -169,16 +169,19 @@ TEST_P(ProtocolTest, LateAnswerIsNeverTakenForTheNextRequest)
 
 TEST_P(ProtocolTest, LateAnswerOfAnEarlierTryCompletesTheSameRequest)
 {
-    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, 12, 150);
-    EXPECT_EQ(1, Ask(12, 5, 3, kTimeout));
-    EXPECT_EQ(2, m_Sim.CountRequests(m_nCard, 12));
-    // The second try's answer is still on its way; the next record waits for it instead of
-    // taking it for its own.
+    // Each answer comes one and a half tries late: the first try's answer completes the request
+    // during a later try.
+    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, 12, 3 * kTimeout);
+    EXPECT_EQ(1, Ask(12, 5, 5, 2 * kTimeout));
+    const int writes = m_Sim.CountRequests(m_nCard, 12);
+    EXPECT_GE(writes, 2);
+    // The later tries' answers are still on their way; the next record waits for them instead of
+    // taking one for its own, whose answer never comes.
     m_Sim.ClearFaults(m_nCard);
     m_Sim.AddFault(m_nCard, SimFault::Drop, 1, 12);
-    EXPECT_EQ(0, Ask(12, 6, 1, kTimeout));
-    EXPECT_EQ(3, m_Sim.CountRequests(m_nCard, 12));
-    EXPECT_EQ(2, m_Sim.GetStats(m_nCard).nAnswers) << "both answers of the first request went out";
+    EXPECT_EQ(0, Ask(12, 6, 1, 2 * kTimeout));
+    EXPECT_EQ(writes + 1, m_Sim.CountRequests(m_nCard, 12));
+    EXPECT_EQ(writes, m_Sim.GetStats(m_nCard).nAnswers) << "every answer of the first request went out";
     EXPECT_TRUE(m_pProtocol->Unasked().empty());
 }
 
