@@ -421,7 +421,7 @@ TEST(PlugInListWalks, ExistingLoopTerminates)
 
 // --- KX code record and DSP resources ----------------------------------------------------------
 
-TEST(KxRecord, ReadInPlaceInBothFormats)
+TEST(KxRecord, CopiedIntoTheNodeInBothFormats)
 {
     struct { int format; unsigned regSize, codeSize; } rows[] = {{0, 32, 12}, {1, 44, 24}};
     for (const auto& r : rows)
@@ -435,8 +435,9 @@ TEST(KxRecord, ReadInPlaceInBothFormats)
         SFakeCompiler compiler;
         CSmpEffect* node = host.LoadPlugin(kx.Path());
         ASSERT_NE(node, nullptr);
-        KxMicrocode* rec = kx.GetRecord();
-        EXPECT_EQ(node->m_pKxRecord, rec) << "the record stays in the plug-in";
+        const KxMicrocode* rec = node->m_pKxRecord;
+        ASSERT_NE(rec, nullptr);
+        EXPECT_NE(rec, kx.GetRecord()) << "the node works on its own copy of the record";
         EXPECT_EQ(rec->RegisterSize(), r.regSize);
         EXPECT_EQ(rec->InstructionSize(), r.codeSize);
         EXPECT_EQ(node->m_wRegisterCount, 5);

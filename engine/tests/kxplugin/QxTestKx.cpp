@@ -23,6 +23,8 @@ struct SState
     KxResources resources = {10, 2, 1, 0, 256, 0};
     float params[16] = {0.5f, 0.25f, 1.0f};
     bool entryThrows = false;
+    bool readOnly = false;    // the record and its arrays in read-only pages
+    bool inputsFromIo = false; // the instructions read hardware input 1 as their X operand
 } g;
 
 AEffect g_effect;
@@ -36,6 +38,16 @@ BYTE* ArrayEndingAtPageEnd(size_t cb)
     BYTE* base = (BYTE*)VirtualAlloc(nullptr, 2 * si.dwPageSize, MEM_RESERVE, PAGE_NOACCESS);
     VirtualAlloc(base, si.dwPageSize, MEM_COMMIT, PAGE_READWRITE);
     return base + si.dwPageSize - cb;
+}
+
+// The committed page that holds the array's last byte.
+void ProtectPage(BYTE* pLast, DWORD protect)
+{
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    BYTE* page = (BYTE*)((ULONG_PTR)pLast & ~((ULONG_PTR)si.dwPageSize - 1));
+    DWORD old;
+    VirtualProtect(page, si.dwPageSize, protect, &old);
 }
 
 void FillRegister(BYTE* entry, const char* name, uint8_t type, uint16_t id, int32_t value)
@@ -64,6 +76,9 @@ void BuildRecord()
         s_pInfo = ArrayEndingAtPageEnd(nRegs * KX_REG_SIZE_1);
         s_pCode = ArrayEndingAtPageEnd(nCode * KX_CODE_SIZE_1);
     }
+    BYTE* const pages[3] = {(BYTE*)s_pHeader, s_pInfo, s_pCode};
+    for (BYTE* p : pages)
+        ProtectPage(p, PAGE_READWRITE);
     // Each array ends at its page end whatever the entry size of the format.
     BYTE* info = s_pInfo + nRegs * (KX_REG_SIZE_1 - regSize);
     BYTE* code = s_pCode + nCode * (KX_CODE_SIZE_1 - codeSize);
@@ -77,7 +92,7 @@ void BuildRecord()
         c->opcode = 0;
         c->r = (uint16_t)((2 + i) << 3);
         c->a = (uint16_t)(i << 3);
-        c->x = (uint16_t)(4 << 3);
+        c->x = g.inputsFromIo ? (uint16_t)(1 << 3 | 2) : (uint16_t)(4 << 3);
         c->y = 1;
     }
     KxMicrocode* h = s_pHeader;
@@ -105,6 +120,9 @@ void BuildRecord()
     default: break;
     }
     g_pRecord = g.damage == QXKX_NO_RECORD ? nullptr : h;
+    if (g.readOnly)
+        for (BYTE* p : pages)
+            ProtectPage(p, PAGE_READONLY);
 }
 
 VstIntPtr VSTCALLBACK Dispatcher(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
@@ -184,4 +202,10 @@ extern "C" __declspec(dllexport) KxMicrocode* QxKx_GetRecord()
 extern "C" __declspec(dllexport) void QxKx_SetEntryThrows(int throws)
 {
     g.entryThrows = throws != 0;
+}
+
+extern "C" __declspec(dllexport) void QxKx_SetRecordMemory(int readOnly, int inputsFromIo)
+{
+    g.readOnly = readOnly != 0;
+    g.inputsFromIo = inputsFromIo != 0;
 }

@@ -22,3 +22,6 @@ typedef void (*PFN_QxKx_Configure)(int format, int damage, const KxResources* re
 typedef void (*PFN_QxKx_SetIdentity)(int uniqueId, int version, int numParams);
 typedef struct KxMicrocode* (*PFN_QxKx_GetRecord)();
 typedef void (*PFN_QxKx_SetEntryThrows)(int throws);
+// readOnly: the record and both arrays lie in read-only pages; inputsFromIo: the instructions
+// read hardware input 1 (an I/O operand that a routing plug-in's inputs are patched through).
+typedef void (*PFN_QxKx_SetRecordMemory)(int readOnly, int inputsFromIo);
