@@ -361,6 +361,15 @@ TEST_F(CArchiveTest, DamagedCountsAreRefusedBeforeAnyAllocation)
         EXPECT_TRUE(dwords.GetSize() == 1 && dwords[0] == 7 && bytes.GetSize() == 1 && bytes[0] == 8);
         EXPECT_TRUE(strings.GetSize() == 1 && strings[0] == L"kept");
     }
+    // The watch sees the allocations of a sound load.
+    std::vector<BYTE> sound = Bytes("\xFF\xFF\x70\x11\x01\x00");
+    sound.resize(6 + 70000, 7);
+    WriteBytes(L"d.bin", sound);
+    CByteArray big;
+    watch.Reset();
+    EXPECT_EQ(-1, LoadArray(Path(L"d.bin"), big));
+    EXPECT_EQ(70000, big.GetSize());
+    EXPECT_GE(watch.LargestRequest(), 70000u);
 }
 
 // Fixed-seed damage to an archive of three arrays: each array either loads, and then stores and
