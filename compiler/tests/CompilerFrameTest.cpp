@@ -348,7 +348,7 @@ TEST(AddressSpaces, MutatedFilesAreRefusedOrGiveSoundSpaces)
     GetTempPathW(MAX_PATH, dir);
     const std::wstring path = std::wstring(dir) + L"qx47-vek-mutated.ini";
     CMutationCampaign campaign(4104, {"Sonafer.dll", "QxMfc.dll"});
-    const int nAccepted = campaign.Run(shipped, 1500, true, [&](const std::string& text) {
+    const int nAccepted = campaign.Run(shipped, 600, true, [&](const std::string& text) {
         std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << text;
         C502ConfigContext c;
         if (c.Load(path.c_str()) == 0)

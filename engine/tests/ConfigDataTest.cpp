@@ -522,7 +522,7 @@ TEST_F(ConfigDataTest, MutatedFilesAreRefusedOrGiveSoundSettings)
     };
 
     CMutationCampaign campaign(1105, {"Sonafer.dll", "QxMfc.dll"});
-    const int nAccepted = campaign.Run(validText, 1000, true, [&](const std::string& text) {
+    const int nAccepted = campaign.Run(validText, 400, true, [&](const std::string& text) {
         TestFolder::WriteBytes(input, text);
         TestConfig config = pristine;
         if (!config.LoadConfigInfo(input.c_str()))

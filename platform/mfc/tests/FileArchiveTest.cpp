@@ -321,6 +321,24 @@ std::vector<BYTE> Stored(const CStringArray& array)
     }
     return bytes;
 }
+// Three arrays of each element kind, holding one element each before a load.
+struct SHeldArrays
+{
+    SHeldArrays()
+    {
+        dwords.Add(7);
+        bytes.Add(8);
+        strings.Add(L"kept");
+    }
+    bool Unchanged() const
+    {
+        return dwords.GetSize() == 1 && dwords[0] == 7 && bytes.GetSize() == 1 && bytes[0] == 8 &&
+               strings.GetSize() == 1 && strings[0] == L"kept";
+    }
+    CDWordArray dwords;
+    CByteArray bytes;
+    CStringArray strings;
+};
 } // namespace
 
 // A damaged count never reaches an allocation: a count that the rest of the file cannot hold
@@ -346,20 +364,14 @@ TEST_F(CArchiveTest, DamagedCountsAreRefusedBeforeAnyAllocation)
     {
         SCOPED_TRACE(c.what);
         WriteBytes(L"d.bin", c.bytes);
-        CDWordArray dwords;
-        CByteArray bytes;
-        CStringArray strings;
-        dwords.Add(7);
-        bytes.Add(8);
-        strings.Add(L"kept");
+        SHeldArrays held;
         watch.Reset();
-        const int cause = c.kind == 0 ? LoadArray(Path(L"d.bin"), dwords)
-                          : c.kind == 1 ? LoadArray(Path(L"d.bin"), bytes)
-                                        : LoadArray(Path(L"d.bin"), strings);
+        const int cause = c.kind == 0 ? LoadArray(Path(L"d.bin"), held.dwords)
+                          : c.kind == 1 ? LoadArray(Path(L"d.bin"), held.bytes)
+                                        : LoadArray(Path(L"d.bin"), held.strings);
         EXPECT_EQ(CArchiveException::endOfFile, cause);
         EXPECT_LT(watch.LargestRequest(), 64u * 1024u) << "an allocation for a count the file cannot hold";
-        EXPECT_TRUE(dwords.GetSize() == 1 && dwords[0] == 7 && bytes.GetSize() == 1 && bytes[0] == 8);
-        EXPECT_TRUE(strings.GetSize() == 1 && strings[0] == L"kept");
+        EXPECT_TRUE(held.Unchanged());
     }
     // The watch sees the allocations of a sound load.
     std::vector<BYTE> sound = Bytes("\xFF\xFF\x70\x11\x01\x00");
@@ -397,12 +409,10 @@ TEST_F(CArchiveTest, MutatedArraysLoadWholeOrNotAtAll)
     CMutationCampaign campaign(2005, {"QxMfc.dll"});
     const int nAccepted = campaign.Run(std::string(valid.begin(), valid.end()), 3000, false, [&](const std::string& input) {
         WriteBytes(L"in.bin", std::vector<BYTE>(input.begin(), input.end()));
-        CDWordArray dwords;
-        CByteArray bytes;
-        CStringArray strings;
-        dwords.Add(7);
-        bytes.Add(8);
-        strings.Add(L"kept");
+        SHeldArrays held;
+        CDWordArray& dwords = held.dwords;
+        CByteArray& bytes = held.bytes;
+        CStringArray& strings = held.strings;
         const std::vector<BYTE> before[3] = {Stored(dwords), Stored(bytes), Stored(strings)};
         CFile f(Path(L"in.bin"), CFile::modeRead);
         CArchive ar(&f, CArchive::load);
