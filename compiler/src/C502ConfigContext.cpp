@@ -87,11 +87,6 @@ C502ConfigContext::~C502ConfigContext() {}
 
 int C502ConfigContext::Load(const wchar_t* pszPath)
 {
-    memset(m_Spaces, 0, sizeof(m_Spaces));
-    memset(m_IoTable, 0, sizeof(m_IoTable));
-    m_nUnused = 0;
-    m_nConstants = m_nInstructions = 0;
-    m_nIoEntries = 0;
     if (pszPath != nullptr)
         m_strPath = pszPath;
     else
@@ -106,7 +101,23 @@ int C502ConfigContext::Load(const wchar_t* pszPath)
     }
     if (GetFileAttributesW(m_strPath) == INVALID_FILE_ATTRIBUTES)
         m_strPath.Empty();
+    Fill();
+    if (m_strPath.IsEmpty() || IsSound())
+        return 1;
+    // A file that gives the DSP an opcode, a constant register or an address range it cannot
+    // have is refused whole: the built-in values stand, as without a file.
+    m_strPath.Empty();
+    Fill();
+    return 0;
+}
 
+void C502ConfigContext::Fill()
+{
+    memset(m_Spaces, 0, sizeof(m_Spaces));
+    memset(m_IoTable, 0, sizeof(m_IoTable));
+    m_nUnused = 0;
+    m_nConstants = m_nInstructions = 0;
+    m_nIoEntries = 0;
     for (const SSpaceKey& k : kSpaceKeys)
     {
         if (k.label != nullptr)
@@ -119,7 +130,21 @@ int C502ConfigContext::Load(const wchar_t* pszPath)
         ReadUnlabelled(k.section, k.key, k.def, k.space);
     ReadConstants();
     ReadInstructions();
-    return 1;
+}
+
+bool C502ConfigContext::IsSound() const
+{
+    for (int i = 0; i < m_nInstructions; ++i)
+        if (m_Instructions[i].opcode > MAX_OPCODE)
+            return false;
+    for (int i = 0; i < m_nConstants; ++i)
+        if (m_Constants[i].reg < FIRST_CONSTANT_REGISTER || m_Constants[i].reg > LAST_CONSTANT_REGISTER)
+            return false;
+    for (const SAddressSpace& space : m_Spaces)
+        for (int i = 0; i < space.rangeCount; ++i)
+            if (space.ranges[i].low > space.ranges[i].high)
+                return false;
+    return true;
 }
 
 CString C502ConfigContext::ReadString(const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszDefault) const
@@ -189,7 +214,7 @@ void C502ConfigContext::ReadConstants()
     {
         SConstantRow& r = m_Constants[m_nConstants++];
         wcsncpy(r.key, kConstantKeys[row], 31);
-        r.reg = (uint16_t)ReadInt(L"ConstNumber", kConstantKeys[row], 0x40 + row);
+        r.reg = ClampToWord(ReadInt(L"ConstNumber", kConstantKeys[row], FIRST_CONSTANT_REGISTER + row));
         r.reserved = 0;
         r.value = row < kNumberedConstants ? (uint32_t)CConfigTextParser::ToNumber(kConstantKeys[row]) : 0;
     }
@@ -201,8 +226,14 @@ void C502ConfigContext::ReadInstructions()
     {
         SInstructionRow& r = m_Instructions[m_nInstructions++];
         wcsncpy(r.mnemonic, ins.mnemonic, 63);
-        r.opcode = (uint16_t)ReadInt(L"Instruction", ins.mnemonic, ins.opcode);
+        r.opcode = ClampToWord(ReadInt(L"Instruction", ins.mnemonic, ins.opcode));
     }
+}
+
+// A value beyond 16 bits stays out of range instead of wrapping into it.
+uint16_t C502ConfigContext::ClampToWord(int nValue)
+{
+    return (uint16_t)(nValue < 0 || nValue > 0xFFFF ? 0xFFFF : nValue);
 }
 
 uint16_t C502ConfigContext::FirstLow(int nSpace) const

@@ -51,10 +51,17 @@ public:
         SPACE_OUT = 20,
         SPACE_SPDIN = 21,
         SPACE_SPDOUT = 22,
+        // What a file may give: the DSP's instruction codes and constant registers.
+        MAX_OPCODE = 15,
+        FIRST_CONSTANT_REGISTER = 0x40,
+        LAST_CONSTANT_REGISTER = 0x5F,
     };
 
     C502ConfigContext();
     ~C502ConfigContext() override;
+    // 1 when the file was read, or there is none (the built-in values); 0 when the file was
+    // refused for an opcode above 15, a constant register outside 0x40..0x5F or a range whose low
+    // end lies above its high end, and the built-in values are in use.
     int Load(const wchar_t* pszPath) override;
 
     const SAddressSpace& Space(int n) const { return m_Spaces[n]; }
@@ -78,6 +85,10 @@ private:
     void AppendRanges(int nSpace, const CString& strValue);
     void BuildIoTable();
     void ReadConstants();
+    // Everything from the file (or the built-in values without one).
+    void Fill();
+    bool IsSound() const;
+    static uint16_t ClampToWord(int nValue);
     void ReadInstructions();
 
     SAddressSpace m_Spaces[SPACE_COUNT];

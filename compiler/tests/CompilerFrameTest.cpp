@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include "C502ConfigContext.h"
+#include <fuzz/MutationCampaign.h>
 #include "CommonDealLinkOrder.h"
 #include "ConfigTextParser.h"
 #include "Dsp501Model.h"
@@ -181,6 +182,15 @@ TEST(LinkOrder, StackedDiamondsAndALoopFinishQuickly)
 
 // --- DSP 502 address spaces -------------------------------------------------------------------
 
+static std::string ReadProgramFile(const char* pszRelative)
+{
+    char szPath[MAX_PATH];
+    GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+    *strrchr(szPath, '\\') = 0;
+    std::ifstream in(std::string(szPath) + "\\" + pszRelative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 static std::wstring TempIni(const std::string& text)
 {
     wchar_t dir[MAX_PATH], path[MAX_PATH];
@@ -272,7 +282,7 @@ TEST(AddressSpaces, ValuesFromAFile)
     const std::wstring path = TempIni("[ChanelGprSpace]\r\nin=[0x080, 0x0a7], [0x0b0,0x0b7]\r\n"
                                       "[DelayLineGprSpace]\r\nxdelay_data_addr=[0x0, 0x10]\r\n"
                                       "idelay_data_addr=[0x200,0x2ff" + std::string(140, ' ') + "]\r\n"
-                                      "[ConstNumber]\r\naccum=100\r\n");
+                                      "[ConstNumber]\r\naccum=90\r\n");
     C502ConfigContext c;
     c.Load(path.c_str());
     DeleteFileW(path.c_str());
@@ -281,8 +291,83 @@ TEST(AddressSpaces, ValuesFromAFile)
     EXPECT_EQ(c.IoEntryCount(), 97);
     EXPECT_EQ(c.Space(9).rangeCount, 0);
     EXPECT_EQ(c.Space(6).rangeCount, 0); // the over-long value was cut by the read and parses to nothing
-    EXPECT_EQ(c.Constant(22).reg, 100);
+    EXPECT_EQ(c.Constant(22).reg, 90);
     EXPECT_EQ(c.Constant(23).reg, 0x57);
+}
+
+static bool SameAsBuiltIn(const C502ConfigContext& c)
+{
+    C502ConfigContext builtIn;
+    builtIn.Load(L"C:\\no\\such\\folder\\VEK.ini");
+    bool same = c.IoEntryCount() == builtIn.IoEntryCount() && c.ConstantCount() == builtIn.ConstantCount() &&
+                c.InstructionCount() == builtIn.InstructionCount();
+    for (int s = 0; same && s < C502ConfigContext::SPACE_COUNT; ++s)
+        same = memcmp(&c.Space(s), &builtIn.Space(s), sizeof(SAddressSpace)) == 0;
+    for (int i = 0; same && i < C502ConfigContext::IO_TABLE_SIZE; ++i)
+        same = c.IoAddress(i) == builtIn.IoAddress(i);
+    for (int i = 0; same && i < c.ConstantCount(); ++i)
+        same = memcmp(&c.Constant(i), &builtIn.Constant(i), sizeof(SConstantRow)) == 0;
+    for (int i = 0; same && i < c.InstructionCount(); ++i)
+        same = c.Instruction(i).opcode == builtIn.Instruction(i).opcode;
+    return same;
+}
+
+// A file that gives the DSP something it cannot have is refused whole: nothing of it is taken
+// and the built-in values stand.
+TEST(AddressSpaces, FilesWithImpossibleValuesAreRefusedWhole)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"opcode 16", "[Instruction]\r\nlog=16\r\n"},
+        {"negative opcode", "[Instruction]\r\nmacs=-1\r\n"},
+        {"constant register 0x3F", "[ConstNumber]\r\naccum=63\r\n"},
+        {"constant register 0x60", "[ConstNumber]\r\n0x00000000=96\r\n"},
+        {"constant register 0x10040", "[ConstNumber]\r\nccr=65600\r\n"},
+        {"range low above high", "[GeneralGprSpace]\r\ntemp=[0x500,0x400]\r\n"},
+        {"second range reversed", "[DelayLineGprSpace]\r\nidelay_data_addr=[0x200,0x2ff], [0x17f,0x100]\r\n"},
+        {"channel range reversed", "[ChanelGprSpace]\r\nin=[0x0a7, 0x080]\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        const std::wstring path = TempIni("[OperateSpace]\r\napos=[0x400, 0x4ff]\r\n" + c.second);
+        C502ConfigContext config;
+        EXPECT_EQ(config.Load(path.c_str()), 0);
+        DeleteFileW(path.c_str());
+        EXPECT_TRUE(config.GetPath().IsEmpty());
+        EXPECT_TRUE(SameAsBuiltIn(config)) << "something of the refused file was taken";
+    }
+}
+
+// Fixed-seed damage to the shipped file: each damaged copy is refused for the built-in values,
+// or gives opcodes, constant registers and ranges the DSP can have.
+TEST(AddressSpaces, MutatedFilesAreRefusedOrGiveSoundSpaces)
+{
+    const std::string shipped = ReadProgramFile("data\\VEK.ini");
+    ASSERT_GT(shipped.size(), 100u);
+    wchar_t dir[MAX_PATH];
+    GetTempPathW(MAX_PATH, dir);
+    const std::wstring path = std::wstring(dir) + L"qx47-vek-mutated.ini";
+    CMutationCampaign campaign(4104, {"Sonafer.dll", "QxMfc.dll"});
+    const int nAccepted = campaign.Run(shipped, 600, true, [&](const std::string& text) {
+        std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << text;
+        C502ConfigContext c;
+        if (c.Load(path.c_str()) == 0)
+        {
+            EXPECT_TRUE(SameAsBuiltIn(c)) << "something of a refused file was taken";
+            return false;
+        }
+        for (int i = 0; i < c.InstructionCount(); ++i)
+            EXPECT_LE(c.Instruction(i).opcode, 15);
+        for (int i = 0; i < c.ConstantCount(); ++i)
+            EXPECT_TRUE(c.Constant(i).reg >= 0x40 && c.Constant(i).reg <= 0x5F) << c.Constant(i).reg;
+        for (int s = 0; s < C502ConfigContext::SPACE_COUNT; ++s)
+            for (int i = 0; i < c.Space(s).rangeCount; ++i)
+                EXPECT_LE(c.Space(s).ranges[i].low, c.Space(s).ranges[i].high);
+        EXPECT_LE(c.IoEntryCount(), C502ConfigContext::IO_TABLE_SIZE);
+        return true;
+    });
+    DeleteFileW(path.c_str());
+    EXPECT_GT(nAccepted, 0);
 }
 
 // --- The adapter ------------------------------------------------------------------------------

@@ -42,7 +42,7 @@ static VstIntPtr VSTCALLBACK FakeDispatcher(AEffect* effect, VstInt32 opcode, Vs
     return 0;
 }
 
-static void FillRecord(FakePlugin& p, const RecordSpec& spec)
+void FillFakePlugin(FakePlugin& p, const RecordSpec& spec)
 {
     const size_t regSize = spec.format == 1 ? 44 : 32, insSize = spec.format == 1 ? 24 : 12;
     p.info.assign(spec.regs.size() * regSize + 1, 0);
@@ -84,6 +84,7 @@ static void FillRecord(FakePlugin& p, const RecordSpec& spec)
     rec.codeBytes = (uint16_t)(spec.code.size() * insSize);
     rec.programId[3] = (uint8_t)(spec.uid & 0xFF);
     rec.programId[4] = (uint8_t)(spec.uid >> 8);
+    p.vendorVersion = spec.vendorVersion;
 }
 
 KxGraph::KxGraph(int nDspType)
@@ -108,19 +109,15 @@ KxGraph::~KxGraph()
     DeleteComilerAdapter(adapter);
 }
 
-CSmpEffect* LoadSyntheticKx(DspContext& ctx, std::vector<std::unique_ptr<FakePlugin>>& plugins,
-                            const RecordSpec& spec, int nId)
+CSmpEffect* LoadFakeKx(DspContext& ctx, FakePlugin& plugin, const RecordSpec& spec, int nId)
 {
-    auto plugin = std::make_unique<FakePlugin>();
-    FillRecord(*plugin, spec);
-    plugin->vendorVersion = spec.vendorVersion;
-    AEffect& e = plugin->effect;
+    AEffect& e = plugin.effect;
     e.magic = kEffectMagic;
     e.dispatcher = &FakeDispatcher;
     e.numInputs = spec.inputs;
     e.numOutputs = spec.outputs;
-    e.object = plugin.get();
-    e.user = &plugin->record;
+    e.object = &plugin;
+    e.user = &plugin.record;
     e.uniqueID = spec.uid;
 
     CSmpEffect* pEffect = new CSmpEffect(nullptr, &ctx);
@@ -129,7 +126,6 @@ CSmpEffect* LoadSyntheticKx(DspContext& ctx, std::vector<std::unique_ptr<FakePlu
     pEffect->m_nUniqueID = spec.uid;
     pEffect->m_nPlugInID = nId;
     snprintf(pEffect->m_szPath, sizeof(pEffect->m_szPath), "C:\\KXPlugin\\%s.hdp", spec.name.c_str());
-    plugins.push_back(std::move(plugin));
     auto callback = CSmpEffect::fnCompilerAdapterCallback;
     if (callback == nullptr || callback(pEffect, 0) == 0)
     {
@@ -145,6 +141,15 @@ CSmpEffect* LoadSyntheticKx(DspContext& ctx, std::vector<std::unique_ptr<FakePlu
         return nullptr;
     }
     return pEffect;
+}
+
+CSmpEffect* LoadSyntheticKx(DspContext& ctx, std::vector<std::unique_ptr<FakePlugin>>& plugins,
+                            const RecordSpec& spec, int nId)
+{
+    auto plugin = std::make_unique<FakePlugin>();
+    FillFakePlugin(*plugin, spec);
+    plugins.push_back(std::move(plugin));
+    return LoadFakeKx(ctx, *plugins.back(), spec, nId);
 }
 
 CSmpEffect* KxGraph::Load(const RecordSpec& spec, int nId)

@@ -55,6 +55,13 @@ struct FakePlugin
     int vendorVersion = 100;
 };
 
+// The plug-in's record and arrays (its vectors) from the spec.
+void FillFakePlugin(FakePlugin& p, const RecordSpec& spec);
+// Loads an effect of the plug-in for the graph of ctx as the engine loads one (precompile
+// callbacks 0 and 1), pins and identity from the spec, its record whatever the plug-in's record
+// says; null when refused. The plug-in must outlive the node.
+CSmpEffect* LoadFakeKx(DspContext& ctx, FakePlugin& plugin, const RecordSpec& spec, int nId);
+
 // A synthetic KX effect loaded for the graph of ctx as the engine loads one (precompile callbacks
 // 0 and 1), with the given plug-in ID and the port kind of its pin counts; its fake plug-in goes
 // into plugins, which must outlive the node. Null when the load is refused; the caller files the

@@ -11,6 +11,7 @@
 #include "KxFixture.h"
 #include "NoiseLimitRecordImage.h"
 #include "TestGraphHost.h"
+#include <QxTestKxControl.h>
 
 namespace
 {
@@ -141,10 +142,13 @@ TEST(KxPluginLoad, DampfelLoadsInTheKxEngineReadsBackExactlyAndCompiles)
         EXPECT_EQ(fx->m_nPortKind, 1);
         EXPECT_EQ(fx->m_bDisconnected, 0) << "the precompiler found room for it";
 
-        // The node reads the plug-in's own record in place.
+        // The node works on its own copy of the plug-in's record.
         const KxMicrocode* rec = fx->m_pKxRecord;
         ASSERT_NE(rec, nullptr);
-        EXPECT_EQ(rec, fx->m_pEffect->user);
+        const KxMicrocode* own = (const KxMicrocode*)fx->m_pEffect->user;
+        EXPECT_NE(rec, own);
+        EXPECT_NE(rec->info, own->info);
+        EXPECT_NE(rec->code, own->code);
         EXPECT_EQ(Bytes(rec, kHeaderBytes), LoadedHeader());
         EXPECT_EQ(fx->m_wRegisterCount, kRegisterCount);
         EXPECT_EQ(fx->m_wInstructionCount, kInstructionCount);
@@ -183,5 +187,57 @@ TEST(KxPluginLoad, DampfelLoadsInTheKxEngineReadsBackExactlyAndCompiles)
         for (size_t i = 0; i < kInstructionCount; ++i)
             EXPECT_EQ(Bytes(rec->code + i * kInstructionBytes, kInstructionBytes), Instruction(i))
                 << "the compile leaves the plug-in's instructions alone";
+        // The compiler's results went into the copy only: the plug-in's record still says what
+        // the plug-in wrote.
+        EXPECT_EQ(Bytes(own, kHeaderBytes), Header());
+        for (size_t i = 0; i < kRegisterCount; ++i)
+            EXPECT_EQ(Bytes(own->info + i * kRegisterBytes, kRegisterBytes), LoadedRegister(i)) << RegisterName(i);
     }
+}
+
+// A routing plug-in whose code record, arrays included, lies in read-only memory: the host copies
+// the record into the node and the precompiler patches the copy (the routed inputs, the state),
+// so the plug-in loads and its own memory is never written.
+TEST(KxPluginLoad, ReadOnlyRecordLoadsAndOnlyTheNodesCopyIsPatched)
+{
+    const std::string path = BinPath("QxTestKx.dll");
+    HMODULE hControl = LoadLibraryA(path.c_str());
+    ASSERT_NE(hControl, nullptr);
+    auto configure = (PFN_QxKx_Configure)(void*)GetProcAddress(hControl, "QxKx_Configure");
+    auto identity = (PFN_QxKx_SetIdentity)(void*)GetProcAddress(hControl, "QxKx_SetIdentity");
+    auto memory = (PFN_QxKx_SetRecordMemory)(void*)GetProcAddress(hControl, "QxKx_SetRecordMemory");
+    ASSERT_TRUE(configure != nullptr && identity != nullptr && memory != nullptr);
+    const KxResources resources = {10, 2, 1, 0, 256, 0};
+    configure(KX_FORMAT_FULL, QXKX_SOUND, &resources);
+    identity(8010, 1, 3); // an input routing plug-in: its inputs follow the card's device table
+    memory(1, 1);
+    for (int type : {DSP_TYPE_501, DSP_TYPE_502})
+    {
+        SCOPED_TRACE("DSP type " + std::to_string(type));
+        SHardwareGraph hw(type);
+        SonaferDealEntry kx(nullptr, 1);
+        hw.ctx.m_pPlugInList = kx.m_pPlugInList;
+        kx.SetLinkDataCount(&hw.ctx);
+        ASSERT_EQ(hw.Init(), 1);
+        hw.ctx.m_DevTable256[0] = 5; // the card routes the two inputs to I/O rows 5 and 6
+        hw.ctx.m_DevTable256[1] = 6;
+
+        CSmpEffect* fx = kx.LoadPlugin(path.c_str());
+        ASSERT_NE(fx, nullptr);
+        EXPECT_TRUE(MessageRecorder::texts.empty());
+        const KxMicrocode* own = (const KxMicrocode*)fx->m_pEffect->user;
+        const KxMicrocode* copy = fx->m_pKxRecord;
+        ASSERT_TRUE(copy != nullptr && copy != own);
+        EXPECT_EQ(copy->state, (uint32_t)KX_STATE_ACTIVE);
+        EXPECT_EQ(own->state, (uint32_t)KX_STATE_DISCONNECTED) << "the plug-in's header is not written";
+        for (unsigned i = 0; i < 2; ++i)
+        {
+            const uint16_t routed = (uint16_t)((hw.ctx.m_InIoTable[5 + i].ioOperand & 0xFF) * 8 + 2);
+            EXPECT_EQ(copy->Instruction(i)->x, routed) << "instruction " << i << " reads its routed input";
+            EXPECT_EQ(own->Instruction(i)->x, (uint16_t)(1 << 3 | 2)) << "the plug-in's code table is not written";
+        }
+        EXPECT_EQ(hw.adapter->Recompile(true, true), 1);
+    }
+    memory(0, 0);
+    FreeLibrary(hControl);
 }

@@ -27,9 +27,10 @@ public:
     CASIOChnnManager& operator=(const CASIOChnnManager&) = delete;
 
     void Init(SonaferDealEntry* pEngine, const wchar_t* pszPath, CPlugInList* pPlugInList);
-    // Replaces the labels with the file's; 0 (labels unchanged) for a missing, foreign or newer
-    // file; 0 also when the file ends before its record count or a part is too long, keeping
-    // the records read so far.
+    // Replaces the labels with the file's; 0 (labels unchanged) for a missing, foreign, newer or
+    // damaged file: one that ends before its record count, has a part longer than its field or a
+    // label that names another channel or a kind of the other direction, or goes on after its
+    // last record.
     int ReadFile();
     int SaveFile();
     // Before a project is saved: the ASIO nodes' links as marks, by the current driver's labels.
@@ -56,10 +57,13 @@ protected:
     int ChannelOfMark(const ASIOChannMark& record, const LinkMark& mark) const;
 
 private:
-    enum PartResult { PART_READ, PART_MISSING, PART_TOO_LONG };
     static void Scramble(unsigned char* pData, size_t nBytes);
     bool WritePart(FILE* pFile, const void* pData, uint32_t nLength);
-    PartResult ReadPart(FILE* pFile, void* pData, uint32_t nMaxLength);
+    // One part whole: its length within the field and all its bytes in the file.
+    bool ReadPart(FILE* pFile, void* pData, uint32_t nMaxLength);
+    bool ReadRecord(FILE* pFile, ASIOChannMark& record);
+    static bool IsSoundMap(const ASIOChannMapEntry* pMap, bool bInput);
+    static bool IsSoundName(const ASIOChannMark& record);
     // The label record of the loaded driver, or null (no driver, no class id or no labels).
     const ASIOChannMark* CurrentRecord() const;
     void RecordLinks(CSmpEffect* pNode, int nDirection, const ASIOChannMapEntry* pMap, CLinkMarkList& marks);

@@ -14,8 +14,9 @@ class SONAFER_API CConfigData
 public:
     enum { SHORTCUT_RECORDS = 100, BKIMAGE_PATH_CHARS = 260 };
 
-    // Settles the paths and loads the settings (see LoadConfigInfo), or takes the values of a
-    // first start when neither the user's file nor the default copy exists.
+    // Settles the paths and loads the settings (see LoadConfigInfo): the user's file, or the
+    // default copy when there is no user file or it is refused, or the values of a first start
+    // when neither gives settings.
     CConfigData();
     CConfigData(const CConfigData&) = default;
     CConfigData& operator=(const CConfigData&) = default;
@@ -23,8 +24,11 @@ public:
 
     // Reads every setting from the file (the read path when pszPath is null). Missing keys
     // take their defaults; a missing or damaged structure entry leaves its member unchanged.
-    // Window sizes and positions are then fitted to the primary screen.
-    void LoadConfigInfo(LPCWSTR pszPath = NULL);
+    // Window sizes and positions are then fitted to the primary screen. A file that gives a
+    // setting a value it cannot have (a switch other than 0 or 1, a DSP type other than 1 to 3,
+    // a negative panel width, a font without a terminated face name) is refused whole: FALSE,
+    // and every setting stays as it was.
+    BOOL LoadConfigInfo(LPCWSTR pszPath = NULL);
     // Writes every setting to the file (the user's ini when pszPath is null, which from then
     // on is also the file that loads read).
     void SaveConfingInfo(LPCWSTR pszPath = NULL);
@@ -165,6 +169,8 @@ private:
     void SettlePaths(const CString& strLocalAppData, const CString& strProgramFolder);
     void SetFirstStartValues();
     void ReadShortcuts(LPCWSTR pszFile);
+    void ReadFrom(LPCWSTR pszFile);
+    bool IsSound() const;
     void WriteShortcuts(LPCWSTR pszFile) const;
 
     CString m_strIniPath;          // the user's ini; the default copy when no user folder

@@ -1,8 +1,9 @@
 #pragma once
 // The DSP code record that a KX plug-in hands its host through AEffect::user, and its register
 // and instruction entries. Shared by the host, the DSP compiler, the device library and the KX
-// plug-ins themselves. The record stays in the plug-in: readers work on it in place and the
-// compiler writes its results (state, allocator state, addresses) back into it.
+// plug-ins themselves. The host takes a copy of the record and its arrays into the graph node when
+// it loads the plug-in; the compiler writes its results (state, allocator state, addresses,
+// routing patches) into that copy only.
 //
 // The 32-bit layout is the contract with existing plug-ins and is asserted offset by offset.
 // In 64-bit processes the two pointers widen to 8 bytes and the fields after them move; host and

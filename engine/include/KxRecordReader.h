@@ -1,7 +1,8 @@
 #pragma once
 // Checks the DSP code record that a KX plug-in hands over through AEffect::user before anything
-// reads it in place: the record, its arrays and their names must lie inside the plug-in's
-// committed memory, so a damaged record is refused instead of read past its end.
+// reads it: the record, its arrays and their names must lie inside the plug-in's committed,
+// readable memory, so a damaged record is refused instead of read past its end. The host only
+// reads the plug-in's record; it works on its own copy (CKxRecordCopy).
 #include <Vst2Interface.h>
 #include "SonaferExport.h"
 #include "KxMicrocode.h"
@@ -9,12 +10,11 @@
 class SONAFER_API CKxRecordReader
 {
 public:
-    // The record header when it is readable and writable (the compiler writes its results into
-    // it); null otherwise. Says nothing about the arrays.
-    static KxMicrocode* GetHeader(const AEffect* pEffect);
+    // The record header when it is readable; null otherwise. Says nothing about the arrays.
+    static const KxMicrocode* GetHeader(const AEffect* pEffect);
     // The whole record when it is sound: format 0 or 1, a terminated name, both arrays inside
-    // committed memory (the register array writable), every register name terminated. Null when not.
-    static KxMicrocode* GetRecord(const AEffect* pEffect);
+    // committed readable memory, every register name terminated. Null when not.
+    static const KxMicrocode* GetRecord(const AEffect* pEffect);
     // True when [p, p + cb) lies in committed memory that may be read (and written when asked).
     static bool IsAccessible(const void* p, size_t cb, bool bWrite);
 };

@@ -23,6 +23,7 @@
 #include "OutAsioChaNameList.h"
 #include "LinkDataCount.h"
 #include "KxMicrocode.h"
+#include "KxRecordCopy.h"
 
 struct DspContext;
 
@@ -91,8 +92,12 @@ public:
     bool IsOutOfRamIfCaclThis();
     bool IsOutOfRamIfCaclThis2(LinkDataCount& used, LinkDataCount& result);
     void CalcDataCount(bool bAdd);
-    // For the precompiler: take the plug-in's checked code record and its counts into the node.
+    // For the precompiler: copy the plug-in's checked code record into the node (m_pKxRecord then
+    // points at the copy) and take its counts.
     bool AttachKxRecord();
+    // Takes the register values the plug-in has written into its own record since (a parameter
+    // change) into the node's copy; called before the copy is compiled.
+    void RefreshKxRecordValues();
 
     uint16_t GetChnMask() const { return m_wChnMask; }
     void SetChnMask(uint16_t wMask) { m_wChnMask = wMask; }
@@ -142,7 +147,8 @@ public:
     COutPlugLinkAsioList m_OutLinkAsioList;
     CInAsioChaNameList m_InAsioChaNameList;
     COutAsioChaNameList m_OutAsioChaNameList;
-    KxMicrocode* m_pKxRecord;     // stays in the plug-in
+    KxMicrocode* m_pKxRecord;     // the node's copy (m_KxRecordCopy); null without one
+    CKxRecordCopy m_KxRecordCopy; // the plug-in's own record is only read
     uint16_t m_wInstructionCount;
     uint16_t m_wRegisterCount;
     uint16_t m_wDelayWriteCount;

@@ -31,6 +31,7 @@
 #include "PlugInList.h"
 #include "KxMicrocode.h"
 #include "KxRecordReader.h"
+#include "KxRecordCopy.h"
 #include "IoChannelRecord.h"
 #include "DspContext.h"
 #include "IVSTHostNotify.h"

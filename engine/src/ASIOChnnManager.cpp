@@ -74,16 +74,44 @@ bool CASIOChnnManager::WritePart(FILE* pFile, const void* pData, uint32_t nLengt
     return fwrite(&nLength, sizeof(nLength), 1, pFile) == 1 && Write(pData, 1, nLength, pFile) == nLength;
 }
 
-CASIOChnnManager::PartResult CASIOChnnManager::ReadPart(FILE* pFile, void* pData, uint32_t nMaxLength)
+bool CASIOChnnManager::ReadPart(FILE* pFile, void* pData, uint32_t nMaxLength)
 {
     uint32_t nLength = 0;
-    if (fread(&nLength, sizeof(nLength), 1, pFile) != 1)
-        return PART_MISSING;
-    if (nLength > nMaxLength)
-        return PART_TOO_LONG;
-    // A short file leaves the rest of the field as the new record had it.
-    Read(pData, 1, nLength, pFile);
-    return PART_READ;
+    return fread(&nLength, sizeof(nLength), 1, pFile) == 1 && nLength <= nMaxLength &&
+           Read(pData, 1, nLength, pFile) == nLength;
+}
+
+// A channel either carries no label (all three bytes 0xFF) or is labelled as itself, with a kind
+// of the map's direction and a number.
+bool CASIOChnnManager::IsSoundMap(const ASIOChannMapEntry* pMap, bool bInput)
+{
+    for (int k = 0; k < ASIOChannMark::CHANNELS; ++k)
+    {
+        const ASIOChannMapEntry& e = pMap[k];
+        if (e.m_nChannel == -1 && e.m_nKind == -1 && e.m_nNumber == -1)
+            continue;
+        const bool bKindFits = bInput ? IsInputKind(e.m_nKind) : IsOutputKind(e.m_nKind);
+        if (e.m_nChannel != k || !bKindFits || e.m_nNumber < 0)
+            return false;
+    }
+    return true;
+}
+
+// A name is written without its terminator: a NUL inside the part is damage.
+bool CASIOChnnManager::IsSoundName(const ASIOChannMark& record)
+{
+    for (size_t i = record.NameLength(); i < ASIOChannMark::NAME_SIZE; ++i)
+        if (record.m_szName[i] != 0)
+            return false;
+    return true;
+}
+
+bool CASIOChnnManager::ReadRecord(FILE* pFile, ASIOChannMark& record)
+{
+    return ReadPart(pFile, &record.m_clsid, sizeof(GUID)) && ReadPart(pFile, record.m_szName, ASIOChannMark::NAME_SIZE) &&
+           ReadPart(pFile, record.m_InputMap, ASIOChannMark::MAP_BYTES) &&
+           ReadPart(pFile, record.m_OutputMap, ASIOChannMark::MAP_BYTES) && IsSoundName(record) &&
+           IsSoundMap(record.m_InputMap, true) && IsSoundMap(record.m_OutputMap, false);
 }
 
 int CASIOChnnManager::SaveFile()
@@ -113,37 +141,26 @@ int CASIOChnnManager::ReadFile()
         return 0;
     char magic[4] = {};
     uint32_t header[2] = {};  // version, record count
-    if (fread(magic, 1, 4, pFile) != 4 || memcmp(magic, kMagic, 4) != 0 ||
-        fread(header, sizeof(header), 1, pFile) != 1 || header[0] >= 2)
-    {
-        fclose(pFile);
-        return 0;
-    }
-    RemoveAll();
-    int nResult = 1;
-    // The count is not trusted: reading stops where the file ends.
-    for (uint32_t n = 0; n < header[1]; ++n)
+    bool bSound = fread(magic, 1, 4, pFile) == 4 && memcmp(magic, kMagic, 4) == 0 &&
+                  fread(header, sizeof(header), 1, pFile) == 1 && header[0] < 2;
+    // The labels change only when the whole file reads: a file that ends before its record
+    // count, has a part longer than its field or a label that is not one, or goes on after its
+    // last record is refused and the labels stay as they were. The count is not trusted: every
+    // record is read from the file before it is kept, so a huge count ends where the file does.
+    CASIOChnnMarkList records;
+    for (uint32_t n = 0; bSound && n < header[1]; ++n)
     {
         ASIOChannMark record;
-        PartResult parts[4];
-        parts[0] = ReadPart(pFile, &record.m_clsid, sizeof(GUID));
-        if (parts[0] != PART_READ)
-        {
-            nResult = 0;
-            break;
-        }
-        parts[1] = ReadPart(pFile, record.m_szName, ASIOChannMark::NAME_SIZE);
-        parts[2] = parts[1] == PART_READ ? ReadPart(pFile, record.m_InputMap, ASIOChannMark::MAP_BYTES) : parts[1];
-        parts[3] = parts[2] == PART_READ ? ReadPart(pFile, record.m_OutputMap, ASIOChannMark::MAP_BYTES) : parts[2];
-        if (parts[3] == PART_TOO_LONG)
-        {
-            nResult = 0;
-            break;
-        }
-        Add(record);
+        bSound = ReadRecord(pFile, record);
+        if (bSound)
+            records.Add(record);  // a class id read before keeps the first record
     }
+    bSound = bSound && fgetc(pFile) == EOF;
     fclose(pFile);
-    return nResult;
+    if (!bSound)
+        return 0;
+    Copy(records);
+    return 1;
 }
 
 int CASIOChnnManager::GetChannIndex(const ASIOChannMark& record, int nKind, int nNumber) const

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <algorithm>
 #include <limits.h>
+#include <wchar.h>
 
 namespace
 {
@@ -32,7 +33,8 @@ const wchar_t TEXTBOX[] = L"TextBoxSetting";
 enum EntryKind { INT_ENTRY, BKIMAGE_ENTRY, SHORTCUT_ENTRIES, LOGFONT_ENTRY };
 
 // One stored setting: where it lives, its default when the key is missing (the compact build's
-// own default where it differs), and its value on a first start without any settings file.
+// own default where it differs), its value on a first start without any settings file, and the
+// values a file may give it.
 struct ConfigEntry
 {
     const wchar_t* pszSection;
@@ -42,14 +44,29 @@ struct ConfigEntry
     int nNoFileValue;
     int nCompactDefault;
     EntryKind kind;
+    int nMin;
+    int nMax;
 };
 
 const int KEY_DEFAULT = INT_MIN;   // the compact build's default is the key default
+const int MAX_PANEL_WIDTH = 32767; // a window coordinate
 
 constexpr ConfigEntry Int(const wchar_t* s, const wchar_t* k, int CConfigData::*m, int def, int noFile,
                           int cpl = KEY_DEFAULT)
 {
-    return {s, k, m, def, noFile, cpl == KEY_DEFAULT ? def : cpl, INT_ENTRY};
+    return {s, k, m, def, noFile, cpl == KEY_DEFAULT ? def : cpl, INT_ENTRY, INT_MIN, INT_MAX};
+}
+constexpr ConfigEntry Ranged(ConfigEntry entry, int nMin, int nMax)
+{
+    entry.nMin = nMin;
+    entry.nMax = nMax;
+    return entry;
+}
+// An on/off setting: 0 or 1.
+constexpr ConfigEntry Switch(const wchar_t* s, const wchar_t* k, int CConfigData::*m, int def, int noFile,
+                             int cpl = KEY_DEFAULT)
+{
+    return Ranged(Int(s, k, m, def, noFile, cpl), 0, 1);
 }
 constexpr ConfigEntry Same(const wchar_t* s, const wchar_t* k, int CConfigData::*m, int def)
 {
@@ -57,47 +74,47 @@ constexpr ConfigEntry Same(const wchar_t* s, const wchar_t* k, int CConfigData::
 }
 constexpr ConfigEntry Special(const wchar_t* s, const wchar_t* k, EntryKind kind)
 {
-    return {s, k, nullptr, 0, 0, 0, kind};
+    return {s, k, nullptr, 0, 0, 0, kind, INT_MIN, INT_MAX};
 }
 
 using C = CConfigData;
 
 // In the order in which a save writes them, which is the order a new file lists them.
 const ConfigEntry ENTRIES[] = {
-    Int(OPERATE, L"TrayBtnClose", &C::m_TrayBtnClose, 0, 0),
-    Int(OPERATE, L"StartToTray", &C::m_StartToTray, 0, 0),
-    Int(OPERATE, L"OpenRecentPrj", &C::m_OpenRecentPrj, 1, 1, 0),
-    Int(OPERATE, L"AutoAssociateExtension", &C::m_AutoAssociateExtension, 1, 1),
-    Int(OPERATE, L"ShowEffectListFirst", &C::m_ShowEffectListFirst, 1, 1, 0),
+    Switch(OPERATE, L"TrayBtnClose", &C::m_TrayBtnClose, 0, 0),
+    Switch(OPERATE, L"StartToTray", &C::m_StartToTray, 0, 0),
+    Switch(OPERATE, L"OpenRecentPrj", &C::m_OpenRecentPrj, 1, 1, 0),
+    Switch(OPERATE, L"AutoAssociateExtension", &C::m_AutoAssociateExtension, 1, 1),
+    Switch(OPERATE, L"ShowEffectListFirst", &C::m_ShowEffectListFirst, 1, 1, 0),
 
-    Int(SYSTEM, L"WinTopMost", &C::m_WinTopMost, 0, 0),
-    Int(SYSTEM, L"SwitchSoftAfterStart", &C::m_SwitchSoftAfterStart, 0, 0),
-    Int(SYSTEM, L"PluginUITopMost", &C::m_PluginUITopMost, 0, 0),
-    Int(SYSTEM, L"SwitchToPlugin", &C::m_SwitchToPlugin, 1, 0, 0),
-    Int(SYSTEM, L"DrawGridFlag", &C::m_DrawGridFlag, 0, 0),
+    Switch(SYSTEM, L"WinTopMost", &C::m_WinTopMost, 0, 0),
+    Switch(SYSTEM, L"SwitchSoftAfterStart", &C::m_SwitchSoftAfterStart, 0, 0),
+    Switch(SYSTEM, L"PluginUITopMost", &C::m_PluginUITopMost, 0, 0),
+    Switch(SYSTEM, L"SwitchToPlugin", &C::m_SwitchToPlugin, 1, 0, 0),
+    Switch(SYSTEM, L"DrawGridFlag", &C::m_DrawGridFlag, 0, 0),
     Int(SYSTEM, L"EffPlgVer", &C::m_EffPlgVer, 0, 0, 5000),
-    Int(SYSTEM, L"DefualtDspType", &C::m_DefualtDspType, 1, 1),
-    Int(SYSTEM, L"ShowResCount", &C::m_ShowResCount, 1, 1),
-    Int(SYSTEM, L"ShowDO8Only", &C::m_ShowDO8Only, 0, 0),
-    Int(SYSTEM, L"LastShowDO8", &C::m_LastShowDO8, 0, 0),
-    Int(SYSTEM, L"DO8TopMost", &C::m_DO8TopMost, 0, 0),
+    Ranged(Int(SYSTEM, L"DefualtDspType", &C::m_DefualtDspType, 1, 1), 1, 3), // the DSP types
+    Switch(SYSTEM, L"ShowResCount", &C::m_ShowResCount, 1, 1),
+    Switch(SYSTEM, L"ShowDO8Only", &C::m_ShowDO8Only, 0, 0),
+    Switch(SYSTEM, L"LastShowDO8", &C::m_LastShowDO8, 0, 0),
+    Switch(SYSTEM, L"DO8TopMost", &C::m_DO8TopMost, 0, 0),
     Int(SYSTEM, L"DO8PosX", &C::m_DO8PosX, 300, 0),
     Int(SYSTEM, L"DO8PosY", &C::m_DO8PosY, 100, 0),
-    Int(SYSTEM, L"LastShowVSTMX6", &C::m_LastShowVSTMX6, 0, 0),
+    Switch(SYSTEM, L"LastShowVSTMX6", &C::m_LastShowVSTMX6, 0, 0),
     Int(SYSTEM, L"VstDO6PosX", &C::m_VstDO6PosX, 300, 0),
     Int(SYSTEM, L"VstDO6PosY", &C::m_VstDO6PosY, 100, 0),
     Int(SYSTEM, L"ShowRackUIType", &C::m_ShowRackUIType, 2, 0),
     Special(SYSTEM, L"BkImagePath", BKIMAGE_ENTRY),
     Int(SYSTEM, L"MainWidth", &C::m_MainWidth, 800, 1000),
     Int(SYSTEM, L"MainHeight", &C::m_MainHeight, 600, 700),
-    Int(SYSTEM, L"PanelWidth", &C::m_PanelWidth, 200, 200),
+    Ranged(Int(SYSTEM, L"PanelWidth", &C::m_PanelWidth, 200, 200), 0, MAX_PANEL_WIDTH),
     Int(SYSTEM, L"MainPosX", &C::m_MainPosX, -1, 0),
     Int(SYSTEM, L"MainPosY", &C::m_MainPosY, -1, 0),
     Int(SYSTEM, L"MiniWidth", &C::m_MiniWidth, 220, 0),
     Int(SYSTEM, L"MiniHeight", &C::m_MiniHeight, 550, 0),
     Int(SYSTEM, L"MiniPosX", &C::m_MiniPosX, -1, 0),
     Int(SYSTEM, L"MiniPosY", &C::m_MiniPosY, -1, 0),
-    Int(SYSTEM, L"IsMiniWindow", &C::m_IsMiniWindow, 0, 0),
+    Switch(SYSTEM, L"IsMiniWindow", &C::m_IsMiniWindow, 0, 0),
 
     Same(COLOR, L"ColorPlugTop", &C::m_ColorPlugTop, 11183380),
     Same(COLOR, L"ColorPlugMain", &C::m_ColorPlugMain, 8000029),
@@ -120,8 +137,8 @@ const ConfigEntry ENTRIES[] = {
     Int(PATH, L"MaxDrawLineNum", &C::m_MaxDrawLineNum, 2, 2),
 
     Int(PLUGIN, L"PluginTransparency", &C::m_PluginTransparency, 0, 0),
-    Int(PLUGIN, L"ShowLeftSpectrum", &C::m_ShowLeftSpectrum, 1, 1, 0),
-    Int(PLUGIN, L"ShowRightSpectrum", &C::m_ShowRightSpectrum, 1, 1, 0),
+    Switch(PLUGIN, L"ShowLeftSpectrum", &C::m_ShowLeftSpectrum, 1, 1, 0),
+    Switch(PLUGIN, L"ShowRightSpectrum", &C::m_ShowRightSpectrum, 1, 1, 0),
     Same(PLUGIN, L"SpectrumColor", &C::m_SpectrumColor, 65280),
 
     Special(SHORTCUT, L"Count", SHORTCUT_ENTRIES),
@@ -138,40 +155,40 @@ const ConfigEntry ENTRIES[] = {
     Same(OUTLOOK, L"StateBarBk", &C::m_StateBarBk, -1929379841),
     Same(OUTLOOK, L"StateBarBk2", &C::m_StateBarBk2, 905969663),
 
-    Int(TOOLBAR, L"NewPrj", &C::m_NewPrj, 1, 1),
-    Int(TOOLBAR, L"OpenPrj", &C::m_OpenPrj, 1, 1),
-    Int(TOOLBAR, L"SavePrj", &C::m_SavePrj, 1, 1),
-    Int(TOOLBAR, L"SaveAsPrj", &C::m_SaveAsPrj, 1, 1),
-    Int(TOOLBAR, L"Undo", &C::m_Undo, 1, 1),
-    Int(TOOLBAR, L"Redo", &C::m_Redo, 1, 1),
-    Int(TOOLBAR, L"LeftAlign", &C::m_LeftAlign, 0, 1),
-    Int(TOOLBAR, L"TopAlign", &C::m_TopAlign, 0, 1),
-    Int(TOOLBAR, L"LevelEQ", &C::m_LevelEQ, 0, 1),
-    Int(TOOLBAR, L"VerEQ", &C::m_VerEQ, 0, 1),
-    Int(TOOLBAR, L"BKGrid", &C::m_BKGrid, 1, 1),
-    Int(TOOLBAR, L"AutoAlign", &C::m_AutoAlign, 1, 1),
-    Int(TOOLBAR, L"ZoomIn", &C::m_ZoomIn, 1, 1),
-    Int(TOOLBAR, L"ZoomOut", &C::m_ZoomOut, 1, 1),
-    Int(TOOLBAR, L"ViewNormal", &C::m_ViewNormal, 1, 1),
+    Switch(TOOLBAR, L"NewPrj", &C::m_NewPrj, 1, 1),
+    Switch(TOOLBAR, L"OpenPrj", &C::m_OpenPrj, 1, 1),
+    Switch(TOOLBAR, L"SavePrj", &C::m_SavePrj, 1, 1),
+    Switch(TOOLBAR, L"SaveAsPrj", &C::m_SaveAsPrj, 1, 1),
+    Switch(TOOLBAR, L"Undo", &C::m_Undo, 1, 1),
+    Switch(TOOLBAR, L"Redo", &C::m_Redo, 1, 1),
+    Switch(TOOLBAR, L"LeftAlign", &C::m_LeftAlign, 0, 1),
+    Switch(TOOLBAR, L"TopAlign", &C::m_TopAlign, 0, 1),
+    Switch(TOOLBAR, L"LevelEQ", &C::m_LevelEQ, 0, 1),
+    Switch(TOOLBAR, L"VerEQ", &C::m_VerEQ, 0, 1),
+    Switch(TOOLBAR, L"BKGrid", &C::m_BKGrid, 1, 1),
+    Switch(TOOLBAR, L"AutoAlign", &C::m_AutoAlign, 1, 1),
+    Switch(TOOLBAR, L"ZoomIn", &C::m_ZoomIn, 1, 1),
+    Switch(TOOLBAR, L"ZoomOut", &C::m_ZoomOut, 1, 1),
+    Switch(TOOLBAR, L"ViewNormal", &C::m_ViewNormal, 1, 1),
     // Written as "Allobj"; the profile functions ignore letter case, so "AllObj" reads it.
-    Int(TOOLBAR, L"Allobj", &C::m_AllObj, 1, 1),
-    Int(TOOLBAR, L"ViewMid", &C::m_ViewMid, 1, 1),
-    Int(TOOLBAR, L"Hand", &C::m_Hand, 1, 1),
-    Int(TOOLBAR, L"Del", &C::m_Del, 1, 1),
-    Int(TOOLBAR, L"SideRoad", &C::m_SideRoad, 1, 1),
-    Int(TOOLBAR, L"NoSideRoad", &C::m_NoSideRoad, 1, 1),
-    Int(TOOLBAR, L"Disconnect", &C::m_Disconnect, 1, 1),
-    Int(TOOLBAR, L"Reconnect", &C::m_Reconnect, 1, 1),
-    Int(TOOLBAR, L"MinSelect", &C::m_MinSelect, 0, 1),
-    Int(TOOLBAR, L"MaxSelect", &C::m_MaxSelect, 0, 1),
-    Int(TOOLBAR, L"Mute", &C::m_Mute, 1, 1),
-    Int(TOOLBAR, L"Respeak", &C::m_Respeak, 1, 1),
-    Int(TOOLBAR, L"Adjust", &C::m_Adjust, 0, 0),
-    Int(TOOLBAR, L"DwonLoadEffect", &C::m_DwonLoadEffect, 0, 0),
-    Int(TOOLBAR, L"AddText", &C::m_AddText, 1, 1),
-    Int(TOOLBAR, L"ASIOSetup", &C::m_ASIOSetup, 0, 1),
+    Switch(TOOLBAR, L"Allobj", &C::m_AllObj, 1, 1),
+    Switch(TOOLBAR, L"ViewMid", &C::m_ViewMid, 1, 1),
+    Switch(TOOLBAR, L"Hand", &C::m_Hand, 1, 1),
+    Switch(TOOLBAR, L"Del", &C::m_Del, 1, 1),
+    Switch(TOOLBAR, L"SideRoad", &C::m_SideRoad, 1, 1),
+    Switch(TOOLBAR, L"NoSideRoad", &C::m_NoSideRoad, 1, 1),
+    Switch(TOOLBAR, L"Disconnect", &C::m_Disconnect, 1, 1),
+    Switch(TOOLBAR, L"Reconnect", &C::m_Reconnect, 1, 1),
+    Switch(TOOLBAR, L"MinSelect", &C::m_MinSelect, 0, 1),
+    Switch(TOOLBAR, L"MaxSelect", &C::m_MaxSelect, 0, 1),
+    Switch(TOOLBAR, L"Mute", &C::m_Mute, 1, 1),
+    Switch(TOOLBAR, L"Respeak", &C::m_Respeak, 1, 1),
+    Switch(TOOLBAR, L"Adjust", &C::m_Adjust, 0, 0),
+    Switch(TOOLBAR, L"DwonLoadEffect", &C::m_DwonLoadEffect, 0, 0),
+    Switch(TOOLBAR, L"AddText", &C::m_AddText, 1, 1),
+    Switch(TOOLBAR, L"ASIOSetup", &C::m_ASIOSetup, 0, 1),
 
-    Int(NETWORK, L"AutoRecMsg", &C::m_AutoRecMsg, 1, 0),
+    Switch(NETWORK, L"AutoRecMsg", &C::m_AutoRecMsg, 1, 0),
     Int(NETWORK, L"MsgID", &C::m_MsgID, 0, 0),
 
     Int(TEXTBOX, L"TextColor", &C::m_TextColor, 0, 0),
@@ -265,9 +282,12 @@ void CConfigData::Construct(const CString& strLocalAppData, const CString& strPr
     lstrcpynW(m_LogFont.lfFaceName, L"Arial", LF_FACESIZE);
     m_TextColor = 0;
 
-    if (COMPACT_BUILD || FileExists(m_strReadPath))
+    // A damaged user file gives way to the shipped default copy, and that to a first start.
+    const CString strDefaultPath = strProgramFolder + DEFAULT_INI;
+    if (COMPACT_BUILD)
         LoadConfigInfo(NULL);
-    else
+    else if (!(FileExists(m_strReadPath) && LoadConfigInfo(NULL)) &&
+             !(m_strReadPath != strDefaultPath && FileExists(strDefaultPath) && LoadConfigInfo(strDefaultPath)))
         SetFirstStartValues();
 }
 
@@ -302,10 +322,32 @@ void CConfigData::SetFirstStartValues()
     memset(m_ShortcutRecords, 0, sizeof(m_ShortcutRecords));
 }
 
-void CConfigData::LoadConfigInfo(LPCWSTR pszPath)
+BOOL CConfigData::LoadConfigInfo(LPCWSTR pszPath)
+{
+    // Read into a copy first: a file that gives any setting a value outside its range is refused
+    // whole and the settings stay as they were.
+    CConfigData staged(*this);
+    staged.ReadFrom(pszPath ? pszPath : (LPCWSTR)m_strReadPath);
+    if (!staged.IsSound())
+        return FALSE;
+    staged.m_ColorPlugTriangle = staged.m_ColorPlugMain;
+    staged.FitWindowsToScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    *this = staged;
+    return TRUE;
+}
+
+bool CConfigData::IsSound() const
+{
+    for (const ConfigEntry& entry : ENTRIES)
+        if (entry.kind == INT_ENTRY && (this->*entry.pMember < entry.nMin || this->*entry.pMember > entry.nMax))
+            return false;
+    // The face name is used as a terminated text.
+    return wmemchr(m_LogFont.lfFaceName, 0, LF_FACESIZE) != nullptr;
+}
+
+void CConfigData::ReadFrom(LPCWSTR pszFile)
 {
     // The compact build reads no file at all: every entry takes its compact default.
-    LPCWSTR pszFile = pszPath ? pszPath : (LPCWSTR)m_strReadPath;
     for (const ConfigEntry& entry : ENTRIES)
     {
         switch (entry.kind)
@@ -329,8 +371,6 @@ void CConfigData::LoadConfigInfo(LPCWSTR pszPath)
             break;
         }
     }
-    m_ColorPlugTriangle = m_ColorPlugMain;
-    FitWindowsToScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
 void CConfigData::ReadShortcuts(LPCWSTR pszFile)

@@ -31,16 +31,16 @@ bool CKxRecordReader::IsAccessible(const void* p, size_t cb, bool bWrite)
     return true;
 }
 
-KxMicrocode* CKxRecordReader::GetHeader(const AEffect* pEffect)
+const KxMicrocode* CKxRecordReader::GetHeader(const AEffect* pEffect)
 {
-    if (pEffect == nullptr || !IsAccessible(pEffect->user, sizeof(KxMicrocode), true))
+    if (pEffect == nullptr || !IsAccessible(pEffect->user, sizeof(KxMicrocode), false))
         return nullptr;
-    return (KxMicrocode*)pEffect->user;
+    return (const KxMicrocode*)pEffect->user;
 }
 
-KxMicrocode* CKxRecordReader::GetRecord(const AEffect* pEffect)
+const KxMicrocode* CKxRecordReader::GetRecord(const AEffect* pEffect)
 {
-    KxMicrocode* pRecord = GetHeader(pEffect);
+    const KxMicrocode* pRecord = GetHeader(pEffect);
     if (pRecord == nullptr)
         return nullptr;
     if (pRecord->format != KX_FORMAT_SMALL && pRecord->format != KX_FORMAT_FULL)
@@ -51,7 +51,7 @@ KxMicrocode* CKxRecordReader::GetRecord(const AEffect* pEffect)
     const size_t cbInfo = (size_t)pRecord->RegisterCount() * pRecord->RegisterSize();
     if (cbCode != 0 && !IsAccessible(pRecord->code, cbCode, false))
         return nullptr;
-    if (cbInfo != 0 && !IsAccessible(pRecord->info, cbInfo, true))
+    if (cbInfo != 0 && !IsAccessible(pRecord->info, cbInfo, false))
         return nullptr;
     for (unsigned i = 0; i < pRecord->RegisterCount(); ++i)
         if (strnlen(pRecord->Register(i)->name, KX_REG_NAME_SIZE) == KX_REG_NAME_SIZE)

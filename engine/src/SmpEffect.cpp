@@ -568,13 +568,24 @@ bool CSmpEffect::IsOutOfRamIfCaclThis2(LinkDataCount& used, LinkDataCount& resul
 
 bool CSmpEffect::AttachKxRecord()
 {
-    KxMicrocode* pRecord = CKxRecordReader::GetRecord(m_pEffect);
-    if (pRecord == nullptr)
+    // The compiler patches what it is given (routing operands, addresses, state): it gets the
+    // node's copy, never the plug-in's memory, which may be read-only.
+    m_pKxRecord = nullptr;
+    m_wInstructionCount = m_wRegisterCount = 0;
+    const KxMicrocode* pSource = CKxRecordReader::GetRecord(m_pEffect);
+    if (pSource == nullptr || !m_KxRecordCopy.Take(*pSource))
         return false;
-    m_pKxRecord = pRecord;
-    m_wInstructionCount = pRecord->InstructionCount();
-    m_wRegisterCount = pRecord->RegisterCount();
+    m_pKxRecord = m_KxRecordCopy.Get();
+    m_wInstructionCount = m_pKxRecord->InstructionCount();
+    m_wRegisterCount = m_pKxRecord->RegisterCount();
     return true;
+}
+
+void CSmpEffect::RefreshKxRecordValues()
+{
+    const KxMicrocode* pSource = m_pKxRecord != nullptr ? CKxRecordReader::GetRecord(m_pEffect) : nullptr;
+    if (pSource != nullptr)
+        m_KxRecordCopy.RefreshValues(*pSource);
 }
 
 bool CSmpEffect::operator==(const CSmpEffect& other) const

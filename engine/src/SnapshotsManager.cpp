@@ -1,5 +1,6 @@
 #include "SnapshotsManager.h"
 #include "SmpEffect.h"
+#include "SnapshotList.h"
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -92,12 +93,13 @@ public:
         m_nPos += n;
         return true;
     }
-    // Text of at most nMax bytes, converted; false when too long, short or not fitting the field.
+    // Text of at most nMax bytes, converted; false when too long, short, not fitting the field
+    // or holding a NUL (a text the field could not give back as it was written).
     bool Text(uint32_t nMax, wchar_t* pszOut, size_t cchOut)
     {
         uint32_t n;
         char buffer[1024];
-        if (!U32(n) || n > nMax || !Bytes(buffer, n))
+        if (!U32(n) || n > nMax || !Bytes(buffer, n) || memchr(buffer, 0, n) != nullptr)
             return false;
         int cch = n ? MultiByteToWideChar(CP_THREAD_ACP, 0, buffer, (int)n, pszOut, (int)cchOut - 1) : 0;
         if (n != 0 && cch == 0)
@@ -145,22 +147,41 @@ bool ReadHeader(CSnapshotReader& r, CSmpEffect* pNode)
     return uid == (uint32_t)pNode->m_pEffect->uniqueID && version == (uint32_t)pNode->m_pEffect->version;
 }
 
-// Values beyond the plug-in's parameter count would reach setParameter with indexes it never
-// declared: such a snapshot is refused.
+// A stored value is a VST parameter value: a number from 0 to 1.
+bool IsParameterValue(float v)
+{
+    return v >= 0.0f && v <= 1.0f; // false for NaN too
+}
+
+// A snapshot as Create would have made it: a name (Create and Rename refuse an empty one) and
+// one value in 0..1 for every parameter of the plug-in. Values beyond the parameter count would
+// reach setParameter with indexes the plug-in never declared, and fewer would make the list
+// unsavable; either way the snapshot is refused.
 bool ReadSnapshot(CSnapshotReader& r, CSnapshot& s, int nParams)
 {
     uint32_t nValues;
-    if (!r.Text(SNAPSHOT_NAME_MAX, s.m_szName, CSnapshot::NAME_SIZE) || !r.Text(TIME_MAX, s.m_szTime, CSnapshot::TIME_SIZE))
+    if (!r.Text(SNAPSHOT_NAME_MAX, s.m_szName, CSnapshot::NAME_SIZE) || s.m_szName[0] == 0 ||
+        !r.Text(TIME_MAX, s.m_szTime, CSnapshot::TIME_SIZE))
         return false;
-    if (!r.U32(nValues) || nValues > (uint32_t)nParams || (size_t)nValues * 4 > r.Left())
+    if (!r.U32(nValues) || nValues != (uint32_t)nParams || (size_t)nValues * 4 > r.Left())
         return false;
     for (uint32_t i = 0; i < nValues; ++i)
     {
         float v;
         r.Bytes(&v, 4);
+        if (!IsParameterValue(v))
+            return false;
         s.Add(v);
     }
     return true;
+}
+
+bool HasName(const CSnapshotList& list, const wchar_t* pszName)
+{
+    for (INT_PTR i = 0; i < list.GetCount(); ++i)
+        if (wcscmp(list[i].m_szName, pszName) == 0)
+            return true;
+    return false;
 }
 
 size_t MaxFileSize(int nParams, size_t nSnapshots)
@@ -248,10 +269,7 @@ int CSnapshotsManager::IsSnapshotNameExist(const wchar_t* pszName)
 {
     if (m_pNode == nullptr || pszName == nullptr || pszName[0] == 0)
         return 0;
-    for (INT_PTR i = 0; i < m_pNode->m_SnapshotList.GetCount(); ++i)
-        if (wcscmp(m_pNode->m_SnapshotList[i].m_szName, pszName) == 0)
-            return 1;
-    return 0;
+    return HasName(m_pNode->m_SnapshotList, pszName) ? 1 : 0;
 }
 
 bool CSnapshotsManager::HasPlugin(const wchar_t* pszPath) const
@@ -310,13 +328,20 @@ int CSnapshotsManager::LoadAllFromFile(const wchar_t* pszPath)
     uint32_t nCount;
     if (!r.Open(pszPath, MaxFileSize(nParams, 0xFFFF)) || !ReadHeader(r, m_pNode) || !r.U32(nCount))
         return 0;
+    // The whole file is read before the list changes: a file damaged anywhere adds nothing.
+    // Every snapshot takes at least its three counts, so the count cannot outrun the file.
+    CSnapshotList read;
     for (uint32_t i = 0; i < nCount; ++i)
     {
         CSnapshot s;
         if (!ReadSnapshot(r, s, nParams))
             return 0;
-        if (!IsSnapshotNameExist(s.m_szName))
-            m_pNode->m_SnapshotList.Add(s);
+        if (!IsSnapshotNameExist(s.m_szName) && !HasName(read, s.m_szName))
+            read.Add(s);
     }
+    if (r.Left() != 0)
+        return 0;
+    for (INT_PTR i = 0; i < read.GetCount(); ++i)
+        m_pNode->m_SnapshotList.Add(read[i]);
     return 1;
 }

@@ -1,21 +1,37 @@
 #include "StringList2.h"
+#include <string.h>
 
 namespace
 {
 const UINT LANGUAGE_CODE_PAGE = 936;   // the Chinese (GBK) multibyte encoding
 const int KEY_LENGTH = 4;
 
-CString DecodeMultiByte(const char* pBytes, int nBytes)
+// The bytes as text; false when they are not text of the encoding (a byte that starts no
+// character, a character cut off, a NUL).
+bool DecodeMultiByte(const char* pBytes, int nBytes, CString& strText)
 {
-    CString strText;
+    strText.Empty();
     if (nBytes <= 0)
-        return strText;
-    int nChars = MultiByteToWideChar(LANGUAGE_CODE_PAGE, 0, pBytes, nBytes, NULL, 0);
+        return true;
+    if (memchr(pBytes, 0, (size_t)nBytes) != NULL)
+        return false;
+    int nChars = MultiByteToWideChar(LANGUAGE_CODE_PAGE, MB_ERR_INVALID_CHARS, pBytes, nBytes, NULL, 0);
     if (nChars <= 0)
-        return strText;
-    MultiByteToWideChar(LANGUAGE_CODE_PAGE, 0, pBytes, nBytes, strText.GetBuffer(nChars), nChars);
+        return false;
+    MultiByteToWideChar(LANGUAGE_CODE_PAGE, MB_ERR_INVALID_CHARS, pBytes, nBytes, strText.GetBuffer(nChars), nChars);
     strText.ReleaseBuffer(nChars);
-    return strText;
+    return true;
+}
+
+// A key is the text number in four decimal digits.
+bool IsKey(const char* pBytes, int nBytes)
+{
+    if (nBytes < KEY_LENGTH)
+        return false;
+    for (int i = 0; i < KEY_LENGTH; ++i)
+        if (pBytes[i] < '0' || pBytes[i] > '9')
+            return false;
+    return true;
 }
 
 BOOL ReadWholeFile(LPCWSTR pszPath, CByteArray& bytes)
@@ -54,9 +70,13 @@ BOOL CStringList2::ReadLanguageFile(LPCWSTR pszPath)
     if (!ReadWholeFile(pszPath, bytes))
         return FALSE;
     // A line feed byte never occurs inside a GBK character, so lines split on raw bytes; each
-    // line loses its end ("\n" or "\r\n") like a text-mode read.
+    // line loses its end ("\n" or "\r\n") like a text-mode read. Every line is checked before
+    // the table changes: a line that does not start with a four-digit key or whose text is not
+    // text of the encoding refuses the whole file, so a damaged file neither loses texts nor
+    // brings in keys no number can ask for. Blank lines carry nothing.
     const char* pData = (const char*)bytes.GetData();
     int nSize = (int)bytes.GetSize();
+    CStringArray lines;
     for (int nStart = 0; nStart < nSize;)
     {
         int nEnd = nStart;
@@ -65,8 +85,14 @@ BOOL CStringList2::ReadLanguageFile(LPCWSTR pszPath)
         int nNext = nEnd + 1;
         if (nEnd > nStart && pData[nEnd - 1] == '\r')
             --nEnd;
-        AddLine(DecodeMultiByte(pData + nStart, nEnd - nStart));
+        CString strLine;
+        if (nEnd > nStart && (!IsKey(pData + nStart, nEnd - nStart) || !DecodeMultiByte(pData + nStart, nEnd - nStart, strLine)))
+            return FALSE;
+        if (nEnd > nStart)
+            lines.Add(strLine);
         nStart = nNext;
     }
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i)
+        AddLine(lines[i]);
     return TRUE;
 }

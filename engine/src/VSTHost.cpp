@@ -114,6 +114,8 @@ CSmpEffect* CVSTHost::LoadPlugin(const char* pszPath)
     if (m_nKind != 0 && pNode->m_nUniqueID == DSP_LOADER_UNIQUE_ID)
         TakeDspLoaderName(pNode);
     OpenNewPlugin(pNode);
+    // Opening applies the plug-in's program to its own record, after the node copied it.
+    pNode->RefreshKxRecordValues();
     pNode->SetIndex(m_PlugInList.Add(pNode));
     if (m_pNotify != nullptr)
         m_pNotify->OnEffectLoaded(pNode);

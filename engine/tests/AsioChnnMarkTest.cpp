@@ -5,7 +5,9 @@
 #include <Sonafer.h>
 #include "support/SimAsio.h"
 #include "support/TestFolder.h"
+#include <fuzz/MutationCampaign.h>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace
@@ -51,6 +53,11 @@ public:
     CFileBuilder& Record(const ASIOChannMark& r)
     {
         return Part(&r.m_clsid, 16).Part(r.m_szName, (uint32_t)r.NameLength()).Part(r.m_InputMap, 48).Part(r.m_OutputMap, 48);
+    }
+    CFileBuilder& Raw(const std::string& bytes)
+    {
+        m_bytes += bytes;
+        return *this;
     }
     void Save(const std::wstring& path) { TestFolder::WriteBytes(path, m_bytes); }
 
@@ -128,32 +135,118 @@ TEST_F(AsioChnnMarkFile, FilesThatAreNotReadLeaveTheLabelsAsTheyWere)
     EXPECT_EQ(m_manager.GetCount(), 0);
 }
 
-TEST_F(AsioChnnMarkFile, DamagedFilesKeepTheRecordsReadBefore)
+TEST_F(AsioChnnMarkFile, AClassIdReadTwiceKeepsTheFirstRecord)
 {
     const ASIOChannMark a = Record(kDriverA, "first"), b = Record(kDriverB, "second");
-    const ASIOChannMark again = Record(kDriverA, "again");
-
-    CFileBuilder(1, 3).Record(a).Record(again).Record(b).Save(m_path);
+    CFileBuilder(1, 3).Record(a).Record(Record(kDriverA, "again")).Record(b).Save(m_path);
     ASSERT_EQ(m_manager.ReadFile(), 1);
-    ASSERT_EQ(m_manager.GetCount(), 2) << "a class id read twice keeps the first record";
+    ASSERT_EQ(m_manager.GetCount(), 2);
     EXPECT_STREQ(m_manager[0].m_szName, "first");
+    EXPECT_STREQ(m_manager[1].m_szName, "second");
+}
 
-    // A record count far beyond the records in the file: reading stops where the file ends.
-    CFileBuilder(1, 0xFFFFFFF0u).Record(a).Record(b).Save(m_path);
-    EXPECT_EQ(m_manager.ReadFile(), 0);
-    EXPECT_EQ(m_manager.GetCount(), 2);
+namespace
+{
+bool SameRecords(const CASIOChnnMarkList& x, const CASIOChnnMarkList& y)
+{
+    if (x.GetCount() != y.GetCount())
+        return false;
+    for (INT_PTR i = 0; i < x.GetCount(); ++i)
+        if (memcmp(&x[i], &y[i], sizeof(ASIOChannMark)) != 0)
+            return false;
+    return true;
+}
 
+// The labels a manager holds before a damaged file is offered to it.
+ASIOChannMark HeldBefore()
+{
+    ASIOChannMark held = Record(kDriverB, "held before");
+    Label(held.m_InputMap, 1, 1, 2);
+    Label(held.m_OutputMap, 7, 3, 0);
+    return held;
+}
+}
+
+TEST_F(AsioChnnMarkFile, DamagedFilesAreRefusedWholeAndChangeNothing)
+{
+    const ASIOChannMark a = Record(kDriverA, "first"), b = Record(kDriverB, "second");
+    ASIOChannMark crossed = b, moved = b, negative = b;
+    Label(crossed.m_InputMap, 2, 3, 0);  // an output kind in the input map
+    Label(moved.m_OutputMap, 4, 2, 0);
+    moved.m_OutputMap[4].m_nChannel = 5; // entry 4 claims to describe channel 5
+    Label(negative.m_InputMap, 0, 0, -3);
     const char longName[129] = {};
-    CFileBuilder(1, 2).Record(a).Part(&kDriverB, 16).Part(longName, 129).Save(m_path);
-    EXPECT_EQ(m_manager.ReadFile(), 0) << "a name part longer than 128 bytes";
-    ASSERT_EQ(m_manager.GetCount(), 1);
+    const struct
+    {
+        const char* what;
+        uint32_t count;
+        std::function<void(CFileBuilder&)> build;
+    } cases[] = {
+        {"record count far beyond the records", 0xFFFFFFF0u, [&](CFileBuilder& f) { f.Record(a).Record(b); }},
+        {"name part of 129 bytes", 2, [&](CFileBuilder& f) { f.Record(a).Part(&kDriverB, 16).Part(longName, 129); }},
+        {"class id part of 17 bytes", 1, [&](CFileBuilder& f) { f.Part(longName, 17); }},
+        {"cut inside the last record", 2, [&](CFileBuilder& f) { f.Record(a).Part(&kDriverB, 16).Part("cut", 3); }},
+        {"part longer than the rest of the file", 2, [&](CFileBuilder& f) { f.Record(a).Raw(U32(48) + "short"); }},
+        {"label of an output kind in the input map", 2, [&](CFileBuilder& f) { f.Record(a).Record(crossed); }},
+        {"label describing another channel", 2, [&](CFileBuilder& f) { f.Record(a).Record(moved); }},
+        {"negative label number", 1, [&](CFileBuilder& f) { f.Record(negative); }},
+        {"bytes after the last record", 2, [&](CFileBuilder& f) { f.Record(a).Record(b).Raw("xx"); }},
+        {"NUL inside the name", 1,
+         [&](CFileBuilder& f) { f.Part(&kDriverB, 16).Part("ab\0cd", 5).Part(longName, 0).Part(longName, 0); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CFileBuilder file(1, c.count);
+        c.build(file);
+        file.Save(m_path);
+        m_manager.RemoveAll();
+        m_manager.Add(HeldBefore());
+        CASIOChnnMarkList before;
+        before.Copy(m_manager);
+        EXPECT_EQ(m_manager.ReadFile(), 0);
+        EXPECT_TRUE(SameRecords(m_manager, before)) << "the labels held before stay";
+    }
+}
 
-    // A file cut inside its last record: the missing parts stay as a new record has them.
-    CFileBuilder(1, 1).Part(&kDriverB, 16).Part("cut", 3).Save(m_path);
-    ASSERT_EQ(m_manager.ReadFile(), 1);
-    ASSERT_EQ(m_manager.GetCount(), 1);
-    EXPECT_STREQ(m_manager[0].m_szName, "cut");
-    EXPECT_FALSE(m_manager[0].m_InputMap[0].IsLabelled());
+// Fixed-seed damage to a sound file of three labelled drivers: every damaged file is either
+// refused with the labels unchanged, or gives labels that a save writes back and a read takes
+// again unchanged.
+TEST_F(AsioChnnMarkFile, MutatedFilesAreRefusedOrReadAsSoundLabels)
+{
+    ASIOChannMark a = Record(kDriverA, "QX47 ASIO Driver"), b = Record(kDriverB, "Brenmoor"), q = Record(kQx47Driver, "");
+    Label(a.m_InputMap, 0, 0, 0);
+    Label(a.m_InputMap, 3, 4, 5);
+    Label(a.m_OutputMap, 15, 5, 2);
+    Label(b.m_OutputMap, 0, 2, 1);
+    CFileBuilder valid(1, 3);
+    valid.Record(a).Record(b).Record(q);
+    valid.Save(m_path);
+    const std::string validBytes = TestFolder::ReadBytes(m_path);
+    const std::wstring again = m_folder / L"again.dat";
+
+    CMutationCampaign campaign(47, {"Sonafer.dll", "QxMfc.dll"});
+    const int nAccepted = campaign.Run(validBytes, 3000, false, [&](const std::string& input) {
+        TestFolder::WriteBytes(m_path, input);
+        m_manager.RemoveAll();
+        m_manager.Add(HeldBefore());
+        CASIOChnnMarkList before;
+        before.Copy(m_manager);
+        if (m_manager.ReadFile() == 0)
+        {
+            EXPECT_TRUE(SameRecords(m_manager, before)) << "a refused file changed the labels";
+            return false;
+        }
+        CASIOChnnManager copy;
+        copy.Init(nullptr, again.c_str(), nullptr);
+        copy.Copy(m_manager);
+        EXPECT_EQ(copy.SaveFile(), 1);
+        copy.RemoveAll();
+        EXPECT_EQ(copy.ReadFile(), 1) << "what was read does not read back";
+        EXPECT_TRUE(SameRecords(copy, m_manager));
+        return true;
+    });
+    EXPECT_GT(nAccepted, 0) << "some damage leaves a sound file (a flipped name byte)";
 }
 
 TEST(AsioChnnMarkList, EachClassIdStandsOnce)

@@ -8,6 +8,7 @@
 #include "ConfigData.h"
 #include "SettingConfig.h"
 #include "support/TestFolder.h"
+#include <fuzz/MutationCampaign.h>
 
 namespace
 {
@@ -95,6 +96,35 @@ const std::vector<std::pair<std::wstring, std::vector<std::wstring>>> STORED_KEY
     {L"NetworkSetting", {L"AutoRecMsg", L"MsgID"}},
     {L"TextBoxSetting", {L"TextColor", L"LogFont"}},
 };
+
+// The on/off keys, which a file may set only to 0 or 1.
+const std::wstring SWITCH_KEYS =
+    L"|TrayBtnClose|StartToTray|OpenRecentPrj|AutoAssociateExtension|ShowEffectListFirst|WinTopMost|"
+    L"SwitchSoftAfterStart|PluginUITopMost|SwitchToPlugin|DrawGridFlag|ShowResCount|ShowDO8Only|LastShowDO8|"
+    L"DO8TopMost|LastShowVSTMX6|IsMiniWindow|ShowLeftSpectrum|ShowRightSpectrum|AutoRecMsg|NewPrj|OpenPrj|SavePrj|"
+    L"SaveAsPrj|Undo|Redo|LeftAlign|TopAlign|LevelEQ|VerEQ|BKGrid|AutoAlign|ZoomIn|ZoomOut|ViewNormal|Allobj|"
+    L"ViewMid|Hand|Del|SideRoad|NoSideRoad|Disconnect|Reconnect|MinSelect|MaxSelect|Mute|Respeak|Adjust|"
+    L"DwonLoadEffect|AddText|ASIOSetup|";
+
+[[maybe_unused]] bool IsSwitch(const std::wstring& key) { return SWITCH_KEYS.find(L"|" + key + L"|") != std::wstring::npos; }
+
+// A value of its own for every integer key, for a round trip that shows that no two keys share
+// a member: the switches spell their own number in binary over the passes, the DSP type cycles
+// through its three values, and every other key takes a value far from every default.
+[[maybe_unused]] std::map<std::wstring, int> DistinctValues(int nPass)
+{
+    std::map<std::wstring, int> values;
+    int value = 1001, nSwitch = 1;
+    for (const auto& section : STORED_KEYS)
+        for (const auto& key : section.second)
+        {
+            if (key == L"BkImagePath" || key == L"LogFont" || key == L"Count")
+                continue;
+            values[key] = IsSwitch(key) ? (nSwitch++ >> nPass) & 1 : key == L"DefualtDspType" ? 1 + nPass % 3 : value++;
+        }
+    return values;
+}
+const int DISTINCT_PASSES = 6; // 50 switches
 
 // The sections of an ini file and their keys, in file order.
 [[maybe_unused]] std::vector<std::pair<std::wstring, std::vector<std::wstring>>> ReadLayout(const std::wstring& path)
@@ -273,33 +303,35 @@ TEST_F(ConfigDataTest, FirstSaveCreatesTheUserIniWhichIsReadFromThenOn)
 
 TEST_F(ConfigDataTest, SaveThenLoadGivesIdenticalMembers)
 {
-    // Every integer key with a value of its own (far from every default), read into one object.
-    std::string text;
-    int value = 1001;
-    for (const auto& section : STORED_KEYS)
-    {
-        text += "[" + std::string(section.first.begin(), section.first.end()) + "]\r\n";
-        for (const auto& key : section.second)
-            if (key != L"BkImagePath" && key != L"LogFont" && key != L"Count")
-                text += std::string(key.begin(), key.end()) + "=" + std::to_string(value++) + "\r\n";
-    }
-    WriteIni(DefaultIni(), text);
-    TestConfig original(AppData(), Program());
-    EXPECT_EQ(1001 + 4, original.m_ShowEffectListFirst);
-
     // Every key comes back with its own value (window geometry aside, which is fitted to the
     // screen): no two keys share a member.
-    std::wstring resaved = m_folder / L"resaved.ini";
-    original.SaveConfingInfo(resaved.c_str());
     const std::wstring fitted = L"|MainWidth|MainHeight|MiniWidth|MiniHeight|MainPosX|MainPosY|MiniPosX|MiniPosY|"
-                                L"VstDO6PosX|VstDO6PosY|DO8PosX|DO8PosY|BkImagePath|LogFont|Count|";
-    value = 1001;
-    for (const auto& section : STORED_KEYS)
-        for (const auto& key : section.second)
-            if (fitted.find(L"|" + key + L"|") == std::wstring::npos)
-                EXPECT_EQ(std::to_wstring(value++), ReadValue(resaved, section.first.c_str(), key.c_str())) << key;
-            else if (key != L"BkImagePath" && key != L"LogFont" && key != L"Count")
-                ++value;
+                                L"VstDO6PosX|VstDO6PosY|DO8PosX|DO8PosY|";
+    const std::wstring resaved = m_folder / L"resaved.ini";
+    for (int pass = 0; pass < DISTINCT_PASSES; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        const std::map<std::wstring, int> values = DistinctValues(pass);
+        std::string text;
+        for (const auto& section : STORED_KEYS)
+        {
+            text += "[" + std::string(section.first.begin(), section.first.end()) + "]\r\n";
+            for (const auto& key : section.second)
+                if (values.count(key) != 0)
+                    text += std::string(key.begin(), key.end()) + "=" + std::to_string(values.at(key)) + "\r\n";
+        }
+        WriteIni(DefaultIni(), text);
+        TestConfig loaded(AppData(), Program());
+        ASSERT_STREQ(DefaultIni().c_str(), loaded.GetReadFilePath());
+        loaded.SaveConfingInfo(resaved.c_str());
+        for (const auto& section : STORED_KEYS)
+            for (const auto& key : section.second)
+                if (values.count(key) != 0 && fitted.find(L"|" + key + L"|") == std::wstring::npos)
+                    EXPECT_EQ(std::to_wstring(values.at(key)), ReadValue(resaved, section.first.c_str(), key.c_str()))
+                        << key;
+    }
+    TestConfig original(AppData(), Program());
+    EXPECT_EQ(DistinctValues(DISTINCT_PASSES - 1).at(L"PanelWidth"), original.m_PanelWidth);
     original.m_ColorBK = -2013265921;
     original.m_ColorPlugSideMute = -5;
     original.m_MainPosX = -300;
@@ -372,12 +404,12 @@ TEST_F(ConfigDataTest, ShortcutCountIsBoundedByTheTable)
     std::string text = "[ShortcutSetting]\r\nCount=150\r\n";
     for (int i = 0; i < 150; ++i)
         text += std::to_string(i) + "=0B004E00D00730\r\n";
-    text += "[OperateHabitSetting]\r\nAutoAssociateExtension=77\r\n";
+    text += "[OperateHabitSetting]\r\nAutoAssociateExtension=0\r\n";
     WriteIni(DefaultIni(), text);
     TestConfig config(AppData(), Program());
     EXPECT_EQ(100, config.m_Count);
     EXPECT_EQ(2000, config.m_ShortcutRecords[99].cmd);
-    EXPECT_EQ(77, config.m_AutoAssociateExtension);   // the member after the table is intact
+    EXPECT_EQ(0, config.m_AutoAssociateExtension);    // the member after the table is intact
 
     config.m_Count = 250;   // an out-of-range count is never written either
     std::wstring file = m_folder / L"count.ini";
@@ -408,6 +440,111 @@ TEST_F(ConfigDataTest, LoadFitsTheWindowsToTheScreen)
     EXPECT_EQ(ScreenWidth(), config.m_MainWidth);
     EXPECT_EQ(220, config.m_MiniWidth);
     EXPECT_EQ(0, config.m_MainPosX);   // (W - MainWidth) / 2 with MainWidth = W
+}
+
+// A settings file with one value that no setting can have is refused whole: whatever else it
+// says is not taken either, and every setting stays as it was.
+TEST_F(ConfigDataTest, FilesWithImpossibleValuesAreRefusedWholeAndChangeNothing)
+{
+    WriteIni(DefaultIni(), "[SystemSetting]\r\nPanelWidth=250\r\n");
+    TestConfig config(AppData(), Program());
+    ASSERT_EQ(250, config.m_PanelWidth);
+    LOGFONTW unterminated = {};
+    wmemset(unterminated.lfFaceName, L'A', LF_FACESIZE);
+    const std::wstring damaged = m_folder / L"damaged.ini";
+    const struct
+    {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"switch 2", "[SystemSetting]\r\nWinTopMost=2\r\n"},
+        {"switch -1", "[ToolBarSetting]\r\nUndo=-1\r\n"},
+        {"switch 10", "[NetworkSetting]\r\nAutoRecMsg=10\r\n"},
+        {"DSP type 0", "[SystemSetting]\r\nDefualtDspType=0\r\n"},
+        {"DSP type 4", "[SystemSetting]\r\nDefualtDspType=4\r\n"},
+        {"negative panel width", "[SystemSetting]\r\nPanelWidth=-5\r\n"},
+        {"huge panel width", "[SystemSetting]\r\nPanelWidth=40000\r\n"},
+        {"face name without terminator", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteIni(damaged, "[OperateHabitSetting]\r\nTrayBtnClose=1\r\n[ColorSetting]\r\nColorPlugTop=77\r\n" + c.text);
+        if (c.text.empty())
+            WritePrivateProfileStructW(L"TextBoxSetting", L"LogFont", &unterminated, sizeof(unterminated), damaged.c_str());
+        const std::string before = Members(config);
+        EXPECT_FALSE(config.LoadConfigInfo(damaged.c_str()));
+        EXPECT_EQ(before, Members(config)) << "a refused file changed the settings";
+    }
+    WriteIni(damaged, "[OperateHabitSetting]\r\nTrayBtnClose=1\r\n[SystemSetting]\r\nDefualtDspType=3\r\n");
+    EXPECT_TRUE(config.LoadConfigInfo(damaged.c_str()));
+    EXPECT_EQ(1, config.m_TrayBtnClose);
+    EXPECT_EQ(3, config.m_DefualtDspType);
+}
+
+// A damaged user file at start-up gives way to the shipped default copy (the next save writes a
+// sound user file), and a damaged default copy to the values of a first start.
+TEST_F(ConfigDataTest, ADamagedUserFileFallsBackToTheDefaultCopy)
+{
+    CreateDirectoryW((AppData() + L"\\Mirvok QX47").c_str(), NULL);
+    CreateDirectoryW(UserFolder().c_str(), NULL);
+    WriteIni(UserIni(), "[SystemSetting]\r\nWinTopMost=7\r\nPanelWidth=300\r\n");
+    WriteIni(DefaultIni(), "[SystemSetting]\r\nWinTopMost=1\r\n");
+    {
+        TestConfig config(AppData(), Program());
+        EXPECT_EQ(1, config.m_WinTopMost);
+        EXPECT_EQ(200, config.m_PanelWidth) << "nothing of the refused file is taken";
+        EXPECT_STREQ(UserIni().c_str(), config.GetReadFilePath());
+    }
+    WriteIni(DefaultIni(), "[SystemSetting]\r\nShowResCount=5\r\n");
+    TestConfig config(AppData(), Program());
+    EXPECT_EQ(1000, config.m_MainWidth) << "the first-start value";
+    EXPECT_EQ(1, config.m_ShowResCount);
+    EXPECT_EQ(0, config.m_MiniWidth);
+}
+
+// Fixed-seed damage to a full settings file: each damaged file is refused with the settings
+// unchanged, or it gives every switch 0 or 1, a DSP type of 1 to 3 and a panel width in range,
+// and a second load of it gives the same settings.
+TEST_F(ConfigDataTest, MutatedFilesAreRefusedOrGiveSoundSettings)
+{
+    TestConfig pristine(AppData(), Program());
+    pristine.m_Count = 2;
+    pristine.m_ShortcutRecords[0] = Accel(0x09, 'A', 2000);
+    pristine.m_ShortcutRecords[1] = Accel(0x0B, 'B', 2001);
+    wcscpy(pristine.m_BkImagePath, L"C:\\Pictures\\back.png");
+    const std::wstring valid = m_folder / L"valid.ini", input = m_folder / L"input.ini";
+    pristine.SaveConfingInfo(valid.c_str());
+    const std::string validText = TestFolder::ReadBytes(valid);
+    // What the reader reads from a file, with the default of a missing key.
+    auto stored = [&](const std::wstring& section, const std::wstring& key, int nDefault) {
+        return (int)GetPrivateProfileIntW(section.c_str(), key.c_str(), nDefault, input.c_str());
+    };
+
+    CMutationCampaign campaign(1105, {"Sonafer.dll", "QxMfc.dll"});
+    const int nAccepted = campaign.Run(validText, 400, true, [&](const std::string& text) {
+        TestFolder::WriteBytes(input, text);
+        TestConfig config = pristine;
+        if (!config.LoadConfigInfo(input.c_str()))
+        {
+            EXPECT_EQ(Members(pristine), Members(config)) << "a refused file changed the settings";
+            return false;
+        }
+        for (const auto& section : STORED_KEYS)
+            for (const auto& key : section.second)
+                if (IsSwitch(key))
+                {
+                    const int value = stored(section.first, key, 0);
+                    EXPECT_TRUE(value == 0 || value == 1) << "switch " << (const char*)CW2A(key.c_str()) << " = " << value;
+                }
+        EXPECT_TRUE(config.m_DefualtDspType >= 1 && config.m_DefualtDspType <= 3);
+        EXPECT_TRUE(config.m_PanelWidth >= 0 && config.m_PanelWidth <= 32767);
+        TestConfig again = pristine;
+        EXPECT_TRUE(again.LoadConfigInfo(input.c_str()));
+        EXPECT_EQ(Members(config), Members(again));
+        return true;
+    });
+    EXPECT_GT(nAccepted, 0);
 }
 
 #else  // QX47_COMPACT

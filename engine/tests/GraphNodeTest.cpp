@@ -4,6 +4,7 @@
 #include <Sonafer.h>
 #include "support/TestGraphHost.h"
 #include "support/Throws.h"
+#include <fuzz/MutationCampaign.h>
 #include <QxTestKxControl.h>
 #include <cstdio>
 #include <functional>
@@ -421,7 +422,7 @@ TEST(PlugInListWalks, ExistingLoopTerminates)
 
 // --- KX code record and DSP resources ----------------------------------------------------------
 
-TEST(KxRecord, ReadInPlaceInBothFormats)
+TEST(KxRecord, CopiedIntoTheNodeInBothFormats)
 {
     struct { int format; unsigned regSize, codeSize; } rows[] = {{0, 32, 12}, {1, 44, 24}};
     for (const auto& r : rows)
@@ -435,8 +436,9 @@ TEST(KxRecord, ReadInPlaceInBothFormats)
         SFakeCompiler compiler;
         CSmpEffect* node = host.LoadPlugin(kx.Path());
         ASSERT_NE(node, nullptr);
-        KxMicrocode* rec = kx.GetRecord();
-        EXPECT_EQ(node->m_pKxRecord, rec) << "the record stays in the plug-in";
+        const KxMicrocode* rec = node->m_pKxRecord;
+        ASSERT_NE(rec, nullptr);
+        EXPECT_NE(rec, kx.GetRecord()) << "the node works on its own copy of the record";
         EXPECT_EQ(rec->RegisterSize(), r.regSize);
         EXPECT_EQ(rec->InstructionSize(), r.codeSize);
         EXPECT_EQ(node->m_wRegisterCount, 5);
@@ -761,7 +763,9 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
     const size_t timeLenAt = nameLenAt + 4 + 4;
     uint32_t timeLen;
     memcpy(&timeLen, &base[timeLenAt], 4);
-    const size_t countAt = timeLenAt + 4 + timeLen;
+    const size_t countAt = timeLenAt + 4 + timeLen, valueAt = countAt + 4;
+    uint32_t nameLen;
+    memcpy(&nameLen, &base[nameLenAt], 4);
     struct Case
     {
         const char* name;
@@ -773,6 +777,13 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
         {"snapshot name length 300", [&](auto& d) { PutU32(d, nameLenAt, 300); }},
         {"time length 129", [&](auto& d) { PutU32(d, timeLenAt, 129); }},
         {"more values than parameters", [&](auto& d) { PutU32(d, countAt, 4); d.resize(d.size() + 4); }},
+        {"fewer values than parameters", [&](auto& d) { PutU32(d, countAt, 2); d.resize(d.size() - 4); }},
+        {"value NaN", [&](auto& d) { PutU32(d, valueAt, 0x7FC00000); }},
+        {"value infinite", [&](auto& d) { PutU32(d, valueAt + 4, 0x7F800000); }},
+        {"value above 1", [&](auto& d) { PutU32(d, valueAt + 8, 0x3F800001); }},
+        {"value below 0", [&](auto& d) { PutU32(d, valueAt, 0xBC000000); }},
+        {"empty name", [&](auto& d) { PutU32(d, nameLenAt, 0); d.erase(d.begin() + nameLenAt + 4, d.begin() + nameLenAt + 4 + nameLen); }},
+        {"NUL inside the name", [&](auto& d) { d[nameLenAt + 5] = 0; }},
         {"value count beyond the file", [&](auto& d) { PutU32(d, countAt, 0x40000000); }},
         {"truncated", [&](auto& d) { d.resize(d.size() - 2); }},
         {"trailing bytes", [&](auto& d) { d.push_back(0); }},
@@ -792,6 +803,88 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
     EXPECT_EQ(f.manager.LoadFromFile(good.c_str()), 1) << "the undamaged file still loads";
     DeleteFileW(good.c_str());
     DeleteFileW(bad.c_str());
+}
+
+namespace
+{
+std::vector<std::wstring> SnapshotNames(const CSmpEffect* node)
+{
+    std::vector<std::wstring> names;
+    for (INT_PTR i = 0; i < node->m_SnapshotList.GetCount(); ++i)
+        names.push_back(node->m_SnapshotList[i].GetSnapshotName());
+    return names;
+}
+}
+
+// A whole-list file damaged in its last snapshot adds none of the snapshots before the damage.
+TEST(Snapshots, ADamagedListFileAddsNothing)
+{
+    SSnapshotFixture f;
+    ASSERT_NE(f.node, nullptr);
+    const std::wstring path = WideBinPath("GraphNodeTest-list.kz");
+    for (const wchar_t* name : {L"One", L"Two", L"Three"})
+        ASSERT_EQ(f.manager.Create(name), 1);
+    ASSERT_EQ(f.manager.SaveAllToFile(path.c_str()), 1);
+    std::vector<unsigned char> data = ReadFile(path);
+    PutU32(data, data.size() - 4, 0x7F800000); // the last value of the last snapshot
+    WriteFile(path, data);
+    ASSERT_EQ(f.manager.Delete(2), 1);
+    ASSERT_EQ(f.manager.Delete(1), 1);
+    ASSERT_EQ(f.manager.Rename(0, L"Held"), 1);
+    EXPECT_EQ(f.manager.LoadAllFromFile(path.c_str()), 0);
+    EXPECT_EQ(SnapshotNames(f.node), std::vector<std::wstring>{L"Held"});
+    DeleteFileW(path.c_str());
+}
+
+// Fixed-seed damage to a whole-list file of three snapshots: each damaged file is refused with
+// the node's list unchanged, or adds snapshots as Create makes them (a name, one value in 0..1
+// per parameter) that save and load back unchanged.
+TEST(Snapshots, MutatedListFilesAreRefusedOrAddSoundSnapshots)
+{
+    SSnapshotFixture f;
+    ASSERT_NE(f.node, nullptr);
+    const std::wstring path = WideBinPath("GraphNodeTest-mutated.kz"), again = WideBinPath("GraphNodeTest-again.kz");
+    const float values[3][3] = {{0.0f, 0.5f, 1.0f}, {0.25f, 0.75f, 0.125f}, {1.0f, 1.0f, 0.0f}};
+    const wchar_t* names[3] = {L"Soft", L"Loud", L"Edge"};
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int k = 0; k < 3; ++k)
+            f.node->EffSetParameter(k, values[i][k]);
+        ASSERT_EQ(f.manager.Create(names[i]), 1);
+    }
+    ASSERT_EQ(f.manager.SaveAllToFile(path.c_str()), 1);
+    const std::vector<unsigned char> valid = ReadFile(path);
+    const CSnapshotList held = f.node->m_SnapshotList;
+
+    CMutationCampaign campaign(1125, {"Sonafer.dll", "QxMfc.dll"});
+    const int nAccepted = campaign.Run(std::string(valid.begin(), valid.end()), 3000, false, [&](const std::string& input) {
+        WriteFile(path, std::vector<unsigned char>(input.begin(), input.end()));
+        f.node->m_SnapshotList = held;
+        f.node->m_SnapshotList.RemoveAt(0);
+        const std::vector<std::wstring> before = SnapshotNames(f.node);
+        if (f.manager.LoadAllFromFile(path.c_str()) == 0)
+        {
+            EXPECT_EQ(before, SnapshotNames(f.node)) << "a refused file changed the list";
+            return false;
+        }
+        for (INT_PTR i = 0; i < f.node->m_SnapshotList.GetCount(); ++i)
+        {
+            const CSnapshot& s = f.node->m_SnapshotList[i];
+            EXPECT_NE(s.GetSnapshotName()[0], 0);
+            EXPECT_EQ(s.GetCount(), 3);
+            for (int k = 0; k < s.GetCount(); ++k)
+                EXPECT_TRUE(s.GetAt(k) >= 0.0f && s.GetAt(k) <= 1.0f) << s.GetAt(k);
+        }
+        EXPECT_EQ(f.manager.SaveAllToFile(again.c_str()), 1) << "what was added cannot be saved";
+        const std::vector<std::wstring> loaded = SnapshotNames(f.node);
+        f.node->m_SnapshotList.RemoveAll();
+        EXPECT_EQ(f.manager.LoadAllFromFile(again.c_str()), 1);
+        EXPECT_EQ(loaded, SnapshotNames(f.node));
+        return true;
+    });
+    EXPECT_GT(nAccepted, 0);
+    DeleteFileW(path.c_str());
+    DeleteFileW(again.c_str());
 }
 
 TEST(Snapshots, FailedSaveLeavesNoFile)

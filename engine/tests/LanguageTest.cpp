@@ -4,6 +4,7 @@
 #include "Language.h"
 #include "StringList2.h"
 #include "support/TestFolder.h"
+#include <fuzz/MutationCampaign.h>
 
 namespace
 {
@@ -18,13 +19,14 @@ TEST(StringList2, ReadsGbkLinesWithKeysLineBreaksAndLaterLinesWinning)
 {
     TestFolder folder(L"lang");
     // "第一行" and "第二行" in GBK, joined by a backslash-n pair; CRLF and LF line ends; a
-    // repeated key; a line shorter than a key; a last line without a line end.
+    // repeated key; a key without text; a blank line; a last line without a line end.
     const std::string bytes =
         "0007seven\r\n"
         "0012\xB5\xDA\xD2\xBB\xD0\xD0\\n\xB5\xDA\xB6\xFE\xD0\xD0\n"
         "0005old\n"
         "0005new\r\n"
-        "12\n"
+        "0040\n"
+        "\r\n"
         "0030a\\nb\\nc\n"
         "0020end";
     ASSERT_TRUE(TestFolder::WriteBytes(folder / L"x.lang", bytes));
@@ -35,9 +37,69 @@ TEST(StringList2, ReadsGbkLinesWithKeysLineBreaksAndLaterLinesWinning)
     EXPECT_STREQ(L"seven", Text(table, L"0007"));
     EXPECT_STREQ(L"\u7B2C\u4E00\u884C\n\u7B2C\u4E8C\u884C", Text(table, L"0012"));
     EXPECT_STREQ(L"new", Text(table, L"0005"));
-    EXPECT_STREQ(L"", Text(table, L"12"));
+    EXPECT_STREQ(L"", Text(table, L"0040"));
+    EXPECT_EQ(6, (int)table.GetCount()) << "a blank line adds no entry";
     EXPECT_STREQ(L"a\nb\nc", Text(table, L"0030"));
     EXPECT_STREQ(L"end", Text(table, L"0020"));
+}
+
+// A damaged file is refused whole: it neither loses texts (a line whose bytes are not GBK text)
+// nor brings in keys that no text number can ask for.
+TEST(StringList2, DamagedFilesAreRefusedWholeAndChangeNothing)
+{
+    TestFolder folder(L"langdamaged");
+    const struct
+    {
+        const char* what;
+        std::string line;
+    } cases[] = {
+        {"line shorter than a key", "12"},
+        {"key that is no number", "00a7text"},
+        {"negative key", "-001text"},
+        {"cut GBK character", "0009\xB5"},
+        {"byte that starts no GBK character", "0009\xFF\xFF"},
+        {"NUL inside the text", std::string("0009a\0b", 7)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TestFolder::WriteBytes(folder / L"x.lang", "0001new caption\r\n" + c.line + "\r\n0003three\r\n"));
+        CStringList2 table;
+        table.AddLine(L"0001kept");
+        EXPECT_FALSE(table.ReadLanguageFile((folder / L"x.lang").c_str()));
+        EXPECT_EQ(1, (int)table.GetCount());
+        EXPECT_STREQ(L"kept", Text(table, L"0001"));
+    }
+}
+
+// Fixed-seed damage to the shipped file: each damaged copy is refused with the table unchanged,
+// or gives a table of four-digit keys only, whose texts a GBK file of those lines gives back.
+TEST(StringList2, MutatedFilesAreRefusedOrGiveFourDigitKeys)
+{
+    TestFolder folder(L"langmutated");
+    const std::string shipped = TestFolder::ReadBytes(TestFolder::ProgramFolder() + L"\\data\\Language\\Chinese.lang");
+    ASSERT_GT(shipped.size(), 100u);
+    CMutationCampaign campaign(1106, {"Sonafer.dll", "QxMfc.dll"});
+    const int nAccepted = campaign.Run(shipped, 2000, true, [&](const std::string& bytes) {
+        TestFolder::WriteBytes(folder / L"x.lang", bytes);
+        CStringList2 table;
+        table.AddLine(L"0001kept");
+        if (!table.ReadLanguageFile((folder / L"x.lang").c_str()))
+        {
+            EXPECT_EQ(1, (int)table.GetCount());
+            EXPECT_STREQ(L"kept", Text(table, L"0001"));
+            return false;
+        }
+        POSITION pos = table.GetStartPosition();
+        while (pos != NULL)
+        {
+            CString key, text;
+            table.GetNextAssoc(pos, key, text);
+            EXPECT_TRUE(key.GetLength() == 4 && wcsspn(key, L"0123456789") == 4) << "foreign key " << (const char*)CW2A(key);
+        }
+        return true;
+    });
+    EXPECT_GT(nAccepted, 0);
 }
 
 TEST(StringList2, MissingFileLeavesTheTableAlone)

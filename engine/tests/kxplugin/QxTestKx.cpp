@@ -30,6 +30,8 @@ struct SState
     int outputs = 2;
     int codeCount = -1; // -1: one copy per output (below)
     KxInstruction code[QXKX_MAX_CODE] = {};
+    bool readOnly = false;    // the record and its arrays in read-only pages
+    bool inputsFromIo = false; // the instructions read hardware input 1 as their X operand
 } g;
 
 AEffect g_effect;
@@ -43,6 +45,16 @@ BYTE* CommittedPageEnd()
     BYTE* base = (BYTE*)VirtualAlloc(nullptr, 2 * si.dwPageSize, MEM_RESERVE, PAGE_NOACCESS);
     VirtualAlloc(base, si.dwPageSize, MEM_COMMIT, PAGE_READWRITE);
     return base + si.dwPageSize;
+}
+
+// The committed page that holds the array's last byte.
+void ProtectPage(BYTE* pLast, DWORD protect)
+{
+    SYSTEM_INFO si;
+    GetSystemInfo(&si);
+    BYTE* page = (BYTE*)((ULONG_PTR)pLast & ~((ULONG_PTR)si.dwPageSize - 1));
+    DWORD old;
+    VirtualProtect(page, si.dwPageSize, protect, &old);
 }
 
 void FillRegister(BYTE* entry, const char* name, uint8_t type, uint16_t id, int32_t value)
@@ -81,7 +93,7 @@ KxInstruction CodeLine(unsigned i)
     KxInstruction c = {};
     c.r = (uint16_t)((g.inputs + i) << 3);
     c.a = g.inputs > 0 ? (uint16_t)((i % g.inputs) << 3) : 1;
-    c.x = (uint16_t)((g.inputs + g.outputs) << 3);
+    c.x = g.inputsFromIo ? (uint16_t)(1 << 3 | 2) : (uint16_t)((g.inputs + g.outputs) << 3);
     c.y = 1;
     return c;
 }
@@ -100,6 +112,9 @@ void BuildRecord()
         s_pInfoEnd = CommittedPageEnd();
         s_pCodeEnd = CommittedPageEnd();
     }
+    BYTE* const lastBytes[3] = {s_pHeaderEnd - 1, s_pInfoEnd - 1, s_pCodeEnd - 1};
+    for (BYTE* p : lastBytes)
+        ProtectPage(p, PAGE_READWRITE);
     // Each array ends at its page end whatever the entry size of the format and the counts.
     BYTE* info = s_pInfoEnd - nRegs * regSize;
     BYTE* code = s_pCodeEnd - nCode * codeSize;
@@ -136,6 +151,9 @@ void BuildRecord()
     default: break;
     }
     g_pRecord = g.damage == QXKX_NO_RECORD ? nullptr : h;
+    if (g.readOnly)
+        for (BYTE* p : lastBytes)
+            ProtectPage(p, PAGE_READONLY);
 }
 
 VstIntPtr VSTCALLBACK Dispatcher(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
@@ -228,4 +246,10 @@ extern "C" __declspec(dllexport) KxMicrocode* QxKx_GetRecord()
 extern "C" __declspec(dllexport) void QxKx_SetEntryThrows(int throws)
 {
     g.entryThrows = throws != 0;
+}
+
+extern "C" __declspec(dllexport) void QxKx_SetRecordMemory(int readOnly, int inputsFromIo)
+{
+    g.readOnly = readOnly != 0;
+    g.inputsFromIo = inputsFromIo != 0;
 }

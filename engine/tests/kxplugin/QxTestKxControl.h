@@ -33,3 +33,6 @@ typedef void (*PFN_QxKx_SetPins)(int inputs, int outputs);
 // goes back to one copy per output.
 typedef void (*PFN_QxKx_SetCode)(const struct KxInstruction* code, int count);
 typedef void (*PFN_QxKx_SetEntryThrows)(int throws);
+// readOnly: the record and both arrays lie in read-only pages; inputsFromIo: the instructions
+// read hardware input 1 (an I/O operand that a routing plug-in's inputs are patched through).
+typedef void (*PFN_QxKx_SetRecordMemory)(int readOnly, int inputsFromIo);

@@ -23,6 +23,27 @@ void AFXAPI SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount)
     }
 }
 
+// The fewest bytes one stored element takes: what a loading collection may assume of a count
+// before it allocates. Specialize it together with SerializeElements.
+template <class TYPE>
+constexpr ULONGLONG AfxSerializedSizeAtLeast()
+{
+    return sizeof(TYPE);
+}
+
+// A string takes at least its one length byte.
+template <>
+constexpr ULONGLONG AfxSerializedSizeAtLeast<CStringW>()
+{
+    return 1;
+}
+
+template <>
+constexpr ULONGLONG AfxSerializedSizeAtLeast<CStringA>()
+{
+    return 1;
+}
+
 template <>
 inline void AFXAPI SerializeElements<CStringW>(CArchive& ar, CStringW* pElements, INT_PTR nCount)
 {

@@ -40,6 +40,10 @@ public:
 
     void WriteCount(DWORD_PTR dwCount);
     DWORD_PTR ReadCount();
+    // Loading: the bytes still to be read, buffered and left in the file (the largest value when
+    // the file cannot tell its length). Collections bound a stored count by it before they
+    // allocate. Not a member of the framework's archive.
+    ULONGLONG GetBytesLeft() const;
 
     // Text lines, as written by WriteString (no terminator is added).
     void WriteString(LPCTSTR lpsz);

@@ -264,10 +264,22 @@ void CArray<TYPE, ARG_TYPE>::Serialize(CArchive& ar)
     }
     else
     {
+        // A damaged count must not allocate: every element takes at least its smallest stored
+        // size, so a count the rest of the archive cannot hold ends here, before any allocation.
+        // The elements are read into an array of their own, so a load that fails on the way
+        // leaves this array as it was.
         DWORD_PTR nCount = ar.ReadCount();
         if (nCount > (DWORD_PTR)(((size_t)-1 >> 1) / sizeof(TYPE)))
             AfxThrowArchiveException(CArchiveException::badIndex);
-        SetSize((INT_PTR)nCount, -1);
+        if ((ULONGLONG)nCount > ar.GetBytesLeft() / AfxSerializedSizeAtLeast<TYPE>())
+            AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+        CArray loaded;
+        loaded.SetSize((INT_PTR)nCount, -1);
+        SerializeElements<TYPE>(ar, loaded.m_pData, loaded.m_nSize);
+        std::swap(m_pData, loaded.m_pData);
+        std::swap(m_nSize, loaded.m_nSize);
+        std::swap(m_nMaxSize, loaded.m_nMaxSize);
+        return;
     }
     SerializeElements<TYPE>(ar, m_pData, m_nSize);
 }

@@ -186,6 +186,22 @@ void CArchive::WriteCount(DWORD_PTR dwCount)
 #endif
 }
 
+ULONGLONG CArchive::GetBytesLeft() const
+{
+    CheckLoading();
+    const ULONGLONG nBuffered = (ULONGLONG)(m_lpBufMax - m_lpBufCur);
+    try
+    {
+        const ULONGLONG nLength = m_pFile->GetLength(), nPosition = m_pFile->GetPosition();
+        return nBuffered + (nLength > nPosition ? nLength - nPosition : 0);
+    }
+    catch (CException* e)
+    {
+        e->Delete();
+        return ~0ull;
+    }
+}
+
 DWORD_PTR CArchive::ReadCount()
 {
     WORD wCount;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "QxMfc.h"
+#include <fuzz/MutationCampaign.h>
 #include <vector>
 
 namespace
@@ -278,6 +279,182 @@ TEST_F(CArchiveTest, ArraysSerializeCountThenElements)
     ASSERT_EQ(2, namesBack.GetSize());
     EXPECT_STREQ(L"", namesBack[0]);
     EXPECT_STREQ(kChineseW, namesBack[1]);
+}
+
+namespace
+{
+// Loads one array from the named file; the archive exception's cause, or -1 when it loaded.
+template <class ARRAY>
+int LoadArray(const CString& path, ARRAY& array)
+{
+    CFile f(path, CFile::modeRead);
+    CArchive ar(&f, CArchive::load);
+    try
+    {
+        array.Serialize(ar);
+        return -1;
+    }
+    catch (CArchiveException* e)
+    {
+        const int cause = e->m_cause;
+        e->Delete();
+        return cause;
+    }
+}
+
+// An array's elements as bytes, to compare contents before and after.
+template <class ARRAY>
+std::vector<BYTE> Stored(const ARRAY& array)
+{
+    const BYTE* p = (const BYTE*)array.GetData();
+    return std::vector<BYTE>(p, p + array.GetSize() * sizeof(array.GetData()[0]));
+}
+
+std::vector<BYTE> Stored(const CStringArray& array)
+{
+    std::vector<BYTE> bytes;
+    for (INT_PTR i = 0; i < array.GetSize(); ++i)
+    {
+        const BYTE* p = (const BYTE*)(LPCWSTR)array[i];
+        bytes.insert(bytes.end(), p, p + sizeof(wchar_t) * array[i].GetLength());
+        bytes.push_back(0xA5); // element boundary
+    }
+    return bytes;
+}
+// Three arrays of each element kind, holding one element each before a load.
+struct SHeldArrays
+{
+    SHeldArrays()
+    {
+        dwords.Add(7);
+        bytes.Add(8);
+        strings.Add(L"kept");
+    }
+    bool Unchanged() const
+    {
+        return dwords.GetSize() == 1 && dwords[0] == 7 && bytes.GetSize() == 1 && bytes[0] == 8 &&
+               strings.GetSize() == 1 && strings[0] == L"kept";
+    }
+    CDWordArray dwords;
+    CByteArray bytes;
+    CStringArray strings;
+};
+} // namespace
+
+// A damaged count never reaches an allocation: a count that the rest of the file cannot hold
+// is refused at once (the "FF FF 00 00 00 40" asked for 4 GB), and a load that fails
+// leaves the array as it was.
+TEST_F(CArchiveTest, DamagedCountsAreRefusedBeforeAnyAllocation)
+{
+    CAllocationWatch watch({"QxMfc.dll"});
+    const struct
+    {
+        const char* what;
+        int kind; // 0 DWORD, 1 BYTE, 2 string elements
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"DWORD count 0x40000000 in a 6-byte file", 0, Bytes("\xFF\xFF\x00\x00\x00\x40")},
+        {"DWORD count one beyond the data", 0, Bytes("\x02\x00\x01\x00\x00\x00")},
+        {"byte count 0xFFFFFFFE", 1, Bytes("\xFF\xFF\xFE\xFF\xFF\xFF" "abc")},
+        {"string count beyond the strings", 2, Bytes("\x03\x00\x01" "a" "\x01" "b")},
+        {"string count 0x7FFFFFFF", 2, Bytes("\xFF\xFF\xFF\xFF\xFF\x7F\x00")},
+        {"string length beyond the file", 2, Bytes("\x01\x00\xFF\xFE\xFF\xFF\xFF\x00\x10" "a")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteBytes(L"d.bin", c.bytes);
+        SHeldArrays held;
+        watch.Reset();
+        const int cause = c.kind == 0 ? LoadArray(Path(L"d.bin"), held.dwords)
+                          : c.kind == 1 ? LoadArray(Path(L"d.bin"), held.bytes)
+                                        : LoadArray(Path(L"d.bin"), held.strings);
+        EXPECT_EQ(CArchiveException::endOfFile, cause);
+        EXPECT_LT(watch.LargestRequest(), 64u * 1024u) << "an allocation for a count the file cannot hold";
+        EXPECT_TRUE(held.Unchanged());
+    }
+    // The watch sees the allocations of a sound load.
+    std::vector<BYTE> sound = Bytes("\xFF\xFF\x70\x11\x01\x00");
+    sound.resize(6 + 70000, 7);
+    WriteBytes(L"d.bin", sound);
+    CByteArray big;
+    watch.Reset();
+    EXPECT_EQ(-1, LoadArray(Path(L"d.bin"), big));
+    EXPECT_EQ(70000, big.GetSize());
+    EXPECT_GE(watch.LargestRequest(), 70000u);
+}
+
+// Fixed-seed damage to an archive of three arrays: each array either loads, and then stores and
+// loads back the same, or the load throws and leaves the array as it was.
+TEST_F(CArchiveTest, MutatedArraysLoadWholeOrNotAtAll)
+{
+    {
+        CDWordArray dwords;
+        CByteArray bytes;
+        CStringArray strings;
+        for (DWORD i = 0; i < 5; ++i)
+            dwords.Add(0x01000000u * i + i);
+        for (BYTE i = 0; i < 40; ++i)
+            bytes.Add(i);
+        strings.Add(L"");
+        strings.Add(kChineseW);
+        strings.Add(CString(L'x', 300));
+        CFile f(Path(L"valid.bin"), CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&f, CArchive::store);
+        dwords.Serialize(ar);
+        bytes.Serialize(ar);
+        strings.Serialize(ar);
+    }
+    const std::vector<BYTE> valid = ReadBytes(L"valid.bin");
+    CMutationCampaign campaign(2005, {"QxMfc.dll"});
+    const int nAccepted = campaign.Run(std::string(valid.begin(), valid.end()), 3000, false, [&](const std::string& input) {
+        WriteBytes(L"in.bin", std::vector<BYTE>(input.begin(), input.end()));
+        SHeldArrays held;
+        CDWordArray& dwords = held.dwords;
+        CByteArray& bytes = held.bytes;
+        CStringArray& strings = held.strings;
+        const std::vector<BYTE> before[3] = {Stored(dwords), Stored(bytes), Stored(strings)};
+        CFile f(Path(L"in.bin"), CFile::modeRead);
+        CArchive ar(&f, CArchive::load);
+        int nLoaded = 0;
+        try
+        {
+            dwords.Serialize(ar);
+            ++nLoaded;
+            bytes.Serialize(ar);
+            ++nLoaded;
+            strings.Serialize(ar);
+            ++nLoaded;
+        }
+        catch (CArchiveException* e)
+        {
+            e->Delete();
+        }
+        const std::vector<BYTE> after[3] = {Stored(dwords), Stored(bytes), Stored(strings)};
+        if (nLoaded < 3)
+            EXPECT_EQ(before[nLoaded], after[nLoaded]) << "a failed load changed array " << nLoaded;
+        // What loaded stores and loads back the same.
+        {
+            CFile out(Path(L"again.bin"), CFile::modeCreate | CFile::modeWrite);
+            CArchive store(&out, CArchive::store);
+            dwords.Serialize(store);
+            bytes.Serialize(store);
+            strings.Serialize(store);
+        }
+        CDWordArray dwords2;
+        CByteArray bytes2;
+        CStringArray strings2;
+        CFile back(Path(L"again.bin"), CFile::modeRead);
+        CArchive load(&back, CArchive::load);
+        dwords2.Serialize(load);
+        bytes2.Serialize(load);
+        strings2.Serialize(load);
+        EXPECT_EQ(after[0], Stored(dwords2));
+        EXPECT_EQ(after[1], Stored(bytes2));
+        EXPECT_EQ(after[2], Stored(strings2));
+        return nLoaded == 3;
+    });
+    EXPECT_GT(nAccepted, 0);
 }
 
 TEST_F(CStdioFileTest, ReadStringHandlesLineEndsInTextMode)
