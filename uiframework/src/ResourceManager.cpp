@@ -1,0 +1,319 @@
+#include "ResourceManager.h"
+
+#include <string.h>
+
+CResourceManager* CResourceManager::_Instance = NULL;
+ULONG_PTR CResourceManager::gdiplusToken = 0;
+
+namespace {
+
+const int kDefaultFontHeight = 15;
+
+// The cache key: trimmed of white space at both ends and upper-cased.
+CString MakeKey(const wchar_t* pszName)
+{
+    CString key(pszName ? pszName : L"");
+    key.Trim();
+    key.MakeUpper();
+    return key;
+}
+
+// A key the cache can hold whole (a longer one would be cut and could share an entry with
+// another name).
+bool IsUsableKey(const CString& key)
+{
+    return !key.IsEmpty() && key.GetLength() < MAX_PATH;
+}
+
+// The resource a key names in the skin library: the part after the last backslash, whose
+// extension is the resource type (the whole part when it has no dot).
+struct ResourceName
+{
+    CString name;
+    CString type;
+};
+
+ResourceName ResourceNameOf(const CString& key)
+{
+    ResourceName res;
+    res.name = key.Mid(key.ReverseFind(L'\\') + 1);
+    int dot = res.name.ReverseFind(L'.');
+    res.type = dot < 0 ? res.name : res.name.Mid(dot + 1);
+    return res;
+}
+
+bool FileExists(const CString& path)
+{
+    DWORD attributes = ::GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A GDI+ object that could not be made (or decoded) is dropped: callers only test for null.
+template <class T>
+T* KeepIfDecoded(T* pObject)
+{
+    if (pObject && pObject->GetLastStatus() == Gdiplus::Ok)
+        return pObject;
+    delete pObject;
+    return NULL;
+}
+
+} // namespace
+
+CResourceManager::CResourceManager()
+    : m_hMainWnd(NULL), m_hInstance(NULL), m_hMainSmallIcon(NULL), m_pLanguage(NULL),
+      m_lfDefault(), m_hSkinResDll(NULL)
+{
+    m_lfDefault.lfHeight = kDefaultFontHeight;
+    lstrcpynW(m_lfDefault.lfFaceName, L"Arial", LF_FACESIZE);
+}
+
+CResourceManager::~CResourceManager()
+{
+    for (INT_PTR i = 0; i < m_arrImageCache.GetCount(); ++i)
+        delete m_arrImageCache[i].pImage;
+    m_arrImageCache.RemoveAll();
+    if (m_hSkinResDll)
+        ::FreeLibrary(m_hSkinResDll);
+}
+
+CResourceManager* CResourceManager::CreateInstance()
+{
+    if (_Instance)
+        return _Instance;
+    Gdiplus::GdiplusStartupInput input;   // version 1, with GDI+'s own background thread
+    if (!gdiplusToken)
+        Gdiplus::GdiplusStartup(&gdiplusToken, &input, NULL);
+    _Instance = new CResourceManager;
+    return _Instance;
+}
+
+CResourceManager* CResourceManager::GetInstance()
+{
+    return _Instance;
+}
+
+void CResourceManager::DeleteInstance()
+{
+    delete _Instance;
+    _Instance = NULL;
+    if (gdiplusToken)
+        Gdiplus::GdiplusShutdown(gdiplusToken);
+    gdiplusToken = 0;
+}
+
+void CResourceManager::SetHINSTANCE(HINSTANCE hInstance)
+{
+    m_hInstance = hInstance;
+}
+
+HINSTANCE CResourceManager::GetHINSTANCE() const
+{
+    return m_hInstance;
+}
+
+BOOL CResourceManager::SetResourceDLLFileName(const wchar_t* pszPath)
+{
+    if (!pszPath)
+        return FALSE;
+    HINSTANCE hLoaded = ::LoadLibraryW(pszPath);
+    if (!hLoaded)
+        return FALSE;
+    if (m_hSkinResDll)
+        ::FreeLibrary(m_hSkinResDll);
+    m_hSkinResDll = hLoaded;
+    return TRUE;
+}
+
+void CResourceManager::SetLanguageSupporter(ILanguageSupport* pSupporter)
+{
+    m_pLanguage = pSupporter;
+}
+
+const wchar_t* CResourceManager::GetLanguageString(int nID) const
+{
+    return m_pLanguage ? m_pLanguage->GetString(nID) : NULL;
+}
+
+void CResourceManager::SetDefaultLogFont(const LOGFONTW& lf)
+{
+    m_lfDefault = lf;
+}
+
+LOGFONTW* CResourceManager::GetDefaultLogFont()
+{
+    return &m_lfDefault;
+}
+
+void CResourceManager::SetMainHWND(HWND hWnd)
+{
+    if (!m_hMainWnd)
+        m_hMainWnd = hWnd;
+}
+
+HWND CResourceManager::GetMainHWND()
+{
+    return _Instance ? _Instance->m_hMainWnd : NULL;
+}
+
+void CResourceManager::SetMainWndSmallIcon(HICON hIcon)
+{
+    m_hMainSmallIcon = hIcon;
+}
+
+HICON CResourceManager::GetMainWndSmallIcon() const
+{
+    return m_hMainSmallIcon;
+}
+
+INT_PTR CResourceManager::FindEntry(const CString& strKey) const
+{
+    for (INT_PTR i = 0; i < m_arrImageCache.GetCount(); ++i)
+        if (strKey == m_arrImageCache[i].szKey)
+            return i;
+    return -1;
+}
+
+// The entry of that key that the image goes to: entries holding nothing are dropped on the way.
+// Returns the entry's index, or -1 when the key has no entry with a bitmap to complete.
+INT_PTR CResourceManager::FindEntryForImage(const CString& strKey)
+{
+    INT_PTR i;
+    while ((i = FindEntry(strKey)) >= 0 && !m_arrImageCache[i].pImage && !m_arrImageCache[i].pBitmap)
+        m_arrImageCache.RemoveAt(i);
+    return i;
+}
+
+void CResourceManager::DropEntryIfEmpty(INT_PTR nIndex)
+{
+    if (!m_arrImageCache[nIndex].pImage && !m_arrImageCache[nIndex].pBitmap)
+        m_arrImageCache.RemoveAt(nIndex);
+}
+
+Gdiplus::Image* CResourceManager::GetImage(const wchar_t* pszName, BOOL bFromFile)
+{
+    CString key = MakeKey(pszName);
+    if (!IsUsableKey(key))
+        return NULL;
+    CString name(pszName);
+    name.Trim();
+    if (bFromFile && !FileExists(name))
+        return NULL;
+
+    INT_PTR entry = FindEntryForImage(key);
+    if (entry >= 0 && m_arrImageCache[entry].pImage)
+        return m_arrImageCache[entry].pImage;
+
+    Gdiplus::Image* pImage = LoadImageFor(key, name, bFromFile);
+    if (!pImage)
+        return NULL;
+    if (entry < 0) {
+        tagImageCache added = {};
+        lstrcpynW(added.szKey, key, MAX_PATH);
+        entry = m_arrImageCache.Add(added);
+    }
+    m_arrImageCache[entry].pImage = pImage;
+    return pImage;
+}
+
+Gdiplus::Image* CResourceManager::LoadImageFor(const CString& strKey, const CString& strName, BOOL bFromFile)
+{
+    if (bFromFile)
+        return KeepIfDecoded(new Gdiplus::Image(strName, TRUE));   // with colour correction
+    ResourceName res = ResourceNameOf(strKey);
+    if (res.type == L"BMP") {
+        if (!m_hSkinResDll)
+            return NULL;
+        return KeepIfDecoded(Gdiplus::Bitmap::FromResource(m_hSkinResDll, res.name));
+    }
+    return LoadImageFromResource(res.name, res.type);
+}
+
+// A stream over a copy of the resource's bytes. The stream owns the copy and frees it when the
+// last reference goes: GDI+ may keep reading from the stream for as long as the image lives.
+IStream* CResourceManager::OpenResourceStream(const wchar_t* pszResName, const wchar_t* pszResType) const
+{
+    if (!m_hSkinResDll || !pszResName || !pszResType)
+        return NULL;
+    HRSRC hRes = ::FindResourceW(m_hSkinResDll, pszResName, pszResType);
+    HGLOBAL hData = hRes ? ::LoadResource(m_hSkinResDll, hRes) : NULL;
+    const void* pBytes = hData ? ::LockResource(hData) : NULL;
+    DWORD nSize = hRes ? ::SizeofResource(m_hSkinResDll, hRes) : 0;
+    if (!pBytes || nSize == 0)
+        return NULL;
+
+    HGLOBAL hCopy = ::GlobalAlloc(GMEM_MOVEABLE, nSize);
+    void* pCopy = hCopy ? ::GlobalLock(hCopy) : NULL;
+    if (!pCopy) {
+        if (hCopy)
+            ::GlobalFree(hCopy);
+        return NULL;
+    }
+    memcpy(pCopy, pBytes, nSize);
+    ::GlobalUnlock(hCopy);
+
+    IStream* pStream = NULL;
+    if (FAILED(::CreateStreamOnHGlobal(hCopy, TRUE, &pStream))) {
+        ::GlobalFree(hCopy);
+        return NULL;
+    }
+    return pStream;
+}
+
+Gdiplus::Image* CResourceManager::LoadImageFromResource(const wchar_t* pszResName, const wchar_t* pszResType)
+{
+    IStream* pStream = OpenResourceStream(pszResName, pszResType);
+    if (!pStream)
+        return NULL;
+    Gdiplus::Image* pImage = KeepIfDecoded(Gdiplus::Image::FromStream(pStream));
+    pStream->Release();
+    return pImage;
+}
+
+Gdiplus::Bitmap* CResourceManager::LoadBitmapFromResource(const wchar_t* pszResName, const wchar_t* pszResType)
+{
+    IStream* pStream = OpenResourceStream(pszResName, pszResType);
+    if (!pStream)
+        return NULL;
+    Gdiplus::Bitmap* pBitmap = KeepIfDecoded(Gdiplus::Bitmap::FromStream(pStream));
+    pStream->Release();
+    return pBitmap;
+}
+
+void CResourceManager::DeleteImage(Gdiplus::Image* pImage)
+{
+    if (!pImage)
+        return;
+    for (INT_PTR i = 0; i < m_arrImageCache.GetCount(); ++i) {
+        if (m_arrImageCache[i].pImage == pImage) {
+            delete pImage;
+            m_arrImageCache[i].pImage = NULL;
+            DropEntryIfEmpty(i);
+            return;
+        }
+    }
+}
+
+void CResourceManager::DeleteImage(const wchar_t* pszName)
+{
+    INT_PTR i = FindEntry(MakeKey(pszName));
+    if (i < 0)
+        return;
+    delete m_arrImageCache[i].pImage;
+    m_arrImageCache[i].pImage = NULL;
+    DropEntryIfEmpty(i);
+}
+
+wchar_t* CResourceManager::GetCurrentDir(wchar_t* pszOut, int nCount)
+{
+    static wchar_t s_szFolder[MAX_PATH] = L"";
+    if (!s_szFolder[0]) {
+        ::GetModuleFileNameW(NULL, s_szFolder, MAX_PATH);
+        wchar_t* pSlash = wcsrchr(s_szFolder, L'\\');
+        if (pSlash)
+            *pSlash = L'\0';
+    }
+    if (pszOut && nCount > 0)
+        lstrcpynW(pszOut, s_szFolder, nCount);
+    return s_szFolder;
+}
