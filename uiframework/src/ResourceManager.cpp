@@ -58,6 +58,18 @@ T* KeepIfDecoded(T* pObject)
     return NULL;
 }
 
+// A GDI+ image or bitmap decoded from the stream, which this call releases (GDI+ keeps its own
+// reference while it needs the stream).
+template <class T>
+T* DecodeStream(IStream* pStream)
+{
+    if (!pStream)
+        return NULL;
+    T* pDecoded = KeepIfDecoded(T::FromStream(pStream));
+    pStream->Release();
+    return pDecoded;
+}
+
 } // namespace
 
 CResourceManager::CResourceManager()
@@ -262,22 +274,12 @@ IStream* CResourceManager::OpenResourceStream(const wchar_t* pszResName, const w
 
 Gdiplus::Image* CResourceManager::LoadImageFromResource(const wchar_t* pszResName, const wchar_t* pszResType)
 {
-    IStream* pStream = OpenResourceStream(pszResName, pszResType);
-    if (!pStream)
-        return NULL;
-    Gdiplus::Image* pImage = KeepIfDecoded(Gdiplus::Image::FromStream(pStream));
-    pStream->Release();
-    return pImage;
+    return DecodeStream<Gdiplus::Image>(OpenResourceStream(pszResName, pszResType));
 }
 
 Gdiplus::Bitmap* CResourceManager::LoadBitmapFromResource(const wchar_t* pszResName, const wchar_t* pszResType)
 {
-    IStream* pStream = OpenResourceStream(pszResName, pszResType);
-    if (!pStream)
-        return NULL;
-    Gdiplus::Bitmap* pBitmap = KeepIfDecoded(Gdiplus::Bitmap::FromStream(pStream));
-    pStream->Release();
-    return pBitmap;
+    return DecodeStream<Gdiplus::Bitmap>(OpenResourceStream(pszResName, pszResType));
 }
 
 void CResourceManager::DeleteImage(Gdiplus::Image* pImage)

@@ -6,6 +6,10 @@ const int kMaxTipWidth = 350;
 const int kCursorOffsetX = 15;   // a tip at the cursor stays clear of the cursor's picture
 const int kCursorOffsetY = 25;
 
+#ifndef _WIN64
+static_assert(TTTOOLINFOW_V2_SIZE == 44, "the 32-bit tool record without the newer fields is 44 bytes");
+#endif
+
 } // namespace
 
 CUIToolTip::CUIToolTip(HINSTANCE hModule, HWND hOwner, const wchar_t* pszText)

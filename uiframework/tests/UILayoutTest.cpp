@@ -239,6 +239,29 @@ TEST_F(ToolTip, TracksBesideTheCursorOrAtTheGivenPoint)
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hTip); }));
 }
 
+TEST_F(ToolTip, LongTextWrapsAtTheMaximumWidth)
+{
+    static const wchar_t kShort[] = L"Short";
+    static const wchar_t kLong[] =
+        L"A tool tip text long enough to need several lines: it names the control, says what a click "
+        L"does and what the user should know before clicking, and then goes on a little further.";
+    CUIToolTip tip(GetModuleHandleW(NULL), m_owner, kShort);
+    HWND hTip = tip.GetHwnd();
+    ASSERT_NE(hTip, nullptr);
+    tip.Track(NULL, 20, 20);
+    CRect oneLine;
+    GetClientRect(hTip, &oneLine);
+    tip.Track(kLong, 20, 20);
+    CRect wrapped;
+    GetClientRect(hTip, &wrapped);
+    EXPECT_LE(wrapped.Width(), 350 + 16);   // the width plus the tip's own margins
+    EXPECT_GE(wrapped.Height(), 2 * oneLine.Height() - 8);
+
+    DibCanvas shot(wrapped.Width() + 20, wrapped.Height() + 20);
+    shot.CopyFromScreen(10, 10);
+    EXPECT_TRUE(shot.SavePng(TestOutPath(L"Lumarel-tooltip-long.png")));
+}
+
 TEST_F(ToolTip, WindowGoneAnswersNullAndMessagesGoNowhere)
 {
     CUIToolTip tip(GetModuleHandleW(NULL), m_owner, L"text");
