@@ -1,5 +1,7 @@
 #include "UIToolTip.h"
 
+#include <stddef.h>
+
 namespace {
 
 const int kMaxTipWidth = 350;
@@ -7,7 +9,8 @@ const int kCursorOffsetX = 15;   // a tip at the cursor stays clear of the curso
 const int kCursorOffsetY = 25;
 
 #ifndef _WIN64
-static_assert(TTTOOLINFOW_V2_SIZE == 44, "the 32-bit tool record without the newer fields is 44 bytes");
+static_assert(offsetof(TTTOOLINFOW, lParam) + sizeof(LPARAM) == 44,
+              "the 32-bit tool record without the newer fields is 44 bytes");
 #endif
 
 } // namespace
