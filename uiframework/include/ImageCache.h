@@ -5,8 +5,6 @@
 #include <QxMfc.h>
 #include <gdiplus.h>
 
-class CBitmap;
-
 struct tagImageCache
 {
     wchar_t szKey[MAX_PATH];

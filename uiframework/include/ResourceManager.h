@@ -44,15 +44,20 @@ public:
     HICON GetMainWndSmallIcon() const;
 
     // Cached lookups: null when the name cannot be resolved or the picture cannot be decoded.
+    // A name asked for as an image and as a bitmap has one entry holding both.
     Gdiplus::Image* GetImage(const wchar_t* pszName, BOOL bFromFile);
+    CBitmap* GetBitmap(const wchar_t* pszName, BOOL bFromFile);
 
     // Uncached: a new object from the skin library's resource, owned by the caller; null on any
     // failure.
     Gdiplus::Image* LoadImageFromResource(const wchar_t* pszResName, const wchar_t* pszResType);
     Gdiplus::Bitmap* LoadBitmapFromResource(const wchar_t* pszResName, const wchar_t* pszResType);
 
+    // Free a cached object (a bitmap's GDI object too); the entry goes once it holds nothing.
     void DeleteImage(Gdiplus::Image* pImage);
     void DeleteImage(const wchar_t* pszName);
+    void DeleteBitmap(CBitmap* pBitmap);
+    void DeleteBitmap(const wchar_t* pszName);
 
     // The program's folder without a trailing backslash; copied into pszOut (at most nCount - 1
     // characters and a NUL) when pszOut is not null and nCount is positive. The returned buffer
@@ -65,10 +70,22 @@ private:
     CResourceManager(const CResourceManager&) = delete;
     CResourceManager& operator=(const CResourceManager&) = delete;
 
+    struct Lookup
+    {
+        CString key;
+        CString name;
+        INT_PTR entry = -1;
+        bool usable = false;
+    };
+    Lookup BeginLookup(const wchar_t* pszName, BOOL bFromFile);
     INT_PTR FindEntry(const CString& strKey) const;
-    INT_PTR FindEntryForImage(const CString& strKey);
+    INT_PTR FindLiveEntry(const CString& strKey);
+    tagImageCache& EntryToFill(INT_PTR nIndex, const CString& strKey);
     void DropEntryIfEmpty(INT_PTR nIndex);
+    void FreeImageOf(INT_PTR nIndex);
+    void FreeBitmapOf(INT_PTR nIndex);
     Gdiplus::Image* LoadImageFor(const CString& strKey, const CString& strName, BOOL bFromFile);
+    HBITMAP LoadBitmapFor(const CString& strKey, const CString& strName, BOOL bFromFile);
     IStream* OpenResourceStream(const wchar_t* pszResName, const wchar_t* pszResType) const;
 
     CArray<tagImageCache> m_arrImageCache;

@@ -70,6 +70,16 @@ T* DecodeStream(IStream* pStream)
     return pDecoded;
 }
 
+// The GDI bitmap of a GDI+ bitmap (see-through parts on white), which this call deletes.
+HBITMAP ToGdiBitmap(Gdiplus::Bitmap* pBitmap)
+{
+    HBITMAP hBitmap = NULL;
+    if (pBitmap && pBitmap->GetHBITMAP(Gdiplus::Color(0xFFFFFFFF), &hBitmap) != Gdiplus::Ok)
+        hBitmap = NULL;
+    delete pBitmap;
+    return hBitmap;
+}
+
 } // namespace
 
 CResourceManager::CResourceManager()
@@ -82,8 +92,10 @@ CResourceManager::CResourceManager()
 
 CResourceManager::~CResourceManager()
 {
-    for (INT_PTR i = 0; i < m_arrImageCache.GetCount(); ++i)
+    for (INT_PTR i = 0; i < m_arrImageCache.GetCount(); ++i) {
         delete m_arrImageCache[i].pImage;
+        delete m_arrImageCache[i].pBitmap;   // deletes its GDI object
+    }
     m_arrImageCache.RemoveAll();
     if (m_hSkinResDll)
         ::FreeLibrary(m_hSkinResDll);
@@ -186,14 +198,25 @@ INT_PTR CResourceManager::FindEntry(const CString& strKey) const
     return -1;
 }
 
-// The entry of that key that the image goes to: entries holding nothing are dropped on the way.
-// Returns the entry's index, or -1 when the key has no entry with a bitmap to complete.
-INT_PTR CResourceManager::FindEntryForImage(const CString& strKey)
+// The entry of that key that holds something: entries holding nothing are dropped on the way.
+// Returns -1 when the key has none.
+INT_PTR CResourceManager::FindLiveEntry(const CString& strKey)
 {
     INT_PTR i;
     while ((i = FindEntry(strKey)) >= 0 && !m_arrImageCache[i].pImage && !m_arrImageCache[i].pBitmap)
         m_arrImageCache.RemoveAt(i);
     return i;
+}
+
+// The entry a newly loaded object goes to: the one found, or a new one at the end.
+tagImageCache& CResourceManager::EntryToFill(INT_PTR nIndex, const CString& strKey)
+{
+    if (nIndex < 0) {
+        tagImageCache added = {};
+        lstrcpynW(added.szKey, strKey, MAX_PATH);
+        nIndex = m_arrImageCache.Add(added);
+    }
+    return m_arrImageCache[nIndex];
 }
 
 void CResourceManager::DropEntryIfEmpty(INT_PTR nIndex)
@@ -202,30 +225,49 @@ void CResourceManager::DropEntryIfEmpty(INT_PTR nIndex)
         m_arrImageCache.RemoveAt(nIndex);
 }
 
+// The first steps of both lookups: the key, the file check and the cache entry.
+CResourceManager::Lookup CResourceManager::BeginLookup(const wchar_t* pszName, BOOL bFromFile)
+{
+    Lookup lookup;
+    lookup.key = MakeKey(pszName);
+    if (!IsUsableKey(lookup.key))
+        return lookup;
+    lookup.name = pszName;
+    lookup.name.Trim();
+    if (bFromFile && !FileExists(lookup.name))
+        return lookup;
+    lookup.usable = true;
+    lookup.entry = FindLiveEntry(lookup.key);
+    return lookup;
+}
+
 Gdiplus::Image* CResourceManager::GetImage(const wchar_t* pszName, BOOL bFromFile)
 {
-    CString key = MakeKey(pszName);
-    if (!IsUsableKey(key))
+    Lookup lookup = BeginLookup(pszName, bFromFile);
+    if (!lookup.usable)
         return NULL;
-    CString name(pszName);
-    name.Trim();
-    if (bFromFile && !FileExists(name))
-        return NULL;
-
-    INT_PTR entry = FindEntryForImage(key);
-    if (entry >= 0 && m_arrImageCache[entry].pImage)
-        return m_arrImageCache[entry].pImage;
-
-    Gdiplus::Image* pImage = LoadImageFor(key, name, bFromFile);
-    if (!pImage)
-        return NULL;
-    if (entry < 0) {
-        tagImageCache added = {};
-        lstrcpynW(added.szKey, key, MAX_PATH);
-        entry = m_arrImageCache.Add(added);
-    }
-    m_arrImageCache[entry].pImage = pImage;
+    if (lookup.entry >= 0 && m_arrImageCache[lookup.entry].pImage)
+        return m_arrImageCache[lookup.entry].pImage;
+    Gdiplus::Image* pImage = LoadImageFor(lookup.key, lookup.name, bFromFile);
+    if (pImage)
+        EntryToFill(lookup.entry, lookup.key).pImage = pImage;
     return pImage;
+}
+
+CBitmap* CResourceManager::GetBitmap(const wchar_t* pszName, BOOL bFromFile)
+{
+    Lookup lookup = BeginLookup(pszName, bFromFile);
+    if (!lookup.usable)
+        return NULL;
+    if (lookup.entry >= 0 && m_arrImageCache[lookup.entry].pBitmap)
+        return m_arrImageCache[lookup.entry].pBitmap;
+    HBITMAP hBitmap = LoadBitmapFor(lookup.key, lookup.name, bFromFile);
+    if (!hBitmap)
+        return NULL;
+    CBitmap* pBitmap = new CBitmap;
+    pBitmap->Attach(hBitmap);
+    EntryToFill(lookup.entry, lookup.key).pBitmap = pBitmap;
+    return pBitmap;
 }
 
 Gdiplus::Image* CResourceManager::LoadImageFor(const CString& strKey, const CString& strName, BOOL bFromFile)
@@ -239,6 +281,16 @@ Gdiplus::Image* CResourceManager::LoadImageFor(const CString& strKey, const CStr
         return KeepIfDecoded(Gdiplus::Bitmap::FromResource(m_hSkinResDll, res.name));
     }
     return LoadImageFromResource(res.name, res.type);
+}
+
+HBITMAP CResourceManager::LoadBitmapFor(const CString& strKey, const CString& strName, BOOL bFromFile)
+{
+    if (bFromFile)
+        return ToGdiBitmap(KeepIfDecoded(new Gdiplus::Bitmap(strName)));
+    ResourceName res = ResourceNameOf(strKey);
+    if (res.type == L"BMP")
+        return m_hSkinResDll ? ::LoadBitmapW(m_hSkinResDll, res.name) : NULL;
+    return ToGdiBitmap(LoadBitmapFromResource(res.name, res.type));
 }
 
 // A stream over a copy of the resource's bytes. The stream owns the copy and frees it when the
@@ -284,13 +336,9 @@ Gdiplus::Bitmap* CResourceManager::LoadBitmapFromResource(const wchar_t* pszResN
 
 void CResourceManager::DeleteImage(Gdiplus::Image* pImage)
 {
-    if (!pImage)
-        return;
-    for (INT_PTR i = 0; i < m_arrImageCache.GetCount(); ++i) {
+    for (INT_PTR i = 0; pImage && i < m_arrImageCache.GetCount(); ++i) {
         if (m_arrImageCache[i].pImage == pImage) {
-            delete pImage;
-            m_arrImageCache[i].pImage = NULL;
-            DropEntryIfEmpty(i);
+            FreeImageOf(i);
             return;
         }
     }
@@ -299,11 +347,39 @@ void CResourceManager::DeleteImage(Gdiplus::Image* pImage)
 void CResourceManager::DeleteImage(const wchar_t* pszName)
 {
     INT_PTR i = FindEntry(MakeKey(pszName));
-    if (i < 0)
-        return;
-    delete m_arrImageCache[i].pImage;
-    m_arrImageCache[i].pImage = NULL;
-    DropEntryIfEmpty(i);
+    if (i >= 0)
+        FreeImageOf(i);
+}
+
+void CResourceManager::DeleteBitmap(CBitmap* pBitmap)
+{
+    for (INT_PTR i = 0; pBitmap && i < m_arrImageCache.GetCount(); ++i) {
+        if (m_arrImageCache[i].pBitmap == pBitmap) {
+            FreeBitmapOf(i);
+            return;
+        }
+    }
+}
+
+void CResourceManager::DeleteBitmap(const wchar_t* pszName)
+{
+    INT_PTR i = FindEntry(MakeKey(pszName));
+    if (i >= 0)
+        FreeBitmapOf(i);
+}
+
+void CResourceManager::FreeImageOf(INT_PTR nIndex)
+{
+    delete m_arrImageCache[nIndex].pImage;
+    m_arrImageCache[nIndex].pImage = NULL;
+    DropEntryIfEmpty(nIndex);
+}
+
+void CResourceManager::FreeBitmapOf(INT_PTR nIndex)
+{
+    delete m_arrImageCache[nIndex].pBitmap;   // deletes its GDI object
+    m_arrImageCache[nIndex].pBitmap = NULL;
+    DropEntryIfEmpty(nIndex);
 }
 
 wchar_t* CResourceManager::GetCurrentDir(wchar_t* pszOut, int nCount)

@@ -53,6 +53,23 @@ protected:
         return bytes;
     }
 
+    static CSize SizeOf(CBitmap* bitmap)
+    {
+        BITMAP info = {};
+        return bitmap && bitmap->GetBitmap(&info) ? CSize(info.bmWidth, info.bmHeight) : CSize(-1, -1);
+    }
+
+    // A pixel of a GDI bitmap as 0xRRGGBB.
+    static DWORD PixelOf(CBitmap* bitmap, int x, int y)
+    {
+        HDC dc = CreateCompatibleDC(NULL);
+        HGDIOBJ old = SelectObject(dc, bitmap->GetSafeHandle());
+        COLORREF c = GetPixel(dc, x, y);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        return DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+    }
+
     CResourceManager* m = nullptr;
 };
 
@@ -165,10 +182,64 @@ TEST_F(ResourceManager, NamesReachResourcesByTheirLastPart)
     EXPECT_NE(m->GetImage(L"close.png", FALSE), m->GetImage(L"image\\close.png", FALSE));
 }
 
+TEST_F(ResourceManager, BitmapsByTheSameNames)
+{
+    UseTestSkin();
+    const NameCase cases[] = {
+        {L"image\\common\\close.png", {30, 10}},   // decoded by GDI+, then a GDI bitmap
+        {L"test.bmp", {8, 6}},                       // the library's bitmap resource itself
+        {L"nodot", {12, 34}},
+        {L"broken.png", kNone},
+        {L"missing.png", kNone},
+        {L"", kNone},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(static_cast<const char*>(CW2A(c.name, CP_UTF8)));
+        CBitmap* bitmap = m->GetBitmap(c.name, FALSE);
+        EXPECT_EQ(SizeOf(bitmap), c.size);
+        if (bitmap) {
+            EXPECT_EQ(m->GetBitmap(CString(L" ") + c.name + L" ", FALSE), bitmap);
+        }
+    }
+    CBitmap* close = m->GetBitmap(L"close.png", FALSE);
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(PixelOf(close, 2, 5), 0x2828C8u);   // blue left half
+    EXPECT_EQ(PixelOf(close, 27, 5), 0xC82828u);  // red right half
+    EXPECT_EQ(PixelOf(m->GetBitmap(L"TEST.BMP", FALSE), 4, 3), 0xFAC800u);
+}
+
+TEST_F(ResourceManager, ImageAndBitmapShareOneEntry)
+{
+    UseTestSkin();
+    Gdiplus::Image* image = m->GetImage(L"image\\close.png", FALSE);
+    CBitmap* bitmap = m->GetBitmap(L" IMAGE\\CLOSE.PNG", FALSE);
+    ASSERT_TRUE(image && bitmap);
+    EXPECT_EQ(m->GetImage(L"IMAGE\\CLOSE.PNG", FALSE), image);
+
+    // Freeing the image keeps the entry for the bitmap.
+    m->DeleteImage(L"image\\close.png");
+    EXPECT_EQ(m->GetBitmap(L"image\\close.png", FALSE), bitmap);
+    // Freeing the bitmap too deletes its GDI object and the entry; both load again afterwards.
+    HGDIOBJ handle = bitmap->GetSafeHandle();
+    m->DeleteBitmap(bitmap);
+    BITMAP info;
+    EXPECT_EQ(GetObjectW(handle, sizeof(info), &info), 0);
+    EXPECT_EQ(SizeOf(m->GetBitmap(L"image\\close.png", FALSE)), CSize(30, 10));
+    EXPECT_EQ(SizeOf(m->GetImage(L"image\\close.png", FALSE)), CSize(30, 10));
+
+    // By name: the bitmap goes, the image stays.
+    m->DeleteBitmap(L"IMAGE\\close.png ");
+    EXPECT_NE(m->GetImage(L"image\\close.png", FALSE), nullptr);
+    m->DeleteBitmap(L"never asked for");
+    m->DeleteBitmap(static_cast<CBitmap*>(nullptr));
+}
+
 TEST_F(ResourceManager, NoLibraryNoResourcePictures)
 {
     EXPECT_EQ(m->GetImage(L"close.png", FALSE), nullptr);
     EXPECT_EQ(m->GetImage(L"test.bmp", FALSE), nullptr);
+    EXPECT_EQ(m->GetBitmap(L"test.bmp", FALSE), nullptr);
+    EXPECT_EQ(m->GetBitmap(L"close.png", FALSE), nullptr);
     EXPECT_EQ(m->LoadImageFromResource(L"CLOSE.PNG", L"PNG"), nullptr);
     EXPECT_EQ(m->LoadBitmapFromResource(L"CLOSE.PNG", L"PNG"), nullptr);
     // Once the library is there, the same names resolve: nothing was remembered as missing.
@@ -232,11 +303,13 @@ TEST_F(ResourceManager, FilePicturesOnlyWhenThereAndDecodable)
 
     ASSERT_TRUE(folder.Write(L"\u76ae\u80a4.png", "\x89PNG\r\n\x1a\nnot a picture"));
     EXPECT_EQ(m->GetImage(path.c_str(), TRUE), nullptr);
+    EXPECT_EQ(m->GetBitmap(path.c_str(), TRUE), nullptr);
 
     ASSERT_TRUE(folder.Write(L"\u76ae\u80a4.png", ResourceBytes(L"NODOT", L"NODOT")));
     Gdiplus::Image* image = m->GetImage((L" " + path + L" ").c_str(), TRUE);
     EXPECT_EQ(SizeOf(image), CSize(12, 34));
     EXPECT_EQ(m->GetImage(path.c_str(), TRUE), image);
+    EXPECT_EQ(SizeOf(m->GetBitmap(path.c_str(), TRUE)), CSize(12, 34));
     m->DeleteImage(image);   // lets the file go
 }
 
