@@ -80,6 +80,16 @@ HBITMAP ToGdiBitmap(Gdiplus::Bitmap* pBitmap)
     return hBitmap;
 }
 
+// The first cache entry whose image (or bitmap) is the object; -1 for none or a null object.
+template <class T>
+INT_PTR IndexHolding(const CArray<tagImageCache>& cache, T* tagImageCache::*member, const T* pObject)
+{
+    for (INT_PTR i = 0; pObject && i < cache.GetCount(); ++i)
+        if (cache[i].*member == pObject)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 CResourceManager::CResourceManager()
@@ -336,12 +346,9 @@ Gdiplus::Bitmap* CResourceManager::LoadBitmapFromResource(const wchar_t* pszResN
 
 void CResourceManager::DeleteImage(Gdiplus::Image* pImage)
 {
-    for (INT_PTR i = 0; pImage && i < m_arrImageCache.GetCount(); ++i) {
-        if (m_arrImageCache[i].pImage == pImage) {
-            FreeImageOf(i);
-            return;
-        }
-    }
+    INT_PTR i = IndexHolding(m_arrImageCache, &tagImageCache::pImage, pImage);
+    if (i >= 0)
+        FreeImageOf(i);
 }
 
 void CResourceManager::DeleteImage(const wchar_t* pszName)
@@ -353,12 +360,9 @@ void CResourceManager::DeleteImage(const wchar_t* pszName)
 
 void CResourceManager::DeleteBitmap(CBitmap* pBitmap)
 {
-    for (INT_PTR i = 0; pBitmap && i < m_arrImageCache.GetCount(); ++i) {
-        if (m_arrImageCache[i].pBitmap == pBitmap) {
-            FreeBitmapOf(i);
-            return;
-        }
-    }
+    INT_PTR i = IndexHolding(m_arrImageCache, &tagImageCache::pBitmap, pBitmap);
+    if (i >= 0)
+        FreeBitmapOf(i);
 }
 
 void CResourceManager::DeleteBitmap(const wchar_t* pszName)
