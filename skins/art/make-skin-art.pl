@@ -1,0 +1,130 @@
+#!/usr/bin/perl
+# Draws the default skin's pictures as PNG files into the folder given and writes the resource
+# script "SkinResDefault.rc" beside them, one resource per picture under the skin library's naming
+# rule (type: the upper-case extension; name: the upper-case file name with its extension).
+#
+# Caption buttons are strips of equal cells (normal, hover, pressed; "maxrestore.png" holds the
+# maximise cells and then the restore cells); "btn.png" holds three 80 x 25 push-button cells; the
+# two backgrounds are large enough for the 100-pixel faded edges that skinned windows draw.
+use strict;
+use warnings;
+use FindBin;
+use lib $FindBin::Bin;
+use SkinArt qw(image fill frame vgradient line mix write_png);
+
+my $out = shift or die "usage: make-skin-art.pl <folder>\n";
+mkdir $out unless -d $out;
+
+my $glyph = [255, 255, 255, 255];
+my @cell_bg = ([0, 0, 0, 0], [255, 255, 255, 70], [0, 0, 0, 90]);   # normal, hover, pressed
+
+# A strip of caption-button cells: for each glyph, three cells (normal, hover, pressed).
+sub caption_strip {
+    my ($cw, $ch, $hover_bg, @glyphs) = @_;
+    my $img = image($cw * 3 * @glyphs, $ch, [0, 0, 0, 0]);
+    my $x = 0;
+    for my $draw (@glyphs) {
+        for my $state (0 .. 2) {
+            my $bg = $state == 1 && $hover_bg ? $hover_bg : $cell_bg[$state];
+            fill($img, $x, 0, $x + $cw, $ch, $bg);
+            $draw->($img, $x + int($cw / 2), int($ch / 2), $state == 2 ? 1 : 0);
+            $x += $cw;
+        }
+    }
+    return $img;
+}
+
+# Glyphs centred on (cx, cy); a pressed glyph sits one pixel lower and to the right.
+sub close_glyph {
+    my ($img, $cx, $cy, $p) = @_;
+    line($img, $cx - 5 + $p, $cy - 5 + $p, $cx + 4 + $p, $cy + 4 + $p, 2, $glyph);
+    line($img, $cx + 4 + $p, $cy - 5 + $p, $cx - 5 + $p, $cy + 4 + $p, 2, $glyph);
+}
+
+sub max_glyph {
+    my ($img, $cx, $cy, $p) = @_;
+    frame($img, $cx - 5 + $p, $cy - 5 + $p, $cx + 6 + $p, $cy + 5 + $p, $glyph);
+    fill($img, $cx - 5 + $p, $cy - 4 + $p, $cx + 6 + $p, $cy - 3 + $p, $glyph);
+}
+
+sub restore_glyph {
+    my ($img, $cx, $cy, $p) = @_;
+    frame($img, $cx - 2 + $p, $cy - 6 + $p, $cx + 6 + $p, $cy + 1 + $p, $glyph);
+    fill($img, $cx - 6 + $p, $cy - 2 + $p, $cx + 2 + $p, $cy + 5 + $p, [0, 0, 0, 0]);
+    frame($img, $cx - 6 + $p, $cy - 2 + $p, $cx + 2 + $p, $cy + 5 + $p, $glyph);
+}
+
+sub min_glyph {
+    my ($img, $cx, $cy, $p) = @_;
+    fill($img, $cx - 5 + $p, $cy + 2 + $p, $cx + 5 + $p, $cy + 4 + $p, $glyph);
+}
+
+sub skin_glyph {   # three colour swatches in a frame
+    my ($img, $cx, $cy, $p) = @_;
+    frame($img, $cx - 7 + $p, $cy - 5 + $p, $cx + 7 + $p, $cy + 5 + $p, $glyph);
+    my @sw = ([232, 96, 80], [96, 200, 120], [90, 140, 230]);
+    fill($img, $cx - 5 + 4 * $_ + $p, $cy - 3 + $p, $cx - 2 + 4 * $_ + $p, $cy + 3 + $p, $sw[$_]) for 0 .. 2;
+}
+
+sub option_glyph {   # three menu lines
+    my ($img, $cx, $cy, $p) = @_;
+    fill($img, $cx - 6 + $p, $cy - 5 + 4 * $_ + $p, $cx + 6 + $p, $cy - 3 + 4 * $_ + $p, $glyph) for 0 .. 2;
+}
+
+# Push-button cells: a vertical gradient, a one-pixel border and cut corners.
+sub button_strip {
+    my ($cw, $ch) = @_;
+    my @looks = (
+        [[250, 250, 250], [222, 226, 232], [150, 160, 175]],
+        [[255, 255, 255], [206, 226, 246], [90, 140, 200]],
+        [[196, 214, 236], [226, 236, 248], [70, 110, 170]],
+    );
+    my $img = image($cw * 3, $ch, [0, 0, 0, 0]);
+    for my $i (0 .. 2) {
+        my ($top, $bottom, $border) = @{ $looks[$i] };
+        my $x = $i * $cw;
+        vgradient($img, $x, 0, $x + $cw, $ch, $top, $bottom);
+        frame($img, $x, 0, $x + $cw, $ch, $border);
+        fill($img, $_->[0], $_->[1], $_->[0] + 1, $_->[1] + 1, [0, 0, 0, 0])
+            for [$x, 0], [$x + $cw - 1, 0], [$x, $ch - 1], [$x + $cw - 1, $ch - 1];
+    }
+    return $img;
+}
+
+# A skin background: a diagonal two-colour gradient with soft diagonal bands.
+sub background {
+    my ($w, $h, $from, $to) = @_;
+    my $img = image($w, $h, $from);
+    my $px = '';
+    for my $y (0 .. $h - 1) {
+        for my $x (0 .. $w - 1) {
+            my $t = ($x + $y) / ($w + $h - 2);
+            my $c = mix($from, $to, $t);
+            my $band = (($x + 2 * $y) % 48) < 24 ? 6 : 0;
+            $px .= pack 'C4', (map { $_ + $band > 255 ? 255 : $_ + $band } @$c), 255;
+        }
+    }
+    $img->{px} = $px;
+    return $img;
+}
+
+my %pictures = (
+    'bg0020151107.png' => background(600, 400, [58, 110, 165], [150, 190, 220]),
+    'bg0820151107.png' => background(600, 400, [40, 44, 52], [96, 110, 128]),
+    'close.png'        => caption_strip(39, 20, [220, 60, 50, 230], \&close_glyph),
+    'maxrestore.png'   => caption_strip(28, 20, undef, \&max_glyph, \&restore_glyph),
+    'min.png'          => caption_strip(28, 20, undef, \&min_glyph),
+    'skin.png'         => caption_strip(28, 20, undef, \&skin_glyph),
+    'option.png'       => caption_strip(28, 20, undef, \&option_glyph),
+    'btn.png'          => button_strip(80, 25),
+);
+
+my $rc = "// Drawn by make-skin-art.pl; do not edit.\n";
+for my $file (sort keys %pictures) {
+    write_png($pictures{$file}, "$out/$file");
+    (my $type = uc $file) =~ s/.*\.//;
+    $rc .= sprintf "%s %s \"%s\"\n", uc $file, $type, $file;
+}
+open my $fh, '>', "$out/SkinResDefault.rc" or die "$out/SkinResDefault.rc: $!\n";
+print $fh $rc;
+close $fh or die "$!\n";
