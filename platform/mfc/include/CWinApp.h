@@ -21,6 +21,7 @@
 
 class QXMFC_API CWinApp : public CWinThread
 {
+    DECLARE_DYNAMIC(CWinApp)
 public:
     explicit CWinApp(LPCTSTR lpszAppName = NULL);
     ~CWinApp() override;

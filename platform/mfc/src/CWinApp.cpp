@@ -36,6 +36,8 @@ void FreeName(LPCTSTR& psz)
 }
 } // namespace
 
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
 CWinApp::CWinApp(LPCTSTR lpszAppName)
     : m_hInstance(ModuleOfAddress(this)), m_lpCmdLine(NULL), m_nCmdShow(SW_SHOWNORMAL),
       m_pszAppName(lpszAppName != NULL ? _wcsdup(lpszAppName) : NULL), m_pszExeName(NULL), m_pszHelpFilePath(NULL),
