@@ -214,10 +214,11 @@ void SendToDescendants(HWND hWndParent, UINT message, WPARAM wParam, LPARAM lPar
     for (HWND hWndChild = ::GetWindow(hWndParent, GW_CHILD); hWndChild != NULL;
          hWndChild = ::GetWindow(hWndChild, GW_HWNDNEXT))
     {
+        // AfxWndProc, not WindowProc: the handlers' Default() must see this message.
         if (!bOnlyPerm)
             ::SendMessageW(hWndChild, message, wParam, lParam);
-        else if (CWnd* pChild = CWnd::FromHandlePermanent(hWndChild))
-            pChild->WindowProc(message, wParam, lParam);
+        else if (CWnd::FromHandlePermanent(hWndChild) != NULL)
+            AfxWndProc(hWndChild, message, wParam, lParam);
         if (bDeep)
             SendToDescendants(hWndChild, message, wParam, lParam, bDeep, bOnlyPerm);
     }

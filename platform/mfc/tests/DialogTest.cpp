@@ -12,6 +12,7 @@ namespace
 typedef INT_PTR(__cdecl* DoModalFn)(CDialog*);
 typedef BOOL(__cdecl* CreateFn)(CDialog*, UINT, CWnd*);
 typedef BOOL(__cdecl* LoadStringFn)(UINT, LPWSTR, int);
+typedef int(__cdecl* MessageBoxFn)(UINT, UINT);
 
 class CEntryDlg : public CDialog
 {
@@ -267,4 +268,27 @@ TEST_F(DialogTest, StringsComeFromTheModuleWhoseStateIsCurrent)
     }
     EXPECT_STREQ(L"Test wizard", strHere);
     EXPECT_EQ(::GetModuleHandleW(NULL), AfxGetResourceHandle());
+}
+
+TEST_F(DialogTest, MessageBoxShowsTheLibrarysStringAndAnswersTheButton)
+{
+    auto pfnBox = wintest::TestDialogsExport<MessageBoxFn>("TestDialogsMessageBox");
+    ASSERT_NE(nullptr, pfnBox);
+    CString strCaption;
+    uitest::ModalScript script;
+    HWND hBox = NULL;
+    script.When("box shown",
+                [&] {
+                    hBox = uitest::FindTopLevel(L"#32770", NULL);
+                    return hBox != NULL && uitest::FindDescendant(hBox, L"Static", L"来自测试库的问候") != NULL;
+                },
+                [&] {
+                    CWnd::FromHandle(hBox)->GetWindowText(strCaption);
+                    uitest::PostKey(::GetFocus(), VK_ESCAPE);
+                });
+    script.Start();
+    EXPECT_EQ(IDCANCEL, pfnBox(IDS_GREETING, MB_OKCANCEL));
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_STREQ(L"QxMfcTestDialogs", strCaption);   // the library's application name
+    CWnd::DeleteTempMap();
 }

@@ -40,3 +40,9 @@ extern "C" __declspec(dllexport) BOOL __cdecl TestDialogsLoadString(UINT nID, LP
     lstrcpynW(pszOut, str, nMax);
     return bLoaded;
 }
+
+extern "C" __declspec(dllexport) int __cdecl TestDialogsMessageBox(UINT nIDPrompt, UINT nType)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    return AfxMessageBox(nIDPrompt, nType);
+}

@@ -10,7 +10,7 @@ constexpr DWORD kDefaultBoundMs = 10000;
 
 // A filter the pump offers each message to before dispatching it (a framework's
 // pre-translation, so dialogs get their keyboard navigation); true means it was handled.
-typedef BOOL (*MessageFilter)(MSG* pMsg);
+typedef BOOL(WINAPI* MessageFilter)(MSG* pMsg);
 // Sets the calling thread's filter (NULL: none); answers the previous one.
 MessageFilter SetMessageFilter(MessageFilter pfnFilter);
 
