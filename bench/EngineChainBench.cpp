@@ -1,7 +1,9 @@
-// The engine's cost per block for a chain of 16 gain plug-ins (64-sample blocks, 48 kHz, the
-// simulated card in free run with direct processing: input conversion, the graph, output
-// conversion) divided by the cost of calling the same plug-ins' processing directly, in the same
-// order, in the same run. Rounds alternate between the two; the best round of each counts.
+// The engine's cost per block for a chain of 16 plug-ins (64-sample blocks, 48 kHz, the simulated
+// card in free run with direct processing: input conversion, the graph, output conversion)
+// divided by the cost of calling the same plug-ins' processing directly, in the same order, in
+// the same run. Rounds alternate between the two; the best round of each counts. Two chains:
+// gain plug-ins (next to no work per sample, so the ratio shows the engine's own cost per block)
+// and delay plug-ins (a ring buffer per sample and channel, the kind of work real plug-ins do).
 //
 // The direct calls use the same plug-in instances on the same memory (each plug-in reads the
 // previous one's output buffers and writes its own; the first reads the converted inputs) and
@@ -94,6 +96,73 @@ double NodeRound(CSmpEffect* const* nodes)
             nodes[k]->EffProcessReplacing(kFrames);
     return (double)(Now() - start) / kBlocks;
 }
+
+struct SChain
+{
+    const char* what;
+    const char* dll;
+    float parameter;
+    double aim;
+};
+
+struct SChainTimes
+{
+    double engine = 1e300, direct = 1e300, tight = 1e300, node = 1e300;
+};
+
+// Builds the chain input -> 16 plug-ins -> output on its own driver instance and times it.
+bool TimeChain(const SChain& chain, SChainTimes& times)
+{
+    CTimedAsioHost* host = new CTimedAsioHost();
+    CEngineRig rig(host);
+    if (!rig.Open() || rig.asio->m_lBufferSize != kFrames)
+    {
+        std::printf("the simulated ASIO driver cannot be opened with %d-sample blocks\n", kFrames);
+        return false;
+    }
+    CSmpEffect* nodes[kPlugins];
+    CSmpEffect* previous = rig.input;
+    for (int k = 0; k < kPlugins; ++k)
+    {
+        CSmpEffect* node = rig.Load(chain.dll, chain.parameter);
+        if (node == nullptr)
+        {
+            std::printf("%s cannot be loaded\n", chain.dll);
+            return false;
+        }
+        nodes[k] = node;
+        for (int pin = 0; pin < 2; ++pin)
+            CEngineRig::Link(previous, pin, node, pin);
+        previous = node;
+    }
+    for (int pin = 0; pin < 2; ++pin)
+        CEngineRig::Link(previous, pin, rig.output, pin);
+    rig.thread->StartEffect(1);
+    for (int round = 0; round < kRounds; ++round)
+    {
+        times.engine = std::min(times.engine, SwitchRound(rig, *host, nullptr));
+        times.direct = std::min(times.direct, SwitchRound(rig, *host, nodes));
+        times.tight = std::min(times.tight, TightRound(nodes, rig.asio->GetInputBuffers()));
+        times.node = std::min(times.node, NodeRound(nodes));
+    }
+    return true;
+}
+
+void Print(const SChain& chain, const SChainTimes& times)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    const double ns = 1e9 / (double)frequency.QuadPart;
+    std::printf("chain of %d %s, %d-sample blocks, 48 kHz, free run, best of %d rounds of %d blocks\n", kPlugins,
+                chain.what, kFrames, kRounds, kBlocks);
+    std::printf("  engine per block:          %10.0f ns\n", times.engine * ns);
+    std::printf("  plug-ins called directly:  %10.0f ns (in the buffer switch)\n", times.direct * ns);
+    std::printf("  ratio engine / direct:     %10.3f (aim: at most %.2f)\n", times.engine / times.direct, chain.aim);
+    std::printf("  the same calls in a tight loop: %.0f ns (ratio %.3f)\n", times.tight * ns,
+                times.engine / times.tight);
+    std::printf("  of the engine's block, the nodes' own processing entries (with level copies): %.0f ns\n",
+                times.node * ns);
+}
 }  // namespace
 
 int main()
@@ -111,50 +180,16 @@ int main()
     config.Set(kValMinBufferSize, 16);
     config.Set(kValSampleRate, 48000);
 
-    CTimedAsioHost* host = new CTimedAsioHost();
-    CEngineRig rig(host);
-    if (!rig.Open() || rig.asio->m_lBufferSize != kFrames)
-    {
-        std::printf("the simulated ASIO driver cannot be opened with %d-sample blocks\n", kFrames);
-        return 1;
-    }
-    CSmpEffect* nodes[kPlugins];
-    CSmpEffect* previous = rig.input;
-    for (int k = 0; k < kPlugins; ++k)
-    {
-        CSmpEffect* gain = rig.Load("QxTestGain.dll", 0.5f);
-        if (gain == nullptr)
-        {
-            std::printf("QxTestGain.dll cannot be loaded\n");
+    // Delay parameter 0.25: 1024 samples, so every sample goes through the ring.
+    const SChain chains[] = {{"gain plug-ins", "QxTestGain.dll", 0.5f, 1.10},
+                             {"delay plug-ins", "QxTestDelay.dll", 0.25f, 1.02}};
+    SChainTimes times[2];
+    for (int i = 0; i < 2; ++i)
+        if (!TimeChain(chains[i], times[i]))
             return 1;
-        }
-        nodes[k] = gain;
-        for (int pin = 0; pin < 2; ++pin)
-            CEngineRig::Link(previous, pin, gain, pin);
-        previous = gain;
-    }
-    for (int pin = 0; pin < 2; ++pin)
-        CEngineRig::Link(previous, pin, rig.output, pin);
-    rig.thread->StartEffect(1);
-
-    double engine = 1e300, direct = 1e300, tight = 1e300, node = 1e300;
-    for (int round = 0; round < kRounds; ++round)
-    {
-        engine = std::min(engine, SwitchRound(rig, *host, nullptr));
-        direct = std::min(direct, SwitchRound(rig, *host, nodes));
-        tight = std::min(tight, TightRound(nodes, rig.asio->GetInputBuffers()));
-        node = std::min(node, NodeRound(nodes));
-    }
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    const double ns = 1e9 / (double)frequency.QuadPart;
-    std::printf("chain of %d gain plug-ins, %d-sample blocks, 48 kHz, free run, best of %d rounds of %d blocks\n",
-                kPlugins, kFrames, kRounds, kBlocks);
-    std::printf("engine per block:          %10.0f ns\n", engine * ns);
-    std::printf("plug-ins called directly:  %10.0f ns (in the buffer switch)\n", direct * ns);
-    std::printf("ratio engine / direct:     %10.3f (aim: at most 1.10)\n", engine / direct);
-    std::printf("the same calls in a tight loop: %.0f ns (ratio %.3f)\n", tight * ns, engine / tight);
-    std::printf("of the engine's block, the nodes' own processing entries (with level copies): %.0f ns\n",
-                node * ns);
+    for (int i = 0; i < 2; ++i)
+        Print(chains[i], times[i]);
+    std::printf("ratios engine / direct: gain chain %.3f (aim 1.10), delay chain %.3f (aim 1.02)\n",
+                times[0].engine / times[0].direct, times[1].engine / times[1].direct);
     return 0;
 }

@@ -6,7 +6,9 @@
 //
 // Threads: Open, Close, Start and Stop on the UI thread, with streaming stopped or not yet
 // started when the members change; the driver calls the callbacks on its own thread, which only
-// reads the members.
+// reads the members. A callback counts itself in while it uses the current host, and a host
+// that stops being current waits until no callback is inside (Detach), so a host is never
+// deleted or closed under a callback.
 // Ownership: the host owns its driver list and, through it, the driver object.
 #include <atomic>
 #include <AsioInterface.h>
@@ -47,7 +49,8 @@ public:
     virtual long SupportsTimeCode();
 
     // Streaming: Start makes this host current and starts the driver; Stop stops the driver and
-    // clears the current host whatever the driver answers (false when it refused).
+    // clears the current host, or answers false when the driver refused and goes on streaming
+    // (the host stays current and started).
     bool Start();
     bool Stop();
 
@@ -105,6 +108,13 @@ private:
     bool InitDriver();
     bool CreateBuffers();
     static double TwoWords(uint32_t hi, uint32_t lo) { return (double)hi * 4294967296.0 + (double)lo; }
+    // Takes this host off the driver's callbacks and waits for the ones in progress.
+    void Detach();
+    struct CCallbackScope
+    {
+        CCallbackScope() { s_nCallbacks.fetch_add(1); }
+        ~CCallbackScope() { s_nCallbacks.fetch_sub(1); }
+    };
 
     static void QX47_ASIO_CALLBACK OnBufferSwitch(int32_t lIndex, ASIOBool bDirectProcess);
     static void QX47_ASIO_CALLBACK OnSampleRateDidChange(ASIOSampleRate dRate);
@@ -115,5 +125,6 @@ private:
 
     static ASIOCallbacks s_Callbacks;
     static std::atomic<CAsioHost*> s_pCurrentHost;
+    static std::atomic<int> s_nCallbacks;   // driver callbacks in progress
     static AsioDrivers* s_pDriverList;
 };

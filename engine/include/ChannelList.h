@@ -1,8 +1,7 @@
 #pragma once
 // The links of one graph node, each stored as the end seen from this node, with the per-peer
 // counts and per-pin tables that layout, processing and the DSP compiler read directly.
-// UI thread changes it; the audio thread reads it while effects run (callers stop processing
-// around changes).
+// UI thread only: blocks run a plan made from the links when processing starts (CRunPlan).
 #include "SonaferExport.h"
 #include "SChannelAttr.h"
 #include "IntDataList.h"

@@ -148,6 +148,7 @@ public:
     bool m_bInEditIdle;
     bool m_bWantEvents;
     bool m_bInSetProgram;
+    bool m_bResumed;              // the last effMainsChanged sent was 1
     int m_nIndex;                 // index in the host's plug-in list, -1 until appended
     int m_nUniqueID;
     int m_nPlugInID;              // identity in the graph; 20000/20001 are the ASIO nodes

@@ -5,8 +5,8 @@
 // the walk first reaches it and the walk stops there. Parts that no source reaches and that feed
 // nothing so reached stay out of the order and are not processed.
 //
-// Threads: BuildLink runs on the thread that rebuilds the order (the UI thread, or an audio block
-// asked to rebuild); the audio path walks its own copy, the run indexes. No lock.
+// Threads: UI thread only; blocks run a plan made from the order (CRunPlan), never the order
+// itself. No lock.
 // Ownership: the plug-in list and the nodes are borrowed.
 #include "SonaferExport.h"
 #include "IntDataList.h"
@@ -27,7 +27,7 @@ public:
     void BuildLink(CPlugInList* pList);
 
     CIntDataList m_IndexList;     // plug-in list index of each node of the order
-    CIntDataList m_RunIndexList;  // the processing host's copy of m_IndexList, walked per block
+    CIntDataList m_RunIndexList;  // list indexes of the nodes that blocks run (the host's last plan)
     CPlugInList* m_pPlugInList;   // list of the last BuildLink
     CSmPluginList m_OrderList;    // the nodes in processing order, each once
     int m_nOutputCursor;          // list index of the last sink found, -1 when none

@@ -4,10 +4,16 @@
 // pins, applies mute and bypass, and picks the buffers that feed the ASIO output channels. It is
 // also the engine's answer to plug-in automation and a few host queries.
 //
-// Threads: the per-block operations run on the driver's thread or the work thread, each node
-// under its own critical section, while the UI thread leaves the graph alone (processing is
-// stopped around every change); everything else on the UI thread.
-// Ownership: as CVSTHost; the ASIO manager and the DspContext are borrowed.
+// What a block runs is a run plan (CRunPlan): built on the UI thread whenever processing starts
+// (PublishRunPlan), published with one atomic exchange, and freed only once no block reads it.
+// A block therefore never walks the graph, allocates or searches, and the UI thread may build
+// and publish a plan while a block runs; it must still not delete a node, or change a plug-in's
+// rate or block size, unless processing is stopped and no block runs (CWorkThread::WaitBlockDone).
+//
+// Threads: OnSamples and OnSamplesEx on the driver's thread or the work thread, one block at a
+// time, each node under its own critical section; everything else on the UI thread.
+// Ownership: as CVSTHost; the host owns its plans; the ASIO manager and the DspContext are
+// borrowed.
 #include <atomic>
 #include "VSTHost.h"
 #include "AsioManage.h"
@@ -33,9 +39,10 @@ public:
     int GetOutAsioChannelByLinkIndex(int nLinkIndex);
     int JudgeIsInLinkListByEffID(int nID);
     int RebuildLink();
-    // UI thread, processing stopped and no block running: computes the order and the run
-    // indexes now, so that the rebuild block only silences the outputs and allocates nothing.
-    void PrepareRunOrder();
+    // UI thread: the plan that blocks run from now on. With bRebuild the processing order is
+    // computed again from the graph; without, the order stays (nodes added since take no part,
+    // nodes that left the graph leave it) and only the links are read again.
+    void PublishRunPlan(int bRebuild);
     bool IsAsioValid();
     void SetLinkDataCount(DspContext* pContext) { m_pDspContext = pContext; }
     CEffect* CreateEffect() override;
@@ -59,28 +66,22 @@ public:
     DspContext* m_pDspContext;
 
 private:
-    enum { BLOCK_NODES = 512 };
     class CSpecAsioHost* AsioHost() const;
     int UsedOutputs() const;
     CSmpEffect* NodeByID(int nID) const;
-    // A block looks nodes up by ID in a copy of the list's IDs taken when its graph run starts
-    // (bTaken): the list holds still during a block (the UI thread stops processing to change
-    // it), and reading every node of the list for every link of every node is what a block would
-    // otherwise spend its time on. Without bTaken (calls from outside a block) the list itself is
-    // read. Either way the first node with an ID wins, as in the list.
-    void TakeNodeIDs();
-    CSmpEffect* FindNode(int nID, bool bTaken) const;
-    int InAsioChannel(int nLinkIndex, bool bTaken) const;
-    int OutAsioChannel(int nLinkIndex, bool bTaken) const;
-    int IsInRun(int nID, bool bTaken);
-    void RunNode(float** ppBuffers, CSmpEffect* pNode, int n, int bReplacing, bool bTaken);
-    int ResultBuffers(float** ppBuffers, bool bTaken);
-    void GatherInputs(float** ppBuffers, CSmpEffect* pNode, int n, bool bTaken);
-    void CopyRunOrder();
-    int m_nBlockChannels;                 // float buffers of the block being processed
-    std::atomic<int> m_bRunOrderPrepared;
-    // Audio thread only, written at the start of each block's graph run.
-    int m_nBlockNodes;                    // entries taken; -1: too many nodes, look in the list
-    int m_BlockIDs[BLOCK_NODES];          // the list's IDs by list index (0 for an empty entry)
-    CSmpEffect* m_pBlockNodes[BLOCK_NODES];
+    // UI thread.
+    void TakeOrder();
+    void KeepOrder();
+    void Publish(class CRunPlan* pPlan);
+    void FreeLeftPlans();
+    // The block's side: the published plan, marked as in use until LeavePlan.
+    class CRunPlan* EnterPlan();
+    void LeavePlan();
+    void RunPlan(class CRunPlan* pPlan, float** ppBuffers, int n, int& nProcessed, std::atomic<int>* pRebuild);
+
+    int m_nBlockChannels;                          // float buffers of the block being processed
+    std::atomic<class CRunPlan*> m_pPlan;          // what the next block runs; null: nothing
+    std::atomic<class CRunPlan*> m_pPlanInUse;     // the plan of the block in progress
+    CArray<class CRunPlan*, class CRunPlan*> m_LeftPlans;   // UI: replaced, maybe still read
+    CArray<CSmpEffect*, CSmpEffect*> m_RunNodes;   // UI: the processing order of the last rebuild
 };

@@ -7,8 +7,13 @@
 // loads plug-ins, and reports every change of state through IAsioNotify.
 //
 // Threads: every operation and every notify call runs on the caller's thread (the UI thread).
-// The audio threads meet it only in the work thread's flags: the plug-in list changes only while
-// processing is stopped (StopEffect ... StartEffect).
+// The audio threads meet it only in the work thread's flags and the graph host's run plan: the
+// plug-in list changes only while processing is stopped and no block runs (StopEffect answered
+// 1 ... StartEffect). An operation that changes the graph or the plug-ins (LoadPlugin, ResetASIO,
+// SetSampleRate, LoadAsioDriver) and cannot get a block to end within the work thread's wait is
+// refused: it fails with GetLastError() == ERROR_BUSY and leaves the graph and the engine's
+// state as they were (except a driver load that a block outlasts after the old driver closed:
+// no driver is loaded then).
 // After each change of the ASIO state the notification window gets WM_COMMAND
 // CSpecAsioHost::ID_ASIO_MESSAGE (30005).
 // Ownership: the creator deletes the facade; the facade creates and deletes its hosts, the ASIO
@@ -64,7 +69,8 @@ public:
     void StartAsio();
     void StopAsio();
     void StartEffect(int bRebuild);
-    void StopEffect();
+    // 1 when no block runs any more (the graph may change), 0 when one still runs after the wait.
+    int StopEffect();
     int ResetASIO();
     int IsAsioLoaded();
     int IsAsioStarted();
@@ -100,6 +106,11 @@ private:
     void SetAsioWorkThread(CWorkThread* pWorkThread);
 
     CSpecAsioHost* AsioHost() const;
+    // Before the graph or the plug-ins change: processing stopped (bWasRunning: it ran) and no
+    // block in progress, 1; or 0 (ERROR_BUSY) with processing running again as it was.
+    int StopForEdit(bool& bWasRunning);
+    // 1 when no block is in progress (or none can be), else 0 with ERROR_BUSY.
+    int WaitNoBlock();
     CSmpEffect* MakeAsioNode(int nID);
     // Finds or makes (and places) one ASIO node and fits it to the driver; the input node
     // decides whether the driver name changed, the output node follows that decision.

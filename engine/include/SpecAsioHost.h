@@ -37,6 +37,9 @@ public:
     long AsioMessage(long lSelector, long lValue, void* pMessage, double* pOpt) override;
     long ResetRequest() override;
     long BufferSizeChange(long lNewSize) override;
+    // A rate the driver changed by itself is stored and, like a reset request, makes the program
+    // reopen the driver (message 1028), which brings the new rate to the plug-ins.
+    void SampleRateDidChange(double dRate) override;
 
     void SetWorkThread(CWorkThread* pThread) { m_pWorkThread = pThread; }
     CWorkThread* GetWorkThread() const { return m_pWorkThread; }

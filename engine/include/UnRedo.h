@@ -31,9 +31,12 @@ struct SUnRedoEngineCalls
 {
     CSmpEffect* (*pfnLoadPlugin)(SonaferDealEntry* pEngine, const char* pszPath);
     int (*pfnIsEffectStop)(SonaferDealEntry* pEngine);
-    void (*pfnStopEffect)(SonaferDealEntry* pEngine);
+    // 1 when no block runs any more, 0 when one still runs after the wait.
+    int (*pfnStopEffect)(SonaferDealEntry* pEngine);
     void (*pfnStartEffect)(SonaferDealEntry* pEngine, int bRebuild);
     HWND (*pfnGetRackWnd)(SonaferDealEntry* pEngine);
+    // With processing already stopped: 1 when no block is in progress (or none can be).
+    int (*pfnWaitIdle)(SonaferDealEntry* pEngine);
 };
 
 class SONAFER_API CUnRedo
@@ -45,6 +48,7 @@ public:
         RESULT_CHANGED = 1,
         RESULT_MOVED = -1,
         RESULT_NONE = 0,
+        RESULT_REFUSED = -2,     // a block still ran: the step was not applied and stays next
         PASTE_TABLE_SIZE = 300,
     };
 

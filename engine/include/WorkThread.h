@@ -30,8 +30,10 @@ public:
     // Stops processing and waits at most BLOCK_WAIT_MS for the block in progress: 1 when no block
     // runs any more (the graph may change), 0 when one still runs after the wait (it must not).
     int WaitBlockDone();
-    // Processing on; a rebuild makes the next block take a new processing order and silence
-    // every output first.
+    // The same wait, processing left as it is: 1 when no block is in progress.
+    int WaitIdle();
+    // Publishes a run plan of the graph as it is now, then switches processing on; a rebuild
+    // computes the processing order again and has the next block silence every output first.
     void StartEffect(int bRebuild);
     int IsEffectStop() const { return m_bEffectsStopped.load(); }
 

@@ -4,6 +4,7 @@
 ASIOCallbacks CAsioHost::s_Callbacks = {CAsioHost::OnBufferSwitch, CAsioHost::OnSampleRateDidChange,
                                         CAsioHost::OnAsioMessage, CAsioHost::OnBufferSwitchTimeInfo};
 std::atomic<CAsioHost*> CAsioHost::s_pCurrentHost{nullptr};
+std::atomic<int> CAsioHost::s_nCallbacks{0};
 AsioDrivers* CAsioHost::s_pDriverList = nullptr;
 
 CAsioHost::CAsioHost()
@@ -28,10 +29,9 @@ CAsioHost::CAsioHost()
 
 CAsioHost::~CAsioHost()
 {
+    Detach();
     if (m_bLoaded)
     {
-        CAsioHost* pThis = this;
-        s_pCurrentHost.compare_exchange_strong(pThis, nullptr);
         m_Drivers.RemoveCurrentDriver();
         AsioDrivers::ClearProcessDriver();
         m_bLoaded = 0;
@@ -240,7 +240,7 @@ bool CAsioHost::Close()
     {
         if (IASIO* p = Driver())
             p->stop();
-        s_pCurrentHost.store(nullptr);
+        Detach();
         m_bStarted = 0;
     }
     // Hosts give the buffers back before they let the driver go.
@@ -268,17 +268,31 @@ bool CAsioHost::Start()
     return false;
 }
 
+// A driver that refuses to stop goes on calling back: this host stays current and started, so
+// its blocks are still converted and written (silence while processing is off), and Close takes
+// it off the driver later whatever the driver answers then.
 bool CAsioHost::Stop()
 {
-    bool bStopped = true;
     if (s_pCurrentHost.load() != nullptr)
     {
         IASIO* p = Driver();
-        bStopped = (p ? p->stop() : ASE_NotPresent) == ASE_OK;
+        if ((p ? p->stop() : ASE_NotPresent) != ASE_OK && p != nullptr && s_pCurrentHost.load() == this)
+            return false;
     }
-    s_pCurrentHost.store(nullptr);
+    Detach();
     m_bStarted = 0;
-    return bStopped;
+    return true;
+}
+
+// A callback takes the current host only inside its count; once the host is no longer current
+// and the count has been 0, no callback can still be inside this host.
+void CAsioHost::Detach()
+{
+    CAsioHost* pThis = this;
+    if (!s_pCurrentHost.compare_exchange_strong(pThis, nullptr))
+        return;
+    while (s_nCallbacks.load() != 0)
+        Sleep(1);
 }
 
 // --- Callbacks -----------------------------------------------------------------------------------
@@ -350,6 +364,7 @@ long CAsioHost::SupportsTimeCode() { return 1; }
 
 void QX47_ASIO_CALLBACK CAsioHost::OnBufferSwitch(int32_t lIndex, ASIOBool bDirectProcess)
 {
+    CCallbackScope scope;
     CAsioHost* pHost = s_pCurrentHost.load();
     if (pHost == nullptr)
         return;
@@ -363,18 +378,21 @@ void QX47_ASIO_CALLBACK CAsioHost::OnBufferSwitch(int32_t lIndex, ASIOBool bDire
 
 void QX47_ASIO_CALLBACK CAsioHost::OnSampleRateDidChange(ASIOSampleRate dRate)
 {
+    CCallbackScope scope;
     if (CAsioHost* pHost = s_pCurrentHost.load())
         pHost->SampleRateDidChange(dRate);
 }
 
 int32_t QX47_ASIO_CALLBACK CAsioHost::OnAsioMessage(int32_t lSelector, int32_t lValue, void* pMessage, double* pOpt)
 {
+    CCallbackScope scope;
     CAsioHost* pHost = s_pCurrentHost.load();
     return pHost ? (int32_t)pHost->AsioMessage(lSelector, lValue, pMessage, pOpt) : 0;
 }
 
 ASIOTime* QX47_ASIO_CALLBACK CAsioHost::OnBufferSwitchTimeInfo(ASIOTime* pTime, int32_t lIndex, ASIOBool bDirectProcess)
 {
+    CCallbackScope scope;
     CAsioHost* pHost = s_pCurrentHost.load();
     return pHost ? pHost->BufferSwitchTimeInfo(pTime, lIndex, bDirectProcess) : nullptr;
 }

@@ -4,8 +4,8 @@
 
 CEffect::CEffect(CVSTHost* pHost)
     : m_nKind(0), m_pNotify(nullptr), m_pHost(pHost), m_pEffect(nullptr), m_bEditOpen(false), m_bNeedIdle(false),
-      m_bInEditIdle(false), m_bWantEvents(false), m_bInSetProgram(false), m_nIndex(-1), m_nUniqueID(0),
-      m_nPlugInID(0), m_hModule(nullptr), m_pszDirectory(nullptr)
+      m_bInEditIdle(false), m_bWantEvents(false), m_bInSetProgram(false), m_bResumed(false), m_nIndex(-1),
+      m_nUniqueID(0), m_nPlugInID(0), m_hModule(nullptr), m_pszDirectory(nullptr)
 {
     memset(m_szPath, 0, sizeof(m_szPath));
     memset(m_szDaFileName, 0, sizeof(m_szDaFileName));
@@ -115,10 +115,16 @@ bool CEffect::Load(const char* pszPath, int nKind, int nRequiredUniqueId)
     return true;
 }
 
+// A plug-in is suspended before it is closed, as VST 2 plug-ins expect.
 void CEffect::FreeLibraryAndRecord()
 {
     if (m_pEffect != nullptr && !IsNodeWithoutLibrary())
+    {
+        if (m_bResumed)
+            m_pEffect->dispatcher(m_pEffect, effMainsChanged, 0, 0, nullptr, 0.0f);
         m_pEffect->dispatcher(m_pEffect, effClose, 0, 0, nullptr, 0.0f);
+    }
+    m_bResumed = false;
     m_pEffect = nullptr;
     if (m_hModule != nullptr && !IsNodeWithoutLibrary())
         FreeLibrary(m_hModule);
@@ -202,9 +208,13 @@ void CEffect::EffGetParamName(long index, char* text) { EffDispatch(effGetParamN
 // --- Group 2 ---------------------------------------------------------------------------------
 void CEffect::EffSetSampleRate(float rate) { EffDispatch(effSetSampleRate, 0, 0, nullptr, rate); }
 void CEffect::EffSetBlockSize(long size) { EffDispatch(effSetBlockSize, 0, size); }
-void CEffect::EffMainsChanged(bool on) { EffDispatch(effMainsChanged, 0, on ? 1 : 0); }
-void CEffect::EffSuspend() { EffDispatch(effMainsChanged, 0, 0); }
-void CEffect::EffResume() { EffDispatch(effMainsChanged, 0, 1); }
+void CEffect::EffMainsChanged(bool on)
+{
+    EffDispatch(effMainsChanged, 0, on ? 1 : 0);
+    m_bResumed = on && m_pEffect != nullptr;
+}
+void CEffect::EffSuspend() { EffMainsChanged(false); }
+void CEffect::EffResume() { EffMainsChanged(true); }
 float CEffect::EffGetVu() { return (float)EffDispatch(effGetVu) / 32767.0f; }
 VstIntPtr CEffect::EffEditGetRect(ERect** rect) { return EffDispatch(effEditGetRect, 0, 0, rect); }
 VstIntPtr CEffect::EffEditOpen(void* parent)

@@ -2,19 +2,27 @@
 #include "SpecAsioHost.h"
 #include "SmpEffect.h"
 #include "LinkDeal.h"
+#include "RunPlan.h"
 #include "AudioBlock.h"
 #include <stdlib.h>
 #include <string.h>
 
 CSmpVSTHost::CSmpVSTHost(CAsioManage* pAsioManage, int nKind)
-    : CVSTHost(nKind), m_pAsioManage(pAsioManage), m_pDspContext(nullptr), m_nBlockChannels(0),
-      m_bRunOrderPrepared(0), m_nBlockNodes(-1)
+    : CVSTHost(nKind), m_pAsioManage(pAsioManage), m_pDspContext(nullptr), m_nBlockChannels(0), m_pPlan(nullptr),
+      m_pPlanInUse(nullptr)
 {
     memset(m_pResultBuffers, 0, sizeof(m_pResultBuffers));
     RegisterAsGraphHost();
 }
 
-CSmpVSTHost::~CSmpVSTHost() = default;
+// The engine ends its blocks before its hosts go, so no plan is in use here.
+CSmpVSTHost::~CSmpVSTHost()
+{
+    delete m_pPlan.exchange(nullptr);
+    for (INT_PTR i = 0; i < m_LeftPlans.GetSize(); ++i)
+        delete m_LeftPlans[i];
+    m_LeftPlans.RemoveAll();
+}
 
 CEffect* CSmpVSTHost::CreateEffect()
 {
@@ -50,7 +58,7 @@ bool CSmpVSTHost::IsAsioValid()
     return pHost != nullptr && pHost->IsLoaded() && pHost->GetSampleRate(dRate);
 }
 
-// --- The processing order ------------------------------------------------------------------------
+// --- The processing order and the run plan --------------------------------------------------------
 
 int CSmpVSTHost::RebuildLink()
 {
@@ -60,17 +68,87 @@ int CSmpVSTHost::RebuildLink()
     return 1;
 }
 
-void CSmpVSTHost::CopyRunOrder()
-{
-    if (m_pLinkDeal != nullptr)
-        m_pLinkDeal->m_RunIndexList.Copy(m_pLinkDeal->m_IndexList);
-}
-
-void CSmpVSTHost::PrepareRunOrder()
+void CSmpVSTHost::TakeOrder()
 {
     RebuildLink();
-    CopyRunOrder();
-    m_bRunOrderPrepared.store(1);
+    m_RunNodes.RemoveAll();
+    if (m_pLinkDeal == nullptr)
+        return;
+    const CSmPluginList& order = m_pLinkDeal->m_OrderList;
+    for (INT_PTR i = 0; i < order.GetCount(); ++i)
+        m_RunNodes.Add(order[i]);
+}
+
+// Nodes are recognised by address and never followed before they are found in the list, so a node
+// that left the graph is dropped unread. (A new node that happens to get a dropped node's address
+// joins the order early; it is a node of the graph all the same.)
+void CSmpVSTHost::KeepOrder()
+{
+    for (INT_PTR i = m_RunNodes.GetSize() - 1; i >= 0; --i)
+    {
+        bool bInList = false;
+        for (int j = 0; j < m_PlugInList.GetCount() && !bInList; ++j)
+            bInList = m_PlugInList.m_Array[j] == m_RunNodes[i];
+        if (!bInList)
+            m_RunNodes.RemoveAt(i);
+    }
+}
+
+void CSmpVSTHost::PublishRunPlan(int bRebuild)
+{
+    if (bRebuild)
+        TakeOrder();
+    else
+        KeepOrder();
+    if (m_pLinkDeal != nullptr)
+    {
+        m_pLinkDeal->m_RunIndexList.RemoveAll();
+        for (INT_PTR i = 0; i < m_RunNodes.GetSize(); ++i)
+            m_pLinkDeal->m_RunIndexList.Add(m_PlugInList.GetIndexByObj(m_RunNodes[i]));
+    }
+    // A plan that cannot be made runs nothing rather than an older one that may name nodes gone.
+    Publish(CRunPlan::Build(m_PlugInList, m_RunNodes.GetData(), (int)m_RunNodes.GetSize()));
+}
+
+void CSmpVSTHost::Publish(CRunPlan* pPlan)
+{
+    CRunPlan* pOld = m_pPlan.exchange(pPlan);
+    if (pOld != nullptr)
+        m_LeftPlans.Add(pOld);
+    FreeLeftPlans();
+}
+
+// A replaced plan goes once the block in progress is not reading it; a block that starts after
+// the exchange takes the new one (EnterPlan), so a plan once left is never taken up again.
+void CSmpVSTHost::FreeLeftPlans()
+{
+    for (INT_PTR i = m_LeftPlans.GetSize() - 1; i >= 0; --i)
+    {
+        if (m_pPlanInUse.load() == m_LeftPlans[i])
+            continue;
+        delete m_LeftPlans[i];
+        m_LeftPlans.RemoveAt(i);
+    }
+}
+
+// The in-use mark is set before the plan is read and checked against the published plan after:
+// either the UI thread sees the mark and keeps the plan, or this block sees the new plan.
+CRunPlan* CSmpVSTHost::EnterPlan()
+{
+    CRunPlan* pPlan = m_pPlan.load();
+    for (;;)
+    {
+        m_pPlanInUse.store(pPlan);
+        CRunPlan* pNow = m_pPlan.load();
+        if (pNow == pPlan)
+            return pPlan;
+        pPlan = pNow;
+    }
+}
+
+void CSmpVSTHost::LeavePlan()
+{
+    m_pPlanInUse.store(nullptr);
 }
 
 int CSmpVSTHost::JudgeIsInLinkListByEffID(int nID)
@@ -87,82 +165,16 @@ int CSmpVSTHost::JudgeIsInLinkListByEffID(int nID)
     return 0;
 }
 
-// The first entry of the link index in an ASIO node's link-to-channel list names the channel.
-static int ChannelOfLink(const CSmpEffect* pNode, const CRecordList<SLinkASIOChannel>& list, int nLinkIndex)
-{
-    if (pNode == nullptr)
-        return -1;
-    for (INT_PTR i = 0; i < list.GetCount(); ++i)
-        if (list[i].nLinkIndex == nLinkIndex)
-            return list[i].nAsioChannel;
-    return -1;
-}
-
 int CSmpVSTHost::GetInAsioChannelByLinkIndex(int nLinkIndex)
 {
-    return InAsioChannel(nLinkIndex, false);
+    CSmpEffect* pNode = NodeByID(CSmpEffect::ASIO_INPUT_ID);
+    return pNode ? CRunPlan::ChannelOfLink(pNode->m_InLinkAsioList, nLinkIndex) : -1;
 }
 
 int CSmpVSTHost::GetOutAsioChannelByLinkIndex(int nLinkIndex)
 {
-    return OutAsioChannel(nLinkIndex, false);
-}
-
-// --- Look-ups within a block ---------------------------------------------------------------------
-
-void CSmpVSTHost::TakeNodeIDs()
-{
-    const int nCount = m_PlugInList.GetCount();
-    if (nCount > BLOCK_NODES)
-    {
-        m_nBlockNodes = -1;
-        return;
-    }
-    CSmpEffect* const* ppNodes = m_PlugInList.m_Array.GetData();
-    for (int i = 0; i < nCount; ++i)
-    {
-        m_pBlockNodes[i] = ppNodes[i];
-        m_BlockIDs[i] = ppNodes[i] != nullptr ? ppNodes[i]->m_nPlugInID : 0;
-    }
-    m_nBlockNodes = nCount;
-}
-
-CSmpEffect* CSmpVSTHost::FindNode(int nID, bool bTaken) const
-{
-    if (!bTaken || m_nBlockNodes < 0)
-        return NodeByID(nID);
-    for (int i = 0; i < m_nBlockNodes; ++i)
-        if (m_BlockIDs[i] == nID && m_pBlockNodes[i] != nullptr)
-            return m_pBlockNodes[i];
-    return nullptr;
-}
-
-int CSmpVSTHost::InAsioChannel(int nLinkIndex, bool bTaken) const
-{
-    CSmpEffect* pNode = FindNode(CSmpEffect::ASIO_INPUT_ID, bTaken);
-    return pNode ? ChannelOfLink(pNode, pNode->m_InLinkAsioList, nLinkIndex) : -1;
-}
-
-int CSmpVSTHost::OutAsioChannel(int nLinkIndex, bool bTaken) const
-{
-    CSmpEffect* pNode = FindNode(CSmpEffect::ASIO_OUTPUT_ID, bTaken);
-    return pNode ? ChannelOfLink(pNode, pNode->m_OutLinkAsioList, nLinkIndex) : -1;
-}
-
-int CSmpVSTHost::IsInRun(int nID, bool bTaken)
-{
-    if (!bTaken || m_nBlockNodes < 0)
-        return JudgeIsInLinkListByEffID(nID);
-    if (m_pLinkDeal == nullptr)
-        return 0;
-    const CIntDataList& run = m_pLinkDeal->m_RunIndexList;
-    for (INT_PTR i = 0; i < run.GetCount(); ++i)
-    {
-        const int nIndex = run[i];
-        if (nIndex >= 0 && nIndex < m_nBlockNodes && m_BlockIDs[nIndex] == nID && m_pBlockNodes[nIndex] != nullptr)
-            return 1;
-    }
-    return 0;
+    CSmpEffect* pNode = NodeByID(CSmpEffect::ASIO_OUTPUT_ID);
+    return pNode ? CRunPlan::ChannelOfLink(pNode->m_OutLinkAsioList, nLinkIndex) : -1;
 }
 
 // --- One block -----------------------------------------------------------------------------------
@@ -177,13 +189,18 @@ void CSmpVSTHost::OnSamples(float** ppBuffers, int n, int c, unsigned long, std:
     m_nBlockChannels = c;
     m_TimeInfo.nanoSeconds = (double)GetTickCount() * 1000000.0;
     CalcTimeInfo();
-    int nProcessed = 0;
-    if (!bEffectsStopped)
-        OnSamplesEx(ppBuffers, n, nProcessed, pRebuild);
-    CSpecAsioHost* pHost = AsioHost();
     const int nOutputs = UsedOutputs();
     // Nothing processed: every output plays silence rather than the input or a stale block.
-    const bool bResult = nProcessed > 0 && ResultBuffers(ppBuffers, true) != 0;
+    bool bResult = false;
+    if (!bEffectsStopped)
+    {
+        CRunPlan* pPlan = EnterPlan();
+        int nProcessed = 0;
+        RunPlan(pPlan, ppBuffers, n, nProcessed, pRebuild);
+        bResult = nProcessed > 0 && pPlan->ResultBuffers(ppBuffers, c, nOutputs, m_pResultBuffers) != 0;
+        LeavePlan();
+    }
+    CSpecAsioHost* pHost = AsioHost();
     if (pHost != nullptr && pHost->IsLoaded())
     {
         for (int j = 0; j < nOutputs; ++j)
@@ -196,101 +213,36 @@ void CSmpVSTHost::OnSamples(float** ppBuffers, int n, int c, unsigned long, std:
 
 void CSmpVSTHost::OnSamplesEx(float** ppBuffers, int n, int& nProcessed, std::atomic<int>* pRebuild)
 {
+    CRunPlan* pPlan = EnterPlan();
+    RunPlan(pPlan, ppBuffers, n, nProcessed, pRebuild);
+    LeavePlan();
+}
+
+// The rebuild flag asks only for silence now: the order was computed when the plan was made.
+void CSmpVSTHost::RunPlan(CRunPlan* pPlan, float** ppBuffers, int n, int& nProcessed, std::atomic<int>* pRebuild)
+{
     m_PlugInList.m_nUpdate = 0;
     if (pRebuild != nullptr && pRebuild->load() != 0)
     {
         if (CSpecAsioHost* pHost = AsioHost())
             pHost->SilenceAllOutputs();
-        if (m_bRunOrderPrepared.exchange(0) == 0)
-        {
-            RebuildLink();
-            CopyRunOrder();
-        }
         pRebuild->store(0);
     }
-    if (m_pLinkDeal == nullptr)
+    if (pPlan == nullptr)
         return;
-    TakeNodeIDs();
-    const CIntDataList& run = m_pLinkDeal->m_RunIndexList;
-    const INT_PTR nCount = run.GetCount();
-    for (INT_PTR i = 0; i < nCount; ++i)
-    {
-        CSmpEffect* pNode = m_PlugInList.GetAt(run[i]);
-        if (pNode == nullptr || pNode->m_nPlugInID == CSmpEffect::ASIO_INPUT_ID ||
-            pNode->m_nPlugInID == CSmpEffect::ASIO_OUTPUT_ID || pNode->m_pEffect == nullptr)
-            continue;
-        RunNode(ppBuffers, pNode, n, 1, true);
-        ++nProcessed;
-    }
+    const int nSteps = pPlan->GetStepCount();
+    for (int i = 0; i < nSteps; ++i)
+        pPlan->RunStep(i, ppBuffers, m_nBlockChannels, n, true);
+    nProcessed += nSteps;
 }
 
-// Inputs are copied, not mixed: of several links into one pin the last in link order wins. A pin
-// that no link fills is silent; filled pins are not zeroed first (the copy covers the block).
-void CSmpVSTHost::GatherInputs(float** ppBuffers, CSmpEffect* pNode, int n, bool bTaken)
-{
-    uint32_t filled = 0;
-    const int nInputs = pNode->m_pEffect->numInputs < pNode->m_nInputBufferCount ? pNode->m_pEffect->numInputs
-                                                                                  : pNode->m_nInputBufferCount;
-    const CChannelList& links = pNode->m_ChannelList;
-    for (int i = 0; i < links.GetCount(); ++i)
-    {
-        const SChannelAttr& link = links.m_Links.GetData()[i];
-        if (link.m_nDirection != 0 || link.m_nPin < 0 || link.m_nPin >= nInputs)
-            continue;
-        const float* pSource = nullptr;
-        if (link.m_nPeerID == CSmpEffect::ASIO_INPUT_ID)
-        {
-            const int nChannel = InAsioChannel(link.m_nPeerPin, bTaken);
-            if (nChannel >= 0 && nChannel < m_nBlockChannels && nChannel < MAX_OUTPUTS && ppBuffers != nullptr)
-                pSource = ppBuffers[nChannel];
-        }
-        else if (CSmpEffect* pPeer = FindNode(link.m_nPeerID, bTaken))
-            pSource = pPeer->GetOutputBuffer(link.m_nPeerPin);
-        if (pSource != nullptr)
-        {
-            CAudioBlock::Copy(pNode->m_ppInputBuffers[link.m_nPin], pSource, n);
-            filled |= 1u << (link.m_nPin & 31);
-        }
-    }
-    for (int i = 0; i < nInputs; ++i)
-        if (i >= 32 || !(filled & (1u << i)))
-            CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
-}
-
+// Outside a block: a plan of this one node, from its links as they are now.
 void CSmpVSTHost::PassThruOneEffect(float** ppBuffers, CSmpEffect* pNode, int n, int bReplacing)
 {
-    RunNode(ppBuffers, pNode, n, bReplacing, false);
-}
-
-void CSmpVSTHost::RunNode(float** ppBuffers, CSmpEffect* pNode, int n, int bReplacing, bool bTaken)
-{
-    if (pNode == nullptr || pNode->m_pEffect == nullptr)
-        return;
-    pNode->EnterCritical();
-    if (pNode->m_bMute)
-        ClearEffBuffers(pNode, n);
-    else
-    {
-        GatherInputs(ppBuffers, pNode, n, bTaken);
-        if (pNode->m_bBypass)
-        {
-            const int nIn = pNode->m_nInputBufferCount, nOut = pNode->m_nOutputBufferCount;
-            for (int i = 0; i < nIn && i < nOut; ++i)
-                if (pNode->m_ppInputBuffers[i] != nullptr)
-                    CAudioBlock::Copy(pNode->m_ppOutputBuffers[i], pNode->m_ppInputBuffers[i], n);
-            pNode->LeaveCritical();
-            return;
-        }
-    }
-    if (bReplacing && (pNode->m_pEffect->flags & CAN_REPLACING))
-        pNode->EffProcessReplacing(n);
-    else
-    {
-        for (int i = 0; i < pNode->m_nOutputBufferCount; ++i)
-            CAudioBlock::Zero(pNode->m_ppOutputBuffers[i], n);
-        pNode->EffProcess(n);
-    }
-    pNode->LeaveCritical();
+    CRunPlan* pPlan = pNode != nullptr ? CRunPlan::Build(m_PlugInList, &pNode, 1) : nullptr;
+    if (pPlan != nullptr && pPlan->GetStepCount() == 1)
+        pPlan->RunStep(0, ppBuffers, m_nBlockChannels, n, bReplacing != 0);
+    delete pPlan;
 }
 
 void CSmpVSTHost::ClearEffBuffers(CSmpEffect* pNode, int n)
@@ -303,45 +255,16 @@ void CSmpVSTHost::ClearEffBuffers(CSmpEffect* pNode, int n)
         CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
 }
 
+// Outside a block: the outputs' sources by the graph as it is now and the nodes of the last order.
 int CSmpVSTHost::GetRusltBuffer(float** ppBuffers, int)
 {
-    return ResultBuffers(ppBuffers, false);
-}
-
-int CSmpVSTHost::ResultBuffers(float** ppBuffers, bool bTaken)
-{
-    const int nOutputs = UsedOutputs();
-    for (int j = 0; j < nOutputs; ++j)
+    for (int j = 0; j < MAX_OUTPUTS; ++j)
         m_pResultBuffers[j] = nullptr;
-    CSmpEffect* pOut = FindNode(CSmpEffect::ASIO_OUTPUT_ID, bTaken);
-    if (pOut == nullptr)
-        return 0;
-    int bAny = 0;
-    const CChannelList& links = pOut->m_ChannelList;
-    for (int k = 0; k <= links.m_nMaxInputPin && k < CChannelList::MAX_PINS; ++k)
-    {
-        const PluginIDPin& source = links.m_InputPinTable[k];
-        if (source.nID == 0 || source.nID == CSmpEffect::ASIO_OUTPUT_ID)
-            continue;
-        const int j = OutAsioChannel(k, bTaken);
-        if (j < 0 || j >= nOutputs)
-            continue;
-        if (source.nID == CSmpEffect::ASIO_INPUT_ID)
-        {
-            const int i = InAsioChannel(source.nPin, bTaken);
-            if (i >= 0 && i < m_nBlockChannels && i < MAX_OUTPUTS && ppBuffers != nullptr)
-            {
-                m_pResultBuffers[j] = ppBuffers[i];
-                bAny = 1;
-            }
-        }
-        else if (IsInRun(source.nID, bTaken))
-        {
-            CSmpEffect* pNode = FindNode(source.nID, bTaken);
-            m_pResultBuffers[j] = pNode != nullptr ? pNode->GetOutputBuffer(source.nPin) : nullptr;
-            bAny = 1;
-        }
-    }
+    KeepOrder();
+    CRunPlan* pPlan = CRunPlan::Build(m_PlugInList, m_RunNodes.GetData(), (int)m_RunNodes.GetSize());
+    const int bAny =
+        pPlan != nullptr ? pPlan->ResultBuffers(ppBuffers, m_nBlockChannels, UsedOutputs(), m_pResultBuffers) : 0;
+    delete pPlan;
     return bAny;
 }
 

@@ -118,8 +118,14 @@ int SonaferDealEntry::LoadAsioDriver(char* pszName, int& nBufferSize, float fSam
     CSpecAsioHost* pHost = AsioHost();
     if (pHost == nullptr || pszName == nullptr)
         return 0;
+    // The plug-ins get the new rate and block size below: not while a block still runs them. A
+    // block that started after the first wait and outlasts the second leaves no driver loaded.
+    if (!WaitNoBlock())
+        return 0;
     if (IsAsioLoaded())
         UnloadAsioDriver();
+    if (!WaitNoBlock())
+        return 0;
     if (m_pAsioNotify != nullptr && m_pAsioNotify->OnDriverLoading(pszName, nBufferSize) == 0)
         return 0;
     if (!pHost->Open(pszName, &nBufferSize))
@@ -235,10 +241,29 @@ bool SonaferDealEntry::CanSampleRate(int nRate)
     return pHost != nullptr && pHost->IsLoaded() && pHost->CanSampleRate(nRate);
 }
 
+// The plug-ins run at the driver's rate: they get it suspended, with no block running and the
+// driver stopped (drivers may refuse a new rate while they stream); streaming and processing
+// then go on as they were. Refused (false, ERROR_BUSY) while a block cannot be waited for.
 bool SonaferDealEntry::SetSampleRate(int nRate)
 {
     CSpecAsioHost* pHost = AsioHost();
-    return pHost != nullptr && pHost->IsLoaded() && pHost->SetSampleRate(nRate);
+    if (pHost == nullptr || !pHost->IsLoaded())
+        return false;
+    const bool bStreaming = IsAsioStarted() != 0;
+    bool bWasRunning = false;
+    if (!StopForEdit(bWasRunning))
+        return false;
+    if (bStreaming)
+        StopAsio();
+    const bool bSet = pHost->SetSampleRate(nRate);
+    double dRate = 0.0;
+    if (pHost->GetSampleRate(dRate) && dRate > 0.0)
+        m_HostPair.m_pSmpHost->SetSampleRate((float)dRate);
+    if (bStreaming)
+        StartAsio();
+    if (bWasRunning)
+        StartEffect(0);
+    return bSet;
 }
 
 bool SonaferDealEntry::Strovane()
@@ -283,8 +308,8 @@ void SonaferDealEntry::StartAsio()
     PostAsioMessage(m_hNotifyWnd);
 }
 
-// A stop the driver refuses still takes the host off the driver's callbacks, so the engine no
-// longer streams either way; only the block in progress keeps the busy flag until it ends.
+// A driver that refuses to stop goes on streaming into this host (the started flags stay). The
+// busy flag belongs to the block in progress: it ends that block, not this call.
 void SonaferDealEntry::StopAsio()
 {
     if (m_pAsioNotify != nullptr)
@@ -292,30 +317,58 @@ void SonaferDealEntry::StopAsio()
     CSpecAsioHost* pHost = AsioHost();
     if (pHost == nullptr)
         return;
-    const bool bStopped = CAsioHost::GetCurrentHost() == nullptr || pHost->Stop();
-    if (bStopped && m_pWorkThread != nullptr)
-        m_pWorkThread->m_bBusy.store(0);
+    if (CAsioHost::GetCurrentHost() == pHost)
+        pHost->Stop();
     if (!pHost->IsStarted())
         m_pAsioManage->m_bStarted = 0;
     PostAsioMessage(m_hNotifyWnd);
 }
 
+// Without streaming nothing is switched on, but the plan is made all the same: the graph may have
+// changed, and streaming may start with processing on.
 void SonaferDealEntry::StartEffect(int bRebuild)
 {
-    if (m_pWorkThread == nullptr || !IsAsioLoaded() || !IsAsioStarted())
+    if (m_pWorkThread == nullptr)
         return;
+    if (!IsAsioLoaded() || !IsAsioStarted())
+    {
+        m_HostPair.m_pSmpHost->PublishRunPlan(bRebuild);
+        return;
+    }
     m_pWorkThread->StartEffect(bRebuild);
     if (m_pAsioNotify != nullptr)
         m_pAsioNotify->OnEffectStarted();
 }
 
-void SonaferDealEntry::StopEffect()
+int SonaferDealEntry::StopEffect()
 {
-    if (m_pWorkThread == nullptr || !IsAsioLoaded() || !IsAsioStarted())
-        return;
+    if (m_pWorkThread == nullptr)
+        return 1;
+    if (!IsAsioLoaded() || !IsAsioStarted())
+        return m_pWorkThread->WaitIdle();
     if (m_pAsioNotify != nullptr)
         m_pAsioNotify->OnEffectStopping();
-    m_pWorkThread->WaitBlockDone();
+    return m_pWorkThread->WaitBlockDone();
+}
+
+int SonaferDealEntry::WaitNoBlock()
+{
+    if (m_pWorkThread == nullptr || m_pWorkThread->WaitIdle())
+        return 1;
+    SetLastError(ERROR_BUSY);
+    return 0;
+}
+
+int SonaferDealEntry::StopForEdit(bool& bWasRunning)
+{
+    bWasRunning = m_pWorkThread != nullptr && !IsEffectStop() && IsAsioLoaded() && IsAsioStarted();
+    if (!bWasRunning)
+        return WaitNoBlock();
+    if (StopEffect())
+        return 1;
+    StartEffect(0);
+    SetLastError(ERROR_BUSY);
+    return 0;
 }
 
 int SonaferDealEntry::ResetASIO()
@@ -332,12 +385,21 @@ int SonaferDealEntry::ResetASIO()
     // be its list name, and the list would not find it.
     char szName[DRIVER_NAME_SIZE];
     GetCurrentDriverName(szName);
+    // The driver's buffers and the plug-ins' rate change below: not under a block in progress.
     if (bStreaming && m_pWorkThread != nullptr)
     {
         if (m_pAsioNotify != nullptr)
             m_pAsioNotify->OnEffectStopping();
-        m_pWorkThread->WaitBlockDone();
+        if (!m_pWorkThread->WaitBlockDone())
+        {
+            if (!bEffectStopped)
+                StartEffect(0);
+            SetLastError(ERROR_BUSY);
+            return 0;
+        }
     }
+    else if (!WaitNoBlock())
+        return 0;
     StopAsio();
     int nBufferSize = 0;
     int nResult = LoadAsioDriver(szName, nBufferSize, (float)dRate, 1);
@@ -569,11 +631,12 @@ CSmpEffect* SonaferDealEntry::LoadPlugin(const char* pszPath)
     CSmpVSTHost* pHost = m_HostPair.m_pSmpHost;
     if (pHost == nullptr)
         return nullptr;
-    if (m_pAsioManage == nullptr || IsEffectStop())
-        return pHost->LoadPlugin(pszPath);
-    StopEffect();
+    bool bWasRunning = false;
+    if (!StopForEdit(bWasRunning))
+        return nullptr;
     CSmpEffect* pNode = pHost->LoadPlugin(pszPath);
-    StartEffect(0);
+    if (bWasRunning)
+        StartEffect(0);
     return pNode;
 }
 
@@ -636,12 +699,13 @@ namespace
 {
 CSmpEffect* UndoLoadPlugin(SonaferDealEntry* pEngine, const char* pszPath) { return pEngine->LoadPlugin(pszPath); }
 int UndoIsEffectStop(SonaferDealEntry* pEngine) { return pEngine->IsEffectStop(); }
-void UndoStopEffect(SonaferDealEntry* pEngine) { pEngine->StopEffect(); }
+int UndoStopEffect(SonaferDealEntry* pEngine) { return pEngine->StopEffect(); }
+int UndoWaitIdle(SonaferDealEntry* pEngine) { return pEngine->m_pWorkThread ? pEngine->m_pWorkThread->WaitIdle() : 1; }
 void UndoStartEffect(SonaferDealEntry* pEngine, int bRebuild) { pEngine->StartEffect(bRebuild); }
 HWND UndoGetRackWnd(SonaferDealEntry* pEngine) { return pEngine->GetRackWnd(); }
 
 const SUnRedoEngineCalls kUndoEngineCalls = {UndoLoadPlugin, UndoIsEffectStop, UndoStopEffect, UndoStartEffect,
-                                             UndoGetRackWnd};
+                                             UndoGetRackWnd, UndoWaitIdle};
 
 struct SUndoCallsInstaller
 {

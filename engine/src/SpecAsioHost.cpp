@@ -192,6 +192,16 @@ long CSpecAsioHost::ResetRequest()
     return 1;
 }
 
+// Called on the driver's thread: the plug-ins may take a new rate only on the UI thread, suspended
+// and with no block running, which the program's reset of the driver does.
+void CSpecAsioHost::SampleRateDidChange(double dRate)
+{
+    const double dOld = m_dSampleRate;
+    CAsioHost::SampleRateDidChange(dRate);
+    if (dRate != dOld)
+        ResetRequest();
+}
+
 // The driver's buffers keep the size they were created with until the driver is opened again,
 // so the host keeps converting that size and has the program reopen the driver (as for a reset
 // request); resizing anything here would race the block in progress.

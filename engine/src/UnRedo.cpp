@@ -97,11 +97,15 @@ int CUnRedo::Undo()
     // Nothing to undo on an empty history (a shortcut may ask without testing UndoEnable).
     if (m_AllDoList.IsEmpty())
         return RESULT_NONE;
+    const POSITION posStep = m_posCurrent;
     POSITION pos = m_posCurrent;
     COneDoObjList* pStep = m_AllDoList.GetPrev(pos);
     if (m_posCurrent != m_AllDoList.GetHeadPosition())
         m_posCurrent = pos;
-    return Apply(pStep, true);
+    const int nResult = Apply(pStep, true);
+    if (nResult == RESULT_REFUSED)
+        m_posCurrent = posStep;
+    return nResult;
 }
 
 int CUnRedo::Redo()
@@ -110,8 +114,12 @@ int CUnRedo::Redo()
     // and add link ends twice.
     if (m_AllDoList.IsEmpty() || m_posCurrent == m_AllDoList.GetTailPosition())
         return RESULT_NONE;
+    const POSITION posBefore = m_posCurrent;
     m_AllDoList.GetNext(m_posCurrent);
-    return Apply(m_AllDoList.GetAt(m_posCurrent), false);
+    const int nResult = Apply(m_AllDoList.GetAt(m_posCurrent), false);
+    if (nResult == RESULT_REFUSED)
+        m_posCurrent = posBefore;
+    return nResult;
 }
 
 int CUnRedo::UndoEnable()
@@ -162,16 +170,27 @@ void CUnRedo::DeleteOneDoOjb(COneDoObjList* pStep)
     delete pStep;
 }
 
-// The audio path walks the plug-in list per block: a step that changes what it processes runs
-// with processing stopped, and the restart rebuilds the processing order.
+// A step that removes nodes or changes what blocks process runs with processing stopped and no
+// block in progress, and the restart makes a new processing order. A block that does not end
+// within the engine's wait leaves the step undone (RESULT_REFUSED), processing running as before.
 int CUnRedo::Apply(COneDoObjList* pStep, bool bUndo)
 {
     const SUnRedoEngineCalls* c = s_pEngineCalls;
-    const bool bStop = NeedStopCount(pStep, bUndo) != 0 && m_pEngine != nullptr && c != nullptr &&
-                       c->pfnIsEffectStop != nullptr && c->pfnStopEffect != nullptr && c->pfnStartEffect != nullptr &&
-                       !c->pfnIsEffectStop(m_pEngine);
-    if (bStop)
-        c->pfnStopEffect(m_pEngine);
+    const bool bNeedQuiet = NeedStopCount(pStep, bUndo) != 0 && m_pEngine != nullptr && c != nullptr &&
+                            c->pfnIsEffectStop != nullptr && c->pfnStopEffect != nullptr &&
+                            c->pfnStartEffect != nullptr;
+    const bool bStop = bNeedQuiet && !c->pfnIsEffectStop(m_pEngine);
+    const int bQuiet = !bNeedQuiet                ? 1
+                       : bStop                    ? c->pfnStopEffect(m_pEngine)
+                       : c->pfnWaitIdle != nullptr ? c->pfnWaitIdle(m_pEngine)
+                                                  : 1;
+    if (!bQuiet)
+    {
+        if (bStop)
+            c->pfnStartEffect(m_pEngine, 0);
+        SetLastError(ERROR_BUSY);
+        return RESULT_REFUSED;
+    }
     m_bEnable = 0;
     const int nResult = bUndo ? UndoOneDo(pStep) : RedoOneDo(pStep);
     m_bEnable = 1;

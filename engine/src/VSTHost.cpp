@@ -216,6 +216,8 @@ void CVSTHost::RemoveAll()
     m_PlugInList.RemoveAll();
 }
 
+// VST 2 plug-ins take a new rate or block size only while suspended; each is resumed afterwards
+// (a plug-in that was suspended stays so after a rate change).
 void CVSTHost::SetSampleRate(float fRate)
 {
     if (fRate == m_fSampleRate)
@@ -223,7 +225,15 @@ void CVSTHost::SetSampleRate(float fRate)
     m_fSampleRate = fRate;
     m_TimeInfo.sampleRate = fRate;
     for (int i = 0; i < m_PlugInList.GetCount(); ++i)
-        m_PlugInList.GetAt(i)->EffSetSampleRate(fRate);
+    {
+        CSmpEffect* pNode = m_PlugInList.GetAt(i);
+        const bool bResumed = pNode->m_bResumed;
+        if (bResumed)
+            pNode->EffSuspend();
+        pNode->EffSetSampleRate(fRate);
+        if (bResumed)
+            pNode->EffResume();
+    }
 }
 
 void CVSTHost::SetBlockSize(long lSize)
@@ -233,8 +243,11 @@ void CVSTHost::SetBlockSize(long lSize)
     m_lBlockSize = lSize;
     for (int i = 0; i < m_PlugInList.GetCount(); ++i)
     {
-        m_PlugInList.GetAt(i)->EffSetBlockSize(lSize);
-        m_PlugInList.GetAt(i)->EffResume();
+        CSmpEffect* pNode = m_PlugInList.GetAt(i);
+        if (pNode->m_bResumed)
+            pNode->EffSuspend();
+        pNode->EffSetBlockSize(lSize);
+        pNode->EffResume();
     }
 }
 

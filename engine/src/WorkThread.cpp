@@ -50,6 +50,8 @@ void CWorkThread::Stop()
         while (m_bQuit.load() != 0)
             Sleep(STOP_POLL_MS);
         m_pThread = nullptr;   // deletes itself as it ends
+        // A block handed over just before the end was never run; with no thread left, none runs.
+        m_bBusy.store(0);
     }
     CloseHandle(m_hStartEvent);
     m_hStartEvent = nullptr;
@@ -111,9 +113,8 @@ void CWorkThread::HandOver(float** ppBuffers, int nBlockSize, int nChannels, uns
 // A block signals the done event only while someone waits for it: an event costs a kernel call,
 // which an ordinary block should not pay. The waiter resets the event before it looks at the busy
 // flag, so a block that ends in between still wakes it.
-int CWorkThread::WaitBlockDone()
+int CWorkThread::WaitIdle()
 {
-    m_bEffectsStopped.store(1);
     m_nWaiters.fetch_add(1);
     const DWORD dwStart = GetTickCount();
     int nResult = 1;
@@ -134,17 +135,20 @@ int CWorkThread::WaitBlockDone()
     return nResult;
 }
 
+// The effects-stopped flag is set before the busy flag is read, and a block sets busy before it
+// reads the effects-stopped flag: a block this wait does not see cannot touch the graph.
+int CWorkThread::WaitBlockDone()
+{
+    m_bEffectsStopped.store(1);
+    return WaitIdle();
+}
+
+// The plan is published before processing is switched on, so the first block that processes
+// runs it; a block in progress may finish on the plan it started with.
 void CWorkThread::StartEffect(int bRebuild)
 {
-    if (bRebuild && m_pHost != nullptr)
-    {
-        // The new order is made here while no block can read it; if a block still runs, the
-        // rebuild block makes it instead.
-        if (m_bEffectsStopped.load() == 0)
-            WaitBlockDone();
-        if (m_bEffectsStopped.load() != 0 && m_bBusy.load() == 0)
-            m_pHost->PrepareRunOrder();
-    }
+    if (m_pHost != nullptr)
+        m_pHost->PublishRunPlan(bRebuild);
     m_bRebuild.store(bRebuild);
     m_bEffectsStopped.store(0);
 }

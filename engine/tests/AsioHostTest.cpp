@@ -187,7 +187,9 @@ TEST_F(AsioHostTest, EveryFailingOpenStageCleansUpAndTheNextOpenWorks)
     EXPECT_FALSE(host.Close());
 }
 
-TEST_F(AsioHostTest, RefusedStartOrStopLeavesNoCurrentHost)
+// A refused start leaves no current host; a refused stop leaves the driver streaming into the host,
+// which stays current until it is closed.
+TEST_F(AsioHostTest, RefusedStartLeavesNoCurrentHostAndARefusedStopKeepsStreaming)
 {
     CAsioHost host;
     config.Set(kValRefuseStart, 1);
@@ -204,9 +206,10 @@ TEST_F(AsioHostTest, RefusedStartOrStopLeavesNoCurrentHost)
     ASSERT_TRUE(host.Start());
     EXPECT_TRUE(host.IsStarted());
     EXPECT_FALSE(host.Stop());
-    EXPECT_FALSE(host.IsStarted());
-    EXPECT_EQ(CAsioHost::GetCurrentHost(), nullptr);
+    EXPECT_TRUE(host.IsStarted());
+    EXPECT_EQ(CAsioHost::GetCurrentHost(), &host);
     EXPECT_TRUE(host.Close());
+    EXPECT_EQ(CAsioHost::GetCurrentHost(), nullptr);
     ExpectClosed(host);
 }
 

@@ -6,6 +6,7 @@
 #include <QxTestSlow.h>
 #include "support/EngineRig.h"
 #include "support/SimAsio.h"
+#include "support/WaitFor.h"
 #include <cmath>
 #include <functional>
 #include <set>
@@ -268,14 +269,15 @@ TEST_F(AudioGraphTest, WaitBlockDoneIsBoundedAndTellsWhetherABlockStillRuns)
     // Busy for 50 ms on end can only be the 700 ms block of the slow plug-in; an ordinary block
     // (the first ones may still run without it) is busy for microseconds.
     DWORD busySince = 0;
-    for (DWORD t = GetTickCount(); GetTickCount() - t < 3000; Sleep(1)) {
-        if (!rig.thread->IsBusy())
-            busySince = 0;
-        else if (!busySince)
-            busySince = GetTickCount();
-        else if (GetTickCount() - busySince >= 50)
-            break;
-    }
+    WaitFor(
+        [&] {
+            if (!rig.thread->IsBusy())
+                busySince = 0;
+            else if (!busySince)
+                busySince = GetTickCount();
+            return busySince != 0 && GetTickCount() - busySince >= 50;
+        },
+        10000);
     ASSERT_TRUE(rig.thread->IsBusy());
     const DWORD start = GetTickCount();
     EXPECT_EQ(rig.thread->WaitBlockDone(), 0);
@@ -289,7 +291,10 @@ TEST_F(AudioGraphTest, WaitBlockDoneIsBoundedAndTellsWhetherABlockStillRuns)
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(SlowBlocks(slow), 1);
     EXPECT_EQ(rig.thread->IsEffectStop(), 1);
-    Sleep(100);   // blocks go on, but processing is off
+    // Blocks go on (the card's clock hands over a dozen more), but processing is off.
+    const int handed = rig.thread->m_nBlockCount.load();
+    ASSERT_TRUE(WaitFor([&] { return rig.thread->m_nBlockCount.load() >= handed + 12; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return !rig.thread->IsBusy(); }, 5000));
     EXPECT_EQ(SlowBlocks(slow), 1);
 }
 

@@ -363,24 +363,31 @@ TEST_F(Engine, ResetRestoresStreamingAndProcessing)
     EXPECT_EQ(m_engine.ResetASIO(), 0);
 }
 
-TEST_F(Engine, ADriverThatRefusedToStopCanStartAgain)
+// A driver that refuses to stop goes on streaming into the engine, and the engine says so; once
+// the driver is reloaded, streaming starts and stops again as asked.
+TEST_F(Engine, ADriverThatRefusesToStopStreamsOnAndCanBeReloaded)
 {
     m_sim.Set(qx47sim::kValRefuseStop, 1);
     StartAll();
     m_engine.StopEffect();
     m_engine.StopAsio();
-    EXPECT_EQ(m_engine.IsAsioStarted(), 0);
+    EXPECT_EQ(m_engine.IsAsioStarted(), 1);
+    EXPECT_EQ(m_engine.m_pAsioManage->m_bStarted, 1);
+    EXPECT_EQ(CAsioHost::GetCurrentHost(), m_engine.m_pAsioManage->m_pAsioHost);
     m_notify.Take();
     m_engine.StartAsio();
     m_engine.StartEffect(1);
-    EXPECT_EQ(m_notify.Take(), (Calls{"AsioStarted", "EffectStarted"}));
-    EXPECT_EQ(m_engine.IsAsioStarted(), 1);
+    EXPECT_EQ(m_notify.Take(), (Calls{"EffectStarted"})) << "still streaming: nothing to start";
     EXPECT_EQ(m_engine.IsEffectStop(), 0);
 
-    m_engine.StopAsio();
+    m_sim.Set(qx47sim::kValRefuseStop, 0);
     EXPECT_EQ(m_engine.ResetASIO(), 1);
-    m_engine.StartAsio();
     EXPECT_EQ(m_engine.IsAsioStarted(), 1) << "after a reload too";
+    m_engine.StopEffect();
+    m_engine.StopAsio();
+    EXPECT_EQ(m_engine.IsAsioStarted(), 0);
+    m_engine.StartAsio();
+    EXPECT_EQ(m_engine.IsAsioStarted(), 1);
 }
 
 TEST_F(Engine, NodesWithoutADriverStandInTheListOnce)

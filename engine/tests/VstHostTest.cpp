@@ -7,6 +7,7 @@
 #include <QxTestRecorder.h>
 #include <QxTestKxControl.h>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,7 @@ TEST(VstHostLoad, SampleRateIsSentAgainOnlyToListedPlugins)
     EXPECT_EQ(log[4].value, 1024);
 }
 
+// A new size or rate reaches a resumed plug-in suspended, and it is resumed again afterwards.
 TEST(VstHostLoad, BlockSizeAndRateReachEveryPluginOnlyWhenChanged)
 {
     CRecorder rec;
@@ -206,14 +208,24 @@ TEST(VstHostLoad, BlockSizeAndRateReachEveryPluginOnlyWhenChanged)
     EXPECT_TRUE(rec.Log().empty());
     host.SetBlockSize(256);
     host.SetSampleRate(48000.0f);
-    std::vector<QxRecorderEntry> log = rec.Log(QXREC_DISPATCH);
-    ASSERT_EQ(log.size(), 3u);
-    EXPECT_EQ(log[0].opcode, effSetBlockSize);
-    EXPECT_EQ(log[0].value, 256);
-    EXPECT_EQ(log[1].opcode, effMainsChanged);
-    EXPECT_EQ(log[1].value, 1);
-    EXPECT_EQ(log[2].opcode, effSetSampleRate);
-    EXPECT_EQ(log[2].opt, 48000.0f);
+    const std::vector<QxRecorderEntry> log = rec.Log(QXREC_DISPATCH);
+    struct Expected
+    {
+        VstInt32 opcode;
+        VstIntPtr value;
+        float opt;
+    };
+    const Expected expected[] = {{effMainsChanged, 0, 0.0f}, {effSetBlockSize, 256, 0.0f},
+                                 {effMainsChanged, 1, 0.0f}, {effMainsChanged, 0, 0.0f},
+                                 {effSetSampleRate, 0, 48000.0f}, {effMainsChanged, 1, 0.0f}};
+    ASSERT_EQ(log.size(), std::size(expected));
+    for (size_t i = 0; i < log.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i].opcode, expected[i].opcode);
+        EXPECT_EQ(log[i].value, expected[i].value);
+        EXPECT_EQ(log[i].opt, expected[i].opt);
+    }
     EXPECT_EQ(host.m_TimeInfo.sampleRate, 48000.0);
 }
 

@@ -3,6 +3,7 @@
 // Its arrays end exactly where committed memory ends, so a record that claims more bytes than
 // its arrays hold points into memory that cannot be read.
 #include <windows.h>
+#include <stdio.h>
 #include <string.h>
 #include <Vst2Interface.h>
 #include "KxMicrocode.h"
@@ -12,6 +13,8 @@ namespace
 {
 const int NUM_PARAMS = 3;
 const char EFFECT_NAME[] = "QxTestKx";
+const int MAX_INFO_BYTES = (2 * QXKX_MAX_PINS + 1) * (int)KX_REG_SIZE_1;
+const int MAX_CODE_BYTES = (int)QXKX_MAX_CODE * (int)KX_CODE_SIZE_1;
 
 struct SState
 {
@@ -23,64 +26,92 @@ struct SState
     KxResources resources = {10, 2, 1, 0, 256, 0};
     float params[16] = {0.5f, 0.25f, 1.0f};
     bool entryThrows = false;
+    int inputs = 2;
+    int outputs = 2;
+    int codeCount = -1; // -1: one copy per output (below)
+    KxInstruction code[QXKX_MAX_CODE] = {};
 } g;
 
 AEffect g_effect;
 KxMicrocode* g_pRecord = nullptr;
 
-// Two pages per array: the first committed, the second only reserved.
-BYTE* ArrayEndingAtPageEnd(size_t cb)
+// Two pages per array, the first committed, the second only reserved; the end of the first.
+BYTE* CommittedPageEnd()
 {
     SYSTEM_INFO si;
     GetSystemInfo(&si);
     BYTE* base = (BYTE*)VirtualAlloc(nullptr, 2 * si.dwPageSize, MEM_RESERVE, PAGE_NOACCESS);
     VirtualAlloc(base, si.dwPageSize, MEM_COMMIT, PAGE_READWRITE);
-    return base + si.dwPageSize - cb;
+    return base + si.dwPageSize;
 }
 
 void FillRegister(BYTE* entry, const char* name, uint8_t type, uint16_t id, int32_t value)
 {
     KxRegister* r = (KxRegister*)entry;
-    strncpy(r->name, name, sizeof(r->name) - 1);
+    memcpy(r->name, name, strnlen(name, sizeof(r->name) - 1)); // the entry is zeroed
     r->type = type;
     r->id = id;
     r->value = value;
 }
 
+// Registers in0.., out0.., then "gain"; by default each output is its input (or 0) plus gain * 0.
+void FillRegisters(BYTE* info, unsigned regSize)
+{
+    unsigned i = 0;
+    char name[20];
+    for (int k = 0; k < g.inputs; ++k, ++i)
+    {
+        snprintf(name, sizeof(name), "in%d", k);
+        FillRegister(info + i * regSize, name, KX_REG_INPUT, (uint16_t)i, 0);
+    }
+    for (int k = 0; k < g.outputs; ++k, ++i)
+    {
+        snprintf(name, sizeof(name), "out%d", k);
+        FillRegister(info + i * regSize, name, KX_REG_OUTPUT, (uint16_t)i, 0);
+    }
+    FillRegister(info + i * regSize, "gain", KX_REG_CONTROL, (uint16_t)i, 0);
+}
+
+unsigned CodeCount() { return g.codeCount >= 0 ? (unsigned)g.codeCount : (unsigned)g.outputs; }
+
+KxInstruction CodeLine(unsigned i)
+{
+    if (g.codeCount >= 0)
+        return g.code[i];
+    KxInstruction c = {};
+    c.r = (uint16_t)((g.inputs + i) << 3);
+    c.a = g.inputs > 0 ? (uint16_t)((i % g.inputs) << 3) : 1;
+    c.x = (uint16_t)((g.inputs + g.outputs) << 3);
+    c.y = 1;
+    return c;
+}
+
 void BuildRecord()
 {
-    static const struct { const char* name; uint8_t type; } regs[] = {
-        {"in0", KX_REG_INPUT}, {"in1", KX_REG_INPUT}, {"out0", KX_REG_OUTPUT},
-        {"out1", KX_REG_OUTPUT}, {"gain", KX_REG_CONTROL}};
-    const unsigned nRegs = 5, nCode = 2;
+    const unsigned nRegs = (unsigned)(g.inputs + g.outputs + 1), nCode = CodeCount();
     const unsigned regSize = g.format == KX_FORMAT_FULL ? KX_REG_SIZE_1 : KX_REG_SIZE_0;
     const unsigned codeSize = g.format == KX_FORMAT_FULL ? KX_CODE_SIZE_1 : KX_CODE_SIZE_0;
-    static KxMicrocode* s_pHeader = nullptr;
-    static BYTE* s_pInfo = nullptr;
-    static BYTE* s_pCode = nullptr;
-    if (s_pHeader == nullptr)
+    static BYTE* s_pHeaderEnd = nullptr;
+    static BYTE* s_pInfoEnd = nullptr;
+    static BYTE* s_pCodeEnd = nullptr;
+    if (s_pHeaderEnd == nullptr)
     {
-        s_pHeader = (KxMicrocode*)ArrayEndingAtPageEnd(sizeof(KxMicrocode));
-        s_pInfo = ArrayEndingAtPageEnd(nRegs * KX_REG_SIZE_1);
-        s_pCode = ArrayEndingAtPageEnd(nCode * KX_CODE_SIZE_1);
+        s_pHeaderEnd = CommittedPageEnd();
+        s_pInfoEnd = CommittedPageEnd();
+        s_pCodeEnd = CommittedPageEnd();
     }
-    // Each array ends at its page end whatever the entry size of the format.
-    BYTE* info = s_pInfo + nRegs * (KX_REG_SIZE_1 - regSize);
-    BYTE* code = s_pCode + nCode * (KX_CODE_SIZE_1 - codeSize);
-    memset(s_pInfo, 0, nRegs * KX_REG_SIZE_1);
-    memset(s_pCode, 0, nCode * KX_CODE_SIZE_1);
-    for (unsigned i = 0; i < nRegs; ++i)
-        FillRegister(info + i * regSize, regs[i].name, regs[i].type, (uint16_t)i, 0);
+    // Each array ends at its page end whatever the entry size of the format and the counts.
+    BYTE* info = s_pInfoEnd - nRegs * regSize;
+    BYTE* code = s_pCodeEnd - nCode * codeSize;
+    memset(s_pInfoEnd - MAX_INFO_BYTES, 0, MAX_INFO_BYTES);
+    memset(s_pCodeEnd - MAX_CODE_BYTES, 0, MAX_CODE_BYTES);
+    FillRegisters(info, regSize);
     for (unsigned i = 0; i < nCode; ++i)
     {
-        KxInstruction* c = (KxInstruction*)(code + i * codeSize);
-        c->opcode = 0;
-        c->r = (uint16_t)((2 + i) << 3);
-        c->a = (uint16_t)(i << 3);
-        c->x = (uint16_t)(4 << 3);
-        c->y = 1;
+        const KxInstruction line = CodeLine(i);
+        memcpy(code + i * codeSize, &line, codeSize);
     }
-    KxMicrocode* h = s_pHeader;
+    KxMicrocode* h = (KxMicrocode*)(s_pHeaderEnd - sizeof(KxMicrocode));
     memset(h, 0, sizeof(*h));
     h->format = (uint32_t)g.format;
     strcpy(h->name, "QxTestKx program");
@@ -134,9 +165,9 @@ float VSTCALLBACK GetParameter(AEffect*, VstInt32 index)
 
 void VSTCALLBACK ProcessReplacing(AEffect*, float** inputs, float** outputs, VstInt32 frames)
 {
-    for (int c = 0; c < 2; ++c)
+    for (int c = 0; c < g.outputs; ++c)
         for (VstInt32 i = 0; i < frames; ++i)
-            outputs[c][i] = inputs[c][i] * g.params[0];
+            outputs[c][i] = g.inputs > 0 ? inputs[c % g.inputs][i] * g.params[0] : 0.0f;
 }
 } // namespace
 
@@ -152,8 +183,8 @@ extern "C" __declspec(dllexport) AEffect* VSTCALLBACK VSTPluginMain(audioMasterC
     g_effect.getParameter = GetParameter;
     g_effect.processReplacing = ProcessReplacing;
     g_effect.numParams = g.numParams;
-    g_effect.numInputs = 2;
-    g_effect.numOutputs = 2;
+    g_effect.numInputs = g.inputs;
+    g_effect.numOutputs = g.outputs;
     g_effect.flags = effFlagsCanReplacing;
     g_effect.uniqueID = g.uniqueId;
     g_effect.version = g.version;
@@ -174,6 +205,19 @@ extern "C" __declspec(dllexport) void QxKx_SetIdentity(int uniqueId, int version
     g.uniqueId = uniqueId;
     g.version = version;
     g.numParams = numParams > 16 ? 16 : numParams;
+}
+
+extern "C" __declspec(dllexport) void QxKx_SetPins(int inputs, int outputs)
+{
+    g.inputs = inputs < 0 ? 0 : inputs > QXKX_MAX_PINS ? QXKX_MAX_PINS : inputs;
+    g.outputs = outputs < 0 ? 0 : outputs > QXKX_MAX_PINS ? QXKX_MAX_PINS : outputs;
+}
+
+extern "C" __declspec(dllexport) void QxKx_SetCode(const KxInstruction* code, int count)
+{
+    g.codeCount = code == nullptr || count < 0 ? -1 : count > QXKX_MAX_CODE ? QXKX_MAX_CODE : count;
+    for (int i = 0; i < g.codeCount; ++i)
+        g.code[i] = code[i];
 }
 
 extern "C" __declspec(dllexport) KxMicrocode* QxKx_GetRecord()

@@ -13,6 +13,12 @@ enum
     QXKX_NO_RECORD = 5,              // AEffect::user is null
 };
 
+enum
+{
+    QXKX_MAX_PINS = 8,
+    QXKX_MAX_CODE = 16,
+};
+
 struct KxResources
 {
     uint32_t gpr, ctrl, itram, xtram, itramSize, xtramSize;
@@ -21,4 +27,9 @@ struct KxResources
 typedef void (*PFN_QxKx_Configure)(int format, int damage, const KxResources* resources);
 typedef void (*PFN_QxKx_SetIdentity)(int uniqueId, int version, int numParams);
 typedef struct KxMicrocode* (*PFN_QxKx_GetRecord)();
+// Pins of the next load (2 and 2 by default); the record names them in0.., out0.., then "gain".
+typedef void (*PFN_QxKx_SetPins)(int inputs, int outputs);
+// The next load's instructions (operands index << 3 | kind over the registers above); null
+// goes back to one copy per output.
+typedef void (*PFN_QxKx_SetCode)(const struct KxInstruction* code, int count);
 typedef void (*PFN_QxKx_SetEntryThrows)(int throws);

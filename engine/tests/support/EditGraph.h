@@ -46,10 +46,11 @@ struct STestEngine
         return Of(e)->pHost->LoadPlugin(path);
     }
     static int IsEffectStop(SonaferDealEntry* e) { return Of(e)->bRunning ? 0 : 1; }
-    static void Stop(SonaferDealEntry* e)
+    static int Stop(SonaferDealEntry* e)
     {
         Of(e)->bRunning = false;
         Of(e)->log.push_back("stop n=" + std::to_string(Of(e)->Count()));
+        return 1;
     }
     static void Start(SonaferDealEntry* e, int rebuild)
     {
@@ -57,9 +58,10 @@ struct STestEngine
         Of(e)->log.push_back("start" + std::to_string(rebuild) + " n=" + std::to_string(Of(e)->Count()));
     }
     static HWND Wnd(SonaferDealEntry*) { return nullptr; }
+    static int WaitIdle(SonaferDealEntry*) { return 1; }
     static const SUnRedoEngineCalls* Calls()
     {
-        static const SUnRedoEngineCalls calls = {Load, IsEffectStop, Stop, Start, Wnd};
+        static const SUnRedoEngineCalls calls = {Load, IsEffectStop, Stop, Start, Wnd, WaitIdle};
         return &calls;
     }
 };

@@ -40,9 +40,15 @@ public:
             return false;
         host->SetSampleRate((float)asio->m_dSampleRate);
         host->SetBlockSize(size);
-        input = AsioNode(CSmpEffect::ASIO_INPUT_ID, (int)asio->m_lInputChannels);
-        output = AsioNode(CSmpEffect::ASIO_OUTPUT_ID, (int)asio->m_lOutputChannels);
+        AddAsioNodes((int)asio->m_lInputChannels, (int)asio->m_lOutputChannels);
         return true;
+    }
+
+    // The two ASIO nodes with identity channel maps, as after a driver load (also without one).
+    void AddAsioNodes(int inputs, int outputs)
+    {
+        input = AsioNode(CSmpEffect::ASIO_INPUT_ID, inputs);
+        output = AsioNode(CSmpEffect::ASIO_OUTPUT_ID, outputs);
     }
 
     CSmpEffect* Load(const char* dll, float parameter)

@@ -40,7 +40,7 @@ public:
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual BOOL PumpMessage();
     // Idle work while the queue is empty: lCount 0 and up; answers whether more work is left.
-    // The framework's own work (freeing temporary window and DC objects) is done at lCount 1.
+    // The framework's own work (freeing temporary window, DC and GDI objects) is done at lCount 1.
     virtual BOOL OnIdle(LONG lCount);
     virtual BOOL IsIdleMessage(MSG* pMsg);
     // A handler of a window of this thread threw e (deleted by the caller); answers the message's

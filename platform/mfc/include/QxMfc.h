@@ -12,6 +12,7 @@
 #include "CMemoryException.h"
 #include "CFileException.h"
 #include "CArchiveException.h"
+#include "CResourceException.h"
 
 #include "CString.h"
 #include "CW2A.h"
@@ -60,7 +61,23 @@
 #include "AfxModuleState.h"
 #include "CWinApp.h"
 
+#include "CGdiObject.h"
+#include "CPen.h"
+#include "CBrush.h"
+#include "CFont.h"
+#include "CBitmap.h"
+#include "CRgn.h"
 #include "CDC.h"
+#include "CImageList.h"
+
+#include "CInternetException.h"
+#include "AfxInet.h"
+#include "CInternetSession.h"
+#include "CInternetConnection.h"
+#include "CHttpConnection.h"
+#include "CInternetFile.h"
+#include "CHttpFile.h"
+
 #include "CCmdUI.h"
 #include "CWnd.h"
 #include "CDataExchange.h"

@@ -1,6 +1,7 @@
 #include "CWinThread.h"
 #include "ThreadSlots.h"
 #include "CWnd.h"
+#include "CGdiObject.h"
 #include "CUserException.h"
 #include "AfxHelpers.h"
 #include <process.h>
@@ -100,6 +101,7 @@ BOOL CWinThread::OnIdle(LONG lCount)
     if (lCount <= 0)
         return TRUE;
     CWnd::DeleteTempMap();
+    AfxDeleteTempGdiObjects();
     return FALSE;
 }
 

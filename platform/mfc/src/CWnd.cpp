@@ -82,11 +82,7 @@ CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd)
     return hWnd != NULL ? CWindowMap::Instance().LookupPermanent(hWnd) : NULL;
 }
 
-void PASCAL CWnd::DeleteTempMap()
-{
-    CWindowMap::Instance().DeleteTemporaries();
-    CDC::DeleteTempMap();
-}
+void PASCAL CWnd::DeleteTempMap() { CWindowMap::Instance().DeleteTemporaries(); }
 
 BOOL CWnd::Attach(HWND hWndNew)
 {

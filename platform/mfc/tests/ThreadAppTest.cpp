@@ -74,7 +74,16 @@ TEST(CWinThreadTest, SuspendedStartRunsOnlyAfterResume)
     pThread->m_bAutoDelete = FALSE;
     EXPECT_NE(0u, pThread->m_nThreadID);
     EXPECT_EQ(THREAD_PRIORITY_ABOVE_NORMAL, pThread->GetThreadPriority());
-    Sleep(50);
+    // A thread started at the same time and resumed at once runs to its end; by then the
+    // suspended one would have run too, had it not been held.
+    WorkerData other;
+    CWinThread* pOther = AfxBeginThread(Worker, &other, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(nullptr, pOther);
+    pOther->m_bAutoDelete = FALSE;
+    pOther->ResumeThread();
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pOther->m_hThread, 10000));
+    EXPECT_EQ(1, other.nRuns);
+    delete pOther;
     EXPECT_EQ(0, data.nRuns);
     EXPECT_EQ(1u, pThread->ResumeThread());
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pThread->m_hThread, 10000));

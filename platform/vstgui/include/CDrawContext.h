@@ -51,6 +51,8 @@ public:
 
     // Plug-in texts of this suite are GBK, whatever code page the host system runs.
     static const UINT kTextCodePage = 936;
+    // The face every standard font uses: the system's Chinese face, which has the Latin glyphs too.
+    static constexpr const wchar_t* kFaceName = L"\u5B8B\u4F53";
 
 private:
     void paintRect(const CRect& r, const CColor& color, bool outlineOnly);

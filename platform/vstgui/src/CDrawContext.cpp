@@ -41,10 +41,11 @@ CDrawContext::~CDrawContext()
 void CDrawContext::setFont(CFontId id)
 {
     int index = (id >= 0 && id < kNumStandardFonts) ? id : kNormalFont;
-    // GB2312 charset makes the font mapper pick a face that has the Chinese glyphs.
+    // The face is named: left to the font mapper, a machine's first font of the Chinese charset
+    // wins, and some of those have no digits or colons.
     HFONT font = CreateFontW(-kFontHeights[index], 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, nullptr);
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, kFaceName);
     if (!font)
         return;
     HGDIOBJ previous = SelectObject(m_dc, font);

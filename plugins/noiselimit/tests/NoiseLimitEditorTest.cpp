@@ -2,11 +2,13 @@
 // messages, its sliders changing the parameters and the host told through automation. Pictures of
 // the window are kept in testout/ beside the test program.
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <CDrawContext.h>
 #include <KxMicrocode.h>
 #include <NoiseLimitEffect.h>
 
@@ -90,25 +92,40 @@ struct Picture
         const uint8_t* p = Pixel(x, y);
         return p[2] > p[0] + 40 && p[2] > 100;
     }
-    int DarkPixels(int x0, int y0, int x1, int y1) const
+    template <class Test> int Count(int x0, int y0, int x1, int y1, Test test) const
     {
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                n += Pixel(x, y)[0] < 90 && Pixel(x, y)[1] < 90 && Pixel(x, y)[2] < 90;
+                n += test(Pixel(x, y));
         return n;
+    }
+    int DarkPixels(int x0, int y0, int x1, int y1) const
+    {
+        return Count(x0, y0, x1, y1, [](const uint8_t* p) { return p[0] < 90 && p[1] < 90 && p[2] < 90; });
+    }
+    // Pixels clearly darker than a white background, anti-aliased edges included.
+    int InkPixels(int x0, int y0, int x1, int y1) const
+    {
+        return Count(x0, y0, x1, y1, [](const uint8_t* p) { return p[0] < 160 || p[1] < 160 || p[2] < 160; });
     }
 };
 
-Picture Keep(HWND window, const wchar_t* name)
+// Keeps a picture in testout/ beside the plug-in, for a person to look at.
+void Save(const Picture& p, const wchar_t* name)
 {
-    Picture p;
-    p.rgb = Capture(window, p.width, p.height);
     std::wstring folder = LoadedPlugin::Path();
     folder.resize(folder.find_last_of(L'\\') + 1);
     folder += L"testout";
     CreateDirectoryW(folder.c_str(), nullptr);
     EXPECT_TRUE(WritePng(folder + L"\\" + name, p.width, p.height, p.rgb));
+}
+
+Picture Keep(HWND window, const wchar_t* name)
+{
+    Picture p;
+    p.rgb = Capture(window, p.width, p.height);
+    Save(p, name);
     return p;
 }
 
@@ -316,4 +333,65 @@ TEST_F(NoiseLimitEditor, SurvivesItsParentWindowGoingFirst)
     plugin.Dispatch(effEditClose);
     EXPECT_FLOAT_EQ(plugin.effect()->getParameter(plugin.effect(), 0), 30.0f);
     EXPECT_EQ(plugin.Dispatch(effEditOpen, 0, 0, parent), 1);
+}
+
+// Every character the editor's labels and values use draws ink with the kit's font, whatever
+// fonts the machine has: each one is drawn alone in its own cell and the cell must not stay blank.
+TEST(NoiseLimitEditorText, EveryGlyphOfTheLabelsDrawsInk)
+{
+    struct Glyph { const char* gbk; const char* what; };
+    const Glyph glyphs[] = {
+        {"0", "0"}, {"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"}, {"6", "6"},
+        {"7", "7"}, {"8", "8"}, {"9", "9"}, {":", "colon"}, {".", "point"}, {"-", "minus"},
+        {"d", "d"}, {"B", "B"}, {"m", "m"}, {"s", "s"}, {"A", "A"}, {"z", "z"},
+        {"\xD4\xEB", "noise"}, {"\xC9\xF9", "sound"}, {"\xC3\xC5", "gate"}, {"\xCF\xDE", "limit"},
+        {"\xB5\xAD", "fade"}, {"\xC8\xEB", "in"}, {"\xB3\xF6", "out"}, {"\xCA\xB1", "time"},
+        {"\xBC\xE4", "span"},
+    };
+    const int cell = 20, count = int(std::size(glyphs));
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = cell * count;
+    bi.bmiHeader.biHeight = -cell;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    HGDIOBJ old = SelectObject(dc, dib);
+    {
+        VSTGUI::CDrawContext context(dc);
+        context.setFillColor(VSTGUI::MakeCColor(255, 255, 255));
+        context.fillRect(VSTGUI::CRect(0, 0, cell * count, cell));
+        context.setFontColor(VSTGUI::MakeCColor(0, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            context.drawString(glyphs[i].gbk, VSTGUI::CRect(i * cell, 0, (i + 1) * cell, cell),
+                               VSTGUI::kCenterText);
+            // The font the kit chose has the glyph itself: a missing one draws as a box.
+            wchar_t wide[2] = {};
+            MultiByteToWideChar(VSTGUI::CDrawContext::kTextCodePage, 0, glyphs[i].gbk, -1, wide, 2);
+            WORD index = 0;
+            GetGlyphIndicesW(dc, wide, 1, &index, GGI_MARK_NONEXISTING_GLYPHS);
+            EXPECT_NE(index, 0xFFFF) << glyphs[i].what;
+        }
+    }
+    GdiFlush();
+    Picture strip;
+    strip.width = cell * count;
+    strip.height = cell;
+    strip.rgb.resize(size_t(strip.width) * cell * 3);
+    auto src = static_cast<const uint8_t*>(bits);
+    for (size_t i = 0; i < size_t(strip.width) * cell; ++i)
+        for (int c = 0; c < 3; ++c)
+            strip.rgb[i * 3 + c] = src[i * 4 + 2 - c];
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+
+    Save(strip, L"Dampfel-editor-glyphs.png");
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(glyphs[i].what);
+        EXPECT_GT(strip.InkPixels(i * cell, 0, (i + 1) * cell, cell), 0);
+    }
 }

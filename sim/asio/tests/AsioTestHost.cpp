@@ -134,6 +134,7 @@ std::vector<std::pair<int32_t, int32_t>> CAsioTestHost::Messages() const
 void CAsioTestHost::Block(int half)
 {
     const uint32_t block = blocks.load();
+    streamThread = GetCurrentThreadId();
     if (half != static_cast<int>(block & 1))
         ++wrongHalves;
     if (m_onBlock)

@@ -52,6 +52,7 @@ public:
     std::atomic<uint32_t> badTimeInfo{0};          // time records that did not match the block
     std::atomic<uint32_t> wrongHalves{0};          // halves that did not alternate 0, 1, 0, ...
     std::atomic<int32_t> resetAtBlock{-1};         // blocks done when the reset request came
+    std::atomic<DWORD> streamThread{0};            // the thread the last block ran on
     std::vector<std::pair<int32_t, int32_t>> Messages() const;   // (selector, value) in order
 
 private:

@@ -211,10 +211,12 @@ TEST_P(SimAsioRefusalTest, OnlyTheSwitchedOperationFails)
         const uint32_t seen = host.blocks.load();
         host.SignalAfter(seen + 5);
         EXPECT_TRUE(host.WaitDone(10000));
+        HANDLE stream = OpenThread(SYNCHRONIZE, FALSE, host.streamThread.load());
+        ASSERT_NE(stream, nullptr);
         driver.reset();
-        const uint32_t after = host.blocks.load();
-        Sleep(20);
-        EXPECT_EQ(host.blocks.load(), after);
+        // The thread that ran the blocks ends, so no block can come after the release.
+        EXPECT_EQ(WaitForSingleObject(stream, 10000), WAIT_OBJECT_0);
+        CloseHandle(stream);
     }
 }
 

@@ -19,7 +19,8 @@
 // Default dispatcher answers: effGetEffectName/effGetProductString give "QxTestRecorder" and
 // answer 1, effGetVendorString "QX47 Tests" (1), effGetVstVersion 2400, effCanDo -1, effGetParam*
 // and effGetProgramName* fill their texts, every other opcode 0. Processing copies input c to
-// output c (outputs without an input are silent); the accumulating form adds it.
+// output c (outputs without an input are silent, or carry the fill level); the accumulating form
+// adds it.
 //
 // What is logged, in order, each as one QxRecorderEntry:
 // - QXREC_ENTRY: an entry function was called (text = the exported name it was called by, opcode
@@ -47,6 +48,9 @@
 //              inputs and outputs are limited to 0..32, parameters to 0..64.
 //   void     QxTestRecorder_SetEntryFails(int32_t fails)
 //              nonzero: the entry still logs and makes its host calls, then returns null.
+//   void     QxTestRecorder_SetFill(float level)
+//              outputs without an input of their own carry this constant instead of silence
+//              (0, the default, is silence); read per processing call.
 //   int32_t  QxTestRecorder_SetAnswer(int32_t opcode, intptr_t answer)
 //              the dispatcher answers `answer` to this opcode (0..127) instead of its default
 //              (string-filling opcodes then write nothing); 1, or 0 for an opcode out of range.
@@ -112,6 +116,7 @@ typedef void(__cdecl* QxTestRecorder_SetIdentityProc)(int32_t magic, int32_t uni
 typedef void(__cdecl* QxTestRecorder_SetShapeProc)(int32_t numInputs, int32_t numOutputs, int32_t numParams,
                                                    int32_t numPrograms, int32_t flags);
 typedef void(__cdecl* QxTestRecorder_SetEntryFailsProc)(int32_t fails);
+typedef void(__cdecl* QxTestRecorder_SetFillProc)(float level);
 typedef int32_t(__cdecl* QxTestRecorder_SetAnswerProc)(int32_t opcode, intptr_t answer);
 typedef int32_t(__cdecl* QxTestRecorder_AddHostCallProc)(int32_t when, int32_t opcode, int32_t index,
                                                          intptr_t value, void* ptr, float opt);

@@ -52,6 +52,11 @@ void __cdecl QxTestRecorder_SetEntryFails(int32_t fails)
     RecorderState::Instance().GetConfig().entryFails = fails != 0;
 }
 
+void __cdecl QxTestRecorder_SetFill(float level)
+{
+    RecorderState::Instance().GetConfig().fill = level;
+}
+
 int32_t __cdecl QxTestRecorder_SetAnswer(int32_t opcode, intptr_t answer)
 {
     if (opcode < 0 || opcode >= 128)

@@ -147,6 +147,9 @@ VstIntPtr RecorderEffect::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr va
 void RecorderEffect::Render(float** inputs, float** outputs, VstInt32 frames)
 {
     CopyThrough(inputs, outputs, frames);
+    const float fill = RecorderState::Instance().GetConfig().fill;
+    for (VstInt32 c = m_effect.numInputs; c < m_effect.numOutputs && fill != 0.0f; ++c)
+        std::fill_n(outputs[c], frames, fill);
 }
 
 void RecorderEffect::RenderDouble(double** inputs, double** outputs, VstInt32 frames)

@@ -33,6 +33,7 @@ public:
         int32_t numPrograms;
         int32_t flags;
         bool entryFails;
+        float fill;  // what outputs without an input of their own carry
         bool hasAnswer[128];
         intptr_t answer[128];
         HostCall calls[QX_TEST_RECORDER_MAX_CALLS];

@@ -6,6 +6,7 @@
 #include "QxTestGain.h"
 #include "QxTestLevel.h"
 #include "QxTestSlow.h"
+#include "QxTestTone.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(All, SignalPluginLoads,
                          ::testing::Values(Identity{"QxTestGain.dll", QX_TEST_GAIN_UNIQUE_ID, 1, "QxTestGain", true},
                                            Identity{"QxTestDelay.dll", QX_TEST_DELAY_UNIQUE_ID, 1, "QxTestDelay", false},
                                            Identity{"QxTestLevel.dll", QX_TEST_LEVEL_UNIQUE_ID, 0, "QxTestLevel", false},
-                                           Identity{"QxTestSlow.dll", QX_TEST_SLOW_UNIQUE_ID, 1, "QxTestSlow", false}));
+                                           Identity{"QxTestSlow.dll", QX_TEST_SLOW_UNIQUE_ID, 1, "QxTestSlow", false},
+                                           Identity{"QxTestTone.dll", QX_TEST_TONE_UNIQUE_ID, 0, "QxTestTone", false}));
 
 TEST(BadEntryPlugin, BothEntriesRefuseToStart)
 {
@@ -170,6 +172,33 @@ TEST(DelayPlugin, ResumeClearsTheLineAndZeroDelayPassesThrough)
     Fill(out, 8, 1.0f);
     host.ProcessStereo(in, out, true);
     EXPECT_EQ(out[1], std::vector<float>(8, 1.25f));
+}
+
+// The tone's period in samples is the rate it was told over its frequency; resume restarts it.
+TEST(TonePlugin, PlaysItsToneAtTheRateItWasToldFromTheLastResume)
+{
+    for (float rate : {44100.0f, 48000.0f}) {
+        SCOPED_TRACE(rate);
+        PluginHarness host("QxTestTone.dll");
+        ASSERT_NE(host.EnterAndStart(rate, 256), nullptr);
+        Stereo in, out;
+        Fill(in, 256, 0.75f);
+        Fill(out, 256, 9.0f);
+        for (int block = 0; block < 2; ++block) {
+            host.ProcessStereo(in, out);
+            for (int i = 0; i < 256; ++i) {
+                const double k = block * 256.0 + i;
+                const double expected =
+                    QX_TEST_TONE_LEVEL * std::sin(2.0 * 3.14159265358979 * QX_TEST_TONE_HZ * k / rate);
+                ASSERT_NEAR(out[0][i], expected, 1e-5) << k;
+                ASSERT_EQ(out[1][i], out[0][i]);
+            }
+        }
+        host.Dispatch(effMainsChanged, 0, 0);
+        host.Dispatch(effMainsChanged, 0, 1);
+        host.ProcessStereo(in, out);
+        EXPECT_EQ(out[0][0], 0.0f) << "a resumed tone starts again";
+    }
 }
 
 TEST(LevelPlugin, RecordsPeakRmsAndFramesPerChannelUntilReset)

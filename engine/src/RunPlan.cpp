@@ -1,0 +1,209 @@
+#include "RunPlan.h"
+#include "AudioBlock.h"
+#include "PlugInList.h"
+#include "SmpEffect.h"
+#include <new>
+#include <string.h>
+
+namespace
+{
+const int kCanReplacing = 0x10;
+
+bool IsAsioNode(const CSmpEffect* pNode)
+{
+    return pNode->m_nPlugInID == CSmpEffect::ASIO_INPUT_ID || pNode->m_nPlugInID == CSmpEffect::ASIO_OUTPUT_ID;
+}
+
+// The input pins that both the plug-in and the node's buffers have.
+int FedPins(const CSmpEffect* pNode)
+{
+    const int nInputs = pNode->m_pEffect->numInputs < pNode->m_nInputBufferCount ? pNode->m_pEffect->numInputs
+                                                                                  : pNode->m_nInputBufferCount;
+    return nInputs > 0 ? nInputs : 0;
+}
+}
+
+int CRunPlan::ChannelOfLink(const CRecordList<SLinkASIOChannel>& list, int nLinkIndex)
+{
+    for (INT_PTR i = 0; i < list.GetCount(); ++i)
+        if (list[i].nLinkIndex == nLinkIndex)
+            return list[i].nAsioChannel;
+    return -1;
+}
+
+CRunPlan* CRunPlan::Build(CPlugInList& list, CSmpEffect* const* ppOrder, int nOrder)
+{
+    CRunPlan* pPlan = new (std::nothrow) CRunPlan;
+    if (pPlan == nullptr)
+        return nullptr;
+    try
+    {
+        const CSmpEffect* pInput = list.GetPlugInByID(CSmpEffect::ASIO_INPUT_ID);
+        const CSmpEffect* pOutput = list.GetPlugInByID(CSmpEffect::ASIO_OUTPUT_ID);
+        for (int i = 0; i < nOrder; ++i)
+            if (ppOrder[i] != nullptr && !IsAsioNode(ppOrder[i]) && ppOrder[i]->m_pEffect != nullptr)
+                pPlan->AddStep(list, ppOrder[i], pInput);
+        if (pOutput != nullptr)
+            pPlan->AddOutputs(list, pInput, pOutput);
+        return pPlan;
+    }
+    catch (...)
+    {
+        delete pPlan;
+        return nullptr;
+    }
+}
+
+// Each input link in link order; sources that cannot exist (no such channel, node or pin) are
+// left out, as a block would skip them.
+void CRunPlan::AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* pInputNode)
+{
+    SStep step = {pNode, (int)m_Inputs.size(), 0, (int)m_Filled.size(), FedPins(pNode)};
+    const CChannelList& links = pNode->m_ChannelList;
+    for (int i = 0; i < links.GetCount(); ++i)
+    {
+        const SChannelAttr& link = links[i];
+        if (link.m_nDirection != 0 || link.m_nPin < 0 || link.m_nPin >= step.nPins)
+            continue;
+        SInput input = {link.m_nPin, -1, nullptr};
+        if (link.m_nPeerID == CSmpEffect::ASIO_INPUT_ID)
+            input.nChannel = pInputNode != nullptr ? ChannelOfLink(pInputNode->m_InLinkAsioList, link.m_nPeerPin) : -1;
+        else if (CSmpEffect* pPeer = list.GetPlugInByID(link.m_nPeerID))
+            input.pSource = pPeer->GetOutputBuffer(link.m_nPeerPin);
+        if ((input.nChannel >= 0 && input.nChannel < MAX_CHANNELS) || input.pSource != nullptr)
+            m_Inputs.push_back(input);
+    }
+    step.nInputs = (int)m_Inputs.size() - step.nFirstInput;
+    m_Filled.resize(m_Filled.size() + (size_t)step.nPins);
+    m_Steps.push_back(step);
+}
+
+bool CRunPlan::Runs(int nID) const
+{
+    for (const SStep& step : m_Steps)
+        if (step.pNode->m_nPlugInID == nID)
+            return true;
+    return false;
+}
+
+// The output node's pins in order, so that of two pins on one channel the higher one wins. A
+// node that this plan does not run feeds nothing.
+void CRunPlan::AddOutputs(CPlugInList& list, const CSmpEffect* pInputNode, const CSmpEffect* pOutputNode)
+{
+    const CChannelList& links = pOutputNode->m_ChannelList;
+    for (int k = 0; k <= links.m_nMaxInputPin && k < CChannelList::MAX_PINS; ++k)
+    {
+        const PluginIDPin& source = links.m_InputPinTable[k];
+        if (source.nID == 0 || source.nID == CSmpEffect::ASIO_OUTPUT_ID)
+            continue;
+        SOutput output = {ChannelOfLink(pOutputNode->m_OutLinkAsioList, k), -1, nullptr};
+        if (output.nChannel < 0 || output.nChannel >= MAX_CHANNELS)
+            continue;
+        if (source.nID == CSmpEffect::ASIO_INPUT_ID)
+        {
+            output.nInputChannel =
+                pInputNode != nullptr ? ChannelOfLink(pInputNode->m_InLinkAsioList, source.nPin) : -1;
+            if (output.nInputChannel >= 0 && output.nInputChannel < MAX_CHANNELS)
+                m_Outputs.push_back(output);
+        }
+        else if (Runs(source.nID))
+        {
+            CSmpEffect* pNode = list.GetPlugInByID(source.nID);
+            output.pSource = pNode != nullptr ? pNode->GetOutputBuffer(source.nPin) : nullptr;
+            m_Outputs.push_back(output);
+        }
+    }
+}
+
+// --- The block's side ------------------------------------------------------------------------------
+
+void CRunPlan::RunStep(int nStep, float** ppBuffers, int nChannels, int n, bool bReplacing)
+{
+    const SStep& step = m_Steps[(size_t)nStep];
+    CSmpEffect* pNode = step.pNode;
+    pNode->EnterCritical();
+    if (pNode->m_pEffect != nullptr)
+    {
+        if (pNode->m_bMute)
+        {
+            for (int i = 0; i < step.nPins; ++i)
+                CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
+            Process(pNode, n, bReplacing);
+        }
+        else
+        {
+            GatherInputs(step, ppBuffers, nChannels, n);
+            if (pNode->m_bBypass)
+                Bypass(pNode, n);
+            else
+                Process(pNode, n, bReplacing);
+        }
+    }
+    pNode->LeaveCritical();
+}
+
+void CRunPlan::GatherInputs(const SStep& step, float** ppBuffers, int nChannels, int n)
+{
+    CSmpEffect* pNode = step.pNode;
+    unsigned char* pFilled = m_Filled.data() + step.nFirstPin;
+    memset(pFilled, 0, (size_t)step.nPins);
+    const SInput* pInput = m_Inputs.data() + step.nFirstInput;
+    for (int i = 0; i < step.nInputs; ++i, ++pInput)
+    {
+        const float* pSource = pInput->pSource;
+        if (pInput->nChannel >= 0)
+            pSource = pInput->nChannel < nChannels && ppBuffers != nullptr ? ppBuffers[pInput->nChannel] : nullptr;
+        if (pSource == nullptr)
+            continue;
+        CAudioBlock::Copy(pNode->m_ppInputBuffers[pInput->nPin], pSource, n);
+        pFilled[pInput->nPin] = 1;
+    }
+    for (int i = 0; i < step.nPins; ++i)
+        if (!pFilled[i])
+            CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
+}
+
+// Outputs without an input of their own play silence: keeping them would replay the last block
+// the plug-in made before the bypass, once per block.
+void CRunPlan::Bypass(CSmpEffect* pNode, int n)
+{
+    for (int i = 0; i < pNode->m_nOutputBufferCount; ++i)
+    {
+        if (i < pNode->m_nInputBufferCount && pNode->m_ppInputBuffers[i] != nullptr)
+            CAudioBlock::Copy(pNode->m_ppOutputBuffers[i], pNode->m_ppInputBuffers[i], n);
+        else
+            CAudioBlock::Zero(pNode->m_ppOutputBuffers[i], n);
+    }
+}
+
+void CRunPlan::Process(CSmpEffect* pNode, int n, bool bReplacing)
+{
+    if (bReplacing && (pNode->m_pEffect->flags & kCanReplacing))
+    {
+        pNode->EffProcessReplacing(n);
+        return;
+    }
+    for (int i = 0; i < pNode->m_nOutputBufferCount; ++i)
+        CAudioBlock::Zero(pNode->m_ppOutputBuffers[i], n);
+    pNode->EffProcess(n);
+}
+
+int CRunPlan::ResultBuffers(float** ppBuffers, int nChannels, int nOutputs, float** ppResult) const
+{
+    for (int j = 0; j < nOutputs; ++j)
+        ppResult[j] = nullptr;
+    int bAny = 0;
+    for (const SOutput& output : m_Outputs)
+    {
+        if (output.nChannel >= nOutputs)
+            continue;
+        if (output.nInputChannel < 0)
+            ppResult[output.nChannel] = (float*)output.pSource;
+        else if (output.nInputChannel < nChannels && ppBuffers != nullptr)
+            ppResult[output.nChannel] = ppBuffers[output.nInputChannel];
+        else
+            continue;
+        bAny = 1;
+    }
+    return bAny;
+}

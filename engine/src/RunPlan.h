@@ -1,0 +1,82 @@
+#pragma once
+// What an audio block runs: the graph's nodes in processing order, each input link's source
+// already resolved (a driver input channel or another node's output buffer), and the source of
+// every driver output channel. A plan is built on the UI thread from the graph as it stands and
+// never changes afterwards; the graph host hands it to the audio thread in one atomic step, so a
+// block walks a flat list: it allocates nothing, walks no links and looks no node up by ID.
+//
+// Threads: Build on the UI thread; RunStep and ResultBuffers on the thread of the block in
+// progress (the driver's thread or the work thread), one block at a time, which alone writes the
+// plan's scratch pin flags. Mute and bypass are read from the nodes per block, so toggling them
+// needs no new plan.
+// Ownership: the graph host creates and deletes its plans. The nodes are borrowed: a node leaves
+// the graph only while no block runs, and the next plan no longer names it.
+#include <stddef.h>
+#include <vector>
+
+class CPlugInList;
+class CSmpEffect;
+template <class T>
+class CRecordList;
+struct SLinkASIOChannel;
+
+class CRunPlan
+{
+public:
+    enum { MAX_CHANNELS = 32 };
+
+    // The nodes of ppOrder that have a plug-in, in that order (ASIO nodes and empty entries are
+    // left out); links and channel maps as the list holds them now. Null when memory runs out.
+    static CRunPlan* Build(CPlugInList& list, CSmpEffect* const* ppOrder, int nOrder);
+    // The driver channel that an ASIO node's link-to-channel list gives a link index, -1 for none.
+    static int ChannelOfLink(const CRecordList<SLinkASIOChannel>& list, int nLinkIndex);
+
+    CRunPlan(const CRunPlan&) = delete;
+    CRunPlan& operator=(const CRunPlan&) = delete;
+
+    int GetStepCount() const { return (int)m_Steps.size(); }
+    CSmpEffect* GetNode(int nStep) const { return m_Steps[(size_t)nStep].pNode; }
+    // One node's turn, under its critical section: inputs copied from their sources (of several
+    // links into one pin the last wins; unfed pins are silent), then muted (runs on silence),
+    // bypassed (inputs pass to the outputs of the same number, further outputs are silent) or
+    // processed. ppBuffers holds the block's nChannels driver input buffers.
+    void RunStep(int nStep, float** ppBuffers, int nChannels, int n, bool bReplacing);
+    // Fills ppResult[0..nOutputs) with each driver output's source for this block (null: none);
+    // 1 when at least one output got a source.
+    int ResultBuffers(float** ppBuffers, int nChannels, int nOutputs, float** ppResult) const;
+
+private:
+    struct SInput
+    {
+        int nPin;
+        int nChannel;          // a driver input channel, or -1: pSource
+        const float* pSource;  // another node's output buffer
+    };
+    struct SStep
+    {
+        CSmpEffect* pNode;
+        int nFirstInput;       // into m_Inputs
+        int nInputs;
+        int nFirstPin;         // into m_Filled
+        int nPins;             // input pins the plug-in and the node's buffers both have
+    };
+    struct SOutput
+    {
+        int nChannel;          // driver output channel
+        int nInputChannel;     // a driver input channel straight through, or -1: pSource
+        const float* pSource;  // a processed node's output buffer (null: that pin has none)
+    };
+
+    CRunPlan() = default;
+    void AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* pInputNode);
+    void AddOutputs(CPlugInList& list, const CSmpEffect* pInputNode, const CSmpEffect* pOutputNode);
+    bool Runs(int nID) const;
+    void GatherInputs(const SStep& step, float** ppBuffers, int nChannels, int n);
+    static void Bypass(CSmpEffect* pNode, int n);
+    static void Process(CSmpEffect* pNode, int n, bool bReplacing);
+
+    std::vector<SStep> m_Steps;
+    std::vector<SInput> m_Inputs;
+    std::vector<SOutput> m_Outputs;
+    std::vector<unsigned char> m_Filled;   // scratch of the block in progress: pin fed this block
+};

@@ -1,0 +1,181 @@
+// What a block runs, checked block by block without a driver: the engine's graph host and work
+// thread run blocks handed to them as the driver's thread would, and the nodes' own buffers show
+// what each block did. Bypass with more outputs than inputs, and edits made between two starts
+// of processing.
+#include <gtest/gtest.h>
+#include <Sonafer.h>
+#include <QxTestRecorder.h>
+#include "support/EngineRig.h"
+#include "support/WaitFor.h"
+#include <string>
+
+namespace
+{
+const int kFrames = 64;
+const float kIn[2] = {0.125f, -0.375f};   // the two driver input channels, constant per block
+
+// One block through the work thread's inline path (the driver's direct processing).
+void Block(CEngineRig& rig)
+{
+    static float channels[2][kFrames];
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kFrames; ++i)
+            channels[c][i] = kIn[c];
+    float* buffers[2] = {channels[0], channels[1]};
+    rig.thread->ProcessInline(buffers, kFrames, 2, 0);
+}
+
+// Every sample of the node's output pin in the last block equals v.
+bool OutputIs(CSmpEffect* node, int pin, float v)
+{
+    const float* p = node->GetOutputBuffer(pin);
+    for (int i = 0; i < kFrames; ++i)
+        if (p == nullptr || p[i] != v)
+            return false;
+    return true;
+}
+
+bool InputIs(CSmpEffect* node, int pin, float v)
+{
+    for (int i = 0; i < kFrames; ++i)
+        if (node->m_ppInputBuffers[pin][i] != v)
+            return false;
+    return true;
+}
+
+// The recorder library, configured before the host loads it (same module, same configuration).
+class CRecorderLibrary
+{
+public:
+    CRecorderLibrary() : m_module(LoadLibraryA("QxTestRecorder.dll")) { Proc<QxTestRecorder_ResetProc>("Reset")(); }
+    ~CRecorderLibrary() { FreeLibrary(m_module); }
+    template <class P>
+    P Proc(const char* name) const
+    {
+        return (P)(void*)GetProcAddress(m_module, (std::string("QxTestRecorder_") + name).c_str());
+    }
+
+private:
+    HMODULE m_module;
+};
+
+struct SBypassCase
+{
+    int inputs, outputs;
+};
+
+// Before the bypass the outputs without an input carry the recorder's fill level; bypassed, they
+// must go silent instead of replaying that last block.
+TEST(RunPlan, ABypassedPluginPassesItsInputsAndSilencesItsOtherOutputs)
+{
+    for (const SBypassCase& c : {SBypassCase{1, 2}, SBypassCase{2, 6}})
+    {
+        SCOPED_TRACE(std::to_string(c.inputs) + " in, " + std::to_string(c.outputs) + " out");
+        CRecorderLibrary recorder;
+        recorder.Proc<QxTestRecorder_SetShapeProc>("SetShape")(c.inputs, c.outputs, 1, 1, effFlagsCanReplacing);
+        recorder.Proc<QxTestRecorder_SetFillProc>("SetFill")(0.25f);
+        CEngineRig rig;
+        rig.AddAsioNodes(2, 2);
+        CSmpEffect* node = rig.Load("QxTestRecorder.dll", 0.0f);
+        ASSERT_NE(node, nullptr);
+        for (int k = 0; k < c.inputs; ++k)
+            CEngineRig::Link(rig.input, k, node, k);
+        CEngineRig::Link(node, 0, rig.output, 0);
+        rig.thread->StartEffect(1);
+
+        Block(rig);
+        for (int k = 0; k < c.outputs; ++k)
+            EXPECT_TRUE(OutputIs(node, k, k < c.inputs ? kIn[k] : 0.25f)) << "processed, output " << k;
+        node->m_bBypass = 1;
+        Block(rig);
+        for (int k = 0; k < c.outputs; ++k)
+            EXPECT_TRUE(OutputIs(node, k, k < c.inputs ? kIn[k] : 0.0f)) << "bypassed, output " << k;
+    }
+}
+
+// The graph in -> A -> out with B beside it; each case edits it between two starts of processing
+// and the first block after the second start must run the edited graph, whatever ran between.
+struct SEditCase
+{
+    const char* what;
+    bool blockBetween;     // a block ran after the first start
+    bool rebuild;          // the second start computes the order again
+    void (*edit)(CEngineRig& rig, CSmpEffect* a, CSmpEffect* b);
+    bool aRuns, bRuns;
+    float aInput;          // what A's input pin 0 holds after the block
+};
+
+void CutA(CEngineRig& rig, CSmpEffect* a)
+{
+    rig.input->m_ChannelList.RemoveAll();
+    a->m_ChannelList.RemoveAll();
+    rig.output->m_ChannelList.RemoveAll();
+}
+
+const SEditCase kEdits[] = {
+    {"B takes A's place, no block between", false, true,
+     [](CEngineRig& r, CSmpEffect* a, CSmpEffect* b) {
+         CutA(r, a);
+         CEngineRig::Link(r.input, 0, b, 0);
+         CEngineRig::Link(b, 0, r.output, 0);
+     },
+     false, true, 0.0f},
+    {"B takes A's place after a block", true, true,
+     [](CEngineRig& r, CSmpEffect* a, CSmpEffect* b) {
+         CutA(r, a);
+         CEngineRig::Link(r.input, 0, b, 0);
+         CEngineRig::Link(b, 0, r.output, 0);
+     },
+     false, true, 0.0f},
+    {"A's input moves to the other channel, restarted without a new order", true, false,
+     [](CEngineRig& r, CSmpEffect* a, CSmpEffect*) {
+         a->m_ChannelList.RemoveByObj(SChannelAttr(0, 0, CSmpEffect::ASIO_INPUT_ID, 0));
+         r.input->m_ChannelList.RemoveByObj(SChannelAttr(1, 0, a->m_nPlugInID, 0));
+         CEngineRig::Link(r.input, 1, a, 0);
+     },
+     true, true, kIn[1]},
+    {"a node of the order is deleted, restarted without a new order", true, false,
+     [](CEngineRig& r, CSmpEffect*, CSmpEffect* b) {
+         r.host->m_PlugInList.RemoveAt(r.host->m_PlugInList.GetIndexByObj(b));
+     },
+     true, false, kIn[0]},
+};
+
+TEST(RunPlan, AnEditBetweenTwoStartsIsWhatTheNextBlockRuns)
+{
+    for (const SEditCase& c : kEdits)
+    {
+        SCOPED_TRACE(c.what);
+        CEngineRig rig;
+        rig.AddAsioNodes(2, 2);
+        CSmpEffect* a = rig.Load("QxTestGain.dll", 0.5f);
+        CSmpEffect* b = rig.Load("QxTestGain.dll", 0.5f);
+        ASSERT_TRUE(a && b);
+        CEngineRig::Link(rig.input, 0, a, 0);
+        CEngineRig::Link(a, 0, rig.output, 0);
+        CEngineRig::Link(rig.input, 1, b, 1);   // B runs too until the edit (for the deletion)
+        rig.thread->StartEffect(1);
+        if (c.blockBetween)
+            Block(rig);
+        ASSERT_EQ(rig.thread->WaitBlockDone(), 1);
+        c.edit(rig, a, b);
+        rig.thread->StartEffect(c.rebuild ? 1 : 0);
+        bool bAlive = false;
+        for (int i = 0; i < rig.host->m_PlugInList.GetCount(); ++i)
+            bAlive = bAlive || rig.host->m_PlugInList.GetAt(i) == b;
+        a->m_nCopyFrames = 0;
+        if (bAlive)
+            b->m_nCopyFrames = 0;
+        Block(rig);
+        EXPECT_EQ(a->m_nCopyFrames == kFrames, c.aRuns);
+        if (bAlive)
+        {
+            EXPECT_EQ(b->m_nCopyFrames == kFrames, c.bRuns);
+        }
+        if (c.aRuns)
+        {
+            EXPECT_TRUE(InputIs(a, 0, c.aInput));
+        }
+    }
+}
+}  // namespace

@@ -1,0 +1,22 @@
+// The calling thread's handle maps of device contexts and GDI objects.
+//
+// Created on a thread's first use, owned by that thread's fiber-local slot, and freed (with the
+// temporary objects still in them) when the thread ends. No lock: each thread sees only its own.
+#pragma once
+#include "HandleMap.h"
+#include "QxMfcBase.h"
+
+class CDC;
+class CGdiObject;
+
+class DrawingMaps
+{
+public:
+    static DrawingMaps& Current();
+
+    HandleMap<HDC, CDC> m_dcs;
+    HandleMap<HGDIOBJ, CGdiObject> m_objects;
+
+private:
+    DrawingMaps();
+};
