@@ -27,6 +27,8 @@ public:
     ~CWinApp() override;
 
     virtual BOOL InitApplication();
+    // Programs override it to keep their own list of recent files; the layer keeps none.
+    virtual void AddToRecentFileList(LPCTSTR lpszPathName);
     BOOL InitInstance() override;
     int ExitInstance() override;
     int Run() override;

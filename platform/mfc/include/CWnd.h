@@ -25,6 +25,8 @@
 #include "CString.h"
 
 class CDC;
+class CFont;
+class CRgn;
 class CScrollBar;
 class CDataExchange;
 class CCmdUI;
@@ -137,7 +139,7 @@ public:
     void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
     void ValidateRect(LPCRECT lpRect);
     void UpdateWindow();
-    BOOL RedrawWindow(LPCRECT lpRectUpdate = NULL, HRGN hrgnUpdate = NULL,
+    BOOL RedrawWindow(LPCRECT lpRectUpdate = NULL, CRgn* prgnUpdate = NULL,
                       UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
     BOOL SetRedraw(BOOL bRedraw = TRUE);
@@ -159,8 +161,11 @@ public:
     static CWnd* PASCAL GetDesktopWindow();
     static CWnd* PASCAL FindWindow(LPCTSTR lpszClassName, LPCTSTR lpszWindowName);
 
-    // Text
+    // Text and font
     void SetWindowText(LPCTSTR lpszString);
+    // The window keeps the handle only: the caller keeps the font alive while the window uses it.
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    CFont* GetFont() const;   // NULL for the system font
     int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
     void GetWindowText(CString& rString) const;
     int GetWindowTextLength() const;

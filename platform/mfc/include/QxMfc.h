@@ -80,6 +80,9 @@
 
 #include "CCmdUI.h"
 #include "CWnd.h"
+#include "CPaintDC.h"
+#include "CClientDC.h"
+#include "CWindowDC.h"
 #include "CDataExchange.h"
 #include "CDialog.h"
 #include "CDialogEx.h"

@@ -88,6 +88,7 @@ void CWinApp::AfxInitModule(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow)
 }
 
 BOOL CWinApp::InitApplication() { return TRUE; }
+void CWinApp::AddToRecentFileList(LPCTSTR) {}
 BOOL CWinApp::InitInstance() { return TRUE; }
 int CWinApp::ExitInstance() { return (int)m_msgCur.wParam; }
 int CWinApp::Run() { return CWinThread::Run(); }
