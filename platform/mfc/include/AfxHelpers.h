@@ -2,9 +2,11 @@
 #pragma once
 #include "QxMfcBase.h"
 
-// A plain Windows message box owned by the application's main window when there is one;
-// the caption is the application's name. Returns the button chosen.
+// A plain Windows message box owned by the main window's active popup (or the active window)
+// when there is one; the caption is the application's name. Returns the button chosen.
 QXMFC_API int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The same with the text of string nIDPrompt from the current resource module ("" if missing).
+QXMFC_API int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);
 
 // COM/OLE start-up of the calling thread (OleInitialize); FALSE on failure.
 QXMFC_API BOOL AFXAPI AfxOleInit();

@@ -5,6 +5,7 @@
 
 class QXMFC_API CException : public CObject
 {
+    DECLARE_DYNAMIC(CException)
 public:
     explicit CException(BOOL bAutoDelete = TRUE);
     ~CException() override;

@@ -1,6 +1,8 @@
-// Root of the framework's classes: a virtual destructor and serialization through an archive.
+// Root of the framework's classes: a virtual destructor, run-time class information and
+// serialization through an archive.
 #pragma once
 #include "QxMfcBase.h"
+#include "CRuntimeClass.h"
 
 class CArchive;
 
@@ -11,6 +13,10 @@ public:
     virtual void Serialize(CArchive& ar);
     virtual BOOL IsSerializable() const;
     virtual void AssertValid() const;
+
+    static CRuntimeClass* PASCAL GetThisClass();
+    virtual CRuntimeClass* GetRuntimeClass() const;
+    BOOL IsKindOf(const CRuntimeClass* pClass) const;
 
 protected:
     CObject();

@@ -117,6 +117,11 @@ public:
     int Insert(int iIndex, XCHAR ch);
     int Insert(int iIndex, PCXSTR psz);
     int Delete(int iIndex, int nCount = 1);
+    // The string resource nID of the current module state's resource handle (or of hInstance);
+    // FALSE, leaving the string empty, when there is none.
+    BOOL LoadString(UINT nID);
+    BOOL LoadString(HINSTANCE hInstance, UINT nID);
+
     CStringT& MakeLower();
     CStringT& MakeUpper();
     CStringT& MakeReverse();

@@ -21,11 +21,14 @@
 
 class QXMFC_API CWinApp : public CWinThread
 {
+    DECLARE_DYNAMIC(CWinApp)
 public:
     explicit CWinApp(LPCTSTR lpszAppName = NULL);
     ~CWinApp() override;
 
     virtual BOOL InitApplication();
+    // Programs override it to keep their own list of recent files; the layer keeps none.
+    virtual void AddToRecentFileList(LPCTSTR lpszPathName);
     BOOL InitInstance() override;
     int ExitInstance() override;
     int Run() override;

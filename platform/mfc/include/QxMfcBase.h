@@ -5,6 +5,7 @@
 // The full Windows headers (common dialogs, shell, OLE, multimedia), as code written in the
 // framework's manner expects; define WIN32_LEAN_AND_MEAN before this header for less.
 #include <windows.h>
+#include <commctrl.h>
 #include <tchar.h>
 #include <stddef.h>
 #include <new>

@@ -1,5 +1,6 @@
 #include "AfxHelpers.h"
 #include "CWinApp.h"
+#include "CWnd.h"
 #include <stdio.h>
 #include <stdarg.h>
 #include <ole2.h>
@@ -27,15 +28,16 @@ void AFX_CDECL AfxTrace(LPCTSTR pszFormat, ...)
 
 int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 {
-    HWND hOwner = NULL;
-    LPCTSTR pszCaption = AfxGetAppName();
-    if (CWinApp* pApp = AfxGetApp())
-    {
-        // The main window is a CWnd of the UI layer; its handle comes first in that class.
-        if (pApp->m_pMainWnd != NULL)
-            hOwner = GetActiveWindow();
-    }
-    return MessageBoxW(hOwner, lpszText, pszCaption, nType);
+    CWnd* pOwner = CWnd::GetSafeOwner(NULL, NULL);
+    HWND hOwner = pOwner != NULL ? pOwner->m_hWnd : ::GetActiveWindow();
+    return MessageBoxW(hOwner, lpszText, AfxGetAppName(), nType);
+}
+
+int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT)
+{
+    CString strPrompt;
+    strPrompt.LoadString(nIDPrompt);
+    return AfxMessageBox(strPrompt, nType);
 }
 
 BOOL AFXAPI AfxOleInit()

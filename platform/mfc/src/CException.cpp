@@ -4,6 +4,8 @@
 #include "CString.h"
 #include <wchar.h>
 
+IMPLEMENT_DYNAMIC(CException, CObject)
+
 CException::CException(BOOL bAutoDelete) : m_bAutoDelete(bAutoDelete) {}
 CException::~CException() {}
 

@@ -1,6 +1,7 @@
 #include "CString.h"
 #include "CInvalidArgException.h"
 #include "CMemoryException.h"
+#include "AfxModuleState.h"
 #include <stdio.h>
 #include <stdarg.h>
 #include <string.h>
@@ -278,6 +279,22 @@ CStringT<T>& CStringT<T>::operator+=(XCHAR ch)
 
 template <typename T> int CStringT<T>::GetLength() const { return GetHeader()->nDataLength; }
 template <typename T> BOOL CStringT<T>::IsEmpty() const { return GetLength() == 0; }
+
+template <typename T> BOOL CStringT<T>::LoadString(UINT nID) { return LoadString(AfxGetResourceHandle(), nID); }
+
+template <typename T> BOOL CStringT<T>::LoadString(HINSTANCE hInstance, UINT nID)
+{
+    // With no buffer, LoadStringW answers the resource's own characters, whatever their length.
+    const wchar_t* pText = NULL;
+    int nLength = ::LoadStringW(hInstance, nID, (LPWSTR)&pText, 0);
+    if (nLength <= 0 || pText == NULL)
+    {
+        Empty();
+        return FALSE;
+    }
+    *this = CStringT<wchar_t>(pText, nLength);
+    return TRUE;
+}
 template <typename T> void CStringT<T>::Empty() { Free(); }
 template <typename T> typename CStringT<T>::PCXSTR CStringT<T>::GetString() const { return m_pszData; }
 template <typename T> CStringT<T>::operator PCXSTR() const { return m_pszData; }

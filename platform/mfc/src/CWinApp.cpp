@@ -36,6 +36,8 @@ void FreeName(LPCTSTR& psz)
 }
 } // namespace
 
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
+
 CWinApp::CWinApp(LPCTSTR lpszAppName)
     : m_hInstance(ModuleOfAddress(this)), m_lpCmdLine(NULL), m_nCmdShow(SW_SHOWNORMAL),
       m_pszAppName(lpszAppName != NULL ? _wcsdup(lpszAppName) : NULL), m_pszExeName(NULL), m_pszHelpFilePath(NULL),
@@ -86,6 +88,7 @@ void CWinApp::AfxInitModule(HINSTANCE hInstance, LPTSTR lpCmdLine, int nCmdShow)
 }
 
 BOOL CWinApp::InitApplication() { return TRUE; }
+void CWinApp::AddToRecentFileList(LPCTSTR) {}
 BOOL CWinApp::InitInstance() { return TRUE; }
 int CWinApp::ExitInstance() { return (int)m_msgCur.wParam; }
 int CWinApp::Run() { return CWinThread::Run(); }

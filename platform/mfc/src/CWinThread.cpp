@@ -1,5 +1,9 @@
 #include "CWinThread.h"
 #include "ThreadSlots.h"
+#include "CWnd.h"
+#include "CGdiObject.h"
+#include "CUserException.h"
+#include "AfxHelpers.h"
 #include <process.h>
 #include <string.h>
 
@@ -75,8 +79,49 @@ BOOL CWinThread::PostThreadMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CWinThread::InitInstance() { return FALSE; }
 int CWinThread::ExitInstance() { return (int)m_msgCur.wParam; }
-BOOL CWinThread::PreTranslateMessage(MSG*) { return FALSE; }
-BOOL CWinThread::OnIdle(LONG) { return FALSE; }
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->hwnd == NULL)
+        return FALSE;   // thread messages have no window to offer them to
+    CWnd* pMainWnd = GetMainWnd();
+    HWND hWndMain = pMainWnd != NULL ? pMainWnd->m_hWnd : NULL;
+    if (CWnd::WalkPreTranslateTree(hWndMain, pMsg))
+        return TRUE;
+    // A message for another top-level window (a modeless dialog) still reaches the main window.
+    if (hWndMain != NULL && pMainWnd == CWnd::FromHandlePermanent(hWndMain) &&
+        !::IsChild(hWndMain, pMsg->hwnd) && pMsg->hwnd != hWndMain)
+        return pMainWnd->PreTranslateMessage(pMsg);
+    return FALSE;
+}
+
+BOOL CWinThread::OnIdle(LONG lCount)
+{
+    if (lCount <= 0)
+        return TRUE;
+    CWnd::DeleteTempMap();
+    AfxDeleteTempGdiObjects();
+    return FALSE;
+}
+
+BOOL CWinThread::IsIdleMessage(MSG* pMsg)
+{
+    // Timers, paints and empty wake-ups come by themselves; idle work follows only what the user
+    // did or what was posted.
+    return pMsg->message != WM_TIMER && pMsg->message != WM_PAINT && pMsg->message != 0x0118 &&
+           pMsg->message != WM_NULL;
+}
+
+LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg)
+{
+    LRESULT lResult = AfxAnswerAfterException(pMsg);
+    if (e == NULL)
+        AfxMessageBox(L"An unexpected error occurred.", MB_ICONSTOP);
+    else if (!e->IsKindOf(RUNTIME_CLASS(CUserException)))
+        e->ReportError(MB_ICONSTOP);
+    return lResult;
+}
 CWnd* CWinThread::GetMainWnd() { return m_pActiveWnd != NULL ? m_pActiveWnd : m_pMainWnd; }
 
 void CWinThread::Delete()
@@ -109,7 +154,8 @@ int CWinThread::Run()
         }
         if (!PumpMessage())
             return ExitInstance();
-        lIdleCount = 0;
+        if (IsIdleMessage(&m_msgCur))
+            lIdleCount = 0;
     }
 }
 

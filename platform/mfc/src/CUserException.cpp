@@ -1,0 +1,10 @@
+#include "CUserException.h"
+
+IMPLEMENT_DYNAMIC(CUserException, CException)
+
+CUserException::CUserException() {}
+
+void AFXAPI AfxThrowUserException()
+{
+    throw new CUserException;
+}

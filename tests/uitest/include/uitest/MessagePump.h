@@ -1,0 +1,22 @@
+// Message pumping for tests: the calling thread's windows keep working while a test waits.
+#pragma once
+#include <windows.h>
+#include <functional>
+
+namespace uitest
+{
+// The default bound of every wait: generous, so a loaded machine still passes.
+constexpr DWORD kDefaultBoundMs = 10000;
+
+// A filter the pump offers each message to before dispatching it (a framework's
+// pre-translation, so dialogs get their keyboard navigation); true means it was handled.
+typedef BOOL(WINAPI* MessageFilter)(MSG* pMsg);
+// Sets the calling thread's filter (NULL: none); answers the previous one.
+MessageFilter SetMessageFilter(MessageFilter pfnFilter);
+
+// Dispatches every message waiting in the calling thread's queue; returns how many.
+int PumpPending();
+
+// Pumps the calling thread's messages until cond() holds or boundMs have passed; answers cond().
+bool WaitFor(const std::function<bool()>& cond, DWORD boundMs = kDefaultBoundMs);
+} // namespace uitest

@@ -1,0 +1,16 @@
+// Screenshots of windows: what is on the screen inside the window's rectangle (BitBlt from the
+// screen; PrintWindow gives blank images under Wine). The window is brought to the top and
+// repainted first.
+#pragma once
+#include <windows.h>
+#include "uitest/PngImage.h"
+#include <string>
+
+namespace uitest
+{
+PngImage CaptureWindow(HWND hWnd);
+// The folder screenshots go to: "testout" beside the test program, created when missing.
+std::wstring TestOutputFolder();
+// Captures hWnd into <TestOutputFolder>\<szName>.png; false when nothing could be written.
+bool SaveScreenshot(HWND hWnd, LPCWSTR szName);
+} // namespace uitest

@@ -1,0 +1,32 @@
+// Finding windows and driving them with input.
+//
+// Posted input (PostClick, PostKey, TypeText) goes straight into the target window's queue, as
+// the system would put it there; it reaches message loops and PreTranslateMessage like real
+// input but does not move the cursor or change the keyboard state (GetKeyState). SendInput
+// functions make real input through the display; the target must be the foreground window.
+#pragma once
+#include <windows.h>
+
+namespace uitest
+{
+// A direct child (or deeper descendant) with the control id; NULL when none.
+HWND FindDescendant(HWND hWndParent, int nID);
+// A descendant whose class is szClass (NULL: any) and text is szText (NULL: any).
+HWND FindDescendant(HWND hWndParent, LPCWSTR szClass, LPCWSTR szText);
+// A visible top-level window of this process with the class (NULL: any) and title (NULL: any).
+HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle);
+// The window with the keyboard focus on the calling thread.
+HWND FocusWindow();
+
+// Posts a button press and release at a client point (MK_ flags in wParam as Windows sets them).
+void PostClick(HWND hWnd, POINT ptClient, UINT nButtonDown = WM_LBUTTONDOWN);
+void PostDoubleClick(HWND hWnd, POINT ptClient);
+// Posts WM_KEYDOWN and WM_KEYUP with a repeat count of 1 and the key's scan code.
+void PostKey(HWND hWnd, UINT vk);
+// Posts WM_CHAR for each character.
+void TypeText(HWND hWnd, LPCWSTR szText);
+
+// Real input through the display: a left click at a screen point, and a key press and release.
+bool SendClick(POINT ptScreen);
+bool SendKey(UINT vk);
+} // namespace uitest

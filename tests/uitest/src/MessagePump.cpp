@@ -1,0 +1,54 @@
+#include "uitest/MessagePump.h"
+
+namespace uitest
+{
+namespace
+{
+thread_local MessageFilter t_pfnFilter = NULL;
+}
+
+MessageFilter SetMessageFilter(MessageFilter pfnFilter)
+{
+    MessageFilter pfnOld = t_pfnFilter;
+    t_pfnFilter = pfnFilter;
+    return pfnOld;
+}
+
+int PumpPending()
+{
+    int nDispatched = 0;
+    MSG msg;
+    while (::PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE))
+    {
+        if (msg.message == WM_QUIT)
+        {
+            ::PostQuitMessage((int)msg.wParam);   // leave it for the loop that owns it
+            break;
+        }
+        if (t_pfnFilter == NULL || !t_pfnFilter(&msg))
+        {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        nDispatched++;
+    }
+    return nDispatched;
+}
+
+bool WaitFor(const std::function<bool()>& cond, DWORD boundMs)
+{
+    ULONGLONG ullEnd = ::GetTickCount64() + boundMs;
+    for (;;)
+    {
+        PumpPending();
+        if (cond())
+            return true;
+        ULONGLONG ullNow = ::GetTickCount64();
+        if (ullNow >= ullEnd)
+            return cond();
+        // Wake on the next message, or after a short while for conditions no message announces.
+        DWORD dwWait = (DWORD)(ullEnd - ullNow < 10 ? ullEnd - ullNow : 10);
+        ::MsgWaitForMultipleObjectsEx(0, NULL, dwWait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+} // namespace uitest

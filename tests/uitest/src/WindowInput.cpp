@@ -1,0 +1,125 @@
+#include "uitest/WindowInput.h"
+
+namespace uitest
+{
+namespace
+{
+struct SearchByText
+{
+    LPCWSTR szClass;
+    LPCWSTR szText;
+    HWND hFound;
+};
+
+BOOL CALLBACK MatchClassAndText(HWND hWnd, LPARAM lParam)
+{
+    SearchByText* pSearch = (SearchByText*)lParam;
+    wchar_t szBuffer[256];
+    if (pSearch->szClass != NULL &&
+        (::GetClassNameW(hWnd, szBuffer, 256) == 0 || lstrcmpiW(szBuffer, pSearch->szClass) != 0))
+        return TRUE;
+    if (pSearch->szText != NULL)
+    {
+        ::GetWindowTextW(hWnd, szBuffer, 256);
+        if (lstrcmpW(szBuffer, pSearch->szText) != 0)
+            return TRUE;
+    }
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+
+BOOL CALLBACK MatchTopLevel(HWND hWnd, LPARAM lParam)
+{
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcess);
+    if (dwProcess != ::GetCurrentProcessId() || !::IsWindowVisible(hWnd))
+        return TRUE;
+    return MatchClassAndText(hWnd, lParam);
+}
+
+LPARAM KeyLParam(UINT vk, bool bUp)
+{
+    UINT nScan = ::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    LPARAM lParam = 1 | ((LPARAM)(nScan & 0xFF) << 16);
+    if (bUp)
+        lParam |= (LPARAM)3 << 30;   // previous state down, transition up
+    return lParam;
+}
+} // namespace
+
+HWND FindDescendant(HWND hWndParent, int nID)
+{
+    HWND hWnd = ::GetDlgItem(hWndParent, nID);
+    if (hWnd != NULL)
+        return hWnd;
+    for (HWND hChild = ::GetWindow(hWndParent, GW_CHILD); hChild != NULL; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
+        if ((hWnd = FindDescendant(hChild, nID)) != NULL)
+            return hWnd;
+    return NULL;
+}
+
+HWND FindDescendant(HWND hWndParent, LPCWSTR szClass, LPCWSTR szText)
+{
+    SearchByText search = {szClass, szText, NULL};
+    ::EnumChildWindows(hWndParent, &MatchClassAndText, (LPARAM)&search);
+    return search.hFound;
+}
+
+HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle)
+{
+    SearchByText search = {szClass, szTitle, NULL};
+    ::EnumWindows(&MatchTopLevel, (LPARAM)&search);
+    return search.hFound;
+}
+
+HWND FocusWindow() { return ::GetFocus(); }
+
+void PostClick(HWND hWnd, POINT ptClient, UINT nButtonDown)
+{
+    WPARAM wDown = nButtonDown == WM_RBUTTONDOWN ? MK_RBUTTON : nButtonDown == WM_MBUTTONDOWN ? MK_MBUTTON : MK_LBUTTON;
+    LPARAM lPoint = MAKELPARAM(ptClient.x, ptClient.y);
+    ::PostMessageW(hWnd, WM_MOUSEMOVE, 0, lPoint);
+    ::PostMessageW(hWnd, nButtonDown, wDown, lPoint);
+    ::PostMessageW(hWnd, nButtonDown + 1, 0, lPoint);   // the matching button-up message
+}
+
+void PostDoubleClick(HWND hWnd, POINT ptClient)
+{
+    LPARAM lPoint = MAKELPARAM(ptClient.x, ptClient.y);
+    PostClick(hWnd, ptClient);
+    ::PostMessageW(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, lPoint);
+    ::PostMessageW(hWnd, WM_LBUTTONUP, 0, lPoint);
+}
+
+void PostKey(HWND hWnd, UINT vk)
+{
+    ::PostMessageW(hWnd, WM_KEYDOWN, vk, KeyLParam(vk, false));
+    ::PostMessageW(hWnd, WM_KEYUP, vk, KeyLParam(vk, true));
+}
+
+void TypeText(HWND hWnd, LPCWSTR szText)
+{
+    for (; *szText != 0; szText++)
+        ::PostMessageW(hWnd, WM_CHAR, *szText, 1);
+}
+
+bool SendClick(POINT ptScreen)
+{
+    if (!::SetCursorPos(ptScreen.x, ptScreen.y))
+        return false;
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return ::SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
+bool SendKey(UINT vk)
+{
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = (WORD)vk;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    return ::SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+} // namespace uitest
