@@ -7,8 +7,8 @@
 namespace CardConstants {
 
 // USB identity of the QX47 card's HID control interface.
-inline constexpr uint16_t kQx47Vid = 0x2E47;
-inline constexpr uint16_t kQx47Pid = 0x4701;
+inline constexpr uint16_t kQx47Vid = 0x2B53;
+inline constexpr uint16_t kQx47Pid = 0x0008;
 
 // A report on the wire is the report ID byte 0 followed by a 40-byte payload.
 inline constexpr int kPayloadLen = 40;

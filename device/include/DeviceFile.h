@@ -2,6 +2,13 @@
 // Reader of the known-device file "data\devices.dat": a plain record count, then per record the
 // scrambled name, ten 16-bit fields, two integers, and the table and block, each behind a plain
 // length. Every scrambled field is XORed with the same keystream, restarted per field.
+//
+// The file is checked whole before the list changes: a file that is cut short, longer than its
+// records, or holds a count, length or value outside what the format allows (a negative or
+// impossible count, a table above 256 or a block above 896 bytes, an unterminated name, a VID or
+// PID of 0, an unknown protocol or DSP type) is refused and the list keeps what it held. Files
+// above a megabyte are refused unread.
+#include <cstddef>
 #include <cstdint>
 #include "DeviceList.h"
 
@@ -11,11 +18,15 @@ public:
     CDeviceFile(const wchar_t* path, CDeviceList* list);
     ~CDeviceFile();
 
-    // Reads the file into the list. 0 when the file could not be opened (the list is then
-    // untouched); 1 otherwise, also for a file that ends early (the records read so far stay).
+    // Reads the file into the list: 1 when the file was taken whole (the list then holds its
+    // first 50 records); 0 when it could not be opened or was refused (the list is untouched).
     int Read();
 
     const wchar_t* GetPath() const { return m_szPath; }
+
+    // The file's n bytes into `out` (which should be empty); false at the first sign of damage,
+    // with `out` then holding what was read before it. Read takes the file through this.
+    static bool Parse(const uint8_t* bytes, size_t n, CDeviceList& out);
 
     // Reading and writing are the same operation: XOR with the keystream from its start.
     static void Scramble(uint8_t* data, int n);

@@ -8,6 +8,8 @@
 #include "DevDesc.h"
 #include "DeviceList.h"
 #include "DeviceFile.h"
+#include "IHidPort.h"
+#include "HidPorts.h"
 #include "HidBase.h"
 #include "HidReader.h"
 #include "Protocol.h"

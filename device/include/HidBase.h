@@ -3,8 +3,8 @@
 // wire is the report ID 0 followed by the payload.
 //
 // Threads: only the HID reader thread calls Read. Write may be called from any thread; writes are
-// serialised by m_csWrite, and a write waits for the previous one to finish before it reuses
-// m_WriteBuf and m_ovWrite (the caller still does not wait for its own report).
+// serialised by m_csWrite, and each write waits (bounded) for its own completion, so a report is
+// either on its way to the device or reported failed with its reason, never sent and forgotten.
 #include <cstdint>
 #include <windows.h>
 #include "DorvaneExport.h"
@@ -28,20 +28,24 @@ public:
     uint8_t* Read();
     // Ends a pending Read from another thread.
     void CancelRead();
-    // Sends one output report of the device's length carrying the n-byte payload.
+    // Sends one output report of the device's length carrying the n-byte payload and waits for
+    // it to complete, at most the write time-out. 1 when the device took the whole report; 0
+    // otherwise, with the reason as the thread's last error: ERROR_TIMEOUT for a write the
+    // device did not take in time (it is cancelled).
     int Write(const uint8_t* payload, int n);
+    // The reason of the last write that failed, from whichever thread (0: none failed yet).
+    DWORD GetLastWriteError() const;
+    void SetWriteTimeout(DWORD ms) { m_dwWriteTimeoutMs = ms; }
 
-    // Paths of the present HID interfaces with this VID and PID: first the system's HID devices,
-    // then the cards a simulator announces. Copies at most 20; returns the number of matches.
+    // Paths of the present HID interfaces with this VID and PID (CHidPorts chooses where they
+    // are found). Copies at most 20; returns the number of matches.
     static int FindPaths(uint16_t vid, uint16_t pid, wchar_t (*paths)[PATH_CHARS]);
     // Registers the window for HID arrival and removal notices (one registration per process).
     static int RegisterNotification(HWND hWnd);
 
 private:
     bool OpenHandles(const wchar_t* path);
-    bool FinishWrite(DWORD waitMs);
-    static bool QueryLengths(HANDLE h, const wchar_t* path, int* inLen, int* outLen);
-    static bool QueryIds(HANDLE h, const wchar_t* path, uint16_t* vid, uint16_t* pid);
+    int FailWrite(DWORD error);
     static HANDLE OpenShared(const wchar_t* path, DWORD access);
 
     wchar_t m_szPath[PATH_CHARS];
@@ -54,6 +58,7 @@ private:
     int m_bOpen;
     OVERLAPPED m_ovWrite;
     OVERLAPPED m_ovRead;
-    CRITICAL_SECTION m_csWrite;
-    bool m_bWritePending;
+    CRITICAL_SECTION m_csWrite;  // guards m_WriteBuf, m_ovWrite and m_dwLastWriteError
+    DWORD m_dwWriteTimeoutMs;
+    DWORD m_dwLastWriteError;
 };

@@ -17,7 +17,9 @@ public:
     ~CHidReader();
 
     int Start();
-    void Stop();
+    // Ends the thread: wakes it, cancels the read it may be in and waits for it, at most a few
+    // seconds. 1 when the thread ended.
+    int Stop();
     // Hands a protocol object to the reader (null takes it away) and wakes the thread.
     void SetProtocol(CProtocol* protocol);
 
@@ -26,9 +28,12 @@ private:
     void Run();
     CProtocol* TakeProtocol();
 
+    void CancelCurrentRead();
+
     volatile LONG m_bRun;
     HANDLE m_hThread;
-    HANDLE m_hEvent;  // auto-reset
+    HANDLE m_hEvent;  // auto-reset: a protocol object was handed over, or stop
+    HANDLE m_hStop;   // manual-reset: set by Stop, ends the pause after a failed read
     CRITICAL_SECTION m_csProtocol;
     CProtocol* m_pProtocol;
 };

@@ -3,10 +3,16 @@
 // an answer, the request-and-wait loop with its time-outs and retries, and the dispatch of every
 // received report.
 //
+// Answers are told apart only by their command byte (the card need not echo anything of the
+// request), so requests are serialised: one request at a time is on the wire (m_csRequest).
+// A request that ends with some of its writes unanswered leaves those answers owed; the next
+// request of the same command first waits (bounded) until they came or are given up, so a late
+// answer is never taken for the next request.
+//
 // Threads: requests come from the UI thread, the sending thread and download threads; the HID
-// reader thread (CHidReader) runs OnReceive. The pending list and the list of stale answers are
-// guarded by m_csPending. Each request waits on its own event and owns its answer buffer, so
-// requests from several threads never wake each other; the write buffer is guarded in CHidBase.
+// reader thread (CHidReader) runs OnReceive and never sends a request. The pending list and the
+// owed answers are guarded by m_csPending. Each request waits on its own event and owns its
+// answer buffer; the write buffer is guarded in CHidBase.
 #include <cstdint>
 #include <windows.h>
 
@@ -28,9 +34,6 @@ struct RecvObject {
     HANDLE hEvent;     // the request's own auto-reset event, set when its answer arrived
     uint8_t* pReply;   // the caller's 64-byte answer buffer (40 bytes are written)
     int32_t nSpare;
-    // The answer must also carry the request's bytes 1..2 (sequence, record or page number), so
-    // that an answer to one record is never taken for the next.
-    uint16_t wTag;
     int32_t nArrived;  // answers that reached this request (valid or not)
     int32_t bAnswered; // a valid answer was copied into pReply
 };
@@ -70,12 +73,13 @@ public:
     // Opens the card's HID path (after OpenCard) and lets the reader serve this object.
     int OpenHid(const wchar_t* path);
     // Sends the 40-byte request and waits for its answer: up to `tries` writes, each waited for
-    // at most timeoutMs. 1 with the answer in reply (64 bytes, 40 written), else 0.
+    // at most timeoutMs; a write that fails is tried again. 1 with the answer in reply (64 bytes,
+    // 40 written), else 0.
     int Request(const uint8_t* request, uint8_t* reply, int tries, int timeoutMs);
 
-    // Sends download records one by one (each with its own request and wait), re-opening the HID
-    // path first when it is closed. With readyTimeoutMs > 0, asks the card whether it is ready
-    // (command 18, up to 3 tries) before each header of a further full-send pass. 1 when all went.
+    // Sends download records one by one (each with its own request and wait); 0 at once when the
+    // card is not open. With readyTimeoutMs > 0, asks the card whether it is ready (command 18,
+    // up to 3 tries) before each header of a further full-send pass. 1 when all went.
     int SendRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS progress, void* user, int tries, int timeoutMs,
                     int readyTimeoutMs);
 
@@ -93,9 +97,11 @@ public:
     uint16_t GetPID() const { return m_wPID; }
 
     // The HID reader's hand-over (CHidReader): TakeByReader is 0 once the object is closing;
-    // LeftByReader signals CloseCard that the reader let go.
+    // LeftByReader signals CloseCard that the reader let go. WaitTakenByReader waits until the
+    // reader took the object up (1), or at most ms (0).
     int TakeByReader();
     void LeftByReader();
+    int WaitTakenByReader(DWORD ms);
 
 protected:
     CDeviceManager* m_pOwner;
@@ -104,6 +110,7 @@ protected:
     CRITICAL_SECTION m_csPending;
     int m_nNextId;
     HANDLE m_hReaderStopped;
+    HANDLE m_hReaderTook;  // manual-reset, set when the reader takes the object up
     volatile LONG m_bReading;
     int m_bQuietSend;
     uint16_t m_wVID;
@@ -117,22 +124,28 @@ private:
 
     enum { READER_FREE = 0, READER_HELD = 1, READER_CLOSING = 2, MAX_STALE = 8 };
 
-    // Answers still owed by a request that gave up: the next `nOwed` reports with its command
-    // and tag that arrive before dwUntil are the late answers of its earlier tries.
+    // Answers still owed by an earlier request: the next `nOwed` reports with its command that
+    // arrive before dwUntil are the late answers of its writes.
     struct StaleAnswer {
         int32_t nExpect;
-        uint16_t wTag;
         int32_t nOwed;
         DWORD dwUntil;
     };
 
     int AddPending(const uint8_t* request, uint8_t* reply, HANDLE hEvent);
     int FinishPending(int id, int writes, DWORD lateMs);
+    StaleAnswer& FreeStaleSlot();
+    // Waits until no answer of this command is owed any more (arrived or given up), or abort.
+    void WaitForOwedAnswers(int expect);
+    // The time left until the owed answers of this command are given up; 0 when none are owed.
+    DWORD OwedFor(int expect);
     bool TakeStale(const uint8_t* report);
     bool TakeByPending(const uint8_t* report);
     void DispatchUnclaimed(const uint8_t* report);
 
     StaleAnswer m_Stale[MAX_STALE];
+    CRITICAL_SECTION m_csRequest;  // held for the whole of one request
+    HANDLE m_hOwedArrived;  // auto-reset, set by the reader when it took an owed answer
     HANDLE m_hAbort;  // manual-reset, set by AbortRequests
     volatile LONG m_bAborted;
     int m_nStaleNext;

@@ -8,4 +8,6 @@ class CProtocol;
 class DORVANE_API CProtocolFactory {
 public:
     static CProtocol* Create(int protocolType);
+    // 1 for a type that Create makes an object for.
+    static bool IsKnownType(int protocolType);
 };

@@ -1,8 +1,9 @@
 #pragma once
-// The table through which a card simulator announces the cards it serves, so that the HID search
-// lists them beside the real HID interfaces. It lives in a named shared-memory section of the
-// user's session; the simulator writes it and registers nothing else with the system. The device
-// library only reads the card slots and adds its notification window to the window list.
+// The table through which a card simulator announces the cards it serves. It lives in a named
+// shared-memory section of the user's session; the simulator writes it. The device library looks
+// at it only on a machine where the simulator registered itself (the value that
+// scripts/register-sims writes, see CHidPorts): it then lists these cards instead of the system's
+// HID interfaces, reads the card slots and adds its notification window to the window list.
 //
 // Only paths that begin with kPathPrefix are ever taken from the table: a simulated card is a
 // named pipe, and nothing written here can point the device library at another kind of file.

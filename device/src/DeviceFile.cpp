@@ -1,34 +1,42 @@
 #include "DeviceFile.h"
 
 #include <cstring>
+#include <cwchar>
+#include <vector>
 #include <windows.h>
 
 #include "CardConstants.h"
+#include "ProtocolFactory.h"
 
 namespace {
 
 // Routing-table cells hold rows of the 48-row I/O channel tables.
 constexpr uint8_t kIoRows = 48;
+// The fewest bytes a record takes: name, ten 16-bit fields, two integers, two lengths.
+constexpr size_t kMinRecordBytes = 128 + 10 * 2 + 2 * 4 + 2 * 4;
 
-// Sequential reader over the open file; every Take fails once the file ran short.
-class FileCursor {
+// The largest file taken: a record takes at most 1316 bytes, so this holds far more records than
+// the list keeps.
+constexpr DWORD kMaxFileBytes = 1024 * 1024;
+
+// Sequential reader over the file's bytes; every Take fails once they ran short.
+class ByteCursor {
 public:
-    explicit FileCursor(HANDLE h) : m_h(h) {}
+    ByteCursor(const uint8_t* bytes, size_t n) : m_p(bytes), m_nLeft(n) {}
 
-    bool Take(void* out, DWORD n)
+    bool Take(void* out, size_t n)
     {
-        DWORD got = 0;
-        return n == 0 || (ReadFile(m_h, out, n, &got, nullptr) && got == n);
+        if (n > m_nLeft)
+            return false;
+        memcpy(out, m_p, n);
+        m_p += n;
+        m_nLeft -= n;
+        return true;
     }
 
-    bool Skip(DWORD n)
-    {
-        LARGE_INTEGER by;
-        by.QuadPart = n;
-        return n == 0 || SetFilePointerEx(m_h, by, nullptr, FILE_CURRENT);
-    }
+    size_t Left() const { return m_nLeft; }
 
-    bool TakeScrambled(void* out, DWORD n)
+    bool TakeScrambled(void* out, size_t n)
     {
         if (!Take(out, n))
             return false;
@@ -36,28 +44,33 @@ public:
         return true;
     }
 
-    // A length-prefixed field of at most `room` bytes. A longer field fills the room and the
-    // rest is skipped; a negative length means the file is broken.
+    // A length-prefixed field of at most `room` bytes; a negative or longer length means the file
+    // is damaged.
     bool TakeSized(uint8_t* out, int32_t room)
     {
         int32_t n = 0;
-        if (!Take(&n, sizeof(n)) || n < 0)
-            return false;
-        const int32_t kept = n < room ? n : room;
-        return TakeScrambled(out, static_cast<DWORD>(kept)) && Skip(static_cast<DWORD>(n - kept));
+        return Take(&n, sizeof(n)) && n >= 0 && n <= room && TakeScrambled(out, static_cast<size_t>(n));
     }
 
 private:
-    HANDLE m_h;
+    const uint8_t* m_p;
+    size_t m_nLeft;
 };
 
-bool ReadRecord(FileCursor& in, DevDesc& rec)
+// What no writer of the format can have meant: a name without its terminator, a record without
+// VID or PID, a protocol or DSP type the suite does not know.
+bool IsSound(const DevDesc& rec)
+{
+    return wmemchr(rec.szName, 0, 64) && rec.wVID && rec.wPID && CProtocolFactory::IsKnownType(rec.wProtocolType) &&
+           rec.wDspType >= 1 && rec.wDspType <= 3;
+}
+
+bool ReadRecord(ByteCursor& in, DevDesc& rec)
 {
     uint16_t* const shorts[] = {&rec.wVID, &rec.wPID, &rec.wSpare1, &rec.wProtocolType, &rec.wDspType,
                                 &rec.wSpare2, &rec.wRes0, &rec.wRes1, &rec.wRes2, &rec.wRes3};
     if (!in.TakeScrambled(rec.szName, sizeof(rec.szName)))
         return false;
-    rec.szName[63] = 0;
     for (uint16_t* field : shorts)
         if (!in.TakeScrambled(field, sizeof(*field)))
             return false;
@@ -66,7 +79,7 @@ bool ReadRecord(FileCursor& in, DevDesc& rec)
     if (!in.TakeSized(rec.DevTable, sizeof(rec.DevTable)) || !in.TakeSized(rec.DevBlock, sizeof(rec.DevBlock)))
         return false;
     CDeviceFile::BoundTableRows(rec);
-    return true;
+    return IsSound(rec);
 }
 
 }  // namespace
@@ -95,6 +108,26 @@ void CDeviceFile::BoundTableRows(DevDesc& rec)
             cell = 0xFF;
 }
 
+bool CDeviceFile::Parse(const uint8_t* bytes, size_t n, CDeviceList& out)
+{
+    ByteCursor in(bytes, n);
+    int32_t count = 0;
+    // Every record takes at least kMinRecordBytes, so a count the bytes cannot hold is refused
+    // before anything is read for it.
+    if (!in.Take(&count, sizeof(count)) || count < 0 || static_cast<size_t>(count) > in.Left() / kMinRecordBytes)
+        return false;
+    // Short records keep the table and block bytes of the record before them, so one scratch
+    // record serves the whole file.
+    DevDesc scratch;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!ReadRecord(in, scratch))
+            return false;
+        if (out.GetCount() + 1 <= CDeviceList::MAX_DEVICES)
+            out.Add(scratch);
+    }
+    return in.Left() == 0;
+}
+
 int CDeviceFile::Read()
 {
     if (!m_pList)
@@ -103,19 +136,20 @@ int CDeviceFile::Read()
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
-    m_pList->RemoveAll();
-    FileCursor in(h);
-    int32_t count = 0;
-    in.Take(&count, sizeof(count));
-    // Short records keep the table and block bytes of the record before them, so one scratch
-    // record serves the whole file.
-    DevDesc scratch;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!ReadRecord(in, scratch))
-            break;
-        if (m_pList->GetCount() + 1 <= CDeviceList::MAX_DEVICES)
-            m_pList->Add(scratch);
+    LARGE_INTEGER size;
+    std::vector<uint8_t> bytes;
+    DWORD got = 0;
+    bool whole = GetFileSizeEx(h, &size) && size.QuadPart <= kMaxFileBytes;
+    if (whole) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        whole = bytes.empty() || (ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
+                                  got == bytes.size());
     }
     CloseHandle(h);
-    return 1;
+    CDeviceList* parsed = whole ? new CDeviceList() : nullptr;  // large: kept off the stack
+    whole = parsed && Parse(bytes.data(), bytes.size(), *parsed);
+    if (whole)
+        *m_pList = *parsed;
+    delete parsed;
+    return whole ? 1 : 0;
 }

@@ -24,8 +24,9 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
 
-// The reader takes a new protocol object up within this time after it was handed over.
-constexpr DWORD kReaderHandOverMs = 100;
+// The reader takes a new protocol object up at once; a reader that has not done so within this
+// bound is stuck, and the connect fails rather than send requests nobody reads answers to.
+constexpr DWORD kReaderHandOverMs = 5000;
 constexpr int kMicPluginId = 275;
 constexpr int kMicKnobPluginId = 8012;
 constexpr int kKnobPluginId = 8014;
@@ -172,8 +173,7 @@ int CDeviceManager::OpenProtocol(const DevDesc& rec)
     if (!m_pProtocol->OpenCard(rec.wVID, rec.wPID) || !m_pProtocol->OpenHid(rec.szPath))
         return 0;
     m_pEffectSender->SetProtocol(m_pProtocol);
-    Sleep(kReaderHandOverMs);
-    return 1;
+    return m_pProtocol->WaitTakenByReader(kReaderHandOverMs);
 }
 
 // The known record of the card's DSP type becomes the connected record, with the detected path.

@@ -2,28 +2,20 @@
 
 #include <cstring>
 #include <initializer_list>
-#include <windows.h>
-#include <dbt.h>
-// The HID headers of the toolchain declare their functions without C linkage.
-extern "C" {
-#include <hidsdi.h>
-}
-#include <setupapi.h>
 
-#include "HidSimPaths.h"
+#include "HidPorts.h"
 
 namespace {
 
-// How long a write may take before the next one gives up on it and cancels it.
-constexpr DWORD kWriteDrainMs = 1000;
-
-HDEVNOTIFY g_hDevNotify = nullptr;
+// How long a report may take to reach the device before the write gives up and cancels it (a
+// HID library commonly allows a second).
+constexpr DWORD kWriteTimeoutMs = 1000;
 
 }  // namespace
 
 CHidBase::CHidBase()
     : m_hWrite(INVALID_HANDLE_VALUE), m_hRead(INVALID_HANDLE_VALUE), m_nInLen(0), m_nOutLen(0), m_bOpen(0),
-      m_bWritePending(false)
+      m_dwWriteTimeoutMs(kWriteTimeoutMs), m_dwLastWriteError(0)
 {
     m_szPath[0] = 0;
     memset(m_ReadBuf, 0, sizeof(m_ReadBuf));
@@ -45,36 +37,6 @@ HANDLE CHidBase::OpenShared(const wchar_t* path, DWORD access)
                        FILE_FLAG_OVERLAPPED, nullptr);
 }
 
-bool CHidBase::QueryLengths(HANDLE h, const wchar_t* path, int* inLen, int* outLen)
-{
-    if (CHidSimPaths::Lookup(path, inLen, outLen, nullptr, nullptr))
-        return true;
-    PHIDP_PREPARSED_DATA data = nullptr;
-    if (!HidD_GetPreparsedData(h, &data))
-        return false;
-    HIDP_CAPS caps;
-    const bool ok = HidP_GetCaps(data, &caps) == HIDP_STATUS_SUCCESS;
-    HidD_FreePreparsedData(data);
-    if (ok) {
-        *inLen = caps.InputReportByteLength;
-        *outLen = caps.OutputReportByteLength;
-    }
-    return ok;
-}
-
-bool CHidBase::QueryIds(HANDLE h, const wchar_t* path, uint16_t* vid, uint16_t* pid)
-{
-    if (CHidSimPaths::Lookup(path, nullptr, nullptr, vid, pid))
-        return true;
-    HIDD_ATTRIBUTES attr;
-    attr.Size = sizeof(attr);
-    if (!HidD_GetAttributes(h, &attr))
-        return false;
-    *vid = attr.VendorID;
-    *pid = attr.ProductID;
-    return true;
-}
-
 int CHidBase::Open(const wchar_t* path)
 {
     if (!path || m_hWrite != INVALID_HANDLE_VALUE || m_hRead != INVALID_HANDLE_VALUE)
@@ -83,7 +45,7 @@ int CHidBase::Open(const wchar_t* path)
     if (probe == INVALID_HANDLE_VALUE)
         return 0;
     int inLen = 0, outLen = 0;
-    const bool caps = QueryLengths(probe, path, &inLen, &outLen);
+    const bool caps = CHidPorts::Current().GetReportLengths(probe, path, &inLen, &outLen);
     CloseHandle(probe);
     if (!caps || inLen < 1 || inLen > BUF_LEN || outLen < 1 || outLen > BUF_LEN)
         return 0;
@@ -108,16 +70,14 @@ bool CHidBase::OpenHandles(const wchar_t* path)
         return false;
     }
     lstrcpynW(m_szPath, path, PATH_CHARS);
-    m_bWritePending = false;
     m_bOpen = 1;
     return true;
 }
 
 void CHidBase::Close()
 {
+    // A write never outlives its call, so taking the lock is enough to know none is in flight.
     EnterCriticalSection(&m_csWrite);
-    if (m_bWritePending)
-        FinishWrite(0);  // cancels the write still in flight and waits for it
     if (m_hWrite != INVALID_HANDLE_VALUE)
         CloseHandle(m_hWrite);
     m_hWrite = INVALID_HANDLE_VALUE;
@@ -157,34 +117,54 @@ void CHidBase::CancelRead()
         CancelIoEx(m_hRead, &m_ovRead);
 }
 
-bool CHidBase::FinishWrite(DWORD waitMs)
+DWORD CHidBase::GetLastWriteError() const
 {
-    DWORD done = 0;
-    if (WaitForSingleObject(m_ovWrite.hEvent, waitMs) != WAIT_OBJECT_0)
-        CancelIoEx(m_hWrite, &m_ovWrite);
-    const bool ok = GetOverlappedResult(m_hWrite, &m_ovWrite, &done, TRUE) != 0;
-    m_bWritePending = false;
-    return ok;
+    EnterCriticalSection(const_cast<CRITICAL_SECTION*>(&m_csWrite));
+    const DWORD error = m_dwLastWriteError;
+    LeaveCriticalSection(const_cast<CRITICAL_SECTION*>(&m_csWrite));
+    return error;
+}
+
+// Called with m_csWrite held.
+int CHidBase::FailWrite(DWORD error)
+{
+    m_dwLastWriteError = error;
+    SetLastError(error);
+    return 0;
 }
 
 int CHidBase::Write(const uint8_t* payload, int n)
 {
-    if (!payload || n <= 0)
-        return 0;
     EnterCriticalSection(&m_csWrite);
     int result = 0;
-    if (m_hWrite != INVALID_HANDLE_VALUE && n <= m_nOutLen - 1) {
-        if (m_bWritePending)
-            FinishWrite(kWriteDrainMs);
+    if (!payload || n <= 0) {
+        result = FailWrite(ERROR_INVALID_PARAMETER);
+    } else if (m_hWrite == INVALID_HANDLE_VALUE) {
+        result = FailWrite(ERROR_INVALID_HANDLE);
+    } else if (n > m_nOutLen - 1) {
+        result = FailWrite(ERROR_INVALID_PARAMETER);  // the report ID takes the first byte
+    } else {
         ResetEvent(m_ovWrite.hEvent);
         memset(m_WriteBuf, 0, sizeof(m_WriteBuf));
         memcpy(m_WriteBuf + 1, payload, n);
-        if (WriteFile(m_hWrite, m_WriteBuf, m_nOutLen, nullptr, &m_ovWrite)) {
-            result = 1;
-            m_bWritePending = true;  // completed, but its result is still to be collected
-        } else if (GetLastError() == ERROR_IO_PENDING) {
-            result = 1;
-            m_bWritePending = true;
+        DWORD done = 0;
+        if (!WriteFile(m_hWrite, m_WriteBuf, m_nOutLen, nullptr, &m_ovWrite) && GetLastError() != ERROR_IO_PENDING) {
+            result = FailWrite(GetLastError());
+        } else {
+            const bool inTime = WaitForSingleObject(m_ovWrite.hEvent, m_dwWriteTimeoutMs) == WAIT_OBJECT_0;
+            if (!inTime)
+                CancelIoEx(m_hWrite, &m_ovWrite);
+            // Waits for the write to end (completed, or cancelled just now), so the buffer and the
+            // OVERLAPPED are free again when this returns.
+            const BOOL ok = GetOverlappedResult(m_hWrite, &m_ovWrite, &done, TRUE);
+            const DWORD error = GetLastError();
+            if (ok && done == static_cast<DWORD>(m_nOutLen)) {
+                result = 1;
+            } else if (ok) {
+                result = FailWrite(ERROR_WRITE_FAULT);
+            } else {
+                result = FailWrite(error == ERROR_OPERATION_ABORTED && !inTime ? ERROR_TIMEOUT : error);
+            }
         }
     }
     LeaveCriticalSection(&m_csWrite);
@@ -193,54 +173,7 @@ int CHidBase::Write(const uint8_t* payload, int n)
 
 int CHidBase::FindPaths(uint16_t vid, uint16_t pid, wchar_t (*paths)[PATH_CHARS])
 {
-    GUID hidGuid;
-    HidD_GetHidGuid(&hidGuid);
-    int count = 0;
-    HDEVINFO set = SetupDiGetClassDevsW(&hidGuid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
-    if (set != INVALID_HANDLE_VALUE) {
-        SP_DEVICE_INTERFACE_DATA itf;
-        itf.cbSize = sizeof(itf);
-        for (DWORD i = 0; SetupDiEnumDeviceInterfaces(set, nullptr, &hidGuid, i, &itf); ++i) {
-            union {
-                SP_DEVICE_INTERFACE_DETAIL_DATA_W detail;
-                BYTE room[sizeof(DWORD) + PATH_CHARS * 2 * sizeof(wchar_t)];
-            } buf;
-            buf.detail.cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-            if (!SetupDiGetDeviceInterfaceDetailW(set, &itf, &buf.detail, sizeof(buf), nullptr, nullptr))
-                continue;
-            HANDLE h = OpenShared(buf.detail.DevicePath, GENERIC_READ | GENERIC_WRITE);
-            if (h == INVALID_HANDLE_VALUE)
-                continue;
-            uint16_t v = 0, p = 0;
-            const bool match = QueryIds(h, buf.detail.DevicePath, &v, &p) && v == vid && p == pid;
-            CloseHandle(h);
-            if (!match)
-                continue;
-            if (paths && count < MAX_PATHS)
-                lstrcpynW(paths[count], buf.detail.DevicePath, PATH_CHARS);
-            ++count;
-        }
-        SetupDiDestroyDeviceInfoList(set);
-    }
-    return count + CHidSimPaths::Append(vid, pid, paths, count < MAX_PATHS ? count : MAX_PATHS, MAX_PATHS);
+    return CHidPorts::Current().FindPaths(vid, pid, paths, MAX_PATHS);
 }
 
-int CHidBase::RegisterNotification(HWND hWnd)
-{
-    int removed = 1;
-    if (g_hDevNotify) {
-        removed = UnregisterDeviceNotification(g_hDevNotify) ? 1 : 0;
-        g_hDevNotify = nullptr;
-    }
-    CHidSimPaths::SetNotifyWindow(nullptr);
-    if (!IsWindow(hWnd))
-        return hWnd ? 0 : removed;
-    DEV_BROADCAST_DEVICEINTERFACE_W filter;
-    memset(&filter, 0, sizeof(filter));
-    filter.dbcc_size = sizeof(filter);
-    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    HidD_GetHidGuid(&filter.dbcc_classguid);
-    g_hDevNotify = RegisterDeviceNotificationW(hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
-    CHidSimPaths::SetNotifyWindow(hWnd);
-    return g_hDevNotify ? 1 : 0;
-}
+int CHidBase::RegisterNotification(HWND hWnd) { return CHidPorts::RegisterNotification(hWnd); }

@@ -6,27 +6,38 @@ namespace {
 
 // After a failed read (device gone, read cancelled) the reader pauses before it tries again.
 constexpr DWORD kReadRetryMs = 200;
+// Stop cancels the reader's read this often while it waits for the thread, and gives up waiting
+// after kStopBoundMs.
+constexpr DWORD kStopNudgeMs = 50;
+constexpr DWORD kStopBoundMs = 10000;
 
 }  // namespace
 
 CHidReader::CHidReader() : m_bRun(0), m_hThread(nullptr), m_pProtocol(nullptr)
 {
     m_hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_hStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     InitializeCriticalSection(&m_csProtocol);
 }
 
 CHidReader::~CHidReader()
 {
-    Stop();
+    // A thread that did not end within the bound may still touch the events and the lock, so
+    // they are left to the process rather than closed under it.
+    if (!Stop())
+        return;
     if (m_hEvent)
         CloseHandle(m_hEvent);
+    if (m_hStop)
+        CloseHandle(m_hStop);
     DeleteCriticalSection(&m_csProtocol);
 }
 
 int CHidReader::Start()
 {
-    if (m_hThread || !m_hEvent)
+    if (m_hThread || !m_hEvent || !m_hStop)
         return 0;
+    ResetEvent(m_hStop);
     InterlockedExchange(&m_bRun, 1);
     m_hThread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
     if (!m_hThread)
@@ -34,15 +45,32 @@ int CHidReader::Start()
     return m_hThread ? 1 : 0;
 }
 
-void CHidReader::Stop()
+int CHidReader::Stop()
 {
     if (!m_hThread)
-        return;
+        return 1;
     InterlockedExchange(&m_bRun, 0);
+    SetEvent(m_hStop);
     SetEvent(m_hEvent);
-    WaitForSingleObject(m_hThread, INFINITE);
+    const DWORD start = GetTickCount();
+    while (WaitForSingleObject(m_hThread, kStopNudgeMs) == WAIT_TIMEOUT) {
+        if (GetTickCount() - start >= kStopBoundMs)
+            return 0;  // the thread keeps its handle; nothing it uses is freed by Stop
+        CancelCurrentRead();
+    }
     CloseHandle(m_hThread);
     m_hThread = nullptr;
+    return 1;
+}
+
+// The read the thread may be blocked in belongs to the current protocol object, which cannot be
+// taken away and deleted while m_csProtocol is held.
+void CHidReader::CancelCurrentRead()
+{
+    EnterCriticalSection(&m_csProtocol);
+    if (m_pProtocol)
+        m_pProtocol->GetHid().CancelRead();
+    LeaveCriticalSection(&m_csProtocol);
 }
 
 void CHidReader::SetProtocol(CProtocol* protocol)
@@ -80,14 +108,14 @@ void CHidReader::Run()
         CProtocol* p = TakeProtocol();
         if (!p)
             continue;
-        while (p->IsReading()) {
+        while (m_bRun && p->IsReading()) {
             const uint8_t* report = p->GetHid().Read();
-            if (!p->IsReading())
+            if (!m_bRun || !p->IsReading())
                 break;
             if (report)
                 p->OnReceive(report);
             else
-                Sleep(kReadRetryMs);
+                WaitForSingleObject(m_hStop, kReadRetryMs);
         }
         p->LeftByReader();
     }

@@ -10,8 +10,10 @@ namespace {
 
 // CloseCard wakes a reader that is still inside a read this often until it let go.
 constexpr DWORD kCloseNudgeMs = 50;
+// The least time an owed answer is waited for after its request ended.
+constexpr DWORD kLateAnswerMs = 500;
 
-uint16_t TagOf(const uint8_t* payload) { return static_cast<uint16_t>(payload[1] << 8 | payload[2]); }
+bool Expired(DWORD until, DWORD now) { return static_cast<LONG>(now - until) >= 0; }
 
 }  // namespace
 
@@ -20,7 +22,10 @@ CProtocol::CProtocol()
       m_nOutPayload(0), m_bAborted(0), m_nStaleNext(0), m_nReaderState(READER_FREE), m_dwReaderThread(0)
 {
     InitializeCriticalSection(&m_csPending);
+    InitializeCriticalSection(&m_csRequest);
+    m_hOwedArrived = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_hReaderStopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hReaderTook = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hAbort = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     memset(m_Stale, 0, sizeof(m_Stale));
 }
@@ -28,8 +33,13 @@ CProtocol::CProtocol()
 CProtocol::~CProtocol()
 {
     DeleteCriticalSection(&m_csPending);
+    DeleteCriticalSection(&m_csRequest);
+    if (m_hOwedArrived)
+        CloseHandle(m_hOwedArrived);
     if (m_hReaderStopped)
         CloseHandle(m_hReaderStopped);
+    if (m_hReaderTook)
+        CloseHandle(m_hReaderTook);
     if (m_hAbort)
         CloseHandle(m_hAbort);
     m_Pending.RemoveAll();
@@ -87,8 +97,11 @@ int CProtocol::TakeByReader()
     if (InterlockedCompareExchange(&m_nReaderState, READER_HELD, READER_FREE) != READER_FREE)
         return 0;
     m_dwReaderThread = GetCurrentThreadId();
+    SetEvent(m_hReaderTook);
     return 1;
 }
+
+int CProtocol::WaitTakenByReader(DWORD ms) { return WaitForSingleObject(m_hReaderTook, ms) == WAIT_OBJECT_0 ? 1 : 0; }
 
 void CProtocol::LeftByReader()
 {
@@ -104,7 +117,6 @@ int CProtocol::AddPending(const uint8_t* request, uint8_t* reply, HANDLE hEvent)
     obj.nExpect = (request[0] + 1) & 0xFF;
     obj.hEvent = hEvent;
     obj.pReply = reply;
-    obj.wTag = TagOf(request);
     EnterCriticalSection(&m_csPending);
     obj.nId = m_nNextId++;
     m_Pending.Add(obj);
@@ -124,10 +136,8 @@ int CProtocol::FinishPending(int id, int writes, DWORD lateMs)
             continue;
         answered = obj.bAnswered;
         if (writes > obj.nArrived) {
-            StaleAnswer& s = m_Stale[m_nStaleNext];
-            m_nStaleNext = (m_nStaleNext + 1) % MAX_STALE;
+            StaleAnswer& s = FreeStaleSlot();
             s.nExpect = obj.nExpect;
-            s.wTag = obj.wTag;
             s.nOwed = writes - obj.nArrived;
             s.dwUntil = GetTickCount() + lateMs;
         }
@@ -138,11 +148,47 @@ int CProtocol::FinishPending(int id, int writes, DWORD lateMs)
     return answered;
 }
 
+// A slot whose owed answers all came or were given up, else the oldest one.
+CProtocol::StaleAnswer& CProtocol::FreeStaleSlot()
+{
+    const DWORD now = GetTickCount();
+    for (StaleAnswer& s : m_Stale)
+        if (s.nOwed <= 0 || Expired(s.dwUntil, now))
+            return s;
+    StaleAnswer& oldest = m_Stale[m_nStaleNext];
+    m_nStaleNext = (m_nStaleNext + 1) % MAX_STALE;
+    return oldest;
+}
+
 void CProtocol::AbortRequests()
 {
     InterlockedExchange(&m_bAborted, 1);
     if (m_hAbort)
         SetEvent(m_hAbort);
+}
+
+DWORD CProtocol::OwedFor(int expect)
+{
+    const DWORD now = GetTickCount();
+    DWORD left = 0;
+    EnterCriticalSection(&m_csPending);
+    for (StaleAnswer& s : m_Stale) {
+        if (s.nOwed <= 0 || s.nExpect != expect)
+            continue;
+        if (Expired(s.dwUntil, now))
+            s.nOwed = 0;
+        else if (s.dwUntil - now > left)
+            left = s.dwUntil - now;
+    }
+    LeaveCriticalSection(&m_csPending);
+    return left;
+}
+
+void CProtocol::WaitForOwedAnswers(int expect)
+{
+    const HANDLE waits[2] = {m_hOwedArrived, m_hAbort};
+    for (DWORD left = OwedFor(expect); left > 0 && !m_bAborted; left = OwedFor(expect))
+        WaitForMultipleObjects(2, waits, FALSE, left);
 }
 
 int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int timeoutMs)
@@ -154,20 +200,23 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
     if (!hEvent)
         return 0;
     const int expect = (request[0] + 1) & 0xFF;
+    EnterCriticalSection(&m_csRequest);
+    WaitForOwedAnswers(expect);
     const int id = AddPending(request, reply, hEvent);
     int writes = 0, ok = 0;
     const HANDLE waits[2] = {hEvent, m_hAbort};
     for (int t = 0; t < tries && !ok && !m_bAborted; ++t) {
-        if (WriteReport(request, PAYLOAD)) {
-            ++writes;
-            ok = WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0 &&
-                 CheckReply(reply, expect, 39);
-        } else if (t == tries - 2 && !m_Hid.IsOpen() && !m_strPath.IsEmpty() && m_Hid.Open(m_strPath)) {
-            InterlockedExchange(&m_bReading, 1);
-        }
+        if (!WriteReport(request, PAYLOAD))
+            continue;  // nothing went out: the next try writes again
+        ++writes;
+        ok = WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0 &&
+             CheckReply(reply, expect, 39);
     }
-    // Answers later than the whole request took count as lost.
-    const int answered = FinishPending(id, writes, static_cast<DWORD>(tries) * static_cast<DWORD>(timeoutMs));
+    // An answer may still come for a while after its try gave up on it; a busy machine can hold
+    // it back for half a second.
+    const DWORD lateMs = 2 * static_cast<DWORD>(timeoutMs) > kLateAnswerMs ? 2 * static_cast<DWORD>(timeoutMs) : kLateAnswerMs;
+    const int answered = FinishPending(id, writes, lateMs);
+    LeaveCriticalSection(&m_csRequest);
     CloseHandle(hEvent);
     return ok && answered;
 }
@@ -176,13 +225,14 @@ bool CProtocol::TakeStale(const uint8_t* report)
 {
     const DWORD now = GetTickCount();
     for (StaleAnswer& s : m_Stale) {
-        if (s.nOwed <= 0 || s.nExpect != report[0] || s.wTag != TagOf(report))
+        if (s.nOwed <= 0 || s.nExpect != report[0])
             continue;
-        if (static_cast<LONG>(now - s.dwUntil) > 0) {
+        if (Expired(s.dwUntil, now)) {
             s.nOwed = 0;
             continue;
         }
         --s.nOwed;
+        SetEvent(m_hOwedArrived);
         return true;
     }
     return false;
@@ -193,7 +243,7 @@ bool CProtocol::TakeByPending(const uint8_t* report)
     RecvObject* first = nullptr;
     for (INT_PTR i = 0; i < m_Pending.GetSize(); ++i) {
         RecvObject& obj = m_Pending[i];
-        if (obj.nExpect != report[0] || obj.wTag != TagOf(report))
+        if (obj.nExpect != report[0])
             continue;
         if (!first)
             first = &obj;
@@ -239,7 +289,7 @@ int CProtocol::SendRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS prog
 {
     if (!records)
         return 0;
-    if (!m_Hid.IsOpen() && (m_bAborted || m_strPath.IsEmpty() || !OpenHid(m_strPath)))
+    if (!m_Hid.IsOpen() || m_bAborted)
         return 0;
     uint8_t reply[REPLY_BUF];
     const int count = static_cast<int>(records->GetSize());

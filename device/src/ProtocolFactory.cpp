@@ -16,3 +16,13 @@ CProtocol* CProtocolFactory::Create(int protocolType)
     default: return nullptr;
     }
 }
+
+bool CProtocolFactory::IsKnownType(int protocolType)
+{
+    switch (protocolType) {
+    case 10: case 11: case 14: case 16: case 17:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -70,9 +70,8 @@ int CProtocolK20::Handshake(int)
 
     if (m_Block[27] > kFirmwareWithInfo) {
         uint8_t info[PAYLOAD] = {130};
-        if (!Ask(info, reply, m_nTries, m_nTimeoutMs))
+        if (!Ask(info, reply, m_nTries, m_nTimeoutMs) || !CDeviceInfoRecord::Take(reply, false, m_Info))
             return 0;
-        memcpy(m_Info, reply, PAYLOAD);
         m_bInfoRecord = 1;
     }
     // A fresh session request with its own check byte, whatever the card's information says.

@@ -114,8 +114,8 @@ int CProtocolK23::ReadInfo()
     if (!AskScrambled(request, reply))
         return 0;
     SessionCipher::ApplyPayload(m_SessionKey, reply);
-    memcpy(m_Info, reply, PAYLOAD);
-    return 1;
+    // Type 11 takes any DSP code (an unknown one runs the DSP 501); type 14 knows its three.
+    return CDeviceInfoRecord::Take(reply, m_Variant.bStrictDspCode != 0, m_Info) ? 1 : 0;
 }
 
 int CProtocolK23::MicCommand(int set, int type)
@@ -127,6 +127,8 @@ int CProtocolK23::MicCommand(int set, int type)
     if (!AskScrambled(request, reply))
         return 0;
     SessionCipher::ApplyPayload(m_SessionKey, reply);
+    if (!set && !CDeviceInfoRecord::IsMicType(reply[5]))
+        return 0;  // a type the card cannot have: the kept one stays
     m_nMicType = set ? type : reply[5];
     return 1;
 }

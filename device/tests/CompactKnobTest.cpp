@@ -51,7 +51,7 @@ protected:
         const int card = Connect(10, 2, m_pContext, &m_PlugIns);
         EXPECT_GE(card, 0);
         EXPECT_TRUE(WaitUntil([&] { return card >= 0 && Memory(card).nFullHeaders > 0 && Sender().IsIdle(); }));
-        Pump(100);  // the write-back after the transfer
+        PumpPosted();  // the write-back after the transfer
         m_pMic->setThreads.clear();
         m_pKnob->setThreads.clear();
         return card;
@@ -107,7 +107,7 @@ TEST_F(CompactKnobTest, KnobReportReachesThePluginsThroughTheManagerAndGoesBackA
     m_pMic->node->m_wCurPresetCmd = 0;
     SendKnobs(card, 100, 9, 1);
     ASSERT_TRUE(WaitUntil([&] { return m_pKnob->params[0] == 9.0f; }, 2000));
-    Pump(50);
+    PumpPosted();
     EXPECT_EQ(1u, m_pMic->setThreads.size()) << "an unchanged knob sets nothing";
     EXPECT_EQ(0, m_pMic->node->m_wCurPresetCmd);
     EXPECT_EQ(2u, m_pKnob->setThreads.size());
@@ -135,16 +135,16 @@ TEST_F(CompactKnobTest, LastValuesOutliveTheConnection)
     m_pManager->DisconnectDevice();
     ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card, 10), 1));
     ASSERT_TRUE(WaitIdle());
-    Pump(100);
+    PumpPosted();
     m_pMic->setThreads.clear();
     m_pKnob->setThreads.clear();
 
+    // The same positions after reconnecting set nothing; the report after them, which moves one
+    // knob, is handled after them, so once it took effect they would have too.
     SendKnobs(card, 20, 30);
-    Pump(200);
-    EXPECT_TRUE(m_pMic->setThreads.empty()) << "the same positions after reconnecting set nothing";
-    EXPECT_TRUE(m_pKnob->setThreads.empty());
     SendKnobs(card, 21, 30);
     ASSERT_TRUE(WaitUntil([&] { return m_pMic->params[0] == 21.0f; }, 2000));
+    EXPECT_EQ(1u, m_pMic->setThreads.size()) << "set once, by the moved knob only";
     EXPECT_TRUE(m_pKnob->setThreads.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "Dorvane.h"
+#include "Mutator.h"
 
 namespace {
 
@@ -123,6 +124,8 @@ TEST_F(DeviceFileTest, ShippedFileDescribesTheQx47)
     const DevDesc& dsp502 = list.GetByVidPidDsp(CardConstants::kQx47Vid, CardConstants::kQx47Pid, 2);
     ASSERT_TRUE(dsp502.IsValid());
     EXPECT_STREQ(L"QX47", dsp502.szName);
+    EXPECT_EQ(0x2B53, dsp502.wVID);
+    EXPECT_EQ(0x0008, dsp502.wPID);
     EXPECT_EQ(14, dsp502.wProtocolType);
     EXPECT_EQ(65536, dsp502.nRes4);
     EXPECT_EQ(0, dsp502.DevTable[0]);
@@ -163,23 +166,6 @@ TEST_F(DeviceFileTest, ShortTableAndBlockKeepTheBytesOfTheRecordBefore)
     EXPECT_EQ(0, memcmp(m_List[1].DevTable + 10, m_List[2].DevTable + 10, 246));
 }
 
-TEST_F(DeviceFileTest, OverLongLengthsAreBoundedAndNegativeOnesEndTheFile)
-{
-    FileRecord longer{Model(1, 1, 1)};
-    longer.tableLen = 300;
-    longer.blockLen = 1000;
-    FileRecord after{Model(2, 2, 2)};
-    FileRecord broken{Model(3, 3, 3)};
-    broken.tableLen = -4;
-    FileRecord never{Model(4, 4, 4)};
-    ASSERT_EQ(1, ReadBytes(Build({longer, after, broken, never})));
-    ASSERT_EQ(2, m_List.GetCount());
-    EXPECT_EQ(0, memcmp(longer.rec.DevTable, m_List[0].DevTable, 256));
-    EXPECT_EQ(0, memcmp(longer.rec.DevBlock, m_List[0].DevBlock, 896));
-    EXPECT_EQ(2, m_List[1].wVID);  // the record after the over-long one is read in step
-    EXPECT_EQ(2, m_List[1].wDspType);
-}
-
 TEST_F(DeviceFileTest, RowIndexesBeyondTheChannelTablesReadAsEmpty)
 {
     FileRecord f{Model(1, 1, 1)};
@@ -192,18 +178,121 @@ TEST_F(DeviceFileTest, RowIndexesBeyondTheChannelTablesReadAsEmpty)
         EXPECT_EQ(expect[i], m_List[0].DevTable[i]) << "cell " << i;
 }
 
-TEST_F(DeviceFileTest, TruncatedOrMissingFiles)
+// Every damaged file is refused whole: the list keeps what it held.
+TEST_F(DeviceFileTest, DamagedFilesAreRefusedWhole)
 {
-    std::vector<uint8_t> bytes = Build({FileRecord{Model(1, 1, 1)}, FileRecord{Model(2, 2, 2)}});
-    bytes.resize(bytes.size() - 100);
-    ASSERT_EQ(1, ReadBytes(bytes));
-    EXPECT_EQ(1, m_List.GetCount());
+    const std::vector<uint8_t> valid = Build({FileRecord{Model(1, 1, 1)}, FileRecord{Model(2, 2, 2)}});
+    // Offsets in the first record (it starts after the 4-byte count).
+    constexpr size_t kFields = 4 + 128;           // wVID, wPID, wSpare1, wProtocolType, wDspType, ...
+    constexpr size_t kTableLength = kFields + 20 + 8;
+    constexpr size_t kBlockLength = kTableLength + 4 + 256;
+    auto patched32 = [&](size_t at, int32_t value) {
+        std::vector<uint8_t> b = valid;
+        memcpy(b.data() + at, &value, 4);
+        return b;
+    };
+    auto field16 = [&](int index, uint16_t value) {  // a scrambled 16-bit field of the first record
+        std::vector<uint8_t> b = valid;
+        uint8_t v[2];
+        memcpy(v, &value, 2);
+        CDeviceFile::Scramble(v, 2);
+        memcpy(b.data() + kFields + 2 * index, v, 2);
+        return b;
+    };
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(valid.begin(), valid.begin() + n); };
+    std::vector<uint8_t> appended = valid;
+    appended.push_back(0);
+    FileRecord unterminated{Model(1, 1, 1)};
+    for (wchar_t& c : unterminated.rec.szName)
+        c = L'x';
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"empty file", {}},
+        {"count cut short", cut(2)},
+        {"negative count", patched32(0, -1)},
+        {"count the file cannot hold", patched32(0, 0x7FFFFFFF)},
+        {"count above the records", patched32(0, 3)},
+        {"second record cut short", cut(valid.size() - 100)},
+        {"table length above 256", patched32(kTableLength, 257)},
+        {"negative table length", patched32(kTableLength, -4)},
+        {"block length above 896", patched32(kBlockLength, 897)},
+        {"huge block length", patched32(kBlockLength, 0x7FFFFFF0)},
+        {"VID 0", field16(0, 0)},
+        {"PID 0", field16(1, 0)},
+        {"unknown protocol type", field16(3, 12)},
+        {"DSP type 0", field16(4, 0)},
+        {"DSP type 4", field16(4, 4)},
+        {"name without its end", Build({unterminated})},
+        {"bytes after the last record", appended},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_List.RemoveAll();
+        m_List.Add(Model(9, 9, 1, L"held before"));
+        EXPECT_EQ(0, ReadBytes(k.bytes));
+        ASSERT_EQ(1, m_List.GetCount());
+        EXPECT_EQ(9, m_List[0].wVID);
+        EXPECT_STREQ(L"held before", m_List[0].szName);
+    }
+    ASSERT_EQ(1, ReadBytes(valid)) << "the file all cases were made from is sound";
+    EXPECT_EQ(2, m_List.GetCount());
 
     CDeviceList untouched;
-    untouched.Add(Model(9, 9, 9));
+    untouched.Add(Model(9, 9, 1));
     CDeviceFile missing(L"no such folder\\devices.dat", &untouched);
     EXPECT_EQ(0, missing.Read());
     EXPECT_EQ(1, untouched.GetCount());
+}
+
+// Fixed-seed mutations of a sound file (bit flips, cuts, huge and negative counts and lengths,
+// appended bytes): each is refused with the list untouched, or taken as a list of sound records.
+TEST_F(DeviceFileTest, MutatedFilesAreRefusedOrTakenSound)
+{
+    FileRecord shortTable{Model(0x2B53, 8, 1, L"QX47")};
+    shortTable.tableLen = 10;
+    const std::vector<uint8_t> valid = Build({FileRecord{Model(0x2B53, 8, 2, L"QX47")}, shortTable});
+    const std::vector<size_t> sizeFields = {0, 160, 420, 1476, 1490};  // count and the four lengths
+    CMutator mutate(valid, sizeFields, 20261214);
+    CDeviceList before;
+    before.Add(Model(9, 9, 1, L"held before"));
+    const SIZE_T peakBefore = PeakMemory();
+    int taken = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::vector<uint8_t> bytes = mutate.Next();
+        m_List = before;
+        // The first cases go through a file as the manager reads it, the rest straight to the
+        // parser that the file reader uses (a file per case is slow under Wine).
+        int result = 0;
+        if (i < 100) {
+            result = ReadBytes(bytes);
+        } else {
+            CDeviceList parsed;
+            result = CDeviceFile::Parse(bytes.data(), bytes.size(), parsed) ? 1 : 0;
+            if (result)
+                m_List = parsed;
+        }
+        if (!result) {
+            ASSERT_EQ(0, memcmp(&m_List, &before, sizeof(CDeviceList))) << "case " << i << ": refused, yet changed";
+            continue;
+        }
+        ++taken;
+        ASSERT_LE(m_List.GetCount(), CDeviceList::MAX_DEVICES);
+        for (int r = 0; r < m_List.GetCount(); ++r) {
+            const DevDesc& d = m_List[r];
+            ASSERT_TRUE(d.IsValid()) << "case " << i;
+            ASSERT_TRUE(wmemchr(d.szName, 0, 64)) << "case " << i;
+            ASSERT_TRUE(d.wProtocolType == 10 || d.wProtocolType == 11 || d.wProtocolType == 14 || d.wProtocolType == 16 ||
+                        d.wProtocolType == 17) << "case " << i;
+            ASSERT_TRUE(d.wDspType >= 1 && d.wDspType <= 3) << "case " << i;
+            for (uint8_t cell : d.DevTable)
+                ASSERT_TRUE(cell < 48 || cell == 0xFF) << "case " << i;
+        }
+    }
+    EXPECT_GT(taken, 0) << "some mutations (in names and figures) leave a sound file";
+    EXPECT_LT(PeakMemory(), peakBefore + 64 * 1024 * 1024) << "no allocation follows a damaged count or length";
 }
 
 TEST(DeviceList, LimitsSpareAndLookups)

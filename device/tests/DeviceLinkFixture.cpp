@@ -198,6 +198,9 @@ void DeviceLinkTest::TearDown()
 
 int DeviceLinkTest::AddCard(SimCardConfig cfg)
 {
+    // The card's answers carry only what the report protocol gives them, so nothing of the device
+    // link may lean on an echo of its requests.
+    cfg.bStrict = true;
     cfg.wVID = CardConstants::kQx47Vid;
     cfg.wPID = static_cast<uint16_t>(cfg.wProtocolType == 14 ? kPid : kPid + cfg.wProtocolType);
     return m_pSim->AddCard(cfg);
@@ -223,6 +226,46 @@ void DeviceLinkTest::Pump(DWORD ms)
         }
         Sleep(5);
     } while (static_cast<LONG>(GetTickCount() - end) < 0);
+}
+
+void DeviceLinkTest::PumpPosted()
+{
+    constexpr UINT kMarker = WM_APP + 0x3A7;
+    PostThreadMessageW(GetCurrentThreadId(), kMarker, 0, 0);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (!msg.hwnd && msg.message == kMarker)
+            return;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool DeviceLinkTest::PumpUntil(const std::function<bool()>& condition, DWORD boundMs)
+{
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start >= boundMs)
+            return condition();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
+bool DeviceLinkTest::WaitForCommand(int card, int command) const
+{
+    const DWORD start = GetTickCount();
+    while (m_pSim->CountRequests(card, command) == 0) {
+        if (GetTickCount() - start >= 20000)
+            return false;
+        Sleep(5);
+    }
+    return true;
 }
 
 std::vector<int> DeviceLinkTest::Commands(int card) const

@@ -6,6 +6,7 @@
 // registry values the tests change, restored afterwards.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -74,8 +75,15 @@ protected:
     int AddCard(SimCardConfig cfg = SimCardConfig());
     // A detected record of the given card (path and instance filled in).
     DevDesc DetectedOf(int card, uint16_t protocolType = 14);
-    // Pumps this thread's messages for up to ms.
+    // Pumps this thread's messages for up to ms (a pace between steps, not a wait for a result).
     static void Pump(DWORD ms);
+    // Handles every message posted to this thread so far: a marker posted now comes after them.
+    static void PumpPosted();
+    // Pumps this thread's messages until the condition holds or the bound passed; the
+    // condition's last value.
+    static bool PumpUntil(const std::function<bool()>& condition, DWORD boundMs = 10000);
+    // Waits (at most 20 s) until the card received the command; false when it did not.
+    bool WaitForCommand(int card, int command) const;
     // The card's requests' commands, in order.
     std::vector<int> Commands(int card) const;
     // Nothing of a connection is left: no protocol, no open pipe, no open driver device, and

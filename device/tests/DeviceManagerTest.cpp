@@ -3,6 +3,8 @@
 #include "DeviceLinkFixture.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <dbt.h>
 
 #include "Language.h"
@@ -137,7 +139,7 @@ TEST_F(DeviceLinkTest, SwitchRackModeSendsRoutesStoresAndTellsThePanel)
 {
     const int card = AddCard();
     ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 0));
-    Pump(50);
+    PumpPosted();
     RackModes.clear();
 
     struct Case {
@@ -162,7 +164,7 @@ TEST_F(DeviceLinkTest, SwitchRackModeSendsRoutesStoresAndTellsThePanel)
         EXPECT_EQ(k.switchArg, status.nSwitchArg);
         EXPECT_EQ(static_cast<DWORD>(k.vst), RackModeValue());
         EXPECT_EQ(Expected(k.vst ? kQx47Vst : kQx47Kx), m_pSim->GetGainCalls(from));
-        Pump(30);
+        PumpPosted();  // the panel's window belongs to this thread
         EXPECT_EQ((std::vector<WPARAM>{static_cast<WPARAM>(k.vst)}), RackModes);
         RackModes.clear();
         EXPECT_EQ(k.mode, m_pManager->m_nRackMode);
@@ -177,7 +179,7 @@ TEST_F(DeviceLinkTest, SwitchRackModeSendsRoutesStoresAndTellsThePanel)
     EXPECT_EQ(0, m_pManager->SwitchRackMode(1, 0, 1));
     EXPECT_EQ(7u, RackModeValue());
     EXPECT_TRUE(m_pSim->GetGainCalls(from).empty());
-    Pump(30);
+    PumpPosted();
     EXPECT_TRUE(RackModes.empty());
     m_pSim->ClearFaults(card);
 
@@ -338,4 +340,88 @@ TEST_F(DeviceLinkTest, K20CardShakesHandsWithTheDeviceBlock)
     EXPECT_EQ(1, m_pManager->GetDeviceInfo(1, &mic, 1, 0, 0));
     EXPECT_EQ(2, mic);
     EXPECT_EQ(0, m_pManager->HasASIO());
+}
+
+// The card is pulled out while the connect handshake waits for an answer: the connect fails and
+// leaves nothing connected, nothing hangs, and the card plugged in again connects.
+TEST_F(DeviceLinkTest, UnplugDuringTheHandshakeFailsTheConnectAndTheNextPlugConnects)
+{
+    for (int command : {14, 130}) {
+        SCOPED_TRACE(command);
+        const int card = AddCard();
+        m_pSim->AddFault(card, SimFault::Delay, -1, command, 400);
+        // The simulator tells the view of the removal with a message that waits for this thread,
+        // so the card is pulled out from a thread of its own.
+        std::atomic<bool> pulled{false};
+        std::thread puller([&] {
+            if (WaitForCommand(card, command))
+                m_pSim->Unplug(card);
+            pulled = true;
+        });
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(0, m_pManager->ConnectDevice(DetectedOf(card), 1));
+        EXPECT_LT(GetTickCount() - start, 20000u) << "bounded only to catch a hang on a loaded machine";
+        // The thread may be sending the removal notice to this thread's view.
+        EXPECT_TRUE(PumpUntil([&] { return pulled.load(); }, 30000));
+        puller.join();
+        EXPECT_FALSE(m_pSim->IsPlugged(card));
+        ExpectNothingConnected(card);
+
+        m_pSim->ClearFaults(card);
+        m_pSim->Replug(card);
+        ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+        EXPECT_EQ(1, m_pManager->IsConnectDevice());
+        m_pManager->DisconnectDevice();
+        m_pSim->Unplug(card);
+        States.clear();
+    }
+}
+
+// Answers that no card can mean are refused: a handshake whose information record holds one
+// fails with nothing connected; once connected, such a re-read or microphone answer leaves what
+// was kept before.
+TEST_F(DeviceLinkTest, DamagedCardAnswersAreRefused)
+{
+    struct Case {
+        const char* name;
+        uint8_t dspCode, month, day;
+    };
+    const Case cases[] = {{"DSP code 5", 5, 6, 18}, {"month 0", 3, 0, 18}, {"day 0", 3, 6, 0}, {"30 February", 3, 2, 30}};
+    auto damaged = [](const Case& k) {
+        SimCardConfig cfg;
+        cfg.nDspCode = k.dspCode;
+        cfg.nFirmwareMonth = k.month;
+        cfg.nFirmwareDay = k.day;
+        return cfg;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const int card = AddCard(damaged(k));
+        EXPECT_EQ(0, m_pManager->ConnectDevice(DetectedOf(card), 1));
+        ExpectNothingConnected(card);
+        m_pSim->Unplug(card);
+    }
+
+    const int card = AddCard();
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_pSim->UpdateInformation(card, damaged(k));
+        EXPECT_EQ(0, m_pManager->DoAction(2, 0, 0));
+        uint16_t date[3] = {};
+        ASSERT_EQ(1, m_pManager->GetDeviceInfo(5, date, 6, 0, 0));
+        EXPECT_EQ((std::vector<uint16_t>{2014, 6, 18}), std::vector<uint16_t>(date, date + 3));
+        uint8_t code = 0;
+        ASSERT_EQ(1, m_pManager->GetDeviceInfo(6, &code, 1, 0, 0));
+        EXPECT_EQ(3, code);
+    }
+    SimCardConfig mic;
+    mic.nMicType = 7;
+    m_pSim->UpdateInformation(card, mic);
+    uint8_t type = 0;
+    EXPECT_EQ(0, m_pManager->GetDeviceInfo(1, &type, 1, 0, 0)) << "microphone type 7 is refused";
+    mic.nMicType = 2;
+    m_pSim->UpdateInformation(card, mic);
+    ASSERT_EQ(1, m_pManager->GetDeviceInfo(1, &type, 1, 0, 0));
+    EXPECT_EQ(2, type);
 }

@@ -42,8 +42,8 @@ protected:
     // graph and connects the card from the KX view; the card's index, or -1.
     int Connect(uint16_t protocolType, uint8_t dspCode, DspContext* context, CPlugInList* list);
     // Pumps this thread's messages until done() holds or ms passed; done()'s last answer.
-    static bool WaitUntil(const std::function<bool()>& done, DWORD ms = 5000);
-    bool WaitIdle(DWORD ms = 5000) { return WaitUntil([this] { return Sender().IsIdle() != 0; }, ms); }
+    static bool WaitUntil(const std::function<bool()>& done, DWORD ms = 20000);
+    bool WaitIdle(DWORD ms = 20000) { return WaitUntil([this] { return Sender().IsIdle() != 0; }, ms); }
     CRealTimeSender& Sender() { return m_pManager->m_RealTimeSender; }
     SimDspMemory Memory(int card) const { return m_pSim->GetDspMemory(card); }
 

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <mutex>
 
 #include "DownloadFixture.h"
+
+#include <dbt.h>
 #include "KxFixture.h"
 #include "Language.h"
 
@@ -138,7 +141,10 @@ TEST_F(DownloadSenderTest, CompiledGraphReachesTheCardWholeOnBothDspTypes)
         EXPECT_EQ(4, BE16(memory.Headers[1], 4));
         EXPECT_EQ(static_cast<int>(steps.size()), steps.back().first) << "progress after every record";
         ExpectCardHolds(memory, program, c.addressBit, c.skip);
-        EXPECT_EQ(c.dspType == 2 ? 2 : 0, m_pSim->CountRequests(card, 134)) << "after each full download";
+        // Command 134 follows the last record of a full download (DSP 502 only).
+        const int after = c.dspType == 2 ? 2 : 0;
+        EXPECT_TRUE(WaitUntil([&] { return m_pSim->CountRequests(card, 134) >= after && Sender().IsIdle(); }));
+        EXPECT_EQ(after, m_pSim->CountRequests(card, 134)) << "after each full download";
         Release();
     }
 }
@@ -166,7 +172,7 @@ TEST_F(DownloadSenderTest, TenSendsFiftyMillisecondsApartMakeOnePartialTransfer)
             arrived = GetTickCount();
         return arrived != 0 && Sender().IsIdle();
     }));
-    Pump(300);
+    PumpPosted();  // idle: no timer armed and nothing being sent, so no further transfer can start
     EXPECT_GE(arrived - lastSend, 180u) << "the timer moved with every Send";
     EXPECT_LT(arrived - lastSend, 1500u);
     const SimDspMemory memory = Memory(card);
@@ -192,7 +198,7 @@ TEST_F(DownloadSenderTest, FailedTransferIsToldOnceAndTheNextOneIsFull)
     Edit(3, 1234);
     Sender().Send(m_pContext, 0);
     ASSERT_TRUE(WaitUntil([&] { return !s_BoxTexts.empty() && Sender().IsIdle(); }));
-    Pump(300);
+    PumpPosted();
     ASSERT_EQ(1u, s_BoxTexts.size());
     EXPECT_EQ(Text(429), s_BoxTexts[0]);
     EXPECT_EQ(Text(2), s_BoxCaptions[0]);
@@ -245,7 +251,7 @@ TEST_F(DownloadSenderTest, FailedTransferWithADisconnectRequestDisconnectsOnTheU
     EXPECT_FALSE(onRequest->bFromOtherThread) << "the disconnect ran on the UI thread";
     EXPECT_FALSE(notices.back().bFromOtherThread);
     EXPECT_EQ(static_cast<WPARAM>(DS_DISCONNECTED_AFTER_SEND), notices.back().code);
-    Pump(100);
+    PumpPosted();
     EXPECT_EQ(1u, s_BoxTexts.size());
     DeviceLinkRecord::States.clear();
     ExpectNothingConnected(card);
@@ -304,7 +310,7 @@ TEST_F(DownloadSenderTest, ProgramsBeingRebuiltAreNeverCopied)
         Pump(120);
     }
     ASSERT_TRUE(WaitIdle());
-    Pump(600);
+    PumpPosted();
     ASSERT_TRUE(WaitIdle());
     const SimDspMemory memory = Memory(card);
     for (const std::vector<uint8_t>& h : memory.Headers)
@@ -371,4 +377,53 @@ TEST_F(DownloadSenderTest, EffectsThatDoNotFitAreCutAtConnect)
     EXPECT_EQ(Text(1), s_BoxCaptions[0]);
     ASSERT_TRUE(WaitUntil([&] { return Memory(card).nFullHeaders > 0 && Sender().IsIdle(); }));
     ExpectCardHolds(Memory(card), *m_pContext, 0x2000, 0);
+}
+
+// The card is pulled out while a download runs: the download ends failed, the rack's disconnect
+// on the removal notice does not hang, and the card plugged in again connects.
+TEST_F(DownloadSenderTest, UnplugDuringADownloadEndsItAndTheNextPlugConnects)
+{
+    const int card = ConnectWithProgram(14, 60, 120);
+    ASSERT_GE(card, 0);
+    m_pSim->AddFault(card, SimFault::Delay, -1, -1, 15);  // a slow card, so the download is still running
+    struct Progress {
+        std::mutex lock;
+        std::vector<std::pair<int, int>> steps;
+        size_t Count()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return steps.size();
+        }
+        bool Failed()
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            return !steps.empty() && steps.back() == std::make_pair(0, 0);
+        }
+    } progress;
+    auto progressFn = [](int total, int done, void* user) {
+        Progress* p = static_cast<Progress*>(user);
+        std::lock_guard<std::mutex> guard(p->lock);
+        p->steps.emplace_back(total, done);
+    };
+    ASSERT_EQ(1, m_pManager->SaveEffectToDevice(progressFn, &progress));
+    ASSERT_TRUE(WaitUntil([&] { return progress.Count() >= 3; }, 20000));
+    DeviceLinkRecord::DeviceNotices.clear();
+    m_pSim->Unplug(card);
+    EXPECT_EQ((std::vector<WPARAM>{DBT_DEVICEREMOVECOMPLETE}), DeviceLinkRecord::DeviceNotices);
+
+    // What the rack does on the removal notice.
+    const DWORD start = GetTickCount();
+    m_pManager->DisconnectDevice();
+    EXPECT_LT(GetTickCount() - start, 10000u) << "bounded only to catch a hang on a loaded machine";
+    EXPECT_TRUE(WaitUntil([&] { return progress.Failed(); }, 20000)) << "the download reports its failure";
+    DeviceLinkRecord::States.clear();  // the connect before
+    ExpectNothingConnected(card);
+
+    m_pSim->ClearFaults(card);
+    m_pSim->Replug(card);
+    ASSERT_EQ(1, m_pManager->DetectDevice());
+    ASSERT_EQ(1, m_pManager->ConnectDevice(m_pManager->m_DetectedDevices[0], 1));
+    EXPECT_EQ(2, m_pSim->GetStatus(card).nSessions);
+    EXPECT_TRUE(WaitUntil([&] { return Memory(card).nFullHeaders >= 3 && Sender().IsIdle(); }, 20000))
+        << "the whole program goes to the card again";
 }

@@ -2,7 +2,9 @@
 // and device notices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <windows.h>
 #include <dbt.h>
 #include <set>
@@ -10,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "HidPorts.h"
+#include "SimCardTable.h"
 #include "TestCard.h"
 
 namespace {
@@ -82,14 +86,14 @@ struct NoticeWindow {
 
 }  // namespace
 
-TEST(HidTransport, FindsSimulatedCardsByVidAndPidBesideRealDevices)
+TEST(HidTransport, FindsSimulatedCardsByVidAndPid)
 {
     CCardSim sim;
     const int a = sim.AddCard(TestCardConfig(kPid));
     const int b = sim.AddCard(TestCardConfig(kPid));
     sim.AddCard(TestCardConfig(kPid + 1));
     int count = 0;
-    auto paths = Search(0x2E47, kPid, &count);
+    auto paths = Search(CardConstants::kQx47Vid, kPid, &count);
     EXPECT_GE(count, 2);
     EXPECT_TRUE(Contains(paths, sim.GetPath(a)));
     EXPECT_TRUE(Contains(paths, sim.GetPath(b)));
@@ -98,9 +102,9 @@ TEST(HidTransport, FindsSimulatedCardsByVidAndPidBesideRealDevices)
     // No match: nothing is written.
     wchar_t untouched[CHidBase::MAX_PATHS][CHidBase::PATH_CHARS];
     memset(untouched, 0x5A, sizeof(untouched));
-    EXPECT_EQ(0, CHidBase::FindPaths(0x2E47, 0x0001, untouched));
+    EXPECT_EQ(0, CHidBase::FindPaths(CardConstants::kQx47Vid, 0x0001, untouched));
     EXPECT_EQ(0x5A5A, untouched[0][0]);
-    EXPECT_GE(CHidBase::FindPaths(0x2E47, kPid, nullptr), 2);
+    EXPECT_GE(CHidBase::FindPaths(CardConstants::kQx47Vid, kPid, nullptr), 2);
 
     wchar_t instance[32];
     DevDesc::InstanceFromPath(sim.GetPath(b), instance, 32);
@@ -142,25 +146,72 @@ TEST(HidTransport, WritesFromSeveralThreadsArriveWhole)
     CHidBase hid;
     ASSERT_EQ(1, hid.Open(sim.GetPath(card)));
     constexpr int kThreads = 4, kEach = 40;
+    std::atomic<int> failed{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&hid, t] {
+        threads.emplace_back([&hid, &failed, t] {
             for (int i = 0; i < kEach; ++i) {
                 auto req = MakeRequest(34, static_cast<uint16_t>(t << 8 | i));
-                hid.Write(req.data(), 40);
+                failed += hid.Write(req.data(), 40) ? 0 : 1;
             }
         });
     for (auto& th : threads)
         th.join();
-    // The simulated card drains its pipe on its own thread; on a loaded machine that can lag the
-    // writers by seconds. A lost write still fails below, only later.
-    for (int i = 0; i < 500 && sim.GetStats(card).nRequests < kThreads * kEach; ++i)
-        Sleep(20);
+    EXPECT_EQ(0, failed.load()) << "the card reads all the time, so every write completes";
+    EXPECT_TRUE(WaitFor([&] { return sim.GetStats(card).nRequests >= kThreads * kEach; }, 60000));
     EXPECT_EQ(0, sim.GetStats(card).nBadRequests);
     std::set<int> tags;
     for (const auto& r : sim.GetRequests(card))
         tags.insert(r[1] << 8 | r[2]);
     EXPECT_EQ(static_cast<size_t>(kThreads * kEach), tags.size());
+}
+
+// Writers that outrun a card which stops reading: every write either reaches the card or is
+// reported failed with its reason; none is reported done and then lost.
+TEST(HidTransport, WritesToASlowCardArriveOrReportFailure)
+{
+    CCardSim sim;
+    SimCardConfig cfg = TestCardConfig(kPid + 5);
+    cfg.nInBufferReports = 2;
+    const int card = sim.AddCard(cfg);
+    CHidBase hid;
+    ASSERT_EQ(1, hid.Open(sim.GetPath(card)));
+    hid.SetWriteTimeout(100);
+    sim.StallReading(card, 1500);
+    constexpr int kThreads = 3, kEach = 8;
+    std::mutex lock;
+    std::set<int> done;
+    std::vector<DWORD> errors;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                const int tag = t << 8 | i;
+                const int ok = hid.Write(MakeRequest(34, static_cast<uint16_t>(tag)).data(), 40);
+                const DWORD error = GetLastError();
+                std::lock_guard<std::mutex> guard(lock);
+                if (ok)
+                    done.insert(tag);
+                else
+                    errors.push_back(error);
+            }
+        });
+    for (auto& th : threads)
+        th.join();
+    EXPECT_FALSE(errors.empty()) << "the stall outlasts a write's time-out";
+    for (DWORD e : errors)
+        EXPECT_EQ(static_cast<DWORD>(ERROR_TIMEOUT), e);
+    auto arrived = [&] {
+        std::set<int> tags;
+        for (const auto& r : sim.GetRequests(card))
+            tags.insert(r[1] << 8 | r[2]);
+        return tags;
+    };
+    EXPECT_TRUE(WaitFor([&] {
+        const std::set<int> got = arrived();
+        return std::includes(got.begin(), got.end(), done.begin(), done.end());
+    }, 30000)) << done.size() << " writes reported done";
+    EXPECT_EQ(0, sim.GetStats(card).nBadRequests);
 }
 
 TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
@@ -175,7 +226,6 @@ TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
 
     std::atomic<int> result{-1};
     std::thread reader([&] { result = hid.Read() ? 1 : 0; });
-    Sleep(100);
     const DWORD start = GetTickCount();
     sim.Unplug(card);
     reader.join();
@@ -185,13 +235,13 @@ TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
     // take a couple of seconds to switch threads, so it is generous).
     EXPECT_LT(GetTickCount() - start, 10000u);
     int count = 0;
-    EXPECT_FALSE(Contains(Search(0x2E47, kPid + 4, &count), sim.GetPath(card)));
+    EXPECT_FALSE(Contains(Search(CardConstants::kQx47Vid, kPid + 4, &count), sim.GetPath(card)));
     EXPECT_EQ(0, hid.Write(MakeRequest(130).data(), 40) && hid.Read());
     hid.Close();
     EXPECT_EQ(0, hid.Open(sim.GetPath(card)));
 
     sim.Replug(card);
-    EXPECT_TRUE(Contains(Search(0x2E47, kPid + 4, &count), sim.GetPath(card)));
+    EXPECT_TRUE(Contains(Search(CardConstants::kQx47Vid, kPid + 4, &count), sim.GetPath(card)));
     ASSERT_EQ(1, hid.Open(sim.GetPath(card)));
     ASSERT_EQ(1, hid.Write(MakeRequest(130).data(), 40));
     EXPECT_NE(nullptr, ReadCommand(hid, 131));
@@ -206,4 +256,94 @@ TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
     sim.Unplug(card);
     EXPECT_EQ(2u, NoticeWindow::Log().size());
     EXPECT_EQ(0, CHidBase::RegisterNotification(reinterpret_cast<HWND>(0x1234)));
+}
+
+namespace {
+
+// For one scope this process sees a machine on which the simulator never registered itself:
+// HKEY_LOCAL_MACHINE is overridden by an empty key of the test's own.
+class UnregisteredSimulator {
+public:
+    UnregisteredSimulator()
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &m_hKey, nullptr);
+        m_bOverridden = m_hKey && RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_hKey) == ERROR_SUCCESS;
+    }
+    ~UnregisteredSimulator()
+    {
+        if (m_bOverridden)
+            RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+        if (m_hKey)
+            RegCloseKey(m_hKey);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
+    }
+    bool Active() const { return m_bOverridden; }
+
+private:
+    static constexpr const wchar_t* kKey = L"Software\\QX47 Device Tests\\Empty machine";
+    HKEY m_hKey = nullptr;
+    bool m_bOverridden = false;
+};
+
+bool TableListsWindow(HWND hWnd)
+{
+    SimCardTable::View table(false);
+    if (!table)
+        return false;
+    for (uint32_t w : table->hWindows)
+        if (w == HandleToULong(hWnd))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(HidPorts, SystemHidClassFindsNoCardAndOpensNoPipe)
+{
+    wchar_t untouched[CHidBase::MAX_PATHS][CHidBase::PATH_CHARS];
+    memset(untouched, 0x5A, sizeof(untouched));
+    EXPECT_EQ(0, CHidPorts::System().FindPaths(CardConstants::kQx47Vid, CardConstants::kQx47Pid, untouched, CHidBase::MAX_PATHS));
+    EXPECT_EQ(0x5A5A, untouched[0][0]);
+    // A simulated card's pipe is no HID interface: it has no capabilities to read.
+    CCardSim sim;
+    const int card = sim.AddCard(TestCardConfig(kPid + 6));
+    HANDLE h = CreateFileW(sim.GetPath(card), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    int in = -1, out = -1;
+    EXPECT_FALSE(CHidPorts::System().GetReportLengths(h, sim.GetPath(card), &in, &out));
+    EXPECT_EQ(-1, in);
+    CloseHandle(h);
+}
+
+TEST(HidPorts, WithoutTheSimulatorRegisteredItsTableIsNeverAsked)
+{
+    ASSERT_TRUE(CHidPorts::IsSimulatorRegistered()) << "the test session registers the card simulator";
+    CCardSim sim;
+    const int card = sim.AddCard(TestCardConfig(kPid + 7));
+    NoticeWindow window;
+    {
+        UnregisteredSimulator machine;
+        ASSERT_TRUE(machine.Active());
+        EXPECT_FALSE(CHidPorts::IsSimulatorRegistered());
+        EXPECT_EQ(&CHidPorts::System(), &CHidPorts::Current());
+        EXPECT_EQ(0, CHidBase::FindPaths(CardConstants::kQx47Vid, kPid + 7, nullptr)) << "the simulated card is not listed";
+        CHidBase hid;
+        EXPECT_EQ(0, hid.Open(sim.GetPath(card))) << "nor opened";
+        CHidBase::RegisterNotification(window.hWnd);
+        EXPECT_FALSE(TableListsWindow(window.hWnd)) << "the window was not put into the simulator's table";
+        // The simulator tells the windows of its table before Unplug returns.
+        sim.Unplug(card);
+        EXPECT_TRUE(NoticeWindow::Log().empty());
+        CHidBase::RegisterNotification(nullptr);
+    }
+    // Registered again: the same calls reach the simulator.
+    sim.Replug(card);
+    EXPECT_EQ(1, CHidBase::FindPaths(CardConstants::kQx47Vid, kPid + 7, nullptr));
+    ASSERT_EQ(1, CHidBase::RegisterNotification(window.hWnd));
+    EXPECT_TRUE(TableListsWindow(window.hWnd));
+    sim.Unplug(card);
+    EXPECT_EQ(1u, NoticeWindow::Log().size());
+    CHidBase::RegisterNotification(nullptr);
+    EXPECT_FALSE(TableListsWindow(window.hWnd));
 }

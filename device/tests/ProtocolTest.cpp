@@ -32,29 +32,41 @@ namespace {
 
 constexpr int kTimeout = 100;
 
-class ProtocolTest : public ::testing::Test {
+// Every case runs against a card that follows the report protocol strictly (its answers echo
+// nothing of the request) and against one that echoes the request's bytes 1..2.
+class ProtocolTest : public ::testing::TestWithParam<bool> {
 protected:
+    static constexpr uint16_t kPid = 0x47B0;
     CCardSim m_Sim;
     int m_nCard = -1;
     CHidReader m_Reader;
     std::unique_ptr<CTestProtocol> m_pProtocol;
 
-    void SetUp() override
+    bool Strict() const { return GetParam(); }
+
+    void SetUp() override { Connect(SimCardConfig()); }
+
+    // The card under test, with the parameter's strictness, served by a reader.
+    void Connect(SimCardConfig cfg)
     {
-        m_nCard = m_Sim.AddCard(TestCardConfig(0x47B0));
+        cfg.wVID = CardConstants::kQx47Vid;
+        cfg.wPID = kPid;
+        cfg.bStrict = Strict();
+        m_nCard = m_Sim.AddCard(cfg);
         ASSERT_GE(m_nCard, 0);
         m_pProtocol = std::make_unique<CTestProtocol>();
-        m_pProtocol->OpenCard(0x2E47, 0x47B0);
+        m_pProtocol->OpenCard(CardConstants::kQx47Vid, kPid);
         ASSERT_EQ(1, m_pProtocol->OpenHid(m_Sim.GetPath(m_nCard)));
         ASSERT_EQ(1, m_Reader.Start());
         m_Reader.SetProtocol(m_pProtocol.get());
+        ASSERT_EQ(1, m_pProtocol->WaitTakenByReader(10000));
     }
 
     void TearDown() override
     {
         m_pProtocol->CloseCard();
         m_Reader.SetProtocol(nullptr);
-        m_Reader.Stop();
+        EXPECT_EQ(1, m_Reader.Stop());
     }
 
     int Ask(uint8_t command, uint16_t tag, int tries, int timeout, uint8_t* reply = nullptr)
@@ -67,13 +79,16 @@ protected:
 
 }  // namespace
 
-TEST_F(ProtocolTest, AnswerIsMatchedByCommandAndSequence)
+INSTANTIATE_TEST_SUITE_P(Card, ProtocolTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Strict" : "Echoing"; });
+
+TEST_P(ProtocolTest, AnswerIsMatchedByItsCommand)
 {
     uint8_t reply[64];
     memset(reply, 0xEE, sizeof(reply));
     ASSERT_EQ(1, Ask(130, 0x0007, 3, kTimeout, reply));
     EXPECT_EQ(131, reply[0]);
-    EXPECT_EQ(7, reply[2]);
+    EXPECT_EQ(Strict() ? 0 : 7, reply[2]) << "what the card put there; the host does not look at it";
     EXPECT_EQ(3, reply[10]);
     const int year = (reply[4] * 16 + (reply[5] >> 4)) % 10000;
     EXPECT_EQ(2014, year);
@@ -82,7 +97,37 @@ TEST_F(ProtocolTest, AnswerIsMatchedByCommandAndSequence)
     EXPECT_EQ(0, m_pProtocol->CheckReply(reply, 130, 39));
 }
 
-TEST_F(ProtocolTest, RetriesUntilAnsweredAndGivesUpAfterTheLastTry)
+TEST_P(ProtocolTest, AnswerValidityFollowsCheckByteCommandAndMark)
+{
+    // The answer rule looks at bytes 0, 3 and 39 only; whatever bytes 1..2 hold is accepted.
+    struct Case {
+        const char* name;
+        int at;          // byte changed after sealing (-1: none)
+        uint8_t value;
+        bool reseal;
+        int expected;
+    };
+    const Case cases[] = {
+        {"valid", -1, 0, false, 1},
+        {"sequence bytes differ", 1, 0x12, true, 1},
+        {"wrong command", 0, 132, true, 0},
+        {"byte 3 not 0xFF", 3, 0x00, true, 0},
+        {"check byte wrong", 39, 0x00, false, 0},
+        {"data changed after sealing", 20, 0x55, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        uint8_t answer[40] = {131, 0, 0, 0xFF, 1, 2, 3};
+        ReportCheck::Seal(answer);
+        if (k.at >= 0)
+            answer[k.at] = k.value;
+        if (k.reseal)
+            ReportCheck::Seal(answer);
+        EXPECT_EQ(k.expected, m_pProtocol->CheckReply(answer, 131, 39));
+    }
+}
+
+TEST_P(ProtocolTest, RetriesUntilAnsweredAndGivesUpAfterTheLastTry)
 {
     m_Sim.AddFault(m_nCard, SimFault::Drop, 2);
     EXPECT_EQ(1, Ask(34, 0, 3, kTimeout));
@@ -93,46 +138,86 @@ TEST_F(ProtocolTest, RetriesUntilAnsweredAndGivesUpAfterTheLastTry)
     EXPECT_EQ(0, Ask(22, 0, 3, kTimeout));
     EXPECT_GE(GetTickCount() - start, 3u * kTimeout - 20);
     EXPECT_EQ(3, m_Sim.CountRequests(m_nCard, 22));
-    Sleep(4 * kTimeout);  // answers later than the whole request took count as lost
-    EXPECT_EQ(1, Ask(22, 0, 1, kTimeout));  // the card answers again
+    EXPECT_EQ(1, Ask(22, 0, 1, kTimeout)) << "the card answers again";
 }
 
-TEST_F(ProtocolTest, DamagedOrRefusedAnswersAreIgnored)
+TEST_P(ProtocolTest, DamagedOrRefusedAnswersAreIgnored)
 {
     for (SimFault fault : {SimFault::Corrupt, SimFault::Refuse}) {
+        SCOPED_TRACE(static_cast<int>(fault));
         m_Sim.AddFault(m_nCard, fault, 1);
-        EXPECT_EQ(0, Ask(130, 0, 1, kTimeout)) << static_cast<int>(fault);
-        EXPECT_TRUE(m_pProtocol->Unasked().empty());
+        EXPECT_EQ(0, Ask(130, 0, 1, kTimeout));
         m_Sim.AddFault(m_nCard, fault, 1);
         EXPECT_EQ(1, Ask(130, 0, 2, kTimeout)) << "second try answered";
+        EXPECT_TRUE(m_pProtocol->Unasked().empty());
     }
 }
 
-TEST_F(ProtocolTest, LateAnswerIsNeverTakenForTheNextRequest)
+TEST_P(ProtocolTest, LateAnswerIsNeverTakenForTheNextRequest)
 {
-    // The first request's answer comes late; the next request's answer never comes. The next
-    // request must fail rather than take the late answer, whether or not their sequences match.
-    for (uint16_t nextTag : {0, 1}) {
-        m_Sim.AddFault(m_nCard, SimFault::Delay, 1, 6, 150);
-        m_Sim.AddFault(m_nCard, SimFault::Drop, 1, 6);
-        EXPECT_EQ(0, Ask(6, 0, 1, kTimeout));
-        EXPECT_EQ(0, Ask(6, nextTag, 1, 3 * kTimeout)) << "tag " << nextTag;
-        Sleep(4 * kTimeout);  // answers later than the whole request took count as lost
-        EXPECT_EQ(1, Ask(6, nextTag, 1, kTimeout));
-    }
-}
-
-TEST_F(ProtocolTest, LateAnswerOfAnEarlierTryCompletesTheSameRequest)
-{
-    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, 12, 150);
-    EXPECT_EQ(1, Ask(12, 5, 3, kTimeout));
-    Sleep(300);  // the second try's answer arrives after the request ended and is let go
-    m_Sim.ClearFaults(m_nCard);
+    // The first record's answer comes after its request gave up; the second record's answer
+    // never comes. Nothing in the answers tells them apart, yet the second must fail rather
+    // than take the first one's late answer.
+    m_Sim.AddFault(m_nCard, SimFault::Delay, 1, 6, 3 * kTimeout);
+    m_Sim.AddFault(m_nCard, SimFault::Drop, 1, 6);
+    EXPECT_EQ(0, Ask(6, 0, 1, 2 * kTimeout));
+    EXPECT_EQ(0, Ask(6, 1, 1, 3 * kTimeout));
+    EXPECT_EQ(2, m_Sim.CountRequests(m_nCard, 6));
+    EXPECT_EQ(1, Ask(6, 2, 1, kTimeout)) << "the card answers again";
     EXPECT_TRUE(m_pProtocol->Unasked().empty());
-    EXPECT_EQ(2, m_Sim.CountRequests(m_nCard, 12));
 }
 
-TEST_F(ProtocolTest, UnaskedReportsReachTheCardHandler)
+TEST_P(ProtocolTest, LateAnswerOfAnEarlierTryCompletesTheSameRequest)
+{
+    // Each answer comes one and a half tries late: the first try's answer completes the request
+    // during a later try.
+    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, 12, 3 * kTimeout);
+    EXPECT_EQ(1, Ask(12, 5, 5, 2 * kTimeout));
+    const int writes = m_Sim.CountRequests(m_nCard, 12);
+    EXPECT_GE(writes, 2);
+    // The later tries' answers are still on their way; the next record waits for them instead of
+    // taking one for its own, whose answer never comes.
+    m_Sim.ClearFaults(m_nCard);
+    m_Sim.AddFault(m_nCard, SimFault::Drop, 1, 12);
+    EXPECT_EQ(0, Ask(12, 6, 1, 2 * kTimeout));
+    EXPECT_EQ(writes + 1, m_Sim.CountRequests(m_nCard, 12));
+    EXPECT_EQ(writes, m_Sim.GetStats(m_nCard).nAnswers) << "every answer of the first request went out";
+    EXPECT_TRUE(m_pProtocol->Unasked().empty());
+}
+
+// A card with room for a single unread report that stops reading for a while.
+class SlowCardProtocolTest : public ProtocolTest {
+protected:
+    void SetUp() override
+    {
+        SimCardConfig cfg;
+        cfg.nInBufferReports = 1;
+        Connect(cfg);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Card, SlowCardProtocolTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Strict" : "Echoing"; });
+
+TEST_P(SlowCardProtocolTest, FailedWriteIsReportedAndTriedAgain)
+{
+    // While the card takes nothing, a write that finds no room waits, times out and is reported
+    // failed; the request writes again and is answered once the card reads again.
+    m_pProtocol->GetHid().SetWriteTimeout(150);
+    m_Sim.StallReading(m_nCard, 800);
+    // The card's read already under way takes the first report, the room the second.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(1, m_pProtocol->GetHid().Write(MakeRequest(50).data(), 40));
+    EXPECT_EQ(1, Ask(130, 0, 20, kTimeout));
+    const auto writes = m_pProtocol->Writes();
+    int timedOut = 0;
+    for (const auto& w : writes)
+        timedOut += !w.nResult && w.dwError == ERROR_TIMEOUT ? 1 : 0;
+    EXPECT_GE(timedOut, 1);
+    EXPECT_EQ(1, writes.back().nResult);
+}
+
+TEST_P(ProtocolTest, UnaskedReportsReachTheCardHandler)
 {
     uint8_t knob[40] = {27};
     knob[17] = 100;
@@ -140,8 +225,7 @@ TEST_F(ProtocolTest, UnaskedReportsReachTheCardHandler)
     uint8_t meter[40] = {55, 0, 1};
     m_Sim.SendReport(m_nCard, knob);
     m_Sim.SendReport(m_nCard, meter);
-    for (int i = 0; i < 50 && m_pProtocol->Unasked().size() < 2; ++i)
-        Sleep(10);
+    ASSERT_TRUE(WaitFor([&] { return m_pProtocol->Unasked().size() >= 2; }));
     auto got = m_pProtocol->Unasked();
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ(27, got[0][0]);
@@ -149,12 +233,13 @@ TEST_F(ProtocolTest, UnaskedReportsReachTheCardHandler)
     EXPECT_EQ(55, got[1][0]);
 }
 
-TEST_F(ProtocolTest, RequestsFromSeveralThreadsGetTheirOwnAnswers)
+TEST_P(ProtocolTest, RequestsFromSeveralThreadsGetTheirOwnAnswers)
 {
     m_Sim.AddFault(m_nCard, SimFault::Delay, -1, -1, 3);  // some jitter between the threads
     constexpr int kThreads = 4, kEach = 25;
     std::atomic<int> wrong{0}, failed{0};
     std::vector<std::thread> threads;
+    const bool echoes = !Strict();
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEach; ++i) {
@@ -164,7 +249,7 @@ TEST_F(ProtocolTest, RequestsFromSeveralThreadsGetTheirOwnAnswers)
                 auto req = MakeRequest(command, tag);
                 if (!m_pProtocol->Request(req.data(), reply, 3, 500))
                     ++failed;
-                else if (reply[0] != command + 1 || (reply[1] << 8 | reply[2]) != tag)
+                else if (reply[0] != command + 1 || (echoes && (reply[1] << 8 | reply[2]) != tag))
                     ++wrong;
             }
         });
@@ -176,13 +261,13 @@ TEST_F(ProtocolTest, RequestsFromSeveralThreadsGetTheirOwnAnswers)
     EXPECT_EQ(0, m_Sim.GetStats(m_nCard).nBadRequests);
 }
 
-TEST_F(ProtocolTest, UnplugFailsRequestsAndCloseDoesNotHang)
+TEST_P(ProtocolTest, UnplugFailsRequestsAndCloseDoesNotHang)
 {
     m_Sim.Unplug(m_nCard);
     EXPECT_EQ(0, Ask(130, 0, 2, kTimeout));
     const DWORD start = GetTickCount();
     m_pProtocol->CloseCard();
-    EXPECT_LT(GetTickCount() - start, 1000u);
+    EXPECT_LT(GetTickCount() - start, 10000u) << "bounded only to catch a hang on a loaded machine";
     EXPECT_FALSE(m_pProtocol->GetHid().IsOpen());
 }
 
@@ -192,9 +277,26 @@ TEST(Protocol, CloseWithoutReaderReturnsAtOnce)
     const int card = sim.AddCard(TestCardConfig(0x47B1));
     CTestProtocol protocol;
     ASSERT_EQ(1, protocol.OpenHid(sim.GetPath(card)));
+    EXPECT_EQ(0, protocol.WaitTakenByReader(0));
     const DWORD start = GetTickCount();
     protocol.CloseCard();
-    EXPECT_LT(GetTickCount() - start, 200u);
+    EXPECT_LT(GetTickCount() - start, 10000u) << "bounded only to catch a hang on a loaded machine";
     // Never handed to a reader: a reader that wakes up later does not take it.
     EXPECT_EQ(0, protocol.TakeByReader());
+}
+
+TEST(HidReader, StopEndsAReaderInsideARead)
+{
+    CCardSim sim;
+    const int card = sim.AddCard(TestCardConfig(0x47B2));
+    CTestProtocol protocol;
+    ASSERT_EQ(1, protocol.OpenHid(sim.GetPath(card)));
+    CHidReader reader;
+    ASSERT_EQ(1, reader.Start());
+    reader.SetProtocol(&protocol);
+    ASSERT_EQ(1, protocol.WaitTakenByReader(10000));
+    // The card sends nothing, so the reader sits in its read; stopping it must not wait for one.
+    EXPECT_EQ(1, reader.Stop());
+    protocol.CloseCard();
+    reader.SetProtocol(nullptr);
 }

@@ -1,19 +1,37 @@
 #pragma once
-// Shared fixture pieces: a simulated card with its own VID and PID (tests of other programs may
-// announce cards at the same time), and a protocol object that records unasked reports.
+// Shared fixture pieces: a simulated card of the card's VID with a PID of the test's own (the
+// simulator's table is shared by every process of the session, and test programs of other
+// folders announce cards at the same time), a wait for a condition, and a protocol object that
+// records unasked reports and what became of its writes.
 #include <cstring>
 #include <mutex>
 #include <vector>
+#include <windows.h>
 
+#include "CardConstants.h"
 #include "CardSim.h"
 #include "Dorvane.h"
 
-inline SimCardConfig TestCardConfig(uint16_t pid)
+inline SimCardConfig TestCardConfig(uint16_t pid, bool strict = false)
 {
     SimCardConfig cfg;
-    cfg.wVID = 0x2E47;
+    cfg.wVID = CardConstants::kQx47Vid;
     cfg.wPID = pid;
+    cfg.bStrict = strict;
     return cfg;
+}
+
+// Polls the condition until it holds or the bound passed; the condition's last value.
+template <class Condition>
+bool WaitFor(Condition condition, DWORD boundMs = 10000)
+{
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start >= boundMs)
+            return condition();
+        Sleep(5);
+    }
+    return true;
 }
 
 // A sealed request payload.
@@ -40,6 +58,24 @@ public:
     int DownloadRecords(CArray<PackData>*, PFN_DOWNLOAD_PROGRESS, void*) override { return 0; }
     int GetDeviceInfo(uint32_t, void*, int, uint32_t, long) override { return 0; }
     void GetBatchLimits(int* r, int* t) override { *r = *t = 0; }
+    // Every write with its result and error, in order.
+    struct WriteResult {
+        int nResult;
+        DWORD dwError;
+    };
+    int WriteReport(const uint8_t* payload, int length) override
+    {
+        const int result = CProtocol::WriteReport(payload, length);
+        const DWORD error = result ? 0 : GetLastError();
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Writes.push_back({result, error});
+        return result;
+    }
+    std::vector<WriteResult> Writes()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Writes;
+    }
     int OnUnsolicited(const uint8_t* report) override
     {
         std::lock_guard<std::mutex> lock(m_Lock);
@@ -55,4 +91,5 @@ public:
 private:
     std::mutex m_Lock;
     std::vector<std::vector<uint8_t>> m_Unasked;
+    std::vector<WriteResult> m_Writes;
 };

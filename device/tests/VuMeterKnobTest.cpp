@@ -79,7 +79,10 @@ TEST_F(VuMeterKnobTest, MetersAreSetUpAfterAFullTransferAndReadingsLandOnTheirAd
     uint8_t page1[40] = {55, 0, 1};
     page1[4] = 5;
     m_pSim->SendReport(card, page1);
-    Pump(100);
+    // A report after it, which changes page 0's third reading, is taken after it.
+    report[5 + 2] = 99;
+    m_pSim->SendReport(card, report);
+    ASSERT_TRUE(WaitUntil([&] { return m_pManager->GetRegShortValue(expected[2]) == 99; }, 2000));
     EXPECT_EQ(10, m_pManager->GetRegShortValue(0x280)) << "positions past the list are ignored";
 
     // Removing b while metering runs sets the card up again for a's ten addresses.
@@ -120,7 +123,7 @@ TEST_F(VuMeterKnobTest, KnobReportsReachTheirPluginsAndGoBackAfterATransfer)
     const int card = Connect(10, 2, m_pContext, &m_PlugIns);
     ASSERT_GE(card, 0);
     ASSERT_TRUE(WaitUntil([&] { return Memory(card).nFullHeaders > 0 && Sender().IsIdle(); }));
-    Pump(100);
+    PumpPosted();
     ExpectCardHolds(Memory(card), *m_pContext, 0, 192);
     EXPECT_EQ(0, m_pSim->CountRequests(card, 50)) << "DSP type 1 is not metered";
 
@@ -134,7 +137,11 @@ TEST_F(VuMeterKnobTest, KnobReportsReachTheirPluginsAndGoBackAfterATransfer)
     EXPECT_EQ((std::vector<DWORD>{GetCurrentThreadId()}), mic->setThreads) << "set once, on the UI thread";
     EXPECT_EQ((std::vector<DWORD>{GetCurrentThreadId()}), knob->setThreads);
     m_pSim->SendReport(card, report);
-    Pump(150);
+    // A report after it that moves only the other knob: once that took effect, the repeated one
+    // was handled too.
+    report[18] = 8;
+    m_pSim->SendReport(card, report);
+    ASSERT_TRUE(WaitUntil([&] { return knob->params[0] == 8.0f; }, 2000));
     EXPECT_EQ(1u, mic->setThreads.size()) << "an unchanged knob sets nothing";
 
     knob->params[0] = 33.0f;

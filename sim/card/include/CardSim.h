@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 #include "CardConstants.h"
 
@@ -27,6 +28,10 @@ struct SimCardConfig {
     uint8_t nMicType = 1;          // 1..3
     uint16_t wProtocolType = 14;   // 10: device block and XOR key; 11, 14: session scrambling
     uint8_t nXorKey = 0x5C;        // type 10: the key the session answer carries
+    // Answers carry only what the report protocol gives them: nothing of the request is echoed
+    // (bytes 1..2 of an answer are 0). Off, the card echoes the request's bytes 1..2.
+    bool bStrict = false;
+    int nInBufferReports = 64;     // output reports the card's side of the pipe holds unread
 };
 
 // The card's side of the session and of the commands it keeps (types 11 and 14 decode their
@@ -112,6 +117,14 @@ public:
     int AddCard(const SimCardConfig& config = SimCardConfig());
     int GetCardCount() const { return static_cast<int>(m_Cards.size()); }
     const wchar_t* GetPath(int card) const;
+
+    // What the card tells of itself from now on: the DSP code, firmware version and date and the
+    // microphone type of `config` (its identity and protocol stay).
+    void UpdateInformation(int card, const SimCardConfig& config);
+
+    // The card takes no output report for ms (a slow or busy card): writes pile up in its input
+    // buffer, and once that is full they wait.
+    void StallReading(int card, DWORD ms);
 
     void Unplug(int card);
     void Replug(int card);

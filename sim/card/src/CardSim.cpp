@@ -86,7 +86,7 @@ int CCardSim::AddCard(const SimCardConfig& config)
              SimCardTable::kPathPrefix, config.wVID, config.wPID, static_cast<unsigned long>(pid),
              static_cast<unsigned>((pid << 8 | index) & 0xFFFFFFF), index);
     card->state = std::make_unique<CSimCardState>(config);
-    card->port = std::make_unique<CSimCardPort>(card->state.get(), card->szPath);
+    card->port = std::make_unique<CSimCardPort>(card->state.get(), card->szPath, config.nInBufferReports);
     if (!card->port->Start())
         return -1;
     {
@@ -181,6 +181,18 @@ void CCardSim::Notify(int card, bool arrival)
             SendMessageTimeoutW(hWnd, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&buf.notice), SMTO_ABORTIFHUNG,
                                 2000, &result);
     }
+}
+
+void CCardSim::UpdateInformation(int card, const SimCardConfig& config)
+{
+    if (Card* c = At(card))
+        c->state->UpdateInformation(config);
+}
+
+void CCardSim::StallReading(int card, DWORD ms)
+{
+    if (Card* c = At(card))
+        c->port->StallReading(ms);
 }
 
 void CCardSim::AddFault(int card, SimFault kind, int count, int command, int delayMs)

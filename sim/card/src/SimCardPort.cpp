@@ -13,7 +13,7 @@ constexpr size_t kListening = 4;
 constexpr size_t kMaxInstances = 28;  // keeps the wait list under MAXIMUM_WAIT_OBJECTS
 // Input reports a handle keeps while nobody reads it; the oldest go first, as on a HID device.
 constexpr size_t kQueueDepth = 32;
-constexpr DWORD kPipeBuffer = CardConstants::kReportLen * 64;
+constexpr DWORD kOutBuffer = CardConstants::kReportLen * 64;
 
 #ifndef PIPE_REJECT_REMOTE_CLIENTS
 #define PIPE_REJECT_REMOTE_CLIENTS 0x00000008
@@ -31,6 +31,7 @@ struct CSimCardPort::Instance {
     bool bReading = false;
     bool bWriting = false;
     bool bDiscarding = false;  // inside an over-long message
+    bool bReadHeld = false;    // a read not started because the card stalls
     uint8_t ReadBuf[64];
     Report WriteBuf;
     std::deque<Report> Queue;
@@ -48,9 +49,10 @@ struct CSimCardPort::Instance {
     }
 };
 
-CSimCardPort::CSimCardPort(CSimCardState* state, const wchar_t* pipeName)
+CSimCardPort::CSimCardPort(CSimCardState* state, const wchar_t* pipeName, int inBufferReports)
     : m_pState(state), m_hThread(nullptr), m_bStop(false), m_bWantPlugged(true), m_bControlPending(true), m_bPlugged(false),
-      m_nConnections(0)
+      m_nConnections(0), m_dwInBuffer(static_cast<DWORD>(inBufferReports > 0 ? inBufferReports : 1) * CardConstants::kReportLen),
+      m_dwStallUntil(0), m_bStalled(false)
 {
     lstrcpynW(m_szPipe, pipeName, 160);
     m_hWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -104,6 +106,32 @@ void CSimCardPort::Send(const uint8_t* payload, DWORD delayMs)
     SetEvent(m_hWake);
 }
 
+void CSimCardPort::StallReading(DWORD ms)
+{
+    EnterCriticalSection(&m_cs);
+    m_dwStallUntil = GetTickCount() + ms;
+    m_bStalled = ms > 0;
+    LeaveCriticalSection(&m_cs);
+    SetEvent(m_hWake);
+}
+
+DWORD CSimCardPort::StallLeft()
+{
+    EnterCriticalSection(&m_cs);
+    const LONG left = static_cast<LONG>(m_dwStallUntil - GetTickCount());
+    if (m_bStalled && left <= 0)
+        m_bStalled = false;
+    const DWORD result = m_bStalled ? static_cast<DWORD>(left) : 0;
+    LeaveCriticalSection(&m_cs);
+    if (!result)
+        for (auto& inst : m_Instances)
+            if (inst->bReadHeld) {
+                inst->bReadHeld = false;
+                StartRead(*inst);
+            }
+    return result;
+}
+
 int CSimCardPort::GetConnections() const
 {
     EnterCriticalSection(&m_cs);
@@ -127,7 +155,10 @@ void CSimCardPort::Run()
         if (stop)
             break;
         ApplyControl();
-        const DWORD timeout = FlushDue();
+        const DWORD stall = StallLeft();
+        DWORD timeout = FlushDue();
+        if (stall && stall < timeout)
+            timeout = stall;
         for (auto& inst : m_Instances)
             StartWrite(*inst);
         Listen();
@@ -183,7 +214,7 @@ void CSimCardPort::Listen()
         auto inst = std::make_unique<Instance>();
         inst->hPipe = CreateNamedPipeW(m_szPipe, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED,
                                        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                                       PIPE_UNLIMITED_INSTANCES, kPipeBuffer, kPipeBuffer, 0, nullptr);
+                                       PIPE_UNLIMITED_INSTANCES, kOutBuffer, m_dwInBuffer, 0, nullptr);
         if (inst->hPipe == INVALID_HANDLE_VALUE)
             return;
         if (ConnectNamedPipe(inst->hPipe, &inst->ovConnect) || GetLastError() == ERROR_IO_PENDING) {
@@ -222,7 +253,10 @@ void CSimCardPort::Service(Instance& inst)
             Release(inst);  // the client closed its handle
             return;
         }
-        StartRead(inst);
+        if (StallLeft())
+            inst.bReadHeld = true;
+        else
+            StartRead(inst);
     }
     if (inst.bWriting && HasOverlappedIoCompleted(&inst.ovWrite)) {
         inst.bWriting = false;

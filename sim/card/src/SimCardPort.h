@@ -19,7 +19,7 @@ class CSimCardState;
 
 class CSimCardPort {
 public:
-    CSimCardPort(CSimCardState* state, const wchar_t* pipeName);
+    CSimCardPort(CSimCardState* state, const wchar_t* pipeName, int inBufferReports);
     ~CSimCardPort();
     CSimCardPort(const CSimCardPort&) = delete;
     CSimCardPort& operator=(const CSimCardPort&) = delete;
@@ -29,6 +29,8 @@ public:
     void SetPlugged(bool plugged);
     // Sends a sealed payload to every connected handle after delayMs.
     void Send(const uint8_t* payload, DWORD delayMs);
+    // Takes no output report for ms.
+    void StallReading(DWORD ms);
     int GetConnections() const;
 
 private:
@@ -51,6 +53,8 @@ private:
     void Release(Instance& inst);
     void ReleaseAll();
     DWORD FlushDue();
+    // ms left of a reading stall (0: reading); resumes the reads held back once it is over.
+    DWORD StallLeft();
 
     CSimCardState* m_pState;  // borrowed; outlives the port
     wchar_t m_szPipe[160];
@@ -63,6 +67,9 @@ private:
     bool m_bControlPending;  // SetPlugged waits until the thread applied it
     bool m_bPlugged;  // server thread only
     int m_nConnections;
+    DWORD m_dwInBuffer;
+    DWORD m_dwStallUntil;  // under m_cs
+    bool m_bStalled;       // under m_cs
     std::vector<Timed> m_Timed;                        // under m_cs
     std::vector<std::unique_ptr<Instance>> m_Instances;  // server thread only
 };

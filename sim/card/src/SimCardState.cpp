@@ -218,8 +218,10 @@ bool CSimCardState::Respond(const uint8_t* request, Payload answer)
     TakeCommand(request);
     memset(answer, 0, CardConstants::kPayloadLen);
     answer[0] = static_cast<uint8_t>(command + 1);
-    answer[1] = request[1];  // the card echoes the sequence bytes, so the host can match answers
-    answer[2] = request[2];
+    if (!m_Config.bStrict) {
+        answer[1] = request[1];  // a lenient card echoes the sequence bytes; the protocol does not ask for it
+        answer[2] = request[2];
+    }
     answer[3] = 0xFF;
     switch (command) {
     case 14:
@@ -310,6 +312,21 @@ void CSimCardState::NoteAnswerSent()
 {
     EnterCriticalSection(&m_cs);
     ++m_Stats.nAnswers;
+    LeaveCriticalSection(&m_cs);
+}
+
+void CSimCardState::UpdateInformation(const SimCardConfig& config)
+{
+    EnterCriticalSection(&m_cs);
+    m_Config.nDspCode = config.nDspCode;
+    m_Config.nFirmware = config.nFirmware;
+    m_Config.wFirmwareYear = config.wFirmwareYear;
+    m_Config.nFirmwareMonth = config.nFirmwareMonth;
+    m_Config.nFirmwareDay = config.nFirmwareDay;
+    m_Config.nMicType = config.nMicType;
+    m_Status.nMicType = config.nMicType;
+    m_DevBlock[16] = static_cast<uint8_t>(config.nMicType << 4);
+    m_DevBlock[27] = config.nFirmware;
     LeaveCriticalSection(&m_cs);
 }
 

@@ -21,6 +21,7 @@ public:
     void NoteBadReport();
     void NoteAnswerSent();
 
+    void UpdateInformation(const SimCardConfig& config);
     void AddFault(SimFault kind, int count, int command, int delayMs);
     void ClearFaults();
     SimCardStats GetStats() const;

@@ -69,6 +69,8 @@ std::string CSimConsole::Execute(const std::string& line, bool* quit)
         }
         if (nums.size() >= 3)
             cfg.nDspCode = static_cast<uint8_t>(nums[2]);
+        if (nums.size() >= 4)
+            cfg.bStrict = nums[3] == 1;
         const int n = m_pSim->AddCard(cfg);
         if (n < 0)
             return "error no room for another card";

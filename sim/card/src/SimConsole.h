@@ -1,7 +1,7 @@
 #pragma once
 // Text commands that drive a CCardSim, one per line; the simulator program reads them from its
 // standard input, so scripts and tests in other processes can steer it:
-//   add [vid pid [dspcode]]                     -> "card <n> <path>"
+//   add [vid pid [dspcode [strict]]]            -> "card <n> <path>" (strict 1: answers echo nothing)
 //   list                                        -> one "card <n> plugged|unplugged <path>" per card
 //   unplug <n> | replug <n>                     -> "ok"
 //   fault <n> drop|delay|corrupt|refuse <count> [<command> [<delay ms>]]   (count -1: until cleared,

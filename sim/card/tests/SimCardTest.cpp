@@ -93,12 +93,37 @@ TEST(SimCard, AnswersValidRequestsAndIgnoresBadReports)
     EXPECT_EQ(0xFF, answer[4]);
     EXPECT_EQ(1, answer[5]);  // ready
     EXPECT_TRUE(ReportCheck::IsSealed(answer.data() + 1));
-    EXPECT_TRUE(client.Receive(100).empty());
+    // The card answers in order: the next answer is the one to the next request, so nothing
+    // else was answered meanwhile.
+    ASSERT_TRUE(client.Send(Report(18, 0x0506)));
+    answer = client.Receive(10000);
+    ASSERT_EQ(41u, answer.size());
+    EXPECT_EQ(19, answer[1]);
+    EXPECT_EQ(6, answer[3]);
     const SimCardStats s = sim.GetStats(card);
     EXPECT_EQ(5, s.nBadRequests);
-    EXPECT_EQ(2, s.nRequests);
-    EXPECT_EQ(1, s.nAnswers);
+    EXPECT_EQ(3, s.nRequests);
+    EXPECT_EQ(2, s.nAnswers);
     EXPECT_EQ(1, s.nConnections);
+}
+
+TEST(SimCard, StrictCardEchoesNothing)
+{
+    CCardSim sim;
+    SimCardConfig cfg;
+    cfg.bStrict = true;
+    const int card = sim.AddCard(cfg);
+    RawClient client(sim.GetPath(card));
+    ASSERT_NE(INVALID_HANDLE_VALUE, client.h);
+    ASSERT_TRUE(client.Send(Report(130, 0x0304)));
+    const auto answer = client.Receive(10000);
+    ASSERT_EQ(41u, answer.size());
+    EXPECT_EQ(131, answer[1]);
+    EXPECT_EQ(0, answer[2]);
+    EXPECT_EQ(0, answer[3]);
+    EXPECT_EQ(0xFF, answer[4]);
+    EXPECT_EQ(3, answer[11]) << "the information record is there all the same";
+    EXPECT_TRUE(ReportCheck::IsSealed(answer.data() + 1));
 }
 
 TEST(SimCard, FaultRulesApplyInOrderAndRunOut)
@@ -175,7 +200,7 @@ TEST(SimCard, ConsoleCommands)
     CCardSim sim;
     CSimConsole console(&sim);
     bool quit = false;
-    EXPECT_EQ(0u, console.Execute("add 0x2e47 0x4702 2", &quit).rfind("card 0 \\\\.\\pipe\\QX47SimCard#vid_2e47&pid_4702#", 0));
+    EXPECT_EQ(0u, console.Execute("add 0x2b53 0x4702 2", &quit).rfind("card 0 \\\\.\\pipe\\QX47SimCard#vid_2b53&pid_4702#", 0));
     const struct {
         const char* line;
         const char* reply;
