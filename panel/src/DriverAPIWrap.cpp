@@ -1,5 +1,6 @@
 #include "DriverAPIWrap.h"
 
+#include <cstring>
 #include <cwchar>
 
 namespace {

@@ -177,51 +177,62 @@ TEST_P(HidProtocolTest, SetModeWritesRackModeOnTheCardsAnswer)
     }
 }
 
-TEST_P(HidProtocolTest, BulkWritesAreFramedAsHeaderAndBlocks)
+// Requests the card received from number `from` on, without the repeats of timed-out tries.
+static std::vector<std::vector<uint8_t>> SentSince(CCardSim& sim, int card, size_t from)
 {
-    ASSERT_TRUE(OpenFirst());
-    const std::vector<uint8_t> data = Pattern(33);
-    const size_t before = m_Sim.GetRequests(m_nCard).size();
-    ASSERT_TRUE(m_List.pProtocol->DoAction(1, reinterpret_cast<uintptr_t>(data.data()), 33));
-    std::vector<std::vector<uint8_t>> sent = m_Sim.GetRequests(m_nCard);
-    sent = Distinct(std::vector<std::vector<uint8_t>>(sent.begin() + static_cast<long>(before), sent.end()));
-    ASSERT_EQ(3u, sent.size());
-    EXPECT_EQ(38, sent[0][0]);
-    EXPECT_EQ((std::vector<uint8_t>{0x00, 0x02, 0x00, 0x00, 0x21}), std::vector<uint8_t>(sent[0].begin() + 6, sent[0].begin() + 11));
-    size_t blocks = 0;
-    const std::vector<uint8_t> bulk = BulkOf(sent, &blocks);
-    EXPECT_EQ(2u, blocks);
-    EXPECT_TRUE(std::equal(data.begin(), data.end(), bulk.begin()));
-    EXPECT_EQ(std::vector<uint8_t>(31, 0), std::vector<uint8_t>(bulk.begin() + 33, bulk.end())) << "the last block is padded";
+    const std::vector<std::vector<uint8_t>> all = sim.GetRequests(card);
+    return Distinct(std::vector<std::vector<uint8_t>>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end()));
 }
 
-TEST_P(HidProtocolTest, BulkWritesOutsideTheirRangeSendNothing)
+TEST_P(HidProtocolTest, BulkWritesAreFramedAsAHeaderAndPaddedBlocks)
 {
+    struct Case {
+        int len;
+        BOOL sent;
+        std::vector<uint8_t> header;  // bytes 6..10: block count and length, big-endian
+        size_t blocks;
+    };
+    const Case cases[] = {{33, TRUE, {0x00, 0x02, 0x00, 0x00, 0x21}, 2},
+                          {1, TRUE, {0x00, 0x01, 0x00, 0x00, 0x01}, 1},
+                          {64, TRUE, {0x00, 0x02, 0x00, 0x00, 0x40}, 2},
+                          {0x10000, TRUE, {0x08, 0x00, 0x01, 0x00, 0x00}, 2048},
+                          {0, FALSE, {}, 0},
+                          {0x10001, FALSE, {}, 0}};
     ASSERT_TRUE(OpenFirst());
     const std::vector<uint8_t> data = Pattern(0x10001);
-    const size_t before = m_Sim.GetRequests(m_nCard).size();
-    EXPECT_FALSE(m_List.pProtocol->DoAction(1, reinterpret_cast<uintptr_t>(data.data()), 0));
-    EXPECT_FALSE(m_List.pProtocol->DoAction(1, reinterpret_cast<uintptr_t>(data.data()), 0x10001));
-    EXPECT_FALSE(m_List.pProtocol->DoAction(1, 0, 10));
-    EXPECT_FALSE(m_List.pProtocol->DoAction(3, reinterpret_cast<uintptr_t>(data.data()), 10));
-    // A request that is answered shows that anything sent before it has arrived.
-    EXPECT_TRUE(m_List.pProtocol->DoAction(2, 0, 0));
-    const std::vector<std::vector<uint8_t>> sent = m_Sim.GetRequests(m_nCard);
-    EXPECT_EQ((std::vector<int>{130}), Commands(Distinct(std::vector<std::vector<uint8_t>>(sent.begin() + static_cast<long>(before), sent.end()))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.len << " bytes");
+        const size_t before = m_Sim.GetRequests(m_nCard).size();
+        EXPECT_EQ(c.sent, m_List.pProtocol->DoAction(1, reinterpret_cast<uintptr_t>(data.data()), c.len));
+        if (!c.sent) {
+            // An answered request shows that anything sent before it has arrived.
+            EXPECT_TRUE(m_List.pProtocol->DoAction(2, 0, 0));
+            EXPECT_EQ((std::vector<int>{130}), Commands(SentSince(m_Sim, m_nCard, before)));
+            continue;
+        }
+        const std::vector<std::vector<uint8_t>> sent = SentSince(m_Sim, m_nCard, before);
+        ASSERT_EQ(c.blocks + 1, sent.size());
+        EXPECT_EQ(38, sent[0][0]);
+        EXPECT_EQ(c.header, std::vector<uint8_t>(sent[0].begin() + 6, sent[0].begin() + 11));
+        size_t blocks = 0;
+        const std::vector<uint8_t> bulk = BulkOf(sent, &blocks);
+        EXPECT_EQ(c.blocks, blocks);
+        EXPECT_TRUE(std::equal(data.begin(), data.begin() + c.len, bulk.begin())) << "the data in block order";
+        EXPECT_EQ(std::vector<uint8_t>(bulk.size() - static_cast<size_t>(c.len), 0),
+                  std::vector<uint8_t>(bulk.begin() + c.len, bulk.end())) << "the last block is padded with zeros";
+    }
 }
 
-TEST_P(HidProtocolTest, TheLargestBulkWriteSends2048Blocks)
+TEST_P(HidProtocolTest, ActionsWithoutDataOrOfUnknownKindSendNothing)
 {
     ASSERT_TRUE(OpenFirst());
-    const std::vector<uint8_t> data = Pattern(0x10000);
-    ASSERT_TRUE(m_List.pProtocol->WriteBlocks(data.data(), 0x10000));
-    const std::vector<std::vector<uint8_t>> sent = Distinct(m_Sim.GetRequests(m_nCard));
-    const auto header = std::find_if(sent.begin(), sent.end(), [](const std::vector<uint8_t>& r) { return r[0] == 38; });
-    ASSERT_NE(sent.end(), header);
-    EXPECT_EQ((std::vector<uint8_t>{0x08, 0x00, 0x01, 0x00, 0x00}), std::vector<uint8_t>(header->begin() + 6, header->begin() + 11));
-    size_t blocks = 0;
-    EXPECT_EQ(data, BulkOf(sent, &blocks));
-    EXPECT_EQ(2048u, blocks);
+    const uint8_t data[8] = {};
+    const size_t before = m_Sim.GetRequests(m_nCard).size();
+    EXPECT_FALSE(m_List.pProtocol->DoAction(1, 0, 10));
+    EXPECT_FALSE(m_List.pProtocol->DoAction(1, reinterpret_cast<uintptr_t>(data), -1));
+    EXPECT_FALSE(m_List.pProtocol->DoAction(3, reinterpret_cast<uintptr_t>(data), 8));
+    EXPECT_TRUE(m_List.pProtocol->DoAction(0x50002, 0, 0)) << "only the low 16 bits of the kind count";
+    EXPECT_EQ((std::vector<int>{130}), Commands(SentSince(m_Sim, m_nCard, before)));
 }
 
 // Dropped, corrupt and refused answers cost a try each; five tries and the request fails.
@@ -276,6 +287,44 @@ TEST_P(HidProtocolTest, ASlowCardGetsEveryRequestWhole)
     std::vector<uint8_t> bulk = BulkOf(Distinct(sim.GetRequests(card)), &blocks);
     bulk.resize(200);
     EXPECT_EQ(data, bulk);
+}
+
+// A write that the card does not take within its bound is cancelled and reported as failed, so
+// the buffer and event are free for the next one; the cancelled report never reaches the card.
+TEST(HidTransport, AWriteTheCardDoesNotTakeIsCancelledAndReported)
+{
+    CCardSim sim;
+    SimCardConfig cfg = PanelCard(true, kCrowdPid);
+    cfg.nInBufferReports = 1;
+    const int card = sim.AddCard(cfg);
+    CHidBase hid;
+    ASSERT_TRUE(hid.Open(sim.GetPath(card)));
+    auto request = [](uint8_t tag) {
+        std::vector<uint8_t> r(40, 0);
+        r[0] = 130;
+        r[4] = tag;
+        r[39] = CheckTableSum(r.data(), 39);
+        return r;
+    };
+    sim.StallReading(card, 4 * CHidBase::kWriteBoundMs);
+    std::vector<uint8_t> accepted;
+    uint8_t failed = 0;
+    for (uint8_t tag = 1; tag <= 4 && !failed; ++tag) {
+        if (hid.Write(request(tag).data(), 40))
+            accepted.push_back(tag);
+        else
+            failed = tag;
+    }
+    ASSERT_NE(0, failed) << "the card's buffer filled and it read nothing";
+    ASSERT_TRUE(WaitFor([&] { return sim.GetStats(card).nRequests >= static_cast<int>(accepted.size()); }, 20000));
+    EXPECT_TRUE(hid.Write(request(9).data(), 40)) << "buffer and event are free again";
+    accepted.push_back(9);
+    ASSERT_TRUE(WaitFor([&] { return sim.GetStats(card).nRequests >= static_cast<int>(accepted.size()); }, 20000));
+    std::vector<uint8_t> arrived;
+    for (const std::vector<uint8_t>& r : sim.GetRequests(card))
+        arrived.push_back(r[4]);
+    EXPECT_EQ(accepted, arrived) << "the cancelled report " << int(failed) << " never came";
+    EXPECT_EQ(0, sim.GetStats(card).nBadRequests);
 }
 
 TEST(HidReply, CheckReplyNeedsCommandByte3AndCheck)
