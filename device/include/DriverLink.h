@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include "DorvaneExport.h"
-#include "DriverApi.h"
+#include "IDriverApi.h"
 
 class DORVANE_API CDriverLink {
 public:
@@ -41,7 +41,7 @@ private:
     static int IsPlainFilePart(const wchar_t* text);
 
     HMODULE m_hLib;
-    IVekDriverApi* m_pApi;
+    IDriverApi* m_pApi;
     int m_bDeviceOpen;
     wchar_t m_szInstallPath[PATH_CHARS];
 };

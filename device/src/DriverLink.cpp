@@ -97,8 +97,8 @@ int CDriverLink::Open(const wchar_t* setupKey, const wchar_t* apiFile, int* devi
     wchar_t apiPath[MAX_PATH + 32];
     swprintf(apiPath, MAX_PATH + 32, L"%ls\\%ls", m_szInstallPath, apiFile);
     int count = 0;
-    const bool ok = m_pApi->DrvInit(nullptr, apiPath) && m_pApi->DrvEnumerate() &&
-                    (count = m_pApi->DrvGetDeviceCount()) > 0 && m_pApi->DrvOpenDevice(0);
+    const bool ok = m_pApi->Init(nullptr, apiPath) && m_pApi->EnumDevices() &&
+                    (count = m_pApi->HasDevice()) > 0 && m_pApi->OpenDevice(0);
     if (!ok) {
         Close();
         return 0;
@@ -113,8 +113,8 @@ void CDriverLink::Close()
 {
     if (m_pApi) {
         if (m_bDeviceOpen)
-            m_pApi->DrvCloseDevice();
-        m_pApi->DrvRelease();
+            m_pApi->CloseDevice();
+        m_pApi->Release();
     }
     m_pApi = nullptr;
     m_bDeviceOpen = 0;
@@ -123,13 +123,13 @@ void CDriverLink::Close()
     m_hLib = nullptr;
 }
 
-int CDriverLink::IsDeviceOpen() const { return m_pApi && m_pApi->DrvIsDeviceOpen() ? 1 : 0; }
+int CDriverLink::IsDeviceOpen() const { return m_pApi && m_pApi->IsDeviceOpen() ? 1 : 0; }
 
-uint32_t CDriverLink::GetSampleRate() const { return m_pApi ? m_pApi->DrvGetSampleRate() : 0; }
+uint32_t CDriverLink::GetSampleRate() const { return m_pApi ? m_pApi->GetSampleRate() : 0; }
 
 void CDriverLink::SetMixerGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s, uint32_t gain)
 {
-    const uint8_t point[4] = {p, q, r, s};
+    const SCrossPoint point = {p, q, r, s};
     if (m_pApi)
-        m_pApi->DrvSetMixerGain(point, gain);
+        m_pApi->SetCrossPointGain(&point, gain);
 }

@@ -16,12 +16,14 @@
 #include <windows.h>
 
 #include "CardConstants.h"
+#include "IDriverApi.h"
 
 struct SimCardConfig {
     uint16_t wVID = CardConstants::kQx47Vid;
     uint16_t wPID = CardConstants::kQx47Pid;
     uint8_t nDspCode = 3;          // device information byte 10: 2, 3, 4 = DSP type 1, 2, 3
     uint8_t nFirmware = 20;        // information kind 3
+    uint8_t nHardware = 0;         // information byte 8 (kind 2): the hardware version
     uint16_t wFirmwareYear = 2014; // firmware date of the information record
     uint8_t nFirmwareMonth = 6;
     uint8_t nFirmwareDay = 18;
@@ -95,6 +97,13 @@ struct SimDriverStatus {
     std::vector<uint8_t> Ops;  // driver calls in order, by slot number (the last 256)
     uint32_t nGainCalls = 0;   // cross-point calls so far
     std::wstring strApiPath;   // API library path given at initialisation
+    HWND hPnpWnd = nullptr;    // window and message of RegisterPnpMessage, until unregistered
+    UINT nPnpMessage = 0;
+    int nNotifyMask = 0;       // the last SetNotifyEvent
+    bool bNotifyEvent = false;
+    uint32_t nNotesTaken = 0;  // notifications read so far
+    std::vector<uint32_t> UsbBufferMs;  // per device, as set by the test or the driver's setters
+    std::vector<uint32_t> AsioBuffer;
 };
 
 struct SimGainCall {
@@ -150,6 +159,14 @@ public:
     // kFail* bits), what it was asked, and the cross-point calls from number `from` on.
     void SetDriverSampleRate(uint32_t rate);
     void SetDriverFailures(uint32_t mask);
+    // What the driver reports of itself and of the open device; the buffer sizes of one device
+    // (index as the driver counts them); the smallest ASIO buffer at a rate (at most 8 rates).
+    void SetDriverInfo(uint32_t major, uint32_t minor, uint32_t sub, uint32_t buildFlags);
+    void SetDriverDeviceProps(const SDriverDeviceProps& props);
+    void SetDriverBuffers(int device, uint32_t usbMs, uint32_t asioSamples);
+    void SetDriverMinAsio(uint32_t rate, uint32_t samples);
+    // Queues one notification (at most 64 data bytes) and signals the event the driver was given.
+    void QueueDriverNotification(int type, const uint8_t* data, int length);
     SimDriverStatus GetDriverStatus() const;
     std::vector<SimGainCall> GetGainCalls(uint32_t from) const;
     uint32_t GetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s) const;
@@ -159,6 +176,7 @@ private:
     void UpdateDriverDevices();
     Card* At(int card) const;
     void Notify(int card, bool arrival);
+    void NotifyDriverWindow(bool arrival);
 
     std::vector<std::unique_ptr<Card>> m_Cards;
     void* m_hSection;  // keeps the announcement table alive while the simulator runs

@@ -18,23 +18,43 @@
 namespace SimDriverTable {
 
 inline constexpr uint32_t kMagic = 0x44374751;  // "QG7D"
-inline constexpr uint32_t kVersion = 1;
+inline constexpr uint32_t kVersion = 2;
 inline constexpr int kMaxOps = 256;
 inline constexpr int kMaxGainCalls = 1024;
 inline constexpr int kPoints = 256;  // p 0..1, q 0..7, r 0..1, s 0..7
+inline constexpr int kMaxDevices = 16;
+inline constexpr int kMaxRates = 8;
+inline constexpr int kMaxNotes = 16;
+inline constexpr int kNoteBytes = 64;
 
 // Test switches: the matching driver call fails.
-enum : uint32_t { kFailInit = 1, kFailEnumerate = 2, kFailOpen = 4 };
+enum : uint32_t { kFailInit = 1, kFailEnumerate = 2, kFailOpen = 4, kFailSetUsbBuffer = 8, kFailSetAsioBuffer = 16 };
 
 // Codes of the driver calls in the log: the operation's slot in the driver object.
-enum : uint8_t { kOpInit = 2, kOpRelease = 3, kOpEnumerate = 6, kOpCount = 7, kOpOpen = 8, kOpIsOpen = 9, kOpClose = 10,
-                 kOpSampleRate = 24, kOpSetGain = 28 };
+enum : uint8_t { kOpInit = 2, kOpRelease = 3, kOpRegisterPnp = 4, kOpUnregisterPnp = 5, kOpEnumerate = 6, kOpCount = 7,
+                 kOpOpen = 8, kOpIsOpen = 9, kOpClose = 10, kOpIsPresent = 11, kOpDriverInfo = 12, kOpGetUsbBuffer = 13,
+                 kOpSetUsbBuffer = 14, kOpGetAsioBuffer = 15, kOpSetAsioBuffer = 16, kOpMinAsioBuffer = 17,
+                 kOpSetNotifyEvent = 18, kOpReadNotification = 19, kOpSampleRate = 24, kOpDeviceProps = 26,
+                 kOpGetGain = 27, kOpSetGain = 28 };
 
 struct GainCall {
     uint8_t p, q, r, s;
     uint32_t nGain;
 };
 static_assert(sizeof(GainCall) == 8);
+
+// The smallest advisable ASIO buffer at one sample rate.
+struct MinAsio {
+    uint32_t nRate;
+    uint32_t nSamples;
+};
+
+// One pending driver notification.
+struct Note {
+    int32_t nType;
+    int32_t nLength;
+    uint8_t Data[kNoteBytes];
+};
 
 struct Table {
     uint32_t nMagic;
@@ -43,7 +63,24 @@ struct Table {
     uint32_t nDevices;
     uint32_t nSampleRate;
     uint32_t nFailMask;
+    uint32_t DriverInfo[4];                // major, minor, sub, build flags
+    uint32_t DeviceIds[3];                 // vendor id, product id, revision (BCD)
+    wchar_t szSerial[128];
+    wchar_t szManufacturer[128];
+    wchar_t szProduct[128];
+    uint32_t UsbBufferMs[kMaxDevices];     // per device; the driver's setter writes them too
+    uint32_t AsioBuffer[kMaxDevices];
+    MinAsio MinAsioAt[kMaxRates];          // rate 0 = free entry
+    uint32_t nNotesQueued;                 // notifications queued so far; note k is Notes[k % kMaxNotes]
+    Note Notes[kMaxNotes];
     // written by the driver library
+    uint32_t nNotesTaken;
+    uint32_t nOpenIndex;
+    uint32_t hPnpWnd;                      // HWND value, 0 = none
+    uint32_t nPnpMessage;
+    int32_t nNotifyMask;
+    uint32_t nEventPid;                    // process that owns hEvent
+    uint32_t hEvent;                       // HANDLE value in that process, 0 = none
     uint32_t bDeviceOpen;
     uint32_t nOps;        // calls so far; call k is Ops[k % kMaxOps]
     uint32_t nGainCalls;  // cross-point calls so far; call k is GainCalls[k % kMaxGainCalls]
@@ -52,7 +89,8 @@ struct Table {
     uint32_t Gains[kPoints];  // current gain of each cross-point
     wchar_t szApiPath[260];   // the API library path of the last DrvInit
 };
-static_assert(sizeof(Table) == 32 + 256 + 8 * 1024 + 4 * 256 + 520);
+static_assert(sizeof(Table) == 32 + 16 + 12 + 3 * 256 + 2 * 4 * kMaxDevices + 8 * kMaxRates + 4 + 72 * kMaxNotes + 7 * 4 +
+                                   256 + 8 * 1024 + 4 * 256 + 520);
 
 inline int PointIndex(uint8_t p, uint8_t q, uint8_t r, uint8_t s)
 {

@@ -139,6 +139,7 @@ void CCardSim::Unplug(int card)
     c->bPlugged = false;
     SetSlotState(c->nSlot, SimCardTable::kSlotUnplugged);
     UpdateDriverDevices();
+    NotifyDriverWindow(false);
     Notify(card, false);
 }
 
@@ -151,6 +152,7 @@ void CCardSim::Replug(int card)
     c->bPlugged = true;
     SetSlotState(c->nSlot, SimCardTable::kSlotPlugged);
     UpdateDriverDevices();
+    NotifyDriverWindow(true);
     Notify(card, true);
 }
 
@@ -279,6 +281,94 @@ void CCardSim::SetDriverFailures(uint32_t mask)
         driver->nFailMask = mask;
 }
 
+// The driver's own arrival and removal message, posted as the driver's thread would.
+void CCardSim::NotifyDriverWindow(bool arrival)
+{
+    HWND hWnd = nullptr;
+    UINT message = 0;
+    {
+        SimDriverTable::View driver(GetCurrentProcessId(), false);
+        if (!driver)
+            return;
+        hWnd = static_cast<HWND>(ULongToHandle(driver->hPnpWnd));
+        message = driver->nPnpMessage;
+    }
+    if (hWnd && message)
+        PostMessageW(hWnd, message, arrival ? 1 : 2, 0);
+}
+
+void CCardSim::SetDriverInfo(uint32_t major, uint32_t minor, uint32_t sub, uint32_t buildFlags)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (!driver)
+        return;
+    driver->DriverInfo[0] = major;
+    driver->DriverInfo[1] = minor;
+    driver->DriverInfo[2] = sub;
+    driver->DriverInfo[3] = buildFlags;
+}
+
+void CCardSim::SetDriverDeviceProps(const SDriverDeviceProps& props)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (!driver)
+        return;
+    driver->DeviceIds[0] = props.nVendorId;
+    driver->DeviceIds[1] = props.nProductId;
+    driver->DeviceIds[2] = props.nRevision;
+    lstrcpynW(driver->szSerial, props.szSerial, 128);
+    lstrcpynW(driver->szManufacturer, props.szManufacturer, 128);
+    lstrcpynW(driver->szProduct, props.szProduct, 128);
+}
+
+void CCardSim::SetDriverBuffers(int device, uint32_t usbMs, uint32_t asioSamples)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (!driver || device < 0 || device >= SimDriverTable::kMaxDevices)
+        return;
+    driver->UsbBufferMs[device] = usbMs;
+    driver->AsioBuffer[device] = asioSamples;
+}
+
+void CCardSim::SetDriverMinAsio(uint32_t rate, uint32_t samples)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (!driver || rate == 0)
+        return;
+    for (SimDriverTable::MinAsio& m : driver->MinAsioAt) {
+        if (m.nRate == rate || m.nRate == 0) {
+            m = SimDriverTable::MinAsio{rate, samples};
+            return;
+        }
+    }
+}
+
+void CCardSim::QueueDriverNotification(int type, const uint8_t* data, int length)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (!driver)
+        return;
+    SimDriverTable::Note& note = driver->Notes[driver->nNotesQueued % SimDriverTable::kMaxNotes];
+    const int n = length < 0 ? 0 : (length > SimDriverTable::kNoteBytes ? SimDriverTable::kNoteBytes : length);
+    note.nType = type;
+    note.nLength = n;
+    memset(note.Data, 0, sizeof(note.Data));
+    if (data && n)
+        memcpy(note.Data, data, static_cast<size_t>(n));
+    ++driver->nNotesQueued;
+    // The event lives in the process that gave it to the driver (this one, for an in-process test).
+    if (!driver->hEvent)
+        return;
+    HANDLE owner = OpenProcess(PROCESS_DUP_HANDLE, FALSE, driver->nEventPid);
+    HANDLE event = nullptr;
+    if (owner && DuplicateHandle(owner, ULongToHandle(driver->hEvent), GetCurrentProcess(), &event, EVENT_MODIFY_STATE, FALSE, 0)) {
+        SetEvent(event);
+        CloseHandle(event);
+    }
+    if (owner)
+        CloseHandle(owner);
+}
+
 SimDriverStatus CCardSim::GetDriverStatus() const
 {
     SimDriverStatus s;
@@ -292,6 +382,13 @@ SimDriverStatus CCardSim::GetDriverStatus() const
     for (uint32_t k = first; k < driver->nOps; ++k)
         s.Ops.push_back(driver->Ops[k % SimDriverTable::kMaxOps]);
     s.strApiPath.assign(driver->szApiPath, wcsnlen(driver->szApiPath, 260));
+    s.hPnpWnd = static_cast<HWND>(ULongToHandle(driver->hPnpWnd));
+    s.nPnpMessage = driver->nPnpMessage;
+    s.nNotifyMask = driver->nNotifyMask;
+    s.bNotifyEvent = driver->hEvent != 0;
+    s.nNotesTaken = driver->nNotesTaken;
+    s.UsbBufferMs.assign(driver->UsbBufferMs, driver->UsbBufferMs + SimDriverTable::kMaxDevices);
+    s.AsioBuffer.assign(driver->AsioBuffer, driver->AsioBuffer + SimDriverTable::kMaxDevices);
     return s;
 }
 

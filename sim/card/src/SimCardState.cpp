@@ -43,6 +43,7 @@ void CSimCardState::FillInfoRecord(Payload answer) const
     answer[5] = static_cast<uint8_t>((year % 16) << 4 | (m_Config.nFirmwareMonth & 0x0F));
     answer[6] = m_Config.nFirmwareDay & 0x1F;
     answer[7] = m_Config.nFirmware;
+    answer[8] = m_Config.nHardware;
     answer[10] = m_Config.nDspCode;
 }
 

@@ -1,4 +1,4 @@
 // The library's one export.
 #include "SimDriverApi.h"
 
-extern "C" __declspec(dllexport) IVekDriverApi* __cdecl VEKGetDriverAPIObj() { return CSimDriverApi::Instance(); }
+extern "C" __declspec(dllexport) IDriverApi* __cdecl VEKGetDriverAPIObj() { return CSimDriverApi::Instance(); }

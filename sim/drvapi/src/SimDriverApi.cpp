@@ -1,5 +1,6 @@
 #include "SimDriverApi.h"
 
+#include <cstring>
 #include <windows.h>
 
 #include "SimCardTable.h"
@@ -16,6 +17,14 @@ void Log(View& table, uint8_t op)
 }
 
 bool Fails(View& table, uint32_t bit) { return (table->nFailMask & bit) != 0; }
+
+// The open device's index into the per-device tables, or -1 when no device is open.
+int OpenSlot(View& table)
+{
+    if (!table->bDeviceOpen || table->nOpenIndex >= table->nDevices || table->nOpenIndex >= SimDriverTable::kMaxDevices)
+        return -1;
+    return static_cast<int>(table->nOpenIndex);
+}
 
 }  // namespace
 
@@ -38,7 +47,7 @@ uint32_t CSimDriverApi::FindSimulator()
     return 0;
 }
 
-int CSimDriverApi::DrvInit(void*, const wchar_t* apiPath)
+int CSimDriverApi::Init(const wchar_t*, const wchar_t* apiPath)
 {
     m_nSimPid = FindSimulator();
     View table(m_nSimPid, false);
@@ -50,7 +59,7 @@ int CSimDriverApi::DrvInit(void*, const wchar_t* apiPath)
     return m_bInit ? 1 : 0;
 }
 
-void CSimDriverApi::DrvRelease()
+void CSimDriverApi::Release()
 {
     View table(m_nSimPid, false);
     if (table)
@@ -58,7 +67,31 @@ void CSimDriverApi::DrvRelease()
     m_bInit = false;
 }
 
-int CSimDriverApi::DrvEnumerate()
+int CSimDriverApi::RegisterPnpMessage(int, int, HWND hWnd, UINT message)
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpRegisterPnp);
+    if (!m_bInit || !IsWindow(hWnd))
+        return 0;
+    table->hPnpWnd = HandleToULong(hWnd);
+    table->nPnpMessage = message;
+    return 1;
+}
+
+int CSimDriverApi::UnregisterPnpMessage()
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpUnregisterPnp);
+    table->hPnpWnd = 0;
+    table->nPnpMessage = 0;
+    return 1;
+}
+
+int CSimDriverApi::EnumDevices()
 {
     View table(m_nSimPid, false);
     if (!table)
@@ -67,7 +100,7 @@ int CSimDriverApi::DrvEnumerate()
     return m_bInit && !Fails(table, SimDriverTable::kFailEnumerate) ? 1 : 0;
 }
 
-int CSimDriverApi::DrvGetDeviceCount()
+int CSimDriverApi::HasDevice()
 {
     View table(m_nSimPid, false);
     if (!table)
@@ -76,7 +109,7 @@ int CSimDriverApi::DrvGetDeviceCount()
     return m_bInit ? static_cast<int>(table->nDevices) : 0;
 }
 
-int CSimDriverApi::DrvOpenDevice(int index)
+int CSimDriverApi::OpenDevice(int index)
 {
     View table(m_nSimPid, false);
     if (!table)
@@ -85,10 +118,11 @@ int CSimDriverApi::DrvOpenDevice(int index)
     if (!m_bInit || index < 0 || static_cast<uint32_t>(index) >= table->nDevices || Fails(table, SimDriverTable::kFailOpen))
         return 0;
     table->bDeviceOpen = 1;
+    table->nOpenIndex = static_cast<uint32_t>(index);
     return 1;
 }
 
-int CSimDriverApi::DrvIsDeviceOpen()
+int CSimDriverApi::IsDeviceOpen()
 {
     View table(m_nSimPid, false);
     if (!table)
@@ -97,7 +131,7 @@ int CSimDriverApi::DrvIsDeviceOpen()
     return table->bDeviceOpen && table->nDevices > 0 ? 1 : 0;
 }
 
-void CSimDriverApi::DrvCloseDevice()
+void CSimDriverApi::CloseDevice()
 {
     View table(m_nSimPid, false);
     if (!table)
@@ -106,7 +140,120 @@ void CSimDriverApi::DrvCloseDevice()
     table->bDeviceOpen = 0;
 }
 
-uint32_t CSimDriverApi::DrvGetSampleRate()
+int CSimDriverApi::IsOpenDevicePresent()
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpIsPresent);
+    return OpenSlot(table) >= 0 ? 1 : 0;
+}
+
+int CSimDriverApi::GetDriverInfo(SDriverInfo* info)
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpDriverInfo);
+    if (!m_bInit || !info)
+        return 0;
+    *info = SDriverInfo{0, 0, table->DriverInfo[0], table->DriverInfo[1], table->DriverInfo[2], table->DriverInfo[3]};
+    return 1;
+}
+
+int CSimDriverApi::GetUsbBufferMs()
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpGetUsbBuffer);
+    const int slot = OpenSlot(table);
+    return slot >= 0 ? static_cast<int>(table->UsbBufferMs[slot]) : 0;
+}
+
+int CSimDriverApi::SetUsbBufferMs(int ms)
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpSetUsbBuffer);
+    const int slot = OpenSlot(table);
+    if (slot < 0 || ms <= 0 || Fails(table, SimDriverTable::kFailSetUsbBuffer))
+        return 0;
+    table->UsbBufferMs[slot] = static_cast<uint32_t>(ms);
+    return 1;
+}
+
+int CSimDriverApi::GetAsioBufferSize()
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpGetAsioBuffer);
+    const int slot = OpenSlot(table);
+    return slot >= 0 ? static_cast<int>(table->AsioBuffer[slot]) : 0;
+}
+
+int CSimDriverApi::SetAsioBufferSize(int samples)
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpSetAsioBuffer);
+    const int slot = OpenSlot(table);
+    if (slot < 0 || samples < 0 || Fails(table, SimDriverTable::kFailSetAsioBuffer))
+        return 0;
+    table->AsioBuffer[slot] = static_cast<uint32_t>(samples);
+    return 1;
+}
+
+int CSimDriverApi::GetMinAsioBufferSize(uint32_t sampleRate)
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpMinAsioBuffer);
+    for (const SimDriverTable::MinAsio& m : table->MinAsioAt)
+        if (m.nRate != 0 && m.nRate == sampleRate)
+            return static_cast<int>(m.nSamples);
+    return 0;
+}
+
+int CSimDriverApi::SetNotifyEvent(int mask, HANDLE hEvent)
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpSetNotifyEvent);
+    table->nNotifyMask = mask;
+    table->nEventPid = hEvent ? GetCurrentProcessId() : 0;
+    table->hEvent = HandleToULong(hEvent);
+    if (hEvent && table->nNotesTaken != table->nNotesQueued)
+        SetEvent(hEvent);  // what came before the event was set is still pending
+    return 1;
+}
+
+int CSimDriverApi::ReadNotification(int* type, uint8_t* data, int size, int* length)
+{
+    View table(m_nSimPid, false);
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpReadNotification);
+    if (!type || !data || !length || table->nNotesTaken == table->nNotesQueued)
+        return 0;
+    // A reader that fell more than a queue behind lost the oldest notes, as a driver's ring would.
+    if (table->nNotesQueued - table->nNotesTaken > SimDriverTable::kMaxNotes)
+        table->nNotesTaken = table->nNotesQueued - SimDriverTable::kMaxNotes;
+    const SimDriverTable::Note& note = table->Notes[table->nNotesTaken % SimDriverTable::kMaxNotes];
+    ++table->nNotesTaken;
+    const int n = note.nLength < size ? note.nLength : size;
+    *type = note.nType;
+    memcpy(data, note.Data, static_cast<size_t>(n > 0 ? n : 0));
+    *length = n > 0 ? n : 0;
+    return 1;
+}
+
+uint32_t CSimDriverApi::GetSampleRate()
 {
     View table(m_nSimPid, false);
     if (!table)
@@ -115,18 +262,46 @@ uint32_t CSimDriverApi::DrvGetSampleRate()
     return table->bDeviceOpen ? table->nSampleRate : 0;
 }
 
-void CSimDriverApi::DrvSetMixerGain(const uint8_t* crossPoint, uint32_t gain)
+int CSimDriverApi::GetDeviceProperties(SDriverDeviceProps* props)
 {
     View table(m_nSimPid, false);
-    if (!table || !crossPoint)
-        return;
+    if (!table)
+        return 0;
+    Log(table, SimDriverTable::kOpDeviceProps);
+    if (!props || OpenSlot(table) < 0)
+        return 0;
+    props->nVendorId = table->DeviceIds[0];
+    props->nProductId = table->DeviceIds[1];
+    props->nRevision = table->DeviceIds[2];
+    lstrcpynW(props->szSerial, table->szSerial, 128);
+    lstrcpynW(props->szManufacturer, table->szManufacturer, 128);
+    lstrcpynW(props->szProduct, table->szProduct, 128);
+    return 1;
+}
+
+uint32_t CSimDriverApi::GetCrossPointGain(const SCrossPoint* point)
+{
+    View table(m_nSimPid, false);
+    if (!table || !point)
+        return 0;
+    Log(table, SimDriverTable::kOpGetGain);
+    const int i = SimDriverTable::PointIndex(point->p, point->q, point->r, point->s);
+    return table->bDeviceOpen && i >= 0 ? table->Gains[i] : 0;
+}
+
+int CSimDriverApi::SetCrossPointGain(const SCrossPoint* point, uint32_t gain)
+{
+    View table(m_nSimPid, false);
+    if (!table || !point)
+        return 0;
     Log(table, SimDriverTable::kOpSetGain);
     if (!table->bDeviceOpen)
-        return;
-    const uint8_t p = crossPoint[0], q = crossPoint[1], r = crossPoint[2], s = crossPoint[3];
-    table->GainCalls[table->nGainCalls % SimDriverTable::kMaxGainCalls] = SimDriverTable::GainCall{p, q, r, s, gain};
+        return 0;
+    table->GainCalls[table->nGainCalls % SimDriverTable::kMaxGainCalls] =
+        SimDriverTable::GainCall{point->p, point->q, point->r, point->s, gain};
     ++table->nGainCalls;
-    const int i = SimDriverTable::PointIndex(p, q, r, s);
+    const int i = SimDriverTable::PointIndex(point->p, point->q, point->r, point->s);
     if (i >= 0)
         table->Gains[i] = gain;
+    return 1;
 }

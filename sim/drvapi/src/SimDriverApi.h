@@ -4,47 +4,47 @@
 // nothing open between calls, so a simulator may come and go.
 #include <cstdint>
 
-#include "DriverApi.h"
+#include "IDriverApi.h"
 
-class CSimDriverApi : public IVekDriverApi {
+class CSimDriverApi : public IDriverApi {
 public:
     static CSimDriverApi* Instance();
 
-    int __stdcall DrvReserved0() override { return 0; }
-    int __stdcall DrvReserved1() override { return 0; }
-    int __stdcall DrvInit(void* reserved, const wchar_t* apiPath) override;
-    void __stdcall DrvRelease() override;
-    int __stdcall DrvReserved4() override { return 0; }
-    int __stdcall DrvReserved5() override { return 0; }
-    int __stdcall DrvEnumerate() override;
-    int __stdcall DrvGetDeviceCount() override;
-    int __stdcall DrvOpenDevice(int index) override;
-    int __stdcall DrvIsDeviceOpen() override;
-    void __stdcall DrvCloseDevice() override;
-    int __stdcall DrvReserved11() override { return 0; }
-    int __stdcall DrvReserved12() override { return 0; }
-    int __stdcall DrvReserved13() override { return 0; }
-    int __stdcall DrvReserved14() override { return 0; }
-    int __stdcall DrvReserved15() override { return 0; }
-    int __stdcall DrvReserved16() override { return 0; }
-    int __stdcall DrvReserved17() override { return 0; }
-    int __stdcall DrvReserved18() override { return 0; }
-    int __stdcall DrvReserved19() override { return 0; }
-    int __stdcall DrvReserved20() override { return 0; }
-    int __stdcall DrvReserved21() override { return 0; }
-    int __stdcall DrvReserved22() override { return 0; }
-    int __stdcall DrvReserved23() override { return 0; }
-    uint32_t __stdcall DrvGetSampleRate() override;
-    int __stdcall DrvReserved25() override { return 0; }
-    int __stdcall DrvReserved26() override { return 0; }
-    int __stdcall DrvReserved27() override { return 0; }
-    void __stdcall DrvSetMixerGain(const uint8_t* crossPoint, uint32_t gain) override;
+    int __stdcall Reserved0() override { return 0; }
+    int __stdcall Reserved1() override { return 0; }
+    int __stdcall Init(const wchar_t* guid, const wchar_t* apiPath) override;
+    void __stdcall Release() override;
+    int __stdcall RegisterPnpMessage(int a, int b, HWND hWnd, UINT message) override;
+    int __stdcall UnregisterPnpMessage() override;
+    int __stdcall EnumDevices() override;
+    int __stdcall HasDevice() override;
+    int __stdcall OpenDevice(int index) override;
+    int __stdcall IsDeviceOpen() override;
+    void __stdcall CloseDevice() override;
+    int __stdcall IsOpenDevicePresent() override;
+    int __stdcall GetDriverInfo(SDriverInfo* info) override;
+    int __stdcall GetUsbBufferMs() override;
+    int __stdcall SetUsbBufferMs(int ms) override;
+    int __stdcall GetAsioBufferSize() override;
+    int __stdcall SetAsioBufferSize(int samples) override;
+    int __stdcall GetMinAsioBufferSize(uint32_t sampleRate) override;
+    int __stdcall SetNotifyEvent(int mask, HANDLE hEvent) override;
+    int __stdcall ReadNotification(int* type, uint8_t* data, int size, int* length) override;
+    int __stdcall Reserved20() override { return 0; }
+    int __stdcall Reserved21() override { return 0; }
+    int __stdcall Reserved22() override { return 0; }
+    int __stdcall Reserved23() override { return 0; }
+    uint32_t __stdcall GetSampleRate() override;
+    int __stdcall Reserved25() override { return 0; }
+    int __stdcall GetDeviceProperties(SDriverDeviceProps* props) override;
+    uint32_t __stdcall GetCrossPointGain(const SCrossPoint* point) override;
+    int __stdcall SetCrossPointGain(const SCrossPoint* point, uint32_t gain) override;
 
 private:
     CSimDriverApi() = default;
     // The process id of the simulator this driver serves; 0 when none runs.
     static uint32_t FindSimulator();
 
-    uint32_t m_nSimPid = 0;  // chosen at DrvInit
+    uint32_t m_nSimPid = 0;  // chosen at Init
     bool m_bInit = false;
 };

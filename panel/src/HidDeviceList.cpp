@@ -1,0 +1,60 @@
+#include "HidDeviceList.h"
+
+#include <cstring>
+
+#include "HidPorts.h"
+
+SHidDeviceList::SHidDeviceList() { InitializeCriticalSection(&lock); }
+
+SHidDeviceList::~SHidDeviceList()
+{
+    CloseHidDevice(*this);
+    DeleteCriticalSection(&lock);
+}
+
+int FindHidDevices(wchar_t (*paths)[SHidDeviceList::PATH_CHARS], uint16_t vid, uint16_t pid)
+{
+    return CHidPorts::Current().FindPaths(vid, pid, paths, SHidDeviceList::MAX_DEVICES);
+}
+
+int RefreshHidList(SHidDeviceList& list)
+{
+    CHidListLock hold(list);
+    memset(list.szPaths, 0, sizeof(list.szPaths));
+    const int found = FindHidDevices(list.szPaths, list.wVid, list.wPid);
+    list.nCount = found < SHidDeviceList::MAX_DEVICES ? found : SHidDeviceList::MAX_DEVICES;
+    return list.nCount;
+}
+
+void OpenHidDevice(int index, SHidDeviceList& list)
+{
+    CHidListLock hold(list);
+    if (index < 0 || index >= list.nCount)
+        return;
+    CloseHidDevice(list);
+    CProtocolQX47* protocol = new CProtocolQX47();
+    if (!protocol->Init(list.wVid, list.wPid, list.szPaths[index]) || !protocol->Open()) {
+        protocol->Close();
+        delete protocol;
+        return;
+    }
+    list.pProtocol = protocol;
+}
+
+void CloseHidDevice(SHidDeviceList& list)
+{
+    CHidListLock hold(list);
+    if (!list.pProtocol)
+        return;
+    list.pProtocol->Close();
+    delete list.pProtocol;
+    list.pProtocol = nullptr;
+}
+
+BOOL QueryHidInfo(SHidDeviceList& list, uint8_t* out, int kind)
+{
+    CHidListLock hold(list);
+    return list.pProtocol ? list.pProtocol->GetInfo(kind, out, 1) : FALSE;
+}
+
+BOOL RegisterHidNotification(HWND hWnd) { return CHidPorts::RegisterNotification(hWnd) ? TRUE : FALSE; }

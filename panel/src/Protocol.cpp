@@ -1,0 +1,10 @@
+#include "Protocol.h"
+
+#include "CheckTable.h"
+
+BOOL CProtocol::CheckReply(const uint8_t* reply, uint8_t command, int len)
+{
+    if (!reply || len < 0 || len > PAYLOAD - 1)
+        return FALSE;
+    return CheckTableSum(reply, len) == reply[PAYLOAD - 1] && reply[0] == command && reply[3] == 0xFF;
+}
