@@ -169,12 +169,13 @@ bool SilentBlock(const CSimCapture& capture, uint32_t first, int32_t frames, uin
 }
 
 // One run of a graph as the card recorded it, block by block and channel by channel: the graph's
-// result, silence where the result should have sounded (a block the work thread finished after
-// the card had played its half), or anything else, which no timing excuses.
+// result; a late block (the work thread finished after the card had played its half): silence,
+// or the graph's result two blocks back when the block ended after the card's next switch to
+// that half; or anything else, which no timing excuses.
 struct SRecorded
 {
     int wrong = 0;
-    int silentInstead = 0;
+    int lateInstead = 0;
     uint32_t outputReadyCalls = 0;
 };
 
@@ -185,11 +186,14 @@ SRecorded Record(const CSimCapture& capture, uint32_t blocks, int32_t frames, co
         for (uint32_t ch = 0; ch < 2; ++ch)
         {
             const uint32_t first = b * frames;
-            if (Mismatches(capture, frames, ch, ch ? c.out1 : c.out0, first) == 0)
+            const Expect& expect = ch ? c.out1 : c.out0;
+            if (Mismatches(capture, frames, ch, expect, first) == 0)
                 continue;
-            const bool silent = SilentBlock(capture, first, frames, ch);
-            r.silentInstead += silent ? 1 : 0;
-            r.wrong += silent ? 0 : 1;
+            const Expect twoBack = [&](uint32_t f) { return expect(f - 2 * frames); };
+            const bool late = SilentBlock(capture, first, frames, ch) ||
+                              (b >= 2 && Mismatches(capture, frames, ch, twoBack, first) == 0);
+            r.lateInstead += late ? 1 : 0;
+            r.wrong += late ? 0 : 1;
         }
     r.outputReadyCalls = capture.Header().outputReadyCalls;
     return r;
@@ -236,10 +240,10 @@ TEST_P(AudioGraphTable, CardRecordsWhatTheGraphMakes)
         {
             r = RunGraph(c, threaded, blocks, frames);
             ASSERT_EQ(r.wrong, 0);
-            if (r.silentInstead == 0 && r.outputReadyCalls == blocks)
+            if (r.lateInstead == 0 && r.outputReadyCalls == blocks)
                 break;
         }
-        EXPECT_EQ(r.silentInstead, 0);
+        EXPECT_EQ(r.lateInstead, 0);
         EXPECT_EQ(r.outputReadyCalls, blocks);
     }
 }
