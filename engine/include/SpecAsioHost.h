@@ -81,6 +81,6 @@ private:
     float* m_pInputStore[MAX_USED_CHANNELS];       // owned, FLOAT_BUFFER_SAMPLES each
     int m_nBlockHalf;                              // half of the block being processed
     std::atomic<int> m_nOutputWriters;
-    std::atomic<int> m_bHalfWriting[2];           // 1 while a writer owns the half
+    std::atomic<int> m_bHalfWriting[2];            // 1 while a writer owns the half
     std::atomic<int> m_bOutputsOpen;
 };
