@@ -72,12 +72,15 @@ private:
     void ConvertOutput(int nChannel, const float* pSource, int nHalf);
     void SilenceHalf(int nHalf);
     // The driver's buffers are written only between Open and Close: writers announce themselves,
-    // and Close waits for the (short, bounded) conversions in flight.
-    bool BeginOutputWrite();
-    void EndOutputWrite() { m_nOutputWriters.fetch_sub(1); }
+    // and Close waits for the (short, bounded) conversions in flight. One writer at a time owns a
+    // half: a block that ends late and the driver silencing that half for a dropped block would
+    // otherwise interleave their channels; the one that finds the half taken leaves it alone.
+    bool BeginOutputWrite(int nHalf);
+    void EndOutputWrite(int nHalf);
 
     float* m_pInputStore[MAX_USED_CHANNELS];       // owned, FLOAT_BUFFER_SAMPLES each
     int m_nBlockHalf;                              // half of the block being processed
     std::atomic<int> m_nOutputWriters;
+    std::atomic<int> m_bHalfWriting[2];            // 1 while a writer owns the half
     std::atomic<int> m_bOutputsOpen;
 };

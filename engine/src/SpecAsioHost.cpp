@@ -12,6 +12,8 @@ CSpecAsioHost::CSpecAsioHost(HWND hRackWnd)
     memset(m_pInputStore, 0, sizeof(m_pInputStore));
     memset(m_pOutputSources, 0, sizeof(m_pOutputSources));
     memset(m_ChannelEnable, 1, sizeof(m_ChannelEnable));
+    for (std::atomic<int>& bWriting : m_bHalfWriting)
+        bWriting.store(0);
     m_pZeroBuffer = (float*)calloc(FLOAT_BUFFER_SAMPLES, sizeof(float));
 }
 
@@ -94,13 +96,20 @@ void CSpecAsioHost::ConvertInputs(int nHalf)
     }
 }
 
-bool CSpecAsioHost::BeginOutputWrite()
+bool CSpecAsioHost::BeginOutputWrite(int nHalf)
 {
     m_nOutputWriters.fetch_add(1);
-    if (m_bOutputsOpen.load())
+    int nFree = 0;
+    if (m_bOutputsOpen.load() && m_bHalfWriting[nHalf].compare_exchange_strong(nFree, 1))
         return true;
     m_nOutputWriters.fetch_sub(1);
     return false;
+}
+
+void CSpecAsioHost::EndOutputWrite(int nHalf)
+{
+    m_bHalfWriting[nHalf].store(0);
+    m_nOutputWriters.fetch_sub(1);
 }
 
 void CSpecAsioHost::ConvertOutput(int nChannel, const float* pSource, int nHalf)
@@ -125,22 +134,23 @@ void CSpecAsioHost::SetOutputSource(int nChannel, float* pSource)
 // A channel without a source plays silence: keeping the buffer would repeat the last audio.
 void CSpecAsioHost::WriteOutputs()
 {
-    if (!BeginOutputWrite())
+    const int nHalf = m_nBlockHalf;
+    if (!BeginOutputWrite(nHalf))
         return;
     for (long j = 0; j < m_lOutputBuffers; ++j)
-        ConvertOutput((int)j, m_pOutputSources[j] ? m_pOutputSources[j] : m_pZeroBuffer, m_nBlockHalf);
+        ConvertOutput((int)j, m_pOutputSources[j] ? m_pOutputSources[j] : m_pZeroBuffer, nHalf);
     if (m_bPostOutput)
         OutputReady();
-    EndOutputWrite();
+    EndOutputWrite(nHalf);
 }
 
 void CSpecAsioHost::SilenceHalf(int nHalf)
 {
-    if (!BeginOutputWrite())
+    if (!BeginOutputWrite(nHalf))
         return;
     for (long j = 0; j < m_lOutputBuffers; ++j)
         ConvertOutput((int)j, m_pZeroBuffer, nHalf);
-    EndOutputWrite();
+    EndOutputWrite(nHalf);
 }
 
 void CSpecAsioHost::SilenceAllOutputs()
@@ -166,9 +176,14 @@ ASIOTime* CSpecAsioHost::BufferSwitchTimeInfo(ASIOTime* pTime, long lIndex, ASIO
     m_nBlockHalf = nHalf;
     const unsigned long ulTimeStamp = (unsigned long)(m_dNanoSeconds / 1000.0);
     if (bDirectProcess == ASIOTrue)
+    {
         pThread->ProcessInline(m_pInputBuffers, (int)m_lBufferSize, (int)m_lInputBuffers, ulTimeStamp);
-    else
-        pThread->HandOver(m_pInputBuffers, (int)m_lBufferSize, (int)m_lInputBuffers, ulTimeStamp);
+        return pTime;
+    }
+    // The work thread may miss the card's next switch: the half then plays silence, not the
+    // audio of two blocks before that it still holds.
+    SilenceHalf(nHalf);
+    pThread->HandOver(m_pInputBuffers, (int)m_lBufferSize, (int)m_lInputBuffers, ulTimeStamp);
     return pTime;
 }
 

@@ -151,31 +151,63 @@ const SGraphCase kGraphs[] = {
 };
 
 // Frames whose captured sample differs from the expected value.
-int Mismatches(const CSimCapture& capture, uint32_t frames, uint32_t channel, const Expect& expect)
+int Mismatches(const CSimCapture& capture, uint32_t frames, uint32_t channel, const Expect& expect,
+               uint32_t first = 0)
 {
     int bad = 0;
-    for (uint32_t f = 0; f < frames; ++f)
+    for (uint32_t f = first; f < first + frames; ++f)
         bad += std::fabs(capture.Sample(f, channel) - expect(f)) > 1e-5 ? 1 : 0;
     return bad;
 }
 
-class AudioGraphTable : public AudioGraphTest, public ::testing::WithParamInterface<bool>
+bool SilentBlock(const CSimCapture& capture, uint32_t first, int32_t frames, uint32_t channel)
 {
+    for (uint32_t f = first; f < first + (uint32_t)frames; ++f)
+        if (capture.Sample(f, channel) != 0.0)
+            return false;
+    return true;
+}
+
+// One run of a graph as the card recorded it, block by block and channel by channel: the graph's
+// result; a late block (the work thread finished after the card had played its half): silence,
+// or the graph's result two blocks back when the block ended after the card's next switch to
+// that half; or anything else, which no timing excuses.
+struct SRecorded
+{
+    int wrong = 0;
+    int lateInstead = 0;
+    uint32_t outputReadyCalls = 0;
 };
 
-TEST_P(AudioGraphTable, CardRecordsWhatTheGraphMakes)
+SRecorded Record(const CSimCapture& capture, uint32_t blocks, int32_t frames, const SGraphCase& c)
 {
-    const bool threaded = GetParam();
-    // Threaded blocks are long (43 ms) so that the work thread writes each block before the card
-    // plays it even on a busy machine.
-    const uint32_t blocks = threaded ? 6 : 16;
-    const int32_t frames = threaded ? 2048 : 256;
-    for (const SGraphCase& c : kGraphs)
+    SRecorded r;
+    for (uint32_t b = 0; b < blocks; ++b)
+        for (uint32_t ch = 0; ch < 2; ++ch)
+        {
+            const uint32_t first = b * frames;
+            const Expect& expect = ch ? c.out1 : c.out0;
+            if (Mismatches(capture, frames, ch, expect, first) == 0)
+                continue;
+            const Expect twoBack = [&](uint32_t f) { return expect(f - 2 * frames); };
+            const bool late = SilentBlock(capture, first, frames, ch) ||
+                              (b >= 2 && Mismatches(capture, frames, ch, twoBack, first) == 0);
+            r.lateInstead += late ? 1 : 0;
+            r.wrong += late ? 0 : 1;
+        }
+    r.outputReadyCalls = capture.Header().outputReadyCalls;
+    return r;
+}
+
+class AudioGraphTable : public AudioGraphTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    SRecorded RunGraph(const SGraphCase& c, bool threaded, uint32_t blocks, int32_t frames)
     {
-        SCOPED_TRACE(c.what);
         const std::wstring mapping = Configure(threaded, blocks, frames);
         CEngineRig rig;
-        ASSERT_TRUE(rig.Open());
+        if (!rig.Open())
+            return SRecorded{1};
         c.build(rig);
         rig.thread->StartEffect(1);
         if (c.late)
@@ -184,13 +216,35 @@ TEST_P(AudioGraphTable, CardRecordsWhatTheGraphMakes)
             c.late(rig);
             rig.thread->StartEffect(0);
         }
-        ASSERT_TRUE(rig.asio->Start());
         CSimCapture capture(mapping);
-        ASSERT_TRUE(capture.IsOpen());
-        ASSERT_TRUE(capture.WaitFrames(blocks * frames, 20000));
-        EXPECT_EQ(Mismatches(capture, blocks * frames, 0, c.out0), 0);
-        EXPECT_EQ(Mismatches(capture, blocks * frames, 1, c.out1), 0);
-        EXPECT_EQ(capture.Header().outputReadyCalls, blocks);
+        if (!rig.asio->Start() || !capture.IsOpen() || !capture.WaitFrames(blocks * frames, 20000))
+            return SRecorded{1};
+        return Record(capture, blocks, frames, c);
+    }
+};
+
+// Direct processing runs inside the card's switch, so every block is on time. The work thread
+// can be late on a busy machine: a run with a late block is tried again, but a wrong sample in
+// any run fails.
+TEST_P(AudioGraphTable, CardRecordsWhatTheGraphMakes)
+{
+    const bool threaded = GetParam();
+    const uint32_t blocks = threaded ? 6 : 16;
+    const int32_t frames = threaded ? 2048 : 256;
+    const int runs = threaded ? 5 : 1;
+    for (const SGraphCase& c : kGraphs)
+    {
+        SCOPED_TRACE(c.what);
+        SRecorded r;
+        for (int run = 0; run < runs; ++run)
+        {
+            r = RunGraph(c, threaded, blocks, frames);
+            ASSERT_EQ(r.wrong, 0);
+            if (r.lateInstead == 0 && r.outputReadyCalls == blocks)
+                break;
+        }
+        EXPECT_EQ(r.lateInstead, 0);
+        EXPECT_EQ(r.outputReadyCalls, blocks);
     }
 }
 
@@ -204,12 +258,15 @@ INSTANTIATE_TEST_SUITE_P(DirectAndThreaded, AudioGraphTable, ::testing::Values(f
 // the same on both outputs, and no input block may be heard twice.
 TEST_F(AudioGraphTest, DroppedBlocksNeitherTearTheRunningBlockNorRepeatAudio)
 {
-    const uint32_t blocks = 60;
-    const int32_t frames = 512;   // 10.7 ms; the slow plug-in takes 25 ms
+    // 42.7 ms blocks and a 100 ms plug-in: a block ends a third of a period after the second
+    // switch that came while it ran, far from the card's switches on either side. The blocks
+    // stay within one second of input, so every input block has a position of its own.
+    const uint32_t blocks = 23;
+    const int32_t frames = 2048;
     const std::wstring mapping = Configure(true, blocks, frames);
     CEngineRig rig;
     ASSERT_TRUE(rig.Open());
-    CSmpEffect* slow = rig.Load("QxTestSlow.dll", 0.025f);
+    CSmpEffect* slow = rig.Load("QxTestSlow.dll", 0.1f);
     CSmpEffect* gain = rig.Load("QxTestGain.dll", 0.5f);
     ASSERT_TRUE(slow && gain);
     CEngineRig::Link(rig.input, 0, slow, 0);
@@ -299,11 +356,12 @@ TEST_F(AudioGraphTest, WaitBlockDoneIsBoundedAndTellsWhetherABlockStillRuns)
 }
 
 // Outputs at or above the input count have no input to copy; with processing off they too must
-// go silent instead of looping the last audio.
+// go silent instead of looping the last audio, also when the work thread is late.
 TEST_F(AudioGraphTest, StoppedProcessingSilencesEveryOutput)
 {
-    const uint32_t blocks = 40;
+    const uint32_t blocks = 2000;
     const int32_t frames = 256;
+    const uint32_t after = 16;
     const std::wstring mapping = Configure(true, blocks, frames, 4);
     CEngineRig rig;
     ASSERT_TRUE(rig.Open());
@@ -315,14 +373,24 @@ TEST_F(AudioGraphTest, StoppedProcessingSilencesEveryOutput)
     rig.thread->StartEffect(1);
     ASSERT_TRUE(rig.asio->Start());
     CSimCapture capture(mapping);
-    ASSERT_TRUE(capture.WaitFrames(8 * frames, 5000));
+    ASSERT_TRUE(capture.IsOpen());
+    // The graph is heard first: a whole block of the input on output 2.
+    uint32_t checked = 0;
+    const bool heard = WaitFor(
+        [&] {
+            for (const uint32_t done = capture.Header().framesCaptured / frames; checked < done; ++checked)
+                if (Mismatches(capture, frames, 2, [](uint32_t f) { return In(0, f); }, checked * frames) == 0)
+                    return true;
+            return false;
+        },
+        10000);
+    ASSERT_TRUE(heard);
     ASSERT_EQ(rig.thread->WaitBlockDone(), 1);
     const uint32_t stoppedAt = capture.Header().framesCaptured / frames + 2;
-    ASSERT_TRUE(capture.WaitFrames(blocks * frames, 5000));
-    ASSERT_LT(stoppedAt, blocks);
-    EXPECT_EQ(Mismatches(capture, 4 * frames, 2, [](uint32_t f) { return In(0, f); }), 0);
+    ASSERT_LT(stoppedAt + after, blocks);
+    ASSERT_TRUE(capture.WaitFrames((stoppedAt + after) * frames, 10000));
     int loud = 0;
-    for (uint32_t f = stoppedAt * frames; f < blocks * frames; ++f)
+    for (uint32_t f = stoppedAt * frames; f < (stoppedAt + after) * frames; ++f)
         for (uint32_t c = 0; c < 4; ++c)
             loud += capture.Sample(f, c) != 0.0 ? 1 : 0;
     EXPECT_EQ(loud, 0);
