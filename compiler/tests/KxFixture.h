@@ -55,10 +55,10 @@ struct FakePlugin
     int vendorVersion = 100;
 };
 
-// The plug-in's record and arrays (its vectors) from the spec.
+// The plug-in's record and arrays (its vectors) as the RecordSpec describes them.
 void FillFakePlugin(FakePlugin& p, const RecordSpec& spec);
 // Loads an effect of the plug-in for the graph of ctx as the engine loads one (precompile
-// callbacks 0 and 1), pins and identity from the spec, its record whatever the plug-in's record
+// callbacks 0 and 1), pins and identity as the RecordSpec gives them, its record whatever the plug-in's record
 // says; null when refused. The plug-in must outlive the node.
 CSmpEffect* LoadFakeKx(DspContext& ctx, FakePlugin& plugin, const RecordSpec& spec, int nId);
 
