@@ -2,6 +2,7 @@
 #include "CDC.h"
 #include "CGdiObject.h"
 #include "CMenu.h"
+#include "CImageList.h"
 
 namespace
 {
@@ -30,6 +31,12 @@ void ReleaseTempMenu(CMenu* pMenu)
     pMenu->m_hMenu = NULL;
     delete pMenu;
 }
+
+void ReleaseTempImageList(CImageList* pImageList)
+{
+    pImageList->m_hImageList = NULL;
+    delete pImageList;
+}
 } // namespace
 
 ThreadHandleMaps::ThreadHandleMaps()
@@ -37,6 +44,7 @@ ThreadHandleMaps::ThreadHandleMaps()
     m_dcs.SetRelease(ReleaseTempDC);
     m_objects.SetRelease(ReleaseTempObject);
     m_menus.SetRelease(ReleaseTempMenu);
+    m_imageLists.SetRelease(ReleaseTempImageList);
 }
 
 ThreadHandleMaps& ThreadHandleMaps::Current()
