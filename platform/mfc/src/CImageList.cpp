@@ -4,16 +4,6 @@
 #include "CDC.h"
 #include "ThreadHandleMaps.h"
 
-namespace
-{
-CImageList* MakeTempImageList(HIMAGELIST hImageList)
-{
-    CImageList* pImageList = new CImageList;
-    pImageList->m_hImageList = hImageList;
-    return pImageList;
-}
-} // namespace
-
 CImageList::CImageList() : m_hImageList(NULL) {}
 
 CImageList::~CImageList()
@@ -41,7 +31,7 @@ CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList)
 {
     if (hImageList == NULL)
         return NULL;
-    return ThreadHandleMaps::Current().m_imageLists.FromHandle(hImageList, MakeTempImageList);
+    return ThreadHandleMaps::Current().m_imageLists.FromHandle(hImageList, MakeTempWrapper<CImageList, HIMAGELIST, &CImageList::m_hImageList>);
 }
 
 CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList)

@@ -276,3 +276,57 @@ TEST_F(CommonDialogTest, FontDialogStartsFromTheGivenFontAndGivesItBack)
     dlg.GetCurrentFont(&chosen);
     EXPECT_EQ(-16, chosen.lfHeight);
 }
+
+// What the dialog leaves in the buffer, walked without a dialog: single names, several names,
+// a folder at a drive's root, nothing.
+TEST(FileDialogBufferTest, NamesAreWalkedAsFullPaths)
+{
+    struct
+    {
+        const char* szCase;
+        DWORD dwFlags;
+        std::wstring buffer;   // with its zero separators
+        std::vector<std::wstring> paths;
+        LPCWSTR pszFileName;
+        LPCWSTR pszFileExt;
+        LPCWSTR pszFileTitle;
+    } const cases[] = {
+        {"one name", 0, std::wstring(L"C:\\my.dir\\take.kz\0", 18), {L"C:\\my.dir\\take.kz"}, L"take.kz", L"kz", L"take"},
+        {"one name, no extension", 0, std::wstring(L"C:\\my.dir\\take\0", 15), {L"C:\\my.dir\\take"}, L"take", L"",
+         L"take"},
+        {"one of a multiple selection", OFN_ALLOWMULTISELECT, std::wstring(L"C:\\d\\a.txt\0\0", 12), {L"C:\\d\\a.txt"},
+         L"a.txt", L"txt", L"a"},
+        {"several", OFN_ALLOWMULTISELECT, std::wstring(L"C:\\d\0a.txt\0b c.txt\0\0", 20),
+         {L"C:\\d\\a.txt", L"C:\\d\\b c.txt"}, L"", L"", L""},
+        {"several at a root", OFN_ALLOWMULTISELECT, std::wstring(L"C:\\\0a\0b\0\0", 9), {L"C:\\a", L"C:\\b"}, L"", L"",
+         L""},
+        {"nothing", OFN_ALLOWMULTISELECT, std::wstring(L"\0\0", 2), {}, L"", L"", L""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szCase);
+        std::vector<wchar_t> buffer(c.buffer.begin(), c.buffer.end());
+        buffer.resize(buffer.size() + 8, L'\0');
+        CFileDialog dlg(TRUE, NULL, NULL, c.dwFlags);
+        dlg.m_ofn.lpstrFile = buffer.data();
+        dlg.m_ofn.nMaxFile = (DWORD)buffer.size();
+        std::vector<std::wstring> paths;
+        for (POSITION pos = dlg.GetStartPosition(); pos != NULL && paths.size() < 10;)
+            paths.push_back((LPCWSTR)dlg.GetNextPathName(pos));
+        EXPECT_EQ(c.paths, paths);
+        EXPECT_STREQ(c.pszFileName, dlg.GetFileName());
+        EXPECT_STREQ(c.pszFileExt, dlg.GetFileExt());
+        EXPECT_STREQ(c.pszFileTitle, dlg.GetFileTitle());
+    }
+}
+
+TEST(FileDialogBufferTest, FilterBarsBecomeTheSeparatorsTheSystemReads)
+{
+    CFileDialog dlg(TRUE, NULL, NULL, 0, L"Text (*.txt)|*.txt|All (*.*)|*.*||");
+    LPCWSTR pszFilter = dlg.m_ofn.lpstrFilter;
+    ASSERT_NE(nullptr, pszFilter);
+    std::vector<std::wstring> parts;
+    for (LPCWSTR p = pszFilter; *p != 0; p += wcslen(p) + 1)
+        parts.push_back(p);
+    EXPECT_EQ((std::vector<std::wstring>{L"Text (*.txt)", L"*.txt", L"All (*.*)", L"*.*"}), parts);
+}
