@@ -29,25 +29,15 @@ protected:
     // A dialog of the system (the colour dialog) that the gallery owns, or NULL.
     HWND OwnedDialog() const
     {
-        struct Search
+        for (HWND hWnd = ::GetTopWindow(NULL); hWnd != NULL; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
         {
-            HWND hOwner;
-            HWND hFound;
-        } search = {m_dlg.m_hWnd, NULL};
-        ::EnumThreadWindows(::GetCurrentThreadId(),
-                            [](HWND hWnd, LPARAM lParam) -> BOOL {
-                                Search* pSearch = (Search*)lParam;
-                                if (::GetWindow(hWnd, GW_OWNER) == pSearch->hOwner && ::IsWindowVisible(hWnd))
-                                {
-                                    wchar_t szClass[16] = {};
-                                    ::GetClassNameW(hWnd, szClass, 16);
-                                    if (lstrcmpW(szClass, L"#32770") == 0)
-                                        pSearch->hFound = hWnd;
-                                }
-                                return pSearch->hFound == NULL;
-                            },
-                            (LPARAM)&search);
-        return search.hFound;
+            wchar_t szClass[16] = {};
+            ::GetClassNameW(hWnd, szClass, 16);
+            if (::GetWindow(hWnd, GW_OWNER) == m_dlg.m_hWnd && ::IsWindowVisible(hWnd) &&
+                lstrcmpW(szClass, L"#32770") == 0)
+                return hWnd;
+        }
+        return NULL;
     }
 
     static CPoint Centre(const CWnd& control)
