@@ -34,3 +34,6 @@
 #include "IUINotify.h"
 #include "IUIBuilder.h"
 #include "UIManager.h"
+#include "UICommonBuilder.h"
+#include "UICommonNotify.h"
+#include "UIDialogBase.h"
