@@ -42,8 +42,20 @@ int CDemoWindow::OnInitDialogUI()
     CResourceManager* pResources = CResourceManager::GetInstance();
     pResources->SetMainHWND(m_pManager->GetHwnd());
     pResources->SetSkinImage(kSkins[m_nSkin], FALSE);
+    CenterOnWorkArea();
     m_pManager->Invalidate();
     return 1;
+}
+
+void CDemoWindow::CenterOnWorkArea()
+{
+    // The window got its size after the dialog placed itself; place it again.
+    RECT rcWork = {0, 0, 800, 600};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &rcWork, 0);
+    const CRect rcClient = m_pManager->GetClientRect();
+    const int x = rcWork.left + (rcWork.right - rcWork.left - rcClient.Width()) / 2;
+    const int y = rcWork.top + (rcWork.bottom - rcWork.top - rcClient.Height()) / 2;
+    ::SetWindowPos(m_pManager->GetHwnd(), NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 void CDemoWindow::NextSkin()

@@ -22,6 +22,7 @@ public:
 
 private:
     void NextSkin();
+    void CenterOnWorkArea();
 
     CUIManager m_manager;
     CWnd* m_pDialog;

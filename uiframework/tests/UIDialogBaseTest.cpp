@@ -45,6 +45,7 @@ public:
 
     void InitUI(CUIManager* pManager) override
     {
+        visibleAtBuild = IsWindowVisible(pManager->GetHwnd()) != FALSE;
         CUICommonBuilder::InitUI(pManager);
         // The standard root swapped for a counting one with the same caption.
         CUIDialog* standard = m_pRootDlg;
@@ -87,6 +88,7 @@ public:
     LiveRoot* countingRoot = nullptr;
     LiveButton* button = nullptr;
     std::vector<int> events;
+    bool visibleAtBuild = false;
     bool closeVeto = false;
     bool closeOnClick = false;
     int mapHeldAtRelease = -1;
@@ -165,7 +167,11 @@ TEST_F(HostDialog, ModelessRunFromOpenToRelease)
               DWORD(WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU));
     EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
     EXPECT_EQ(WindowRect(hWnd).Size(), CSize(1000, 700));
+    #if QX47_COMPACT
+    uitest::SaveScreenshot(hWnd, L"CplLumarel-hostdialog");
+#else
     uitest::SaveScreenshot(hWnd, L"Lumarel-hostdialog");
+#endif
 
     w.closeVeto = true;
     SendMessageW(hWnd, WM_CLOSE, 0, 0);
@@ -201,6 +207,12 @@ TEST_F(HostDialog, ModalRunHandsOutTheRunningDialog)
               DWORD(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN));
     EXPECT_FALSE(IsWindow(seen));
     EXPECT_EQ(std::count(w.events.begin(), w.events.end(), int(UIEVENT_CLOSE)), 1);
+    // The compact build shows the window before building its tree; the full one after.
+#if QX47_COMPACT
+    EXPECT_TRUE(w.visibleAtBuild);
+#else
+    EXPECT_FALSE(w.visibleAtBuild);
+#endif
 }
 
 TEST_F(HostDialog, WithoutAManagerTheRunEndsAfterTheErrorBox)
@@ -354,7 +366,11 @@ TEST_F(HostDialog, ToolTipAfterTheHoverTimeBesideTheCursor)
     const CRect tipRect = WindowRect(tip);
     EXPECT_NEAR(tipRect.left, target.x + 15, 2);
     EXPECT_NEAR(tipRect.top, target.y + 25, 2);
+    #if QX47_COMPACT
+    uitest::SaveScreenshot(hWnd, L"CplLumarel-hostdialog-tip");
+#else
     uitest::SaveScreenshot(hWnd, L"Lumarel-hostdialog-tip");
+#endif
 
     // Leaving the window hides it.
     SetCursorPos(5, 5);
