@@ -27,6 +27,8 @@ struct CInput
 {
     HWND hWnd;
     void Send(UINT msg, WPARAM flags, int x, int y);
+    // Delivered at once, with nothing else dispatched (so no paint happens before the caller's).
+    void SendNow(UINT msg, WPARAM flags, int x, int y) { ::SendMessage(hWnd, msg, flags, MAKELPARAM(x, y)); }
     void Down(int x, int y, WPARAM flags = 0) { Send(WM_LBUTTONDOWN, flags | MK_LBUTTON, x, y); }
     void Drag(int x, int y, WPARAM flags = 0) { Send(WM_MOUSEMOVE, flags | MK_LBUTTON, x, y); }
     void Hover(int x, int y, WPARAM flags = 0) { Send(WM_MOUSEMOVE, flags, x, y); }
