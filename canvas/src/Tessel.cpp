@@ -301,26 +301,25 @@ CString CTessel::AsioChannelTip(const CSmpEffect& effect, bool bInputPin, int nP
     return CString();
 }
 
+// The channel of the first entry of an ASIO node's pin-to-channel list that names the pin.
+template <class LIST> static int ChannelOfPin(const LIST& links, int nPin)
+{
+    for (int i = 0; i < (int)links.GetCount(); ++i)
+        if (links[i].nLinkIndex == nPin)
+            return links[i].nAsioChannel;
+    return -1;
+}
+
 int CTessel::GetInAsioChannelByLinkIndex(int nPin)
 {
     CSmpEffect* pNode = m_pPlugInList != NULL ? m_pPlugInList->GetPlugInByID(CSmpEffect::ASIO_INPUT_ID) : NULL;
-    if (pNode == NULL)
-        return -1;
-    for (int i = 0; i < (int)pNode->m_InLinkAsioList.GetCount(); ++i)
-        if (pNode->m_InLinkAsioList[i].nLinkIndex == nPin)
-            return pNode->m_InLinkAsioList[i].nAsioChannel;
-    return -1;
+    return pNode != NULL ? ChannelOfPin(pNode->m_InLinkAsioList, nPin) : -1;
 }
 
 int CTessel::GetOutAsioChannelByLinkIndex(int nPin)
 {
     CSmpEffect* pNode = m_pPlugInList != NULL ? m_pPlugInList->GetPlugInByID(CSmpEffect::ASIO_OUTPUT_ID) : NULL;
-    if (pNode == NULL)
-        return -1;
-    for (int i = 0; i < (int)pNode->m_OutLinkAsioList.GetCount(); ++i)
-        if (pNode->m_OutLinkAsioList[i].nLinkIndex == nPin)
-            return pNode->m_OutLinkAsioList[i].nAsioChannel;
-    return -1;
+    return pNode != NULL ? ChannelOfPin(pNode->m_OutLinkAsioList, nPin) : -1;
 }
 
 BOOL CTessel::IsThisChannelNoUsed(CSmpEffect& effect, int nPin)

@@ -200,13 +200,8 @@ TEST_F(TextNoteTest, UnterminatedTextIsDrawnWithinItsField)
     note.crColor = RGB(255, 255, 255);   // bytes FF FF FF 00 right after the text
     note.lfFont.lfHeight = -8;
     auto rightmostInk = [](std::function<void(HDC)> draw) {
-        HDC hScreen = ::GetDC(NULL);
-        HDC hMem = ::CreateCompatibleDC(hScreen);
-        HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, 3000, 20);
-        ::ReleaseDC(NULL, hScreen);
-        HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-        const RECT all = {0, 0, 3000, 20};
-        ::FillRect(hMem, &all, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+        CMemoryBitmap bitmap(3000, 20);
+        const HDC hMem = bitmap.hDC;
         ::SetBkMode(hMem, TRANSPARENT);
         draw(hMem);
         int right = -1;
@@ -214,9 +209,6 @@ TEST_F(TextNoteTest, UnterminatedTextIsDrawnWithinItsField)
             for (int y = 0; y < 20; ++y)
                 if (::GetPixel(hMem, x, y) != RGB(0, 0, 0))
                     right = x;
-        ::SelectObject(hMem, hOld);
-        ::DeleteObject(hBmp);
-        ::DeleteDC(hMem);
         return right;
     };
     CDrawTextObject layer;

@@ -54,6 +54,21 @@ private:
     BYTE m_keys[256];
 };
 
+// A bitmap of cx by cy pixels in a memory DC, filled black, for drawing that a test reads back.
+class CMemoryBitmap
+{
+public:
+    CMemoryBitmap(int cx, int cy);
+    ~CMemoryBitmap();
+    CMemoryBitmap(const CMemoryBitmap&) = delete;
+    CMemoryBitmap& operator=(const CMemoryBitmap&) = delete;
+    HDC hDC;
+
+private:
+    HBITMAP m_hBitmap;
+    HGDIOBJ m_hOld;
+};
+
 // Moves the real cursor away from the test windows, so that no real mouse move reaches them.
 void ParkCursor();
 // The canvas pixel colour the view shows at a client point (from the screen).
