@@ -16,6 +16,7 @@
 #include "Language.h"
 #include "QxTestKxControl.h"
 #include "TestGraphHost.h"
+#include "uitest/MessagePump.h"
 
 namespace
 {
@@ -76,9 +77,8 @@ protected:
         DownloadTest::SetUp();
         s_pThis = this;
         s_bPumpInBox = false;
-        s_FlagInBox.clear();
+        s_BoxVisits.clear();
         s_FlagAtCutNotice.clear();
-        s_HeadersInBox.clear();
         m_pKx = new SonaferDealEntry(nullptr, 1);
         m_pKx->SetLinkDataCount(&m_Dsp);
         s_OldView = reinterpret_cast<WNDPROC>(
@@ -177,19 +177,45 @@ protected:
     }
 
     // The compiler's message box: recorded, and while asked, held open with the UI thread's
-    // messages pumped for longer than the sender's 200 ms timer, as a modal box does.
+    // messages pumped, as a modal box does, until the sender's timer has fired in it.
     static int RecordingBox(HWND, const wchar_t* text, const wchar_t*, UINT)
     {
         s_BoxTexts.push_back(text ? text : L"");
         if (s_bPumpInBox && s_pThis != nullptr)
-        {
-            s_FlagInBox.push_back(s_pThis->m_Dsp.m_bCompileDone);
-            const int headers = static_cast<int>(s_pThis->Memory(s_pThis->m_nCard).Headers.size());
-            Pump(700);
-            s_FlagInBox.push_back(s_pThis->m_Dsp.m_bCompileDone);
-            s_HeadersInBox.push_back(static_cast<int>(s_pThis->Memory(s_pThis->m_nCard).Headers.size()) - headers);
-        }
+            s_BoxVisits.push_back(s_pThis->HoldBoxOpen());
         return IDOK;
+    }
+
+    // What the box saw while it was open.
+    struct BoxVisit
+    {
+        int flagBefore, flagAfter;
+        bool timerFired; // the sender's timer went off while the box was open
+        bool rearmed;    // ... and the sender armed it again instead of taking the lists
+        int newHeaders;  // transfers that reached the card meanwhile
+    };
+
+    BoxVisit HoldBoxOpen()
+    {
+        BoxVisit visit{m_Dsp.m_bCompileDone, 0, false, false, 0};
+        const size_t headers = Memory(m_nCard).Headers.size();
+        s_nSenderTicks = 0;
+        const uitest::MessageFilter old = uitest::SetMessageFilter(&CountSenderTicks);
+        visit.timerFired = uitest::WaitFor([] { return s_nSenderTicks > 0; });
+        uitest::SetMessageFilter(old);
+        visit.rearmed = Sender().m_nTimer != 0;
+        visit.flagAfter = m_Dsp.m_bCompileDone;
+        visit.newHeaders = static_cast<int>(Memory(m_nCard).Headers.size() - headers);
+        return visit;
+    }
+
+    // Counts the sender's timer messages and lets them through.
+    static BOOL WINAPI CountSenderTicks(MSG* msg)
+    {
+        if (msg->message == WM_TIMER && msg->hwnd == nullptr && s_pThis != nullptr &&
+            msg->wParam == s_pThis->Sender().m_nTimer)
+            ++s_nSenderTicks;
+        return FALSE;
     }
 
     // Notes the compile-finished flag when the compiler reports cut links.
@@ -207,14 +233,18 @@ protected:
 
     static DspManagerTest* s_pThis;
     static bool s_bPumpInBox;
-    static std::vector<int> s_FlagInBox, s_FlagAtCutNotice, s_HeadersInBox;
+    static std::vector<BoxVisit> s_BoxVisits;
+    static std::vector<int> s_FlagAtCutNotice;
+    static int s_nSenderTicks;
     static WNDPROC s_OldView;
     static int s_nCopies;
 };
 
 DspManagerTest* DspManagerTest::s_pThis = nullptr;
 bool DspManagerTest::s_bPumpInBox = false;
-std::vector<int> DspManagerTest::s_FlagInBox, DspManagerTest::s_FlagAtCutNotice, DspManagerTest::s_HeadersInBox;
+std::vector<DspManagerTest::BoxVisit> DspManagerTest::s_BoxVisits;
+std::vector<int> DspManagerTest::s_FlagAtCutNotice;
+int DspManagerTest::s_nSenderTicks = 0;
 WNDPROC DspManagerTest::s_OldView = nullptr;
 int DspManagerTest::s_nCopies = 0;
 
@@ -488,7 +518,7 @@ TEST_F(DspManagerTest, CompilerReportsReachTheBoxAndTheView)
     EXPECT_EQ(1, m_Dsp.m_bCompileDone);
 }
 
-// A compiler message box that stays open longer than the sender's timer, during a compile that
+// A compiler message box that stays open until the sender's timer has fired, during a compile that
 // follows an edit already handed to the sender: the sender waits for the compile to finish,
 // and afterwards the card holds exactly the final program.
 TEST_F(DspManagerTest, MessageBoxDuringACompileHoldsTheSenderBack)
@@ -508,8 +538,13 @@ TEST_F(DspManagerTest, MessageBoxDuringACompileHoldsTheSenderBack)
     s_bPumpInBox = false;
     ASSERT_EQ(1u, s_BoxTexts.size());
     EXPECT_EQ(Text(507), s_BoxTexts[0]);
-    EXPECT_EQ((std::vector<int>{0, 0}), s_FlagInBox) << "unfinished while the box was open";
-    EXPECT_EQ(std::vector<int>{0}, s_HeadersInBox) << "nothing went to the card meanwhile";
+    ASSERT_EQ(1u, s_BoxVisits.size());
+    const BoxVisit& visit = s_BoxVisits[0];
+    EXPECT_EQ(0, visit.flagBefore) << "unfinished while the box was open";
+    EXPECT_EQ(0, visit.flagAfter) << "unfinished while the box was open";
+    ASSERT_TRUE(visit.timerFired) << "the sender's timer went off during the compile";
+    EXPECT_TRUE(visit.rearmed) << "the sender waited for the compile instead of taking the lists";
+    EXPECT_EQ(0, visit.newHeaders) << "nothing went to the card meanwhile";
     EXPECT_EQ(1, m_Dsp.m_bCompileDone);
 
     ASSERT_TRUE(WaitUntil([&] { return Sender().IsIdle() && Memory(m_nCard).Headers.size() > 1; }, 10000));
