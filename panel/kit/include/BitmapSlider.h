@@ -71,6 +71,7 @@ protected:
 private:
     // A load into a released slot; shows szFailure and answers false when it fails.
     static bool LoadOrTell(CImageEx& image, HMODULE hSkin, LPCTSTR pszName, LPCTSTR pszFailure);
+    bool LoadChannel(HMODULE hSkin, LPCTSTR pszChannel);
     void TakeChannelSize();
     bool TakesMouse() const { return m_bEnable && m_bThumbLoaded; }
     int Along(CPoint point) const { return m_bVertical ? point.y : point.x; }

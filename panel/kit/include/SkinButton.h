@@ -90,6 +90,7 @@ protected:
 
 private:
     bool LoadSlots(HMODULE hSkin, const LPCTSTR* ppszNames, int nFirstSlot, int nCount);
+    bool LoadSet(HMODULE hSkin, const LPCTSTR* ppszNames, int nFirstSlot);
     void ResizeTo(const CImageEx& image);
     unsigned LoadedSlots() const;
     SLook CurrentLook() const;

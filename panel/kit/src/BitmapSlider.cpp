@@ -82,17 +82,25 @@ void CBitmapSlider::TakeChannelSize()
     m_bChannelLoaded = TRUE;
 }
 
-#ifndef QX47_COMPACT
-bool CBitmapSlider::LoadSliderImages(HMODULE hSkin)
+// Every channel loader starts alike: image mode on, the three channel slots released, the channel
+// loaded (or its failure shown).
+bool CBitmapSlider::LoadChannel(HMODULE hSkin, LPCTSTR pszChannel)
 {
     m_bImageMode = TRUE;
     m_imgChannel.Destroy();
     m_imgActiveChannel.Destroy();
     m_imgDisabledChannel.Destroy();
-    if (!LoadOrTell(m_imgChannel, hSkin, _T("SLIDER_1"), L"Channe图片Load失败！")) {
-        m_bChannelLoaded = FALSE;
+    if (LoadOrTell(m_imgChannel, hSkin, pszChannel, L"Channe图片Load失败！"))
+        return true;
+    m_bChannelLoaded = FALSE;
+    return false;
+}
+
+#ifndef QX47_COMPACT
+bool CBitmapSlider::LoadSliderImages(HMODULE hSkin)
+{
+    if (!LoadChannel(hSkin, _T("SLIDER_1")))
         return false;
-    }
     if (!LoadOrTell(m_imgActiveChannel, hSkin, _T("SLIDER_2"), L"ActiveChannel图片Load失败！")) {
         m_bHasActiveChannel = FALSE;
         return false;
@@ -105,14 +113,8 @@ bool CBitmapSlider::LoadSliderImages(HMODULE hSkin)
 #else
 bool CBitmapSlider::LoadChannelImages(HMODULE hSkin, LPCTSTR pszChannel, LPCTSTR pszActive, LPCTSTR pszDisabled)
 {
-    m_bImageMode = TRUE;
-    m_imgChannel.Destroy();
-    m_imgActiveChannel.Destroy();
-    m_imgDisabledChannel.Destroy();
-    if (!LoadOrTell(m_imgChannel, hSkin, pszChannel, L"Channe图片Load失败！")) {
-        m_bChannelLoaded = FALSE;
+    if (!LoadChannel(hSkin, pszChannel))
         return false;
-    }
     m_bHasActiveChannel = FALSE;
     if (pszActive) {
         if (!LoadOrTell(m_imgActiveChannel, hSkin, pszActive, L"ActiveChannel图片Load失败！"))

@@ -60,16 +60,23 @@ void CSkinButton::ResizeTo(const CImageEx& image)
         SetWindowPos(NULL, 0, 0, image.GetWidth(), image.GetHeight(), SWP_NOMOVE | SWP_NOZORDER);
 }
 
+// Loads one set of four looks into the slots from nFirstSlot and sizes the button to its normal
+// image (the panel falls back to the hot one).
+bool CSkinButton::LoadSet(HMODULE hSkin, const LPCTSTR* ppszNames, int nFirstSlot)
+{
+    if (!LoadSlots(hSkin, ppszNames, nFirstSlot, 4))
+        return false;
+    if (ppszNames[0])
+        ResizeTo(m_images[nFirstSlot]);
+    else if (ppszNames[1] && !kCompactKit)
+        ResizeTo(m_images[nFirstSlot + 1]);
+    return true;
+}
+
 bool CSkinButton::SetImages(HMODULE hSkin, LPCTSTR pszNormal, LPCTSTR pszHot, LPCTSTR pszDown, LPCTSTR pszDisabled)
 {
     const LPCTSTR names[] = {pszNormal, pszHot, pszDown, pszDisabled};
-    if (!LoadSlots(hSkin, names, SLOT_NORMAL, 4))
-        return false;
-    if (pszNormal)
-        ResizeTo(m_images[SLOT_NORMAL]);
-    else if (pszHot && !kCompactKit)
-        ResizeTo(m_images[SLOT_HOT]);
-    return true;
+    return LoadSet(hSkin, names, SLOT_NORMAL);
 }
 
 bool CSkinButton::SetImagesEx(HMODULE hSkin, LPCTSTR pszNormal, LPCTSTR pszHot, LPCTSTR pszChecked,
@@ -82,13 +89,7 @@ bool CSkinButton::SetImagesEx(HMODULE hSkin, LPCTSTR pszNormal, LPCTSTR pszHot, 
         m_images[SLOT_CHECKED_HOT].LoadFromResource(hSkin, pszCheckedHot);
     }
     const LPCTSTR names[] = {pszNormal, pszHot, pszChecked, pszDisabled};
-    if (!LoadSlots(hSkin, names, SLOT_CHECK_NORMAL, 4))
-        return false;
-    if (pszNormal)
-        ResizeTo(m_images[SLOT_CHECK_NORMAL]);
-    else if (pszHot && !kCompactKit)
-        ResizeTo(m_images[SLOT_CHECK_HOT]);
-    return true;
+    return LoadSet(hSkin, names, SLOT_CHECK_NORMAL);
 }
 
 void CSkinButton::SetCaption(LPCTSTR pszText)
