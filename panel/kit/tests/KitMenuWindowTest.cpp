@@ -1,7 +1,12 @@
-// The skinned popup menu tracked for real (TrackPopupMenu) in the harness, driven by keys and
+// The skinned popup menu tracked for real (TrackPopupMenu) by an owner window, driven by keys and
 // the real mouse: the borderless, shorter menu window, the flat looks without images, the choice
 // returned, a compact submenu, and a hundred menus that leave nothing behind.
-#include "KitWindowFixture.h"
+#include <gtest/gtest.h>
+
+#include "KitScreen.h"
+#include "KitTestSupport.h"
+
+#include <memory>
 
 #include "GdiHandleCount.h"
 #include "KitVariant.h"
@@ -24,6 +29,7 @@ HWND VisibleMenuWindow(HWND hAfter = NULL)
     return NULL;
 }
 
+#ifdef QX47_COMPACT
 int CountVisibleMenuWindows()
 {
     int n = 0;
@@ -31,11 +37,36 @@ int CountVisibleMenuWindows()
         n += ::IsWindowVisible(hWnd) ? 1 : 0;
     return n;
 }
+#endif
 
-// A screen picture of the menu window, read in screen coordinates.
+// A screen picture of the menu window, read in screen coordinates. Taken straight off the
+// screen: moving or repainting the menu window (as a window capture does) makes the system send
+// the menu a mouse move, which takes its selection away.
 struct MenuShot
 {
-    explicit MenuShot(HWND hMenuWnd) : shot(uitest::CaptureWindow(hMenuWnd)) { ::GetWindowRect(hMenuWnd, &rc); }
+    explicit MenuShot(HWND hMenuWnd) : shot(1, 1)
+    {
+        ::GetWindowRect(hMenuWnd, &rc);
+        shot = uitest::PngImage(rc.right - rc.left, rc.bottom - rc.top);
+        HDC hScreen = ::GetDC(NULL);
+        HDC hMem = ::CreateCompatibleDC(hScreen);
+        HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, shot.Width(), shot.Height());
+        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+        ::BitBlt(hMem, 0, 0, shot.Width(), shot.Height(), hScreen, rc.left, rc.top, SRCCOPY);
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.Width(), -shot.Height(), 1, 32, BI_RGB};
+        std::vector<DWORD> pixels((size_t)shot.Width() * shot.Height());
+        ::SelectObject(hMem, hOld);
+        ::GetDIBits(hMem, hBitmap, 0, shot.Height(), pixels.data(), &bmi, DIB_RGB_COLORS);
+        for (int y = 0; y < shot.Height(); ++y)
+            for (int x = 0; x < shot.Width(); ++x) {
+                const DWORD p = pixels[(size_t)y * shot.Width() + x];
+                shot.SetPixel(x, y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+            }
+        ::DeleteObject(hBitmap);
+        ::DeleteDC(hMem);
+        ::ReleaseDC(NULL, hScreen);
+    }
     COLORREF At(int xScreen, int yScreen) const { return shot.GetPixel(xScreen - rc.left, yScreen - rc.top); }
     bool HasInk(const RECT& rcScreen, COLORREF color) const
     {
@@ -45,23 +76,40 @@ struct MenuShot
                     return true;
         return false;
     }
+    bool Save(const std::wstring& name) const { return shot.Save(OutputPng(name).c_str()); }
     uitest::PngImage shot;
     RECT rc;
 };
 
+bool IsHighlighted(CSkinMenu& menu, UINT nID)
+{
+    return (menu.GetMenuState(nID, MF_BYCOMMAND) & MF_HILITE) != 0;
+}
+
 } // namespace
 
-class MenuTest : public KitWindowTest
+class MenuTest : public ::testing::Test
 {
 protected:
+    // The owner: a plain top-level window, as a tray program's hidden main window would be. Its
+    // framework handlers find the tracked menu for WM_MEASUREITEM and WM_DRAWITEM.
     void SetUp() override
     {
-        KitWindowTest::SetUp();
+        MoveMouseTo(kAway);
+        m_owner.reset(new CWnd);
+        ASSERT_TRUE(m_owner->CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), L"menu owner", WS_POPUP | WS_VISIBLE,
+                                      kHarnessX, kHarnessY, 200, 100, NULL, NULL));
         m_font.CreateFont(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"Arial");
     }
+    void TearDown() override
+    {
+        m_owner->DestroyWindow();
+        m_owner.reset();
+        uitest::PumpPending();
+    }
 
-    // Three strings (the third grayed) and two separators, with the harness as owner; hooked
+    // Three strings (the third grayed) and two separators; hooked
     // unless bPlain (a caller may make the popup itself, without the hook).
     void Fill(CSkinMenu& menu, bool bPlain, LPCWSTR pszWide = NULL)
     {
@@ -79,17 +127,17 @@ protected:
         EXPECT_EQ(2, menu.CountSeparators());
     }
 
-    // Tracks the menu below the harness's top-left; the script runs while it is up.
+    // Tracks the menu below the owner's top-left; the script runs while it is up.
     int Track(CSkinMenu& menu, uitest::ModalScript& script)
     {
         script.Start();
         CPoint at(60, 60);
-        m_dlg->ClientToScreen(&at);
-        return menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, m_dlg.get());
+        m_owner->ClientToScreen(&at);
+        return menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, m_owner.get());
     }
 
     // The menu window's size while it is up, closed with Escape.
-    CSize TrackedSize(CSkinMenu& menu, DWORD* pStyle = NULL, DWORD* pExStyle = NULL)
+    CSize TrackedSize(CSkinMenu& menu, DWORD* pStyle = NULL, DWORD* pExStyle = NULL, int* pItemsHeight = NULL)
     {
         CSize size(0, 0);
         uitest::ModalScript script;
@@ -102,6 +150,8 @@ protected:
                 *pStyle = (DWORD)::GetWindowLongPtrW(hMenuWnd, GWL_STYLE);
             if (pExStyle)
                 *pExStyle = (DWORD)::GetWindowLongPtrW(hMenuWnd, GWL_EXSTYLE);
+            if (pItemsHeight)
+                *pItemsHeight = ItemRect(menu, menu.GetMenuItemCount() - 1).bottom - ItemRect(menu, 0).top;
             uitest::PostKey(hMenuWnd, VK_ESCAPE);
         });
         EXPECT_EQ(0, Track(menu, script));
@@ -109,13 +159,15 @@ protected:
         return size;
     }
 
+    // On the screen, while the menu is up (no window given: the menu's own window is used).
     CRect ItemRect(CSkinMenu& menu, int nIndex)
     {
         CRect rc;
-        ::GetMenuItemRect(m_dlg->m_hWnd, menu.m_hMenu, nIndex, &rc);
+        ::GetMenuItemRect(NULL, menu.m_hMenu, nIndex, &rc);
         return rc;
     }
 
+    std::unique_ptr<CWnd> m_owner;
     CFont m_font;
 };
 
@@ -164,8 +216,8 @@ TEST_F(MenuTest, SkinnedWindowIsBorderlessAndSixPixelsShorter)
 {
     CSkinMenu plain, skinned, wide;
     Fill(plain, true);
-    const CSize plainSize = TrackedSize(plain);
-    const CRect plainItems(ItemRect(plain, 0).TopLeft(), ItemRect(plain, 4).BottomRight());
+    int itemsHeight = 0;
+    const CSize plainSize = TrackedSize(plain, NULL, NULL, &itemsHeight);
     plain.DestroyItems();
 
     Fill(skinned, false);
@@ -176,13 +228,13 @@ TEST_F(MenuTest, SkinnedWindowIsBorderlessAndSixPixelsShorter)
     EXPECT_EQ(0u, exStyle & (WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
     EXPECT_EQ(plainSize.cy - 6, skinnedSize.cy);
     EXPECT_EQ(plainSize.cx, skinnedSize.cx);
-    EXPECT_EQ(CSkinMenu::MenuHeight(5, 2, 0), plainItems.Height()) << "3 x 24 + 2 x 3";
+    EXPECT_EQ(CSkinMenu::MenuHeight(5, 2, 0), itemsHeight) << "3 x 24 + 2 x 3";
 
     const wchar_t* const kWide = L"A much wider item than the others";
     Fill(wide, false, kWide);
     const CSize wideSize = TrackedSize(wide);
     wide.DestroyItems();
-    CClientDC dc(m_dlg.get());
+    CClientDC dc(m_owner.get());
     CFont* pOld = dc.SelectObject(&m_font);
     const int widening = dc.GetTextExtent(kWide).cx - dc.GetTextExtent(L"Volume").cx;
     dc.SelectObject(pOld);
@@ -197,30 +249,28 @@ TEST_F(MenuTest, FlatLooksKeysAndChoice)
     Fill(menu, false);
     bool bLooked = false, bSelected = false, bGrayKept = false;
     uitest::ModalScript script;
-    script.When("menu up", [] { return VisibleMenuWindow() != NULL; }, [&] {
+    // Each step waits for what the menu paints: its items, then the moved selection.
+    auto firstItemIs = [&](COLORREF color) {
+        const CRect first = ItemRect(menu, 0);
+        return MenuShot(VisibleMenuWindow()).At(first.left + 40, first.top + 4) == color;
+    };
+    script.When("menu up and painted", [&] { return VisibleMenuWindow() != NULL && firstItemIs(kItem); }, [&] {
               const MenuShot shot(VisibleMenuWindow());
               const CRect first = ItemRect(menu, 0), separator = ItemRect(menu, 1);
               bLooked = shot.At(first.left + 5, first.CenterPoint().y) == kItem &&
                         shot.At(first.left + 40, first.top + 3) == kItem &&
                         shot.At(separator.CenterPoint().x, separator.top + 1) == kSeparator &&
-                        shot.At(first.left, first.CenterPoint().y) == RGB(0, 0, 0);   // the frame
+                        shot.At(first.right - 1, first.CenterPoint().y) == RGB(0, 0, 0);   // the frame
               uitest::PostKey(VisibleMenuWindow(), VK_DOWN);
           })
-        .When("first item selected",
-              [&] {
-                  const CRect first = ItemRect(menu, 0);
-                  return MenuShot(VisibleMenuWindow()).At(first.left + 40, first.top + 4) == kSelection;
-              },
+        .When("first item selected", [&] { return IsHighlighted(menu, 501) && firstItemIs(kSelection); },
               [&] {
                   bSelected = true;
-                  EXPECT_TRUE(uitest::SaveScreenshot(VisibleMenuWindow(), (std::wstring(VariantName()) + L"-kit-menu").c_str()));
-                  MoveMouseTo(ItemRect(menu, 3).CenterPoint());
+                  EXPECT_TRUE(MenuShot(VisibleMenuWindow()).Save(std::wstring(VariantName()) + L"-kit-menu"));
+                  SendMouseMove(ItemRect(menu, 3).CenterPoint());
               })
-        .When("grayed item under the mouse, first item no longer selected",
-              [&] {
-                  const CRect first = ItemRect(menu, 0);
-                  return MenuShot(VisibleMenuWindow()).At(first.left + 40, first.top + 4) == kItem;
-              },
+        .When("the grayed item under the mouse, the first one repainted",
+              [&] { return IsHighlighted(menu, 503) && firstItemIs(kItem); },
               [&] {
                   const MenuShot shot(VisibleMenuWindow());
                   const CRect grayed = ItemRect(menu, 3);
@@ -231,7 +281,7 @@ TEST_F(MenuTest, FlatLooksKeysAndChoice)
               });
     EXPECT_EQ(502, Track(menu, script));
     EXPECT_TRUE(script.Finished()) << script.Failure();
-    EXPECT_TRUE(bLooked) << "dark items, light separator, black frame";
+    EXPECT_TRUE(bLooked) << "dark items, light separator, black frame on the right";
     EXPECT_TRUE(bSelected);
     EXPECT_TRUE(bGrayKept) << "the grayed item keeps its background and grey text";
     menu.DestroyItems();
