@@ -178,8 +178,9 @@ void CKitHarnessDlg::CreateTexts()
     m_plainStatic.m_bHot = FALSE;
     m_link.Create(L"http://www.example.com/qx47", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(20, 190, 300, 210), this,
                   IDC_LINK);
-    m_edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, CRect(20, 220, 220, 242), this,
-                  IDC_EDIT);
+    // A client edge gives the edit the frame area its flat frame is drawn in.
+    m_edit.CreateEx(WS_EX_CLIENTEDGE, L"EDIT", NULL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                    CRect(20, 220, 220, 242), this, IDC_EDIT);
     CTransparentStatic* const statics[] = {&m_hotStatic, &m_plainStatic};
     for (CTransparentStatic* pStatic : statics) {
         pStatic->m_pParentBkDC = &m_bkDC;

@@ -182,25 +182,31 @@ TEST_F(SliderTest, ProgressBarIgnoresTheMouseAndFillsToItsPosition)
 
 namespace {
 
+// A message box: a dialog window other than the harness.
+HWND FindBox(HWND hHarness)
+{
+    for (HWND hWnd = NULL; (hWnd = ::FindWindowExW(NULL, hWnd, L"#32770", NULL)) != NULL;)
+        if (hWnd != hHarness && ::IsWindowVisible(hWnd))
+            return hWnd;
+    return NULL;
+}
+
 // Reads the text of the message box that appears, then dismisses it.
 struct BoxReader
 {
     std::vector<std::wstring> texts;
     uitest::ModalScript script;
 
-    void ExpectBoxes(int n)
+    void ExpectBox(HWND hHarness)
     {
-        for (int i = 0; i < n; ++i)
-            script.When("a message box", [] { return uitest::FindTopLevel(L"#32770", NULL) != NULL; },
-                        [this] {
-                            HWND hBox = uitest::FindTopLevel(L"#32770", NULL);
-                            HWND hText = ::GetDlgItem(hBox, 0xFFFF);
-                            wchar_t sz[128] = {};
-                            ::GetWindowTextW(hText, sz, 128);
-                            texts.push_back(sz);
-                            ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
-                        })
-                .When("the box is gone", [] { return uitest::FindTopLevel(L"#32770", NULL) == NULL; }, [] {});
+        script.When("a message box", [=] { return FindBox(hHarness) != NULL; },
+                    [this, hHarness] {
+                        HWND hBox = FindBox(hHarness);
+                        wchar_t sz[128] = {};
+                        ::GetWindowTextW(::GetDlgItem(hBox, 0xFFFF), sz, 128);
+                        texts.push_back(sz);
+                        ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+                    });
         script.Start();
     }
 };
@@ -237,9 +243,10 @@ TEST_F(SliderTest, LoadFailuresShowTheirTexts)
         CBitmapSlider slider;
         ASSERT_TRUE(slider.Create(L"", WS_CHILD | WS_VISIBLE, CRect(400, 300, 450, 320), m_dlg.get(), 1998));
         BoxReader reader;
-        reader.ExpectBoxes(1);
-        EXPECT_FALSE(c.load(slider, c.hSkin));
-        EXPECT_TRUE(uitest::WaitFor([&] { return reader.script.Finished(); })) << reader.script.Failure();
+        reader.ExpectBox(m_dlg->m_hWnd);
+        EXPECT_FALSE(c.load(slider, c.hSkin));   // returns once the box is answered
+        EXPECT_TRUE(reader.script.Finished()) << reader.script.Failure();
+        EXPECT_EQ(nullptr, FindBox(m_dlg->m_hWnd));
         ASSERT_EQ(1u, reader.texts.size());
         EXPECT_EQ(std::wstring(c.text), reader.texts[0]);
         slider.DestroyWindow();
