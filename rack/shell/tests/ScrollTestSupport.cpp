@@ -1,0 +1,207 @@
+#include "ScrollTestSupport.h"
+#include "ScrollApiHooks.h"
+#include "SkinScrollBar.h"
+#include "SkinScrollWindow.h"
+#include <cstdlib>
+
+namespace scrolltest
+{
+COLORREF TileColor(int nColumn, int nRow)
+{
+    return RGB(8 + 16 * nColumn, 40 + 80 * nRow, 128);
+}
+
+bool SameColor(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 2 && std::abs(GetGValue(a) - GetGValue(b)) <= 2 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 2;
+}
+
+CTileDC::CTileDC()
+{
+    HDC hScreen = ::GetDC(NULL);
+    m_hDC = ::CreateCompatibleDC(hScreen);
+    m_hBitmap = ::CreateCompatibleBitmap(hScreen, 192, 36);
+    ::ReleaseDC(NULL, hScreen);
+    m_hOld = ::SelectObject(m_hDC, m_hBitmap);
+    for (int nRow = 0; nRow < 3; nRow++)
+        for (int nColumn = 0; nColumn < 16; nColumn++)
+        {
+            RECT rc = {nColumn * 12, nRow * 12, nColumn * 12 + 12, nRow * 12 + 12};
+            HBRUSH hBrush = ::CreateSolidBrush(TileColor(nColumn, nRow));
+            ::FillRect(m_hDC, &rc, hBrush);
+            ::DeleteObject(hBrush);
+        }
+}
+
+CTileDC::~CTileDC()
+{
+    ::SelectObject(m_hDC, m_hOld);
+    ::DeleteObject(m_hBitmap);
+    ::DeleteDC(m_hDC);
+}
+
+namespace
+{
+const wchar_t kProbeClass[] = L"QX47ScrollProbe";
+}
+
+HWND HostWindow()
+{
+    static HWND s_hHost = NULL;
+    if (s_hHost == NULL)
+    {
+        s_hHost = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 900, 700, NULL,
+                                    NULL, NULL, NULL);
+        uitest::PumpPending();
+    }
+    return s_hHost;
+}
+
+RECT ScreenRect(HWND hWnd)
+{
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    return rc;
+}
+
+void CProbeWindow::RegisterProbeClass()
+{
+    static bool s_bRegistered = false;
+    if (s_bRegistered)
+        return;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = ::GetModuleHandleW(NULL);
+    wc.hCursor = ::LoadCursorW(NULL, IDC_ARROW);
+    wc.hbrBackground = (HBRUSH)::GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = kProbeClass;
+    s_bRegistered = ::RegisterClassW(&wc) != 0;
+}
+
+CProbeWindow::CProbeWindow(int x, int y, int cx, int cy, DWORD dwStyle, DWORD dwExStyle)
+    : m_hWnd(NULL), m_nNcCalcSize(0), m_bFollow(true)
+{
+    RegisterProbeClass();
+    m_hWnd = ::CreateWindowExW(dwExStyle, kProbeClass, L"probe", WS_CHILD | dwStyle, x, y, cx, cy, HostWindow(), NULL,
+                               ::GetModuleHandleW(NULL), this);
+}
+
+CProbeWindow::~CProbeWindow()
+{
+    if (::IsWindow(m_hWnd))
+        ::DestroyWindow(m_hWnd);
+}
+
+int CProbeWindow::CountCode(UINT nMsg, WORD nCode) const
+{
+    int n = 0;
+    for (const ScrollEvent& e : m_events)
+        if (e.nMsg == nMsg && e.nCode == nCode)
+            n++;
+    return n;
+}
+
+void CProbeWindow::OnScroll(UINT nMsg, WPARAM wParam)
+{
+    ScrollEvent e = {nMsg, LOWORD(wParam), HIWORD(wParam), ::GetTickCount64()};
+    m_events.push_back(e);
+    if (!m_bFollow)
+        return;
+    int nBar = nMsg == WM_VSCROLL ? SB_VERT : SB_HORZ;
+    SCROLLINFO si = {sizeof(SCROLLINFO), SIF_ALL};
+    ::GetScrollInfo(m_hWnd, nBar, &si);
+    int nPos = si.nPos;
+    switch (e.nCode)
+    {
+    case SB_LINEUP: nPos -= 1; break;
+    case SB_LINEDOWN: nPos += 1; break;
+    case SB_PAGEUP: nPos -= (int)si.nPage; break;
+    case SB_PAGEDOWN: nPos += (int)si.nPage; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: nPos = e.nPos; break;
+    default: return;
+    }
+    SCROLLINFO set = {sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, nPos, 0};
+    ::SetScrollInfo(m_hWnd, nBar, &set, TRUE);
+}
+
+LRESULT CALLBACK CProbeWindow::WndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_NCCREATE)
+        ::SetWindowLongPtrW(hWnd, GWLP_USERDATA, (LONG_PTR)reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    CProbeWindow* pThis = reinterpret_cast<CProbeWindow*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    if (pThis != NULL)
+    {
+        if (nMsg == WM_NCCALCSIZE)
+            pThis->m_nNcCalcSize++;
+        else if (nMsg == WM_VSCROLL || nMsg == WM_HSCROLL)
+        {
+            pThis->OnScroll(nMsg, wParam);
+            return 0;
+        }
+    }
+    return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
+}
+
+CHooksInstalled::CHooksInstalled() : m_bOk(InstallSkinScrollHooks() != FALSE) {}
+
+CHooksInstalled::~CHooksInstalled()
+{
+    if (m_bOk)
+        RemoveSkinScrollHooks();
+}
+
+void MouseMoveTo(POINT pt)
+{
+    ::SetCursorPos(pt.x, pt.y);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = pt.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = pt.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &input, sizeof(INPUT));
+    uitest::WaitFor([&] {
+        POINT cur;
+        ::GetCursorPos(&cur);
+        return cur.x == pt.x && cur.y == pt.y;
+    });
+}
+
+void MouseButton(bool bDown)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = bDown ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &input, sizeof(INPUT));
+}
+
+POINT PartCenter(HWND hWnd, UINT nPart)
+{
+    CSkinScrollWindow bar(CSkinScrollWindow::StateOf(hWnd));
+    BOOL bVert = (nPart & SSB_PART_VERT) != 0;
+    SkinScrollLayout layout = bar.Layout(bVert);
+    int nFrom = 0, nTo = 0;
+    switch (nPart & SSB_PART_MASK)
+    {
+    case SSB_PART_FIRST_ARROW: nFrom = layout.nStart; nTo = layout.FirstArrowEnd(); break;
+    case SSB_PART_SECOND_ARROW: nFrom = layout.SecondArrowStart(); nTo = layout.nEnd; break;
+    case SSB_PART_THUMB: nFrom = layout.nThumbStart; nTo = layout.nThumbEnd; break;
+    case SSB_PART_TRACK_BEFORE: nFrom = layout.FirstArrowEnd(); nTo = layout.nThumbStart; break;
+    case SSB_PART_TRACK_AFTER: nFrom = layout.nThumbEnd; nTo = layout.SecondArrowStart(); break;
+    }
+    int nAlong = (nFrom + nTo) / 2;
+    int nAcross = bVert ? (layout.rcBar.left + layout.rcBar.right) / 2 : (layout.rcBar.top + layout.rcBar.bottom) / 2;
+    POINT pt = {bVert ? nAcross : nAlong, bVert ? nAlong : nAcross};
+    return pt;
+}
+
+void WaitOwnTimer(UINT nMs)
+{
+    static bool s_bFired;
+    s_bFired = false;
+    UINT_PTR id = ::SetTimer(NULL, 0, nMs, [](HWND, UINT, UINT_PTR, DWORD) { s_bFired = true; });
+    uitest::WaitFor([] { return s_bFired; }, nMs + 20000);
+    ::KillTimer(NULL, id);
+}
+} // namespace scrolltest
