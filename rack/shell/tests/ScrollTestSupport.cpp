@@ -2,6 +2,7 @@
 #include "ScrollApiHooks.h"
 #include "SkinScrollBar.h"
 #include "SkinScrollWindow.h"
+#include "WindowsScrollApi.h"
 #include <cstdlib>
 
 namespace scrolltest
@@ -65,6 +66,29 @@ RECT ScreenRect(HWND hWnd)
     return rc;
 }
 
+DWORD BarStyle(HWND hWnd)
+{
+    return (DWORD)::GetWindowLongW(hWnd, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL);
+}
+
+SCROLLINFO WindowsScrollState(HWND hWnd, int nBar)
+{
+    SCROLLINFO si = {sizeof(SCROLLINFO), SIF_ALL};
+    CWindowsScrollApi::Get().pfnGetScrollInfo(hWnd, nBar, &si);
+    return si;
+}
+
+COLORREF PixelAt(const uitest::PngImage& image, HWND hWnd, POINT pt)
+{
+    RECT rc = ScreenRect(hWnd);
+    return image.GetPixel(pt.x - rc.left, pt.y - rc.top);
+}
+
+SkinScrollLayout BarLayout(HWND hWnd, BOOL bVert)
+{
+    return CSkinScrollWindow(CSkinScrollWindow::StateOf(hWnd)).Layout(bVert);
+}
+
 void CProbeWindow::RegisterProbeClass()
 {
     static bool s_bRegistered = false;
@@ -80,7 +104,7 @@ void CProbeWindow::RegisterProbeClass()
 }
 
 CProbeWindow::CProbeWindow(int x, int y, int cx, int cy, DWORD dwStyle, DWORD dwExStyle)
-    : m_hWnd(NULL), m_nNcCalcSize(0), m_bFollow(true)
+    : m_hWnd(NULL), m_nNcCalcSize(0), m_nNcPaint(0), m_dwBarsAtNcPaint(0), m_dwBarsAtNcCalcSize(0), m_bFollow(true)
 {
     RegisterProbeClass();
     m_hWnd = ::CreateWindowExW(dwExStyle, kProbeClass, L"probe", WS_CHILD | dwStyle, x, y, cx, cy, HostWindow(), NULL,
@@ -134,7 +158,15 @@ LRESULT CALLBACK CProbeWindow::WndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPAR
     if (pThis != NULL)
     {
         if (nMsg == WM_NCCALCSIZE)
+        {
             pThis->m_nNcCalcSize++;
+            pThis->m_dwBarsAtNcCalcSize = BarStyle(hWnd);
+        }
+        else if (nMsg == WM_NCPAINT)
+        {
+            pThis->m_nNcPaint++;
+            pThis->m_dwBarsAtNcPaint = BarStyle(hWnd);
+        }
         else if (nMsg == WM_VSCROLL || nMsg == WM_HSCROLL)
         {
             pThis->OnScroll(nMsg, wParam);

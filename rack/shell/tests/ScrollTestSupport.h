@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <vector>
 #include "uitest/UiTest.h"
+#include "SkinScrollGeometry.h"
 
 namespace scrolltest
 {
@@ -58,6 +59,11 @@ public:
     void ClearEvents() { m_events.clear(); }
     int CountCode(UINT nMsg, WORD nCode) const;
     int NcCalcSizeCount() const { return m_nNcCalcSize; }
+    // The scroll style bits the window's own procedure saw in its last WM_NCPAINT and
+    // WM_NCCALCSIZE (what Windows would draw and lay out bars for).
+    DWORD BarsSeenByNcPaint() const { return m_dwBarsAtNcPaint; }
+    DWORD BarsSeenByNcCalcSize() const { return m_dwBarsAtNcCalcSize; }
+    int NcPaintCount() const { return m_nNcPaint; }
     // Whether the application answers scroll messages by moving its position.
     void SetFollowScroll(bool bFollow) { m_bFollow = bFollow; }
 
@@ -69,6 +75,9 @@ private:
     HWND m_hWnd;
     std::vector<ScrollEvent> m_events;
     int m_nNcCalcSize;
+    int m_nNcPaint;
+    DWORD m_dwBarsAtNcPaint;
+    DWORD m_dwBarsAtNcCalcSize;
     bool m_bFollow;
 };
 
@@ -91,6 +100,14 @@ void MouseButton(bool bDown);
 POINT PartCenter(HWND hWnd, UINT nPart);
 // Where a window's rectangle lies on the screen.
 RECT ScreenRect(HWND hWnd);
+// The windows's WS_HSCROLL and WS_VSCROLL bits.
+DWORD BarStyle(HWND hWnd);
+// The windows's scroll information as Windows itself keeps it.
+SCROLLINFO WindowsScrollState(HWND hWnd, int nBar);
+// A captured pixel at a screen point of the captured window.
+COLORREF PixelAt(const uitest::PngImage& image, HWND hWnd, POINT ptScreen);
+// A window's block seen through the bar operations.
+SkinScrollLayout BarLayout(HWND hWnd, BOOL bVert);
 // Waits for our own timer of nMs: every earlier timer of the thread is due before it fires.
 void WaitOwnTimer(UINT nMs);
 } // namespace scrolltest

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -253,13 +254,6 @@ std::string Describe(const CallOutcome& c)
 // One call of the script: it may write into the outcome's out fields.
 typedef std::function<LONG_PTR(HWND, CallOutcome&)> ScriptCall;
 
-SCROLLINFO WindowsState(HWND hWnd, int nBar)
-{
-    SCROLLINFO si = {sizeof(SCROLLINFO), SIF_ALL};
-    CWindowsScrollApi::Get().pfnGetScrollInfo(hWnd, nBar, &si);
-    return si;
-}
-
 std::vector<CallOutcome> RunScript(HWND hWnd, const std::vector<ScriptCall>& script)
 {
     std::vector<CallOutcome> outcomes;
@@ -270,9 +264,9 @@ std::vector<CallOutcome> RunScript(HWND hWnd, const std::vector<ScriptCall>& scr
         ::SetLastError(0xE0E0E0E0);
         o.nResult = call(hWnd, o);
         o.dwError = ::GetLastError();
-        o.vert = WindowsState(hWnd, SB_VERT);
-        o.horz = WindowsState(hWnd, SB_HORZ);
-        o.ctl = WindowsState(hWnd, SB_CTL);
+        o.vert = WindowsScrollState(hWnd, SB_VERT);
+        o.horz = WindowsScrollState(hWnd, SB_HORZ);
+        o.ctl = WindowsScrollState(hWnd, SB_CTL);
         o.dwStyle = (DWORD)::GetWindowLongW(hWnd, GWL_STYLE);
         o.bVisible = ::IsWindowVisible(hWnd);
         outcomes.push_back(o);
@@ -439,4 +433,278 @@ TEST(SkinScrollPassThrough, InstalledOncePerProcess)
     EXPECT_TRUE(RemoveSkinScrollHooks());
     EXPECT_FALSE(RemoveSkinScrollHooks());
     EXPECT_EQ((void*)CWindowsScrollApi::Get().pfnGetScrollPos, Imported(g_impGetScrollPos));
+}
+
+// ---- attaching and detaching ----
+
+TEST_F(SkinScrollApiTest, AttachTakesWindowsValuesAndDetachHandsThemBack)
+{
+    CProbeWindow wnd(10, 10, 212, 212, WS_VISIBLE | WS_VSCROLL, WS_EX_LEFTSCROLLBAR);
+    HWND h = wnd.Hwnd();
+    SCROLLINFO windowsValues = Info(SIF_ALL, 0, 50, 5, 20);
+    CWindowsScrollApi::Get().pfnSetScrollInfo(h, SB_VERT, &windowsValues, TRUE);
+    LONG_PTR ownProc = ::GetWindowLongPtrW(h, GWLP_WNDPROC);
+
+    ASSERT_TRUE(InitSkinScrollBar(h, m_tiles.DC()));
+    SkinScrollBarState* p = CSkinScrollWindow::StateOf(h);
+    ASSERT_TRUE(p != NULL);
+    EXPECT_EQ(p, ::GetPropW(h, L"SkinScrollBar"));
+    EXPECT_EQ(h, p->hWnd);
+    EXPECT_EQ(m_tiles.DC(), p->hScrollDC);
+    EXPECT_EQ((WNDPROC)ownProc, p->pfnPrevWndProc);
+    EXPECT_NE(ownProc, ::GetWindowLongPtrW(h, GWLP_WNDPROC));
+    EXPECT_EQ(28u, p->siVert.cbSize);
+    EXPECT_EQ(50, p->siVert.nMax);
+    EXPECT_EQ(5u, p->siVert.nPage);
+    EXPECT_EQ(20, p->siVert.nPos);
+    EXPECT_EQ(0, p->siHorz.nMax);   // no horizontal bar: nothing read
+    EXPECT_EQ((DWORD)WS_VSCROLL, p->dwStyleBits);
+    EXPECT_TRUE(p->bLeftScrollBar);
+    EXPECT_FALSE(p->bRichEdit);
+    EXPECT_FALSE(InitSkinScrollBar(h, m_tiles.DC()));
+    EXPECT_EQ(p, CSkinScrollWindow::StateOf(h));
+
+    // While attached the values live in the block only.
+    SCROLLINFO change = Info(SIF_RANGE | SIF_PAGE | SIF_POS, 0, 80, 8, 60);
+    ::SetScrollInfo(h, SB_VERT, &change, TRUE);
+    ::EnableScrollBar(h, SB_VERT, ESB_DISABLE_DOWN);
+    EXPECT_EQ(50, WindowsScrollState(h, SB_VERT).nMax);
+
+    ASSERT_TRUE(UninitSkinScrollBar(h));
+    EXPECT_TRUE(::GetPropW(h, L"SkinScrollBar") == NULL);
+    EXPECT_EQ(ownProc, ::GetWindowLongPtrW(h, GWLP_WNDPROC));
+    SCROLLINFO back = WindowsScrollState(h, SB_VERT);
+    EXPECT_EQ(80, back.nMax);
+    EXPECT_EQ(8u, back.nPage);
+    EXPECT_EQ(60, back.nPos);
+    SCROLLBARINFO sbi = {sizeof(sbi)};
+    ASSERT_TRUE(::GetScrollBarInfo(h, OBJID_VSCROLL, &sbi));
+    EXPECT_TRUE(sbi.rgstate[5] & STATE_SYSTEM_UNAVAILABLE) << "the down arrow stays disabled in Windows";
+    EXPECT_FALSE(sbi.rgstate[1] & STATE_SYSTEM_UNAVAILABLE);
+    EXPECT_FALSE(UninitSkinScrollBar(h));
+}
+
+TEST_F(SkinScrollApiTest, AttachRefusesWithoutWindowOrScrollBitmapAndLeavesNothingBehind)
+{
+    CProbeWindow wnd(10, 10, 212, 212, WS_VISIBLE | WS_VSCROLL);
+    HWND h = wnd.Hwnd();
+    LONG_PTR ownProc = ::GetWindowLongPtrW(h, GWLP_WNDPROC);
+
+    ::SetLastError(0);
+    EXPECT_FALSE(InitSkinScrollBar(h, NULL));
+    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, ::GetLastError());
+    EXPECT_TRUE(CSkinScrollWindow::StateOf(h) == NULL);
+    EXPECT_EQ(ownProc, ::GetWindowLongPtrW(h, GWLP_WNDPROC));
+
+    ::SetLastError(0);
+    EXPECT_FALSE(InitSkinScrollBar((HWND)(UINT_PTR)0xDEAD0, m_tiles.DC()));
+    EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, ::GetLastError());
+    EXPECT_FALSE(UninitSkinScrollBar(h));
+}
+
+namespace
+{
+// What a window looked like right after its WM_NCDESTROY had been handled.
+struct AfterNcDestroy
+{
+    HWND hWnd;
+    bool bSeen;
+    bool bPropertyGone;
+    SCROLLINFO windows;
+};
+AfterNcDestroy g_after;
+
+LRESULT CALLBACK WatchNcDestroy(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* p = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && p->message == WM_NCDESTROY && p->hwnd == g_after.hWnd)
+    {
+        g_after.bSeen = true;
+        g_after.bPropertyGone = ::GetPropW(p->hwnd, L"SkinScrollBar") == NULL;
+        g_after.windows = WindowsScrollState(p->hwnd, SB_VERT);
+    }
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+} // namespace
+
+TEST_F(SkinScrollApiTest, DestroyingTheWindowDetachesTheBar)
+{
+    HHOOK hHook = ::SetWindowsHookExW(WH_CALLWNDPROCRET, WatchNcDestroy, NULL, ::GetCurrentThreadId());
+    ASSERT_TRUE(hHook != NULL);
+    {
+        CProbeWindow wnd(10, 10, 212, 212, WS_VISIBLE | WS_VSCROLL);
+        ASSERT_TRUE(InitSkinScrollBar(wnd.Hwnd(), m_tiles.DC()));
+        SCROLLINFO si = Info(SIF_RANGE | SIF_PAGE | SIF_POS, 0, 70, 7, 33);
+        ::SetScrollInfo(wnd.Hwnd(), SB_VERT, &si, TRUE);
+        g_after = AfterNcDestroy{wnd.Hwnd(), false, false, {}};
+    }
+    ::UnhookWindowsHookEx(hHook);
+    ASSERT_TRUE(g_after.bSeen);
+    EXPECT_TRUE(g_after.bPropertyGone);
+    EXPECT_EQ(70, g_after.windows.nMax);
+    EXPECT_EQ(33, g_after.windows.nPos);
+}
+
+// ---- a common control's own scroll calls ----
+
+namespace
+{
+class CSkinnedTree
+{
+public:
+    static const int kItems = 200;
+
+    CSkinnedTree(HDC hTiles)
+    {
+        INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_TREEVIEW_CLASSES};
+        ::InitCommonControlsEx(&icc);
+        m_hWnd = ::CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_SHOWSELALWAYS,
+                                   20, 20, 220, 240, HostWindow(), NULL, NULL, NULL);
+        m_bAttached = InitSkinScrollBar(m_hWnd, hTiles) != FALSE;
+        for (int i = 0; i < kItems; i++)
+        {
+            wchar_t szText[32];
+            wsprintfW(szText, L"Effect %03d", i);
+            TVINSERTSTRUCTW tvi = {};
+            tvi.hParent = TVI_ROOT;
+            tvi.hInsertAfter = TVI_LAST;
+            tvi.item.mask = TVIF_TEXT;
+            tvi.item.pszText = szText;
+            m_items.push_back((HTREEITEM)::SendMessageW(m_hWnd, TVM_INSERTITEMW, 0, (LPARAM)&tvi));
+        }
+        // The keyboard moves the selection; without one the tree ignores the keys.
+        ::SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_CARET, (LPARAM)m_items[0]);
+    }
+    ~CSkinnedTree() { ::DestroyWindow(m_hWnd); }
+
+    HWND Hwnd() const { return m_hWnd; }
+    bool Attached() const { return m_bAttached; }
+    int FirstVisible() const
+    {
+        HTREEITEM h = (HTREEITEM)::SendMessageW(m_hWnd, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0);
+        for (size_t i = 0; i < m_items.size(); i++)
+            if (m_items[i] == h)
+                return (int)i;
+        return -1;
+    }
+    void ShowFrom(int nIndex) { ::SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_FIRSTVISIBLE, (LPARAM)m_items[nIndex]); }
+
+private:
+    HWND m_hWnd;
+    bool m_bAttached;
+    std::vector<HTREEITEM> m_items;
+};
+
+// Captures hWnd three times side by side into one picture.
+class CStrip
+{
+public:
+    explicit CStrip(HWND hWnd) : m_hWnd(hWnd), m_image(1, 1) {}
+    uitest::PngImage Add()
+    {
+        uitest::PngImage shot = uitest::CaptureWindow(m_hWnd);
+        m_shots.push_back(shot);
+        return shot;
+    }
+    bool Save(LPCWSTR szName) const
+    {
+        int nWidth = 0;
+        int nHeight = 0;
+        for (const uitest::PngImage& shot : m_shots)
+        {
+            nWidth += shot.Width() + 4;
+            nHeight = std::max(nHeight, shot.Height());
+        }
+        uitest::PngImage all(nWidth, nHeight);
+        for (int y = 0; y < nHeight; y++)
+            for (int x = 0; x < nWidth; x++)
+                all.SetPixel(x, y, RGB(255, 255, 255));
+        int x0 = 0;
+        for (const uitest::PngImage& shot : m_shots)
+        {
+            for (int y = 0; y < shot.Height(); y++)
+                for (int x = 0; x < shot.Width(); x++)
+                    all.SetPixel(x0 + x, y, shot.GetPixel(x, y));
+            x0 += shot.Width() + 4;
+        }
+        return all.Save((uitest::TestOutputFolder() + L"\\" + szName + L".png").c_str());
+    }
+
+private:
+    HWND m_hWnd;
+    uitest::PngImage m_image;
+    std::vector<uitest::PngImage> m_shots;
+};
+} // namespace
+
+TEST_F(SkinScrollApiTest, TreeViewScrollsThroughTheReplacements)
+{
+    CSkinnedTree tree(m_tiles.DC());
+    ASSERT_TRUE(tree.Attached());
+    HWND h = tree.Hwnd();
+    SkinScrollBarState& s = Block(h);
+    const SCROLLINFO& v = s.siVert;
+
+    // The tree's own range and page went into the block, and Windows never saw them.
+    ASSERT_TRUE(uitest::WaitFor([&] { return HasStyle(h, WS_VSCROLL) && v.nMax == CSkinnedTree::kItems - 1; }));
+    EXPECT_EQ(0, v.nMin);
+    const int nPage = (int)v.nPage;
+    EXPECT_GT(nPage, 5);
+    EXPECT_LT(nPage, 40);
+    EXPECT_NE(CSkinnedTree::kItems - 1, WindowsScrollState(h, SB_VERT).nMax);
+    SCROLLINFO wrongSize = {24, SIF_ALL};
+    EXPECT_FALSE(::GetScrollInfo(h, SB_VERT, &wrongSize));
+    SCROLLINFO asked = {sizeof(SCROLLINFO), SIF_ALL};
+    EXPECT_TRUE(::GetScrollInfo(h, SB_VERT, &asked));
+    EXPECT_EQ(v.nMax, asked.nMax);
+
+    // Wheel, keys and the bar move the tree, and the bar follows.
+    RECT rc = ScreenRect(h);
+    ::SendMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-WHEEL_DELTA), MAKELPARAM(rc.left + 50, rc.top + 50));
+    EXPECT_GT(tree.FirstVisible(), 0);
+    EXPECT_EQ(tree.FirstVisible(), v.nPos);
+
+    uitest::PostKey(h, VK_END);
+    ASSERT_TRUE(uitest::WaitFor([&] { return tree.FirstVisible() == CSkinnedTree::kItems - nPage; }));
+    EXPECT_EQ(CSkinnedTree::kItems - nPage, v.nPos);
+    uitest::PostKey(h, VK_HOME);
+    ASSERT_TRUE(uitest::WaitFor([&] { return tree.FirstVisible() == 0; }));
+    EXPECT_EQ(0, v.nPos);
+
+    MouseMoveTo(PartCenter(h, SSB_PART_VERT | SSB_PART_SECOND_ARROW));
+    MouseButton(true);
+    MouseButton(false);
+    ASSERT_TRUE(uitest::WaitFor([&] { return tree.FirstVisible() == 1 && !s.bButtonHeld; }));
+    EXPECT_EQ(1, v.nPos);
+
+    POINT ptThumb = PartCenter(h, SSB_PART_VERT | SSB_PART_THUMB);
+    MouseMoveTo(ptThumb);
+    MouseButton(true);
+    ASSERT_TRUE(uitest::WaitFor([&] { return s.bButtonHeld != FALSE; }));
+    MouseMoveTo({ptThumb.x, rc.bottom + 40});
+    ASSERT_TRUE(uitest::WaitFor([&] { return tree.FirstVisible() == CSkinnedTree::kItems - nPage; }))
+        << tree.FirstVisible() << " pos " << v.nPos << " track " << v.nTrackPos << " pressed " << s.nPressedPart << " capture " << (::GetCapture() == h) << " thumb at " << ptThumb.y;
+    MouseButton(false);
+    ASSERT_TRUE(uitest::WaitFor([&] { return !s.bButtonHeld; }));
+    EXPECT_EQ(CSkinnedTree::kItems - nPage, v.nPos);
+
+    // The thumb normal, hovered and pressed, in one picture.
+    tree.ShowFrom(90);
+    ASSERT_TRUE(uitest::WaitFor([&] { return v.nPos == 90; }));
+    MouseMoveTo({rc.right + 200, rc.top + 100});
+    ASSERT_TRUE(uitest::WaitFor([&] { return s.nHotPart == SSB_PART_NONE; }));
+    CStrip strip(h);
+    POINT ptBody = PartCenter(h, SSB_PART_VERT | SSB_PART_THUMB);
+    ptBody.y = BarLayout(h, TRUE).nThumbStart + 2;
+    EXPECT_TRUE(SameColor(TileColor(8, 0), PixelAt(strip.Add(), h, ptBody)));
+    MouseMoveTo(PartCenter(h, SSB_PART_VERT | SSB_PART_THUMB));
+    ASSERT_TRUE(uitest::WaitFor([&] { return s.nHotPart == (SSB_PART_VERT | SSB_PART_THUMB); }));
+    EXPECT_TRUE(SameColor(TileColor(9, 0), PixelAt(strip.Add(), h, ptBody)));
+    MouseButton(true);
+    ASSERT_TRUE(uitest::WaitFor([&] { return s.bButtonHeld != FALSE; }));
+    EXPECT_TRUE(SameColor(TileColor(10, 0), PixelAt(strip.Add(), h, ptBody)));
+    MouseButton(false);
+    ASSERT_TRUE(uitest::WaitFor([&] { return !s.bButtonHeld; }));
+    EXPECT_TRUE(strip.Save(L"Veltaphon-scroll-tree"));
+    EXPECT_EQ(90, v.nPos);
 }
