@@ -58,7 +58,7 @@ struct SkinScrollBarState
 };
 
 #if !defined(_WIN64)
-static_assert(sizeof(SkinScrollBarState) == 116, "the block is 29 fields of 32 bits");
+static_assert(sizeof(SkinScrollBarState) == 120, "the block is 30 fields of 32 bits");
 static_assert(offsetof(SkinScrollBarState, siHorz) == 12 && offsetof(SkinScrollBarState, pfnPrevWndProc) == 68,
               "field order of the block");
 #endif

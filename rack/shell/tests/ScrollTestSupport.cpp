@@ -3,6 +3,7 @@
 #include "SkinScrollBar.h"
 #include "SkinScrollWindow.h"
 #include "WindowsScrollApi.h"
+#include <algorithm>
 #include <cstdlib>
 
 namespace scrolltest
@@ -42,9 +43,12 @@ CTileDC::~CTileDC()
     ::DeleteDC(m_hDC);
 }
 
+
 namespace
 {
 const wchar_t kProbeClass[] = L"QX47ScrollProbe";
+const int kHostWidth = 560;
+const int kHostHeight = 300;
 }
 
 HWND HostWindow()
@@ -52,11 +56,22 @@ HWND HostWindow()
     static HWND s_hHost = NULL;
     if (s_hHost == NULL)
     {
-        s_hHost = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 900, 700, NULL,
-                                    NULL, NULL, NULL);
+        // Bottom right and above other windows: test programs that run beside this one open
+        // their windows elsewhere, mostly top left or centred.
+        int x = ::GetSystemMetrics(SM_CXSCREEN) - kHostWidth;
+        int y = ::GetSystemMetrics(SM_CYSCREEN) - kHostHeight;
+        s_hHost = ::CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y,
+                                    kHostWidth, kHostHeight, NULL, NULL, NULL, NULL);
         uitest::PumpPending();
     }
     return s_hHost;
+}
+
+POINT NeutralPoint()
+{
+    POINT pt = {kHostWidth - 20, kHostHeight - 15};
+    ::ClientToScreen(HostWindow(), &pt);
+    return pt;
 }
 
 RECT ScreenRect(HWND hWnd)
@@ -186,6 +201,9 @@ CHooksInstalled::~CHooksInstalled()
 
 void MouseMoveTo(POINT pt)
 {
+    // The cursor stops at the screen's edge; a point beyond it means "as far as it goes".
+    pt.x = std::max(0L, std::min(pt.x, (LONG)::GetSystemMetrics(SM_CXSCREEN) - 1));
+    pt.y = std::max(0L, std::min(pt.y, (LONG)::GetSystemMetrics(SM_CYSCREEN) - 1));
     ::SetCursorPos(pt.x, pt.y);
     INPUT input = {};
     input.type = INPUT_MOUSE;
@@ -228,12 +246,21 @@ POINT PartCenter(HWND hWnd, UINT nPart)
     return pt;
 }
 
+namespace
+{
+bool g_bOwnTimerFired;
+
+void CALLBACK OnOwnTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_bOwnTimerFired = true;
+}
+} // namespace
+
 void WaitOwnTimer(UINT nMs)
 {
-    static bool s_bFired;
-    s_bFired = false;
-    UINT_PTR id = ::SetTimer(NULL, 0, nMs, [](HWND, UINT, UINT_PTR, DWORD) { s_bFired = true; });
-    uitest::WaitFor([] { return s_bFired; }, nMs + 20000);
+    g_bOwnTimerFired = false;
+    UINT_PTR id = ::SetTimer(NULL, 0, nMs, OnOwnTimer);
+    uitest::WaitFor([] { return g_bOwnTimerFired; }, nMs + 20000);
     ::KillTimer(NULL, id);
 }
 } // namespace scrolltest

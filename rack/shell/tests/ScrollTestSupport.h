@@ -38,10 +38,12 @@ struct ScrollEvent
     ULONGLONG ullTick;
 };
 
-// The visible top-level window every test window is a child of, at the screen's top left, made
-// once per program: a top-level window takes Wine two seconds to hide or destroy without a
-// window manager, a child none.
+// The visible top-level window (560 x 300) every test window is a child of, made once per
+// program: a top-level window takes Wine two seconds to hide or destroy without a window
+// manager, a child none.
 HWND HostWindow();
+// A screen point inside the host that no test window covers: where the cursor rests.
+POINT NeutralPoint();
 
 // A child of the host window that answers its scroll messages as an application does (lines, pages and
 // thumb positions become SetScrollInfo calls) and records them. Owns its window.

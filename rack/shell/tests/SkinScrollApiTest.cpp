@@ -691,7 +691,7 @@ TEST_F(SkinScrollApiTest, TreeViewScrollsThroughTheReplacements)
     // The thumb normal, hovered and pressed, in one picture.
     tree.ShowFrom(90);
     ASSERT_TRUE(uitest::WaitFor([&] { return v.nPos == 90; }));
-    MouseMoveTo({rc.right + 200, rc.top + 100});
+    MouseMoveTo(NeutralPoint());
     ASSERT_TRUE(uitest::WaitFor([&] { return s.nHotPart == SSB_PART_NONE; }));
     CStrip strip(h);
     POINT ptBody = PartCenter(h, SSB_PART_VERT | SSB_PART_THUMB);

@@ -23,7 +23,7 @@ protected:
     {
         ASSERT_TRUE(m_hooks.Ok());
         // Start every test with the cursor away from the bars and no button held.
-        MouseMoveTo({850, 650});
+        MouseMoveTo(NeutralPoint());
     }
 
     // A 212 x 212 probe at (300, 50) in the host with the bars skinned and both ranges 0..99.
@@ -115,9 +115,9 @@ TEST_F(SkinScrollMouseTest, HoldingTheTrackRepeatsPagesUntilTheThumbReachesTheCu
     EXPECT_EQ(0, Block().siVert.nPos);
     const std::vector<ScrollEvent>& e = m_probe->Events();
     ASSERT_GE(e.size(), 3u);
-    EXPECT_GE(e[1].ullTick - e[0].ullTick, 380u) << "the first repeat waits 400 ms";
-    for (size_t i = 2; i < (size_t)nPages; i++)
-        EXPECT_GE(e[i].ullTick - e[i - 1].ullTick, 40u) << "repeats come every 50 ms";
+    // The k-th repeat is due 400 + 50 * (k - 1) ms after the press; a busy machine only delays it.
+    for (size_t k = 1; k < (size_t)nPages; k++)
+        EXPECT_GE(e[k].ullTick - e[0].ullTick + 10, 400u + 50u * (k - 1)) << "repeat " << k;
     EXPECT_EQ(SB_ENDSCROLL, e.back().nCode);
     EXPECT_EQ(1, Count(SB_ENDSCROLL));
 }
@@ -264,6 +264,14 @@ TEST_F(SkinScrollMouseTest, NonClientLayoutTakesTwelvePixelsPerBar)
             EXPECT_TRUE(SameColor(TileColor(1, 2), shot.GetPixel(5, 205))) << "the left size box";
         }
     }
+
+    // The vertical bar moves to the left when the extended style changes later.
+    MakeProbe(WS_VSCROLL);
+    ::SetWindowLongW(Hwnd(), GWL_EXSTYLE, ::GetWindowLongW(Hwnd(), GWL_EXSTYLE) | WS_EX_LEFTSCROLLBAR);
+    POINT ptOrigin = {0, 0};
+    ::ClientToScreen(Hwnd(), &ptOrigin);
+    EXPECT_TRUE(Block().bLeftScrollBar);
+    EXPECT_EQ(12, ptOrigin.x - ScreenRect(Hwnd()).left);
 }
 
 TEST_F(SkinScrollMouseTest, BarsAndSizeBoxAreDrawnFromTheSkinTiles)
@@ -338,7 +346,7 @@ TEST_F(SkinScrollMouseTest, HoverLightsThePartUnderTheCursor)
     EXPECT_TRUE(SameColor(TileColor(9, 0), shot.GetPixel(205, 14)));
 
     // Leaving the window's non-client area puts the normal looks back.
-    MouseMoveTo({850, 650});
+    MouseMoveTo(NeutralPoint());
     ASSERT_TRUE(uitest::WaitFor([&] { return s.nHotPart == SSB_PART_NONE; }));
     EXPECT_TRUE(SameColor(TileColor(8, 0), uitest::CaptureWindow(Hwnd()).GetPixel(205, 14)));
 }
