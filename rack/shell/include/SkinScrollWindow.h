@@ -68,11 +68,14 @@ private:
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam);
     LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam);
     LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnStyleChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnNcDestroy(WPARAM wParam, LPARAM lParam);
 
     // Moves the hover to another part (SSB_PART_NONE: none) and repaints both.
     void SetHotPart(UINT nPart);
+    // Clears the press (timers, capture, held button) and answers the part that was pressed.
+    UINT EndPress();
     void FollowThumb(const SkinScrollLayout& layout, int nCursor);
     void SendScroll(BOOL bVert, WORD nCode, WORD nPos) const;
     UINT PartAt(POINT ptScreen) const;

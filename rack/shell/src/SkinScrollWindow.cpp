@@ -152,13 +152,8 @@ BOOL CSkinScrollWindow::Detach(HWND hWnd)
     SkinScrollBarState* p = StateOf(hWnd);
     if (p == NULL)
         return FALSE;
-    if (p->bButtonHeld)
-    {
-        ::KillTimer(hWnd, kDelayTimer);
-        ::KillTimer(hWnd, kRepeatTimer);
-        if (::GetCapture() == hWnd)
-            ::ReleaseCapture();
-    }
+    if (p->nPressedPart != SSB_PART_NONE)
+        CSkinScrollWindow(p).EndPress();
     SCROLLINFO siVert = p->siVert;
     SCROLLINFO siHorz = p->siHorz;
     siVert.cbSize = siHorz.cbSize = sizeof(SCROLLINFO);
@@ -364,6 +359,8 @@ LRESULT CSkinScrollWindow::Dispatch(UINT nMsg, WPARAM wParam, LPARAM lParam)
         return OnMouseMove(wParam, lParam);
     case WM_LBUTTONUP:
         return OnLButtonUp(wParam, lParam);
+    case WM_CAPTURECHANGED:
+        return OnCaptureChanged(wParam, lParam);
     case WM_STYLECHANGED:
         return OnStyleChanged(wParam, lParam);
     case WM_NCDESTROY:
@@ -600,27 +597,52 @@ LRESULT CSkinScrollWindow::OnLButtonUp(WPARAM wParam, LPARAM lParam)
 {
     if (m_s.nPressedPart == SSB_PART_NONE)
         return CallPrev(WM_LBUTTONUP, wParam, lParam);
-    ::ReleaseCapture();
-    UINT nPressed = m_s.nPressedPart;
+    UINT nPressed = EndPress();
     BOOL bVert = IsVertPart(nPressed);
     if (PartCode(nPressed) == SSB_PART_THUMB)
     {
         SendScroll(bVert, SB_THUMBPOSITION, (WORD)m_s.nTrackPos);
         SendScroll(bVert, SB_ENDSCROLL, 0);
-        m_s.nHotPart = PartAt(MessageCursor());
+        m_s.nHotPart = CSkinScrollGeometry::HitTest(Layout(bVert), MessageCursor(), DisableBits(bVert) != 0);
     }
     else
     {
-        ::KillTimer(m_s.hWnd, kDelayTimer);
-        ::KillTimer(m_s.hWnd, kRepeatTimer);
         SendScroll(bVert, SB_ENDSCROLL, 0);
     }
     m_s.nDragOffset = 0;
     m_s.dwRepeatCmd = 0;
-    m_s.nPressedPart = SSB_PART_NONE;
-    m_s.bButtonHeld = FALSE;
     PaintBar(bVert);
     return 0;
+}
+
+UINT CSkinScrollWindow::EndPress()
+{
+    // The press is over before the capture goes, so the WM_CAPTURECHANGED that releasing it
+    // sends finds nothing pressed.
+    UINT nPressed = m_s.nPressedPart;
+    m_s.nPressedPart = SSB_PART_NONE;
+    m_s.bButtonHeld = FALSE;
+    ::KillTimer(m_s.hWnd, kDelayTimer);
+    ::KillTimer(m_s.hWnd, kRepeatTimer);
+    if (::GetCapture() == m_s.hWnd)
+        ::ReleaseCapture();
+    return nPressed;
+}
+
+LRESULT CSkinScrollWindow::OnCaptureChanged(WPARAM wParam, LPARAM lParam)
+{
+    // Another window took the mouse while a part was held (a menu or a message box opened): the
+    // button-up will never come here, so the press ends now instead of repeating on.
+    if (m_s.nPressedPart != SSB_PART_NONE && (HWND)lParam != m_s.hWnd)
+    {
+        UINT nPressed = EndPress();
+        m_s.nHotPart = SSB_PART_NONE;
+        m_s.nDragOffset = 0;
+        m_s.dwRepeatCmd = 0;
+        SendScroll(IsVertPart(nPressed), SB_ENDSCROLL, 0);
+        PaintBar(IsVertPart(nPressed));
+    }
+    return CallPrev(WM_CAPTURECHANGED, wParam, lParam);
 }
 
 LRESULT CSkinScrollWindow::OnStyleChanged(WPARAM wParam, LPARAM lParam)

@@ -145,6 +145,25 @@ TEST_F(SkinScrollMouseTest, RepeatPausesWhileTheCursorIsOffThePressedPart)
     EXPECT_TRUE(uitest::WaitFor([&] { return Ended(); }));
 }
 
+TEST_F(SkinScrollMouseTest, LosingTheMouseEndsTheRepeat)
+{
+    MakeProbe(WS_VSCROLL);
+    SetVert(SIF_RANGE | SIF_PAGE | SIF_POS, 9999, 10, 0);
+    MouseMoveTo(PartCenter(Hwnd(), kVert | SSB_PART_SECOND_ARROW));
+    MouseButton(true);
+    ASSERT_TRUE(uitest::WaitFor([&] { return Count(SB_LINEDOWN) >= 3; }));
+
+    // A window that opens over the bar takes the mouse; the button-up goes there.
+    ::SetCapture(HostWindow());
+    EXPECT_EQ(1, Count(SB_ENDSCROLL));
+    EXPECT_FALSE(Block().bButtonHeld);
+    int nLines = Count(SB_LINEDOWN);
+    WaitOwnTimer(300);
+    EXPECT_EQ(nLines, Count(SB_LINEDOWN));
+    MouseButton(false);
+    ::ReleaseCapture();
+}
+
 TEST_F(SkinScrollMouseTest, ThumbDragTracksAndEndsOnTheLastPage)
 {
     MakeProbe(WS_VSCROLL);
