@@ -7,7 +7,8 @@
 #   is the same for the two.
 #
 # qx47_test(<name> SOURCES ... [LINK ...])
-#   A GoogleTest program registered as one CTest test that runs under Wine.
+#   A GoogleTest program registered as one CTest test that runs under Wine; it links the shared
+#   test support (tests/support).
 
 function(qx47_suite_library full)
   cmake_parse_arguments(A "" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
@@ -45,7 +46,7 @@ endfunction()
 function(qx47_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LINK" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LINK} TestSupport GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${QX47_BIN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)

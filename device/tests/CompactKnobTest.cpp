@@ -90,7 +90,7 @@ TEST_F(CompactKnobTest, KnobReportReachesThePluginsThroughTheManagerAndGoesBackA
     m_pKnob->node->m_wCurPresetCmd = 0;
 
     SendKnobs(card, 100, 7, 55);
-    ASSERT_TRUE(WaitUntil([&] { return m_pMic->params[0] == 100.0f && m_pKnob->params[0] == 7.0f; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return m_pMic->params[0] == 100.0f && m_pKnob->params[0] == 7.0f; }));
     EXPECT_EQ((std::vector<DWORD>{GetCurrentThreadId()}), m_pMic->setThreads) << "set once, on the UI thread";
     EXPECT_EQ((std::vector<DWORD>{GetCurrentThreadId()}), m_pKnob->setThreads);
     EXPECT_EQ(0.0f, m_pMic->params[1]) << "byte 22 is not a knob";
@@ -106,7 +106,7 @@ TEST_F(CompactKnobTest, KnobReportReachesThePluginsThroughTheManagerAndGoesBackA
     // Only the knob that moved is set again.
     m_pMic->node->m_wCurPresetCmd = 0;
     SendKnobs(card, 100, 9, 1);
-    ASSERT_TRUE(WaitUntil([&] { return m_pKnob->params[0] == 9.0f; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return m_pKnob->params[0] == 9.0f; }));
     PumpPosted();
     EXPECT_EQ(1u, m_pMic->setThreads.size()) << "an unchanged knob sets nothing";
     EXPECT_EQ(0, m_pMic->node->m_wCurPresetCmd);
@@ -117,7 +117,7 @@ TEST_F(CompactKnobTest, KnobReportReachesThePluginsThroughTheManagerAndGoesBackA
     const int writes = m_pSim->CountRequests(card, 24);
     m_pContext->m_RegisterList[1].value = 4321;
     Sender().Send(m_pContext, 0);
-    ASSERT_TRUE(WaitUntil([&] { return m_pSim->CountRequests(card, 24) > writes; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return m_pSim->CountRequests(card, 24) > writes; }));
     const std::vector<std::vector<uint8_t>> requests = m_pSim->GetRequests(card);
     auto write = std::find_if(requests.rbegin(), requests.rend(), [](const auto& r) { return r[0] == 24; });
     EXPECT_EQ(100, (*write)[17]);
@@ -131,7 +131,7 @@ TEST_F(CompactKnobTest, LastValuesOutliveTheConnection)
     const int card = ConnectKnobCard();
     ASSERT_GE(card, 0);
     SendKnobs(card, 20, 30);
-    ASSERT_TRUE(WaitUntil([&] { return m_pKnob->params[0] == 30.0f; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return m_pKnob->params[0] == 30.0f; }));
     m_pManager->DisconnectDevice();
     ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card, 10), 1));
     ASSERT_TRUE(WaitIdle());
@@ -143,7 +143,7 @@ TEST_F(CompactKnobTest, LastValuesOutliveTheConnection)
     // knob, is handled after them, so once it took effect they would have too.
     SendKnobs(card, 20, 30);
     SendKnobs(card, 21, 30);
-    ASSERT_TRUE(WaitUntil([&] { return m_pMic->params[0] == 21.0f; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return m_pMic->params[0] == 21.0f; }));
     EXPECT_EQ(1u, m_pMic->setThreads.size()) << "set once, by the moved knob only";
     EXPECT_TRUE(m_pKnob->setThreads.empty());
 }

@@ -83,68 +83,6 @@ std::wstring ProgramFolder()
 
 }  // namespace
 
-CSavedRegValue::CSavedRegValue(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view)
-    : m_hRoot(root), m_View(view), m_strKey(key), m_strName(name), m_bExisted(false), m_dwType(0)
-{
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(root, key, 0, KEY_READ | view, &h) != ERROR_SUCCESS)
-        return;
-    DWORD bytes = 0;
-    if (RegQueryValueExW(h, name, nullptr, &m_dwType, nullptr, &bytes) == ERROR_SUCCESS) {
-        m_Data.resize(bytes);
-        m_bExisted = RegQueryValueExW(h, name, nullptr, &m_dwType, m_Data.data(), &bytes) == ERROR_SUCCESS;
-    }
-    RegCloseKey(h);
-}
-
-CSavedRegValue::~CSavedRegValue()
-{
-    if (!m_bExisted) {
-        Delete(m_hRoot, m_strKey.c_str(), m_strName.c_str(), m_View);
-        return;
-    }
-    HKEY h = nullptr;
-    if (RegCreateKeyExW(m_hRoot, m_strKey.c_str(), 0, nullptr, 0, KEY_SET_VALUE | m_View, nullptr, &h, nullptr) ==
-        ERROR_SUCCESS) {
-        RegSetValueExW(h, m_strName.c_str(), 0, m_dwType, m_Data.data(), static_cast<DWORD>(m_Data.size()));
-        RegCloseKey(h);
-    }
-}
-
-bool CSavedRegValue::ReadDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD* out)
-{
-    DWORD bytes = sizeof(DWORD);
-    return RegGetValueW(root, key, name, RRF_RT_REG_DWORD, nullptr, out, &bytes) == ERROR_SUCCESS;
-}
-
-void CSavedRegValue::WriteDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value)
-{
-    HKEY h = nullptr;
-    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) != ERROR_SUCCESS)
-        return;
-    RegSetValueExW(h, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    RegCloseKey(h);
-}
-
-void CSavedRegValue::WriteString(HKEY root, const wchar_t* key, const wchar_t* name, const wchar_t* value)
-{
-    HKEY h = nullptr;
-    if (RegCreateKeyExW(root, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr) != ERROR_SUCCESS)
-        return;
-    RegSetValueExW(h, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                   static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-    RegCloseKey(h);
-}
-
-void CSavedRegValue::Delete(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view)
-{
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(root, key, 0, KEY_SET_VALUE | view, &h) != ERROR_SUCCESS)
-        return;
-    RegDeleteValueW(h, name);
-    RegCloseKey(h);
-}
-
 void DeviceLinkTest::SetUp()
 {
     Clear();
@@ -215,19 +153,6 @@ DevDesc DeviceLinkTest::DetectedOf(int card, uint16_t protocolType)
     return rec;
 }
 
-void DeviceLinkTest::Pump(DWORD ms)
-{
-    const DWORD end = GetTickCount() + ms;
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while (static_cast<LONG>(GetTickCount() - end) < 0);
-}
-
 void DeviceLinkTest::PumpPosted()
 {
     constexpr UINT kMarker = WM_APP + 0x3A7;
@@ -241,31 +166,9 @@ void DeviceLinkTest::PumpPosted()
     }
 }
 
-bool DeviceLinkTest::PumpUntil(const std::function<bool()>& condition, DWORD boundMs)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start >= boundMs)
-            return condition();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
-}
-
 bool DeviceLinkTest::WaitForCommand(int card, int command) const
 {
-    const DWORD start = GetTickCount();
-    while (m_pSim->CountRequests(card, command) == 0) {
-        if (GetTickCount() - start >= 20000)
-            return false;
-        Sleep(5);
-    }
-    return true;
+    return WaitFor([&] { return m_pSim->CountRequests(card, command) != 0; }, 20000);
 }
 
 std::vector<int> DeviceLinkTest::Commands(int card) const
@@ -282,9 +185,7 @@ void DeviceLinkTest::ExpectNothingConnected(int card)
     EXPECT_EQ(nullptr, m_pManager->GetProtocol());
     EXPECT_EQ(0, m_pManager->GetDspType());
     EXPECT_EQ(0, m_pManager->m_CurDevice.IsValid());
-    for (int i = 0; i < 50 && m_pSim->GetStats(card).nConnections > 0; ++i)
-        Sleep(10);
-    EXPECT_EQ(0, m_pSim->GetStats(card).nConnections) << "the card's handles were closed";
+    EXPECT_TRUE(WaitFor([&] { return m_pSim->GetStats(card).nConnections == 0; })) << "the card's handles were closed";
     EXPECT_FALSE(m_pSim->GetDriverStatus().bDeviceOpen);
     const std::vector<uint8_t> ops = m_pSim->GetDriverStatus().Ops;
     if (!ops.empty()) {

@@ -19,26 +19,9 @@
 #include "PlugInList.h"
 #include "ProtocolK23.h"
 #include "SimDriverTable.h"
-
-// A registry value saved at construction and put back (or deleted) at destruction.
-class CSavedRegValue {
-public:
-    // view: 0 for the process's own registry view, or KEY_WOW64_32KEY / KEY_WOW64_64KEY.
-    CSavedRegValue(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view = 0);
-    ~CSavedRegValue();
-    static bool ReadDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD* out);
-    static void WriteDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value);
-    static void WriteString(HKEY root, const wchar_t* key, const wchar_t* name, const wchar_t* value);
-    static void Delete(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view = 0);
-
-private:
-    HKEY m_hRoot;
-    REGSAM m_View;
-    std::wstring m_strKey, m_strName;
-    bool m_bExisted;
-    DWORD m_dwType;
-    std::vector<BYTE> m_Data;
-};
+#include "testsupport/SavedRegValue.h"
+#include "testsupport/WaitFor.h"
+#include "uitest/MessagePump.h"
 
 // Engine 0 as the device library sees it: the calls it made, in order.
 struct FakeEngine {
@@ -75,13 +58,8 @@ protected:
     int AddCard(SimCardConfig cfg = SimCardConfig());
     // A detected record of the given card (path and instance filled in).
     DevDesc DetectedOf(int card, uint16_t protocolType = 14);
-    // Pumps this thread's messages for up to ms (a pace between steps, not a wait for a result).
-    static void Pump(DWORD ms);
     // Handles every message posted to this thread so far: a marker posted now comes after them.
     static void PumpPosted();
-    // Pumps this thread's messages until the condition holds or the bound passed; the
-    // condition's last value.
-    static bool PumpUntil(const std::function<bool()>& condition, DWORD boundMs = 10000);
     // Waits (at most 20 s) until the card received the command; false when it did not.
     bool WaitForCommand(int card, int command) const;
     // The card's requests' commands, in order.

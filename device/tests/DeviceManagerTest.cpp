@@ -362,7 +362,7 @@ TEST_F(DeviceLinkTest, UnplugDuringTheHandshakeFailsTheConnectAndTheNextPlugConn
         EXPECT_EQ(0, m_pManager->ConnectDevice(DetectedOf(card), 1));
         EXPECT_LT(GetTickCount() - start, 20000u) << "bounded only to catch a hang on a loaded machine";
         // The thread may be sending the removal notice to this thread's view.
-        EXPECT_TRUE(PumpUntil([&] { return pulled.load(); }, 30000));
+        EXPECT_TRUE(uitest::WaitFor([&] { return pulled.load(); }, 30000));
         puller.join();
         EXPECT_FALSE(m_pSim->IsPlugged(card));
         ExpectNothingConnected(card);

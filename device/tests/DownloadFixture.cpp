@@ -85,17 +85,6 @@ int DownloadTest::Connect(uint16_t protocolType, uint8_t dspCode, DspContext* co
     return card;
 }
 
-bool DownloadTest::WaitUntil(const std::function<bool()>& done, DWORD ms)
-{
-    const DWORD end = GetTickCount() + ms;
-    while (!done()) {
-        if (static_cast<LONG>(GetTickCount() - end) >= 0)
-            return done();
-        Pump(5);
-    }
-    return true;
-}
-
 void FillProgram(DspContext& context, int registers, int triWords, int dspType)
 {
     context.m_RegisterList.RemoveAll();

@@ -162,9 +162,12 @@ TEST_F(DownloadSenderTest, TenSendsFiftyMillisecondsApartMakeOnePartialTransfer)
             m_pContext->m_TriWordList[7].word2 ^= 0x00FF;
         if (i == 8)
             Edit(30, -5);
+        lastSend = GetTickCount();  // before the Send: its timer is armed no earlier than this
         Sender().Send(m_pContext, 0);
-        lastSend = GetTickCount();
-        Pump(50);
+        PumpPosted();
+        // The pace of the edits. No message is handled meanwhile, so however long this takes on
+        // a busy machine, the timer cannot fire between two Sends.
+        Sleep(50);
     }
     DWORD arrived = 0;
     ASSERT_TRUE(WaitUntil([&] {
@@ -264,7 +267,12 @@ TEST_F(DownloadSenderTest, SendAllOfAConnectWaitsForARelinkInsteadOfBeingDropped
     m_pContext->m_bCompiled = 0;
     const int card = Connect(11, 3, m_pContext, &m_PlugIns);
     ASSERT_GE(card, 0);
-    Pump(700);
+    // While the flag is 0 the send-all's timer, firing, arms a new one: by then an unguarded
+    // copy would have been made.
+    const UINT_PTR armed = Sender().m_nTimer;
+    ASSERT_NE(0u, armed);
+    ASSERT_TRUE(WaitUntil([&] { return Sender().m_nTimer != armed; }));
+    EXPECT_NE(0u, Sender().m_nTimer) << "the sender waits for the relink";
     EXPECT_EQ(0u, Memory(card).Headers.size()) << "nothing is copied from a program being relinked";
     m_pContext->m_bCompiled = 1;
     ASSERT_TRUE(WaitUntil([&] { return Memory(card).nFullHeaders > 0 && Sender().IsIdle(); }));
@@ -297,17 +305,21 @@ TEST_F(DownloadSenderTest, ProgramsBeingRebuiltAreNeverCopied)
 {
     constexpr int kRegisters = 24;
     const int card = ConnectWithProgram(11, kRegisters, 4);
+    UINT_PTR armed = 0;  // the timer of the last Send; none before the first
     for (int generation = 1; generation <= 4; ++generation) {
         FillProgram(*m_pContext, kRegisters / 2, 4, 2);
         m_pContext->m_bCompiled = 0;
-        Pump(250);  // the timer of the last Send fires in here
+        // The timer of the last Send fires while the program is half built.
+        if (armed)
+            ASSERT_TRUE(WaitUntil([&] { return Sender().m_nTimer != armed; }));
         FillProgram(*m_pContext, kRegisters, 4, 2);
         m_pContext->m_bCompiled = 0;
         for (int i = 0; i < kRegisters; ++i)
             Edit(i, generation * 100 + i);
         m_pContext->m_bCompiled = 1;
         Sender().Send(m_pContext, 0);
-        Pump(120);
+        armed = Sender().m_nTimer;
+        PumpPosted();
     }
     ASSERT_TRUE(WaitIdle());
     PumpPosted();

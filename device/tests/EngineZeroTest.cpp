@@ -7,6 +7,7 @@
 
 #include "SonaferDealEntry.h"
 #include "support/SimAsio.h"
+#include "testsupport/WaitFor.h"
 
 using namespace qx47sim;
 
@@ -52,14 +53,16 @@ TEST_F(EngineZeroTest, ConnectStreamsTheCardsAsioDriverAndDisconnectUnloadsIt)
     CSimCapture capture(CaptureName());
     ASSERT_TRUE(capture.IsOpen()) << "the driver was started with its capture";
     EXPECT_EQ(44100u, capture.Header().sampleRate);
-    EXPECT_TRUE(capture.WaitFrames(8 * 128, 5000)) << "blocks arrive";
+    EXPECT_TRUE(capture.WaitFrames(8 * 128, 20000)) << "blocks arrive";
 
     m_pManager->DisconnectDevice();
     EXPECT_EQ(0, m_Engine.IsAsioLoaded());
     EXPECT_EQ(0, m_Engine.IsAsioStarted());
     EXPECT_EQ(1, m_Engine.IsEffectStop());
     const uint32_t switched = capture.Header().blocksSwitched;
-    Sleep(100);
+    // Once the card's clock thread has ended, any block still to come after the disconnect
+    // would have been counted.
+    EXPECT_TRUE(WaitFor([&] { return capture.Header().streaming == 0; })) << "the driver's thread ends";
     EXPECT_EQ(switched, capture.Header().blocksSwitched) << "no block after the disconnect";
     DeviceLinkRecord::States.clear();
     ExpectNothingConnected(card);

@@ -1,8 +1,8 @@
 #pragma once
 // Shared fixture pieces: a simulated card of the card's VID with a PID of the test's own (the
 // simulator's table is shared by every process of the session, and test programs of other
-// folders announce cards at the same time), a wait for a condition, and a protocol object that
-// records unasked reports and what became of its writes.
+// folders announce cards at the same time), and a protocol object that records unasked reports
+// and what became of its writes.
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "CardConstants.h"
 #include "CardSim.h"
 #include "Dorvane.h"
+#include "testsupport/WaitFor.h"
 
 inline SimCardConfig TestCardConfig(uint16_t pid, bool strict = false)
 {
@@ -19,19 +20,6 @@ inline SimCardConfig TestCardConfig(uint16_t pid, bool strict = false)
     cfg.wPID = pid;
     cfg.bStrict = strict;
     return cfg;
-}
-
-// Polls the condition until it holds or the bound passed; the condition's last value.
-template <class Condition>
-bool WaitFor(Condition condition, DWORD boundMs = 10000)
-{
-    const DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start >= boundMs)
-            return condition();
-        Sleep(5);
-    }
-    return true;
 }
 
 // A sealed request payload.

@@ -71,7 +71,7 @@ TEST_F(VuMeterKnobTest, MetersAreSetUpAfterAFullTransferAndReadingsLandOnTheirAd
     for (int k = 0; k < 34; ++k)
         report[5 + k] = static_cast<uint8_t>(10 + k);
     m_pSim->SendReport(card, report);
-    ASSERT_TRUE(WaitUntil([&] { return m_pManager->GetRegShortValue(0x309) != 0; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return m_pManager->GetRegShortValue(0x309) != 0; }));
     for (size_t k = 0; k < expected.size(); ++k)
         EXPECT_EQ(10 + static_cast<int>(k), m_pManager->GetRegShortValue(expected[k])) << std::hex << expected[k];
     EXPECT_EQ(0, m_pManager->GetRegShortValue(0x350)) << "not a meter";
@@ -82,7 +82,7 @@ TEST_F(VuMeterKnobTest, MetersAreSetUpAfterAFullTransferAndReadingsLandOnTheirAd
     // A report after it, which changes page 0's third reading, is taken after it.
     report[5 + 2] = 99;
     m_pSim->SendReport(card, report);
-    ASSERT_TRUE(WaitUntil([&] { return m_pManager->GetRegShortValue(expected[2]) == 99; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return m_pManager->GetRegShortValue(expected[2]) == 99; }));
     EXPECT_EQ(10, m_pManager->GetRegShortValue(0x280)) << "positions past the list are ignored";
 
     // Removing b while metering runs sets the card up again for a's ten addresses.
@@ -133,7 +133,7 @@ TEST_F(VuMeterKnobTest, KnobReportsReachTheirPluginsAndGoBackAfterATransfer)
     report[17] = 100;
     report[18] = 7;
     m_pSim->SendReport(card, report);
-    ASSERT_TRUE(WaitUntil([&] { return mic->params[0] == 100.0f && knob->params[0] == 7.0f; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return mic->params[0] == 100.0f && knob->params[0] == 7.0f; }));
     EXPECT_EQ((std::vector<DWORD>{GetCurrentThreadId()}), mic->setThreads) << "set once, on the UI thread";
     EXPECT_EQ((std::vector<DWORD>{GetCurrentThreadId()}), knob->setThreads);
     m_pSim->SendReport(card, report);
@@ -141,14 +141,14 @@ TEST_F(VuMeterKnobTest, KnobReportsReachTheirPluginsAndGoBackAfterATransfer)
     // was handled too.
     report[18] = 8;
     m_pSim->SendReport(card, report);
-    ASSERT_TRUE(WaitUntil([&] { return knob->params[0] == 8.0f; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return knob->params[0] == 8.0f; }));
     EXPECT_EQ(1u, mic->setThreads.size()) << "an unchanged knob sets nothing";
 
     knob->params[0] = 33.0f;
     m_pContext->m_RegisterList[1].value = 4321;
     Sender().Send(m_pContext, 0);
     ASSERT_TRUE(WaitUntil([&] { return Memory(card).nPartialHeaders > 0 && Sender().IsIdle(); }));
-    ASSERT_TRUE(WaitUntil([&] { return m_pSim->CountRequests(card, 24) > 1; }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return m_pSim->CountRequests(card, 24) > 1; }));
     const std::vector<std::vector<uint8_t>> requests = m_pSim->GetRequests(card);
     auto write = std::find_if(requests.rbegin(), requests.rend(), [](const auto& r) { return r[0] == 24; });
     EXPECT_EQ(100, (*write)[17]);

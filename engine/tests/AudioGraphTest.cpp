@@ -6,7 +6,7 @@
 #include <QxTestSlow.h>
 #include "support/EngineRig.h"
 #include "support/SimAsio.h"
-#include "support/WaitFor.h"
+#include "testsupport/WaitFor.h"
 #include <cmath>
 #include <functional>
 #include <set>

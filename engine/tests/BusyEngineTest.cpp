@@ -7,7 +7,7 @@
 #include <QxTestSlow.h>
 #include "support/SimAsio.h"
 #include "support/TestGraphHost.h"
-#include "support/WaitFor.h"
+#include "testsupport/WaitFor.h"
 #include <functional>
 #include <string>
 

@@ -5,9 +5,10 @@
 #include <Sonafer.h>
 #include <QxTestRecorder.h>
 #include <QxTestTone.h>
+#include "support/RecorderLibrary.h"
 #include "support/SimAsio.h"
 #include "support/TestGraphHost.h"
-#include "support/WaitFor.h"
+#include "testsupport/WaitFor.h"
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -19,28 +20,6 @@ namespace
 {
 char g_szDriver[] = "QX47 ASIO Driver";
 const uint32_t kBlocks = 240;
-
-class CRecorderLibrary
-{
-public:
-    CRecorderLibrary() : m_module(LoadLibraryA("QxTestRecorder.dll")) { Proc<QxTestRecorder_ResetProc>("Reset")(); }
-    ~CRecorderLibrary() { FreeLibrary(m_module); }
-    template <class P>
-    P Proc(const char* name) const
-    {
-        return (P)(void*)GetProcAddress(m_module, (std::string("QxTestRecorder_") + name).c_str());
-    }
-    std::vector<QxRecorderEntry> Log() const
-    {
-        std::vector<QxRecorderEntry> log(QX_TEST_RECORDER_LOG_CAPACITY);
-        const int32_t n = Proc<QxTestRecorder_GetLogProc>("GetLog")(log.data(), (int32_t)log.size());
-        log.resize((size_t)std::min<int32_t>(n, QX_TEST_RECORDER_LOG_CAPACITY));
-        return log;
-    }
-
-private:
-    HMODULE m_module;
-};
 
 // What the recorder's dispatcher got from entry `from` on: every rate or block size that changed
 // while the plug-in was resumed (a breach), the last rate and size set, and whether it ends

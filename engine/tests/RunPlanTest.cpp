@@ -6,7 +6,8 @@
 #include <Sonafer.h>
 #include <QxTestRecorder.h>
 #include "support/EngineRig.h"
-#include "support/WaitFor.h"
+#include "support/RecorderLibrary.h"
+#include "testsupport/WaitFor.h"
 #include <string>
 
 namespace
@@ -42,22 +43,6 @@ bool InputIs(CSmpEffect* node, int pin, float v)
             return false;
     return true;
 }
-
-// The recorder library, configured before the host loads it (same module, same configuration).
-class CRecorderLibrary
-{
-public:
-    CRecorderLibrary() : m_module(LoadLibraryA("QxTestRecorder.dll")) { Proc<QxTestRecorder_ResetProc>("Reset")(); }
-    ~CRecorderLibrary() { FreeLibrary(m_module); }
-    template <class P>
-    P Proc(const char* name) const
-    {
-        return (P)(void*)GetProcAddress(m_module, (std::string("QxTestRecorder_") + name).c_str());
-    }
-
-private:
-    HMODULE m_module;
-};
 
 struct SBypassCase
 {

@@ -7,8 +7,9 @@
 
 #include "CardSim.h"
 #include "DriverAPIWrap.h"
-#include "PanelTestSupport.h"
 #include "SimDriverTable.h"
+#include "testsupport/SavedRegValue.h"
+#include "uitest/MessagePump.h"
 
 namespace {
 
@@ -27,18 +28,6 @@ std::wstring ModulePath(HMODULE module)
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(module, path, MAX_PATH);
     return path;
-}
-
-// Pumps this thread's messages until the condition holds or the bound passed.
-template <class Condition>
-bool PumpUntil(Condition condition, DWORD boundMs = 10000)
-{
-    return WaitFor([&] {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        return condition();
-    }, boundMs);
 }
 
 std::vector<WPARAM> g_Pnp;
@@ -75,8 +64,8 @@ protected:
 
     static void SetSetup(const std::wstring& version, const std::wstring& installPath)
     {
-        CKeptRegValue::WriteString(HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion", version);
-        CKeptRegValue::WriteString(HKEY_LOCAL_MACHINE, kSetupKey, L"InstallPath", installPath);
+        CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion", version.c_str());
+        CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kSetupKey, L"InstallPath", installPath.c_str());
     }
 
     std::vector<uint8_t> OpsSince(size_t from) const
@@ -85,8 +74,8 @@ protected:
         return std::vector<uint8_t>(ops.begin() + static_cast<long>(std::min(from, ops.size())), ops.end());
     }
 
-    CKeptRegValue m_KeptVersion{HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion"};
-    CKeptRegValue m_KeptPath{HKEY_LOCAL_MACHINE, kSetupKey, L"InstallPath"};
+    CSavedRegValue m_KeptVersion{HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion"};
+    CSavedRegValue m_KeptPath{HKEY_LOCAL_MACHINE, kSetupKey, L"InstallPath"};
     CCardSim m_Sim;
     int m_nCard = -1;
 };
@@ -257,10 +246,10 @@ TEST_F(DriverWrapTest, ArrivalAndRemovalArePostedAndTheOpenDeviceAnswersForItsPr
     ASSERT_TRUE(wrap.Init() && wrap.EnumDevices() && wrap.OpenDevice());
     ASSERT_TRUE(wrap.RegisterPnpMessage(panel));
     m_Sim.Unplug(m_nCard);
-    ASSERT_TRUE(PumpUntil([] { return g_Pnp.size() >= 1; }));
+    ASSERT_TRUE(uitest::WaitFor([] { return g_Pnp.size() >= 1; }));
     EXPECT_FALSE(wrap.IsOpenDevicePresent());
     m_Sim.Replug(m_nCard);
-    ASSERT_TRUE(PumpUntil([] { return g_Pnp.size() >= 2; }));
+    ASSERT_TRUE(uitest::WaitFor([] { return g_Pnp.size() >= 2; }));
     EXPECT_EQ((std::vector<WPARAM>{2, 1}), g_Pnp);
     EXPECT_TRUE(wrap.IsOpenDevicePresent());
     wrap.Release();

@@ -10,8 +10,9 @@
 #include "CardSim.h"
 #include "CheckTable.h"
 #include "HidDeviceList.h"
-#include "PanelTestSupport.h"
 #include "ProtocolQX47.h"
+#include "testsupport/SavedRegValue.h"
+#include "testsupport/WaitFor.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ class HidProtocolTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        CKeptRegValue::WriteDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", 7);
+        CSavedRegValue::WriteDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", 7);
         m_List.wPid = kPid;
         m_nCard = m_Sim.AddCard(PanelCard(GetParam()));
         ASSERT_GE(m_nCard, 0);
@@ -97,11 +98,11 @@ protected:
     DWORD RackMode()
     {
         DWORD value = 0xFFFF;
-        CKeptRegValue::ReadDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", &value);
+        CSavedRegValue::ReadDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", &value);
         return value;
     }
 
-    CKeptRegValue m_Kept{HKEY_CURRENT_USER, kRackKey, L"RackMode"};
+    CSavedRegValue m_Kept{HKEY_CURRENT_USER, kRackKey, L"RackMode"};
     CCardSim m_Sim;
     SHidDeviceList m_List;
     int m_nCard = -1;
@@ -160,7 +161,7 @@ TEST_P(HidProtocolTest, SetModeWritesRackModeOnTheCardsAnswer)
     const Case cases[] = {{0, TRUE, 0}, {1, TRUE, 1}, {2, TRUE, 0}, {3, FALSE, 7}, {-1, FALSE, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
-        CKeptRegValue::WriteDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", 7);
+        CSavedRegValue::WriteDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", 7);
         ASSERT_TRUE(OpenFirst());
         const int before = m_Sim.CountRequests(m_nCard, 34);
         EXPECT_EQ(c.sent, m_List.pProtocol->DoAction(0x10000 | 0, static_cast<uintptr_t>(c.mode), 0));

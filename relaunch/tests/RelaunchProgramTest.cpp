@@ -3,6 +3,7 @@
 #include "PanelLauncher.h"
 #include "TestJob.h"
 #include "UninstallKey.h"
+#include "testsupport/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -164,9 +165,7 @@ protected:
     {
         HANDLE h = Helpers().Start(m_bin + L"\\RelaunchTestWindow.exe",
                                    L"window " + Quoted(className) + L" " + Quoted(record));
-        for (int i = 0; h != nullptr && i < 500 && FindWindowW(className.c_str(), nullptr) == nullptr; ++i)
-            Sleep(20);
-        EXPECT_NE(FindWindowW(className.c_str(), nullptr), nullptr);
+        EXPECT_TRUE(h != nullptr && WaitFor([&] { return FindWindowW(className.c_str(), nullptr) != nullptr; }));
         return h;
     }
 

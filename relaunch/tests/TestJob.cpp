@@ -1,5 +1,7 @@
 #include "TestJob.h"
 
+#include "testsupport/WaitFor.h"
+
 CTestJob::CTestJob() : m_hJob(CreateJobObjectW(nullptr, nullptr))
 {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -62,11 +64,5 @@ DWORD CTestJob::ActiveProcesses() const
 
 bool CTestJob::WaitAllEnded(DWORD timeoutMs) const
 {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (ActiveProcesses() != 0) {
-        if (GetTickCount64() >= end)
-            return false;
-        Sleep(20);
-    }
-    return true;
+    return WaitFor([this] { return ActiveProcesses() == 0; }, timeoutMs);
 }

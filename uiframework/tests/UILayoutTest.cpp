@@ -5,7 +5,7 @@
 #include "DibCanvas.h"
 #include "MfcPrinters.h"
 #include "TestFiles.h"
-#include "WaitFor.h"
+#include "uitest/MessagePump.h"
 
 namespace {
 
@@ -217,9 +217,9 @@ TEST_F(ToolTip, TracksBesideTheCursorOrAtTheGivenPoint)
     EXPECT_FALSE(IsWindowVisible(hTip));
 
     ASSERT_TRUE(SetCursorPos(300, 200));
-    ASSERT_TRUE(WaitFor([] { POINT pt; return GetCursorPos(&pt) && pt.x == 300 && pt.y == 200; }));
+    ASSERT_TRUE(uitest::WaitFor([] { POINT pt; return GetCursorPos(&pt) && pt.x == 300 && pt.y == 200; }));
     tip.Track(NULL, -1, -1);
-    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(hTip) != FALSE; }));
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hTip) != FALSE; }));
     EXPECT_EQ(TopLeft(hTip), CPoint(315, 225));
     EXPECT_EQ(Text(hTip), CString(kFirst));
 
@@ -236,7 +236,7 @@ TEST_F(ToolTip, TracksBesideTheCursorOrAtTheGivenPoint)
     EXPECT_EQ(Text(hTip), CString(kSecond));
 
     tip.Hide();
-    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hTip); }));
+    EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindowVisible(hTip); }));
 }
 
 TEST_F(ToolTip, LongTextWrapsAtTheMaximumWidth)

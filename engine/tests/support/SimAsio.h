@@ -7,6 +7,8 @@
 #include <stdint.h>
 #include <string>
 
+#include "testsupport/WaitFor.h"
+
 class CSimAsioConfig
 {
 public:
@@ -83,10 +85,7 @@ public:
     // Waits until the driver captured this many frames.
     bool WaitFrames(uint32_t frames, DWORD ms) const
     {
-        for (DWORD start = GetTickCount(); GetTickCount() - start < ms; Sleep(5))
-            if (Header().framesCaptured >= frames)
-                return true;
-        return false;
+        return WaitFor([&] { return Header().framesCaptured >= frames; }, ms);
     }
     // One captured sample of an Int32LSB stream as the float it stands for (24 significant bits).
     double Sample(uint32_t frame, uint32_t channel) const

@@ -1,7 +1,7 @@
 #include "MemoryCanvas.h"
-#include "PngWriter.h"
+#include "uitest/PngImage.h"
+#include "uitest/WindowCapture.h"
 #include <algorithm>
-#include <vector>
 
 MemoryCanvas::MemoryCanvas(int nWidth, int nHeight, COLORREF crBackground)
     : m_nWidth(nWidth), m_nHeight(nHeight), m_pBits(NULL), m_pOldBitmap(NULL)
@@ -45,16 +45,9 @@ int MemoryCanvas::InkIn(const RECT& rect, COLORREF crBackground) const
 
 bool MemoryCanvas::SavePng(const std::wstring& name) const
 {
-    CreateDirectoryW(L"testout", NULL);
-    std::vector<uint8_t> rgb;
-    rgb.reserve((size_t)m_nWidth * m_nHeight * 3);
+    uitest::PngImage image(m_nWidth, m_nHeight);
     for (int y = 0; y < m_nHeight; y++)
         for (int x = 0; x < m_nWidth; x++)
-        {
-            COLORREF cr = At(x, y);
-            rgb.push_back(GetRValue(cr));
-            rgb.push_back(GetGValue(cr));
-            rgb.push_back(GetBValue(cr));
-        }
-    return WritePng(L"testout\\" + name + L".png", m_nWidth, m_nHeight, rgb);
+            image.SetPixel(x, y, At(x, y));
+    return image.Save((uitest::TestOutputFolder() + L"\\" + name + L".png").c_str());
 }

@@ -1,5 +1,5 @@
 #include "TestHttpServer.h"
-#include "WaitFor.h"
+#include "testsupport/WaitFor.h"
 #include <stdio.h>
 
 namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "QxMfc.h"
+#include "testsupport/WaitFor.h"
 
 namespace
 {
@@ -109,8 +110,7 @@ TEST(CWinThreadTest, AutoDeleteFreesTheObjectWhenTheThreadEnds)
     // The same through AfxBeginThread: the worker runs and nothing is left to delete.
     WorkerData data2;
     ASSERT_NE(nullptr, AfxBeginThread(Worker, &data2));
-    for (int i = 0; i < 1000 && data2.nRuns == 0; i++)
-        Sleep(5);
+    EXPECT_TRUE(WaitFor([&] { return data2.nRuns != 0; }));
     EXPECT_EQ(1, data2.nRuns);
 }
 

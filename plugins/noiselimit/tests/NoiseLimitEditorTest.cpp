@@ -12,8 +12,10 @@
 #include <KxMicrocode.h>
 #include <NoiseLimitEffect.h>
 
-#include "PngWriter.h"
 #include "TestHost.h"
+#include "uitest/MessagePump.h"
+#include "uitest/PngImage.h"
+#include "uitest/WindowCapture.h"
 
 namespace {
 
@@ -35,16 +37,11 @@ LPARAM At(int x, int y)
     return MAKELPARAM(x, y);
 }
 
+// The editor lives on this thread and is driven by messages posted to it or sent at once, so
+// handling what is queued leaves it in its final state: no time needs to pass.
 void Pump()
 {
-    MSG msg;
-    for (int round = 0; round < 3; ++round) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
+    uitest::PumpPending();
 }
 
 // The window's client area as top-down RGB pixels, drawn by the window itself.
@@ -111,14 +108,14 @@ struct Picture
     }
 };
 
-// Keeps a picture in testout/ beside the plug-in, for a person to look at.
+// Keeps a picture in testout/ beside the test program, for a person to look at.
 void Save(const Picture& p, const wchar_t* name)
 {
-    std::wstring folder = LoadedPlugin::Path();
-    folder.resize(folder.find_last_of(L'\\') + 1);
-    folder += L"testout";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    EXPECT_TRUE(WritePng(folder + L"\\" + name, p.width, p.height, p.rgb));
+    uitest::PngImage image(p.width, p.height);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            image.SetPixel(x, y, RGB(p.Pixel(x, y)[0], p.Pixel(x, y)[1], p.Pixel(x, y)[2]));
+    EXPECT_TRUE(image.Save((uitest::TestOutputFolder() + L"\\" + name).c_str()));
 }
 
 Picture Keep(HWND window, const wchar_t* name)

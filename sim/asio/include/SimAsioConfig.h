@@ -107,7 +107,8 @@ struct SimAsioCaptureHeader {
     volatile int32_t lastResetAnswer;      // the host's answer to the last one
     volatile uint32_t outputReadyCalls;    // since start()
     volatile uint32_t controlPanelCalls;   // since createBuffers
-    uint32_t reserved[17];
+    volatile uint32_t streaming;           // 1 from start() until the stream thread has ended
+    uint32_t reserved[16];
 };
 static_assert(sizeof(SimAsioCaptureHeader) == 128);
 inline constexpr uint32_t kSimAsioCaptureMagic = 0x41535851;  // "QXSA"

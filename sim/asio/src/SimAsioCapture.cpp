@@ -150,6 +150,11 @@ void CSimAsioCapture::SetTimeInfoMode(bool timeInfo)
     m_header->timeInfoMode = timeInfo ? 1 : 0;
 }
 
+void CSimAsioCapture::SetStreaming(bool streaming)
+{
+    InterlockedExchange(reinterpret_cast<volatile LONG*>(&m_header->streaming), streaming ? 1 : 0);
+}
+
 void CSimAsioCapture::CountSwitch()
 {
     InterlockedIncrement(reinterpret_cast<volatile LONG*>(&m_header->blocksSwitched));

@@ -39,6 +39,8 @@ public:
     bool WriteWav() const;
 
     void SetTimeInfoMode(bool timeInfo);
+    // Whether a stream thread exists that may still hand over blocks.
+    void SetStreaming(bool streaming);
     void CountSwitch();
     void CountReset(int32_t answer);
     void CountOutputReady();

@@ -44,8 +44,10 @@ bool CSimAsioStream::Start(const Setup& setup)
     m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!m_stopEvent)
         return false;
+    m_setup.capture->SetStreaming(true);
     m_thread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &m_threadId);
     if (!m_thread) {
+        m_setup.capture->SetStreaming(false);
         CloseHandle(m_stopEvent);
         m_stopEvent = nullptr;
         return false;
@@ -104,7 +106,10 @@ void CSimAsioStream::Publish(int64_t samples, int64_t nanoseconds)
 
 DWORD WINAPI CSimAsioStream::ThreadProc(void* self)
 {
-    static_cast<CSimAsioStream*>(self)->Run();
+    CSimAsioStream* stream = static_cast<CSimAsioStream*>(self);
+    stream->Run();
+    // Last: a host that saw this knows that no block can follow.
+    stream->m_setup.capture->SetStreaming(false);
     return 0;
 }
 

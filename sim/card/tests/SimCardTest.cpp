@@ -11,6 +11,7 @@
 #include "SimCardState.h"
 #include "SimCardTable.h"
 #include "SimConsole.h"
+#include "testsupport/WaitFor.h"
 
 namespace {
 
@@ -42,22 +43,17 @@ public:
         DWORD n = 0;
         return WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) && n == bytes.size();
     }
-    // The next input report, or an empty vector when none came within the wait.
-    std::vector<uint8_t> Receive(DWORD waitMs = 500)
+    // The next input report, or an empty vector when none came within the bound.
+    std::vector<uint8_t> Receive()
     {
-        for (DWORD waited = 0; waited <= waitMs; waited += 10) {
-            DWORD avail = 0;
-            if (!PeekNamedPipe(h, nullptr, 0, nullptr, &avail, nullptr))
-                return {};
-            if (avail >= 41) {
-                std::vector<uint8_t> r(41);
-                DWORD n = 0;
-                ReadFile(h, r.data(), 41, &n, nullptr);
-                return r;
-            }
-            Sleep(10);
-        }
-        return {};
+        DWORD avail = 0;
+        if (!WaitFor([&] { return !PeekNamedPipe(h, nullptr, 0, nullptr, &avail, nullptr) || avail >= 41; }) ||
+            avail < 41)
+            return {};
+        std::vector<uint8_t> r(41);
+        DWORD n = 0;
+        ReadFile(h, r.data(), 41, &n, nullptr);
+        return r;
     }
     HANDLE h;
 };
@@ -96,7 +92,7 @@ TEST(SimCard, AnswersValidRequestsAndIgnoresBadReports)
     // The card answers in order: the next answer is the one to the next request, so nothing
     // else was answered meanwhile.
     ASSERT_TRUE(client.Send(Report(18, 0x0506)));
-    answer = client.Receive(10000);
+    answer = client.Receive();
     ASSERT_EQ(41u, answer.size());
     EXPECT_EQ(19, answer[1]);
     EXPECT_EQ(6, answer[3]);
@@ -116,7 +112,7 @@ TEST(SimCard, StrictCardEchoesNothing)
     RawClient client(sim.GetPath(card));
     ASSERT_NE(INVALID_HANDLE_VALUE, client.h);
     ASSERT_TRUE(client.Send(Report(130, 0x0304)));
-    const auto answer = client.Receive(10000);
+    const auto answer = client.Receive();
     ASSERT_EQ(41u, answer.size());
     EXPECT_EQ(131, answer[1]);
     EXPECT_EQ(0, answer[2]);
