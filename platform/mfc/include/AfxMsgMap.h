@@ -21,6 +21,7 @@ class CCmdUI;
 class CDC;
 class CScrollBar;
 class CPoint;
+class CMenu;
 
 #ifndef afx_msg
 #define afx_msg
@@ -96,6 +97,7 @@ enum AfxSig : UINT_PTR
     AfxSig_v_b_u,           // void (BOOL, UINT)               WM_SHOWWINDOW
     AfxSig_v_i_MEASURE,     // void (int, LPMEASUREITEMSTRUCT)
     AfxSig_v_i_DRAW,        // void (int, LPDRAWITEMSTRUCT)
+    AfxSig_v_M_u_b,         // void (CMenu*, UINT, BOOL)       WM_INITMENUPOPUP
     AfxSig_v_b_CALC,        // void (BOOL, NCCALCSIZE_PARAMS*)
     AfxSig_l_w_l,           // LRESULT (WPARAM, LPARAM)        ON_MESSAGE
     AfxSig_cmd_v,           // void ()                         ON_COMMAND, ON_CONTROL
@@ -191,6 +193,7 @@ protected:                                                     \
 #define ON_WM_POWERBROADCAST() QXMFC_WM_ENTRY(WM_POWERBROADCAST, AfxSig_u_u_l, OnPowerBroadcast, UINT (CWnd::*)(UINT, LPARAM))
 #define ON_WM_GETDLGCODE() QXMFC_WM_ENTRY(WM_GETDLGCODE, AfxSig_u_v, OnGetDlgCode, UINT (CWnd::*)())
 #define ON_WM_MEASUREITEM() QXMFC_WM_ENTRY(WM_MEASUREITEM, AfxSig_v_i_MEASURE, OnMeasureItem, void (CWnd::*)(int, LPMEASUREITEMSTRUCT))
+#define ON_WM_INITMENUPOPUP() QXMFC_WM_ENTRY(WM_INITMENUPOPUP, AfxSig_v_M_u_b, OnInitMenuPopup, void (CWnd::*)(CMenu*, UINT, BOOL))
 #define ON_WM_DRAWITEM() QXMFC_WM_ENTRY(WM_DRAWITEM, AfxSig_v_i_DRAW, OnDrawItem, void (CWnd::*)(int, LPDRAWITEMSTRUCT))
 
 // A reflected WM_CTLCOLOR: the control colours itself (HBRUSH CtlColor(CDC*, UINT)); a NULL

@@ -26,6 +26,7 @@
 
 class CDC;
 class CFont;
+class CMenu;
 class CRgn;
 class CScrollBar;
 class CDataExchange;
@@ -273,6 +274,9 @@ protected:
     afx_msg BOOL OnQueryEndSession();
     afx_msg UINT OnPowerBroadcast(UINT nPowerEvent, LPARAM nEventData);
     afx_msg UINT OnGetDlgCode();
+    // Menu items were already updated through ON_UPDATE_COMMAND_UI when this runs.
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    // An owner-drawn menu item goes to its menu object (CMenu::MeasureItem, DrawItem).
     afx_msg void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
 

@@ -80,6 +80,7 @@
 
 #include "CCmdUI.h"
 #include "CWnd.h"
+#include "CMenu.h"
 #include "CPaintDC.h"
 #include "CClientDC.h"
 #include "CWindowDC.h"

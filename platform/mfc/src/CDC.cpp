@@ -4,7 +4,7 @@
 #include "CFont.h"
 #include "CPen.h"
 #include "CRgn.h"
-#include "DrawingMaps.h"
+#include "ThreadHandleMaps.h"
 
 namespace
 {
@@ -32,12 +32,12 @@ CDC* PASCAL CDC::FromHandle(HDC hDC)
 {
     if (hDC == NULL)
         return NULL;
-    return DrawingMaps::Current().m_dcs.FromHandle(hDC, MakeTempDC);
+    return ThreadHandleMaps::Current().m_dcs.FromHandle(hDC, MakeTempDC);
 }
 
 void PASCAL CDC::DeleteTempMap()
 {
-    DrawingMaps::Current().m_dcs.DeleteTemp();
+    ThreadHandleMaps::Current().m_dcs.DeleteTemp();
 }
 
 BOOL CDC::Attach(HDC hDC)
@@ -45,7 +45,7 @@ BOOL CDC::Attach(HDC hDC)
     if (hDC == NULL || m_hDC != NULL)
         return FALSE;
     m_hDC = hDC;
-    DrawingMaps::Current().m_dcs.SetPermanent(hDC, this);
+    ThreadHandleMaps::Current().m_dcs.SetPermanent(hDC, this);
     return TRUE;
 }
 
@@ -53,7 +53,7 @@ HDC CDC::Detach()
 {
     HDC hDC = m_hDC;
     if (hDC != NULL)
-        DrawingMaps::Current().m_dcs.RemoveHandle(hDC);
+        ThreadHandleMaps::Current().m_dcs.RemoveHandle(hDC);
     m_hDC = NULL;
     return hDC;
 }

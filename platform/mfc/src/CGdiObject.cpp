@@ -6,7 +6,7 @@
 #include "CPen.h"
 #include "CResourceException.h"
 #include "CRgn.h"
-#include "DrawingMaps.h"
+#include "ThreadHandleMaps.h"
 
 namespace
 {
@@ -41,12 +41,12 @@ CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject)
 {
     if (hObject == NULL)
         return NULL;
-    return DrawingMaps::Current().m_objects.FromHandle(hObject, MakeTemp);
+    return ThreadHandleMaps::Current().m_objects.FromHandle(hObject, MakeTemp);
 }
 
 void PASCAL CGdiObject::DeleteTempMap()
 {
-    DrawingMaps::Current().m_objects.DeleteTemp();
+    ThreadHandleMaps::Current().m_objects.DeleteTemp();
 }
 
 BOOL CGdiObject::Attach(HGDIOBJ hObject)
@@ -54,7 +54,7 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject)
     if (hObject == NULL || m_hObject != NULL)
         return FALSE;
     m_hObject = hObject;
-    DrawingMaps::Current().m_objects.SetPermanent(hObject, this);
+    ThreadHandleMaps::Current().m_objects.SetPermanent(hObject, this);
     return TRUE;
 }
 
@@ -62,7 +62,7 @@ HGDIOBJ CGdiObject::Detach()
 {
     HGDIOBJ hObject = m_hObject;
     if (hObject != NULL)
-        DrawingMaps::Current().m_objects.RemoveHandle(hObject);
+        ThreadHandleMaps::Current().m_objects.RemoveHandle(hObject);
     m_hObject = NULL;
     return hObject;
 }

@@ -2,6 +2,7 @@
 #include "ThreadSlots.h"
 #include "CWnd.h"
 #include "CGdiObject.h"
+#include "CMenu.h"
 #include "CUserException.h"
 #include "AfxHelpers.h"
 #include <process.h>
@@ -101,6 +102,7 @@ BOOL CWinThread::OnIdle(LONG lCount)
     if (lCount <= 0)
         return TRUE;
     CWnd::DeleteTempMap();
+    CMenu::DeleteTempMap();
     AfxDeleteTempGdiObjects();
     return FALSE;
 }

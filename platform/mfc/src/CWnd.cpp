@@ -3,6 +3,7 @@
 #include "CWnd.h"
 #include "CDC.h"
 #include "CCmdUI.h"
+#include "CMenu.h"
 #include "CWinApp.h"
 #include "CWindowMap.h"
 #include "CWindowCreateHook.h"
@@ -14,6 +15,8 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
     ON_WM_NCDESTROY()
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 namespace
@@ -449,6 +452,10 @@ LRESULT CWnd::DispatchWindowMessage(const AFX_MSGMAP_ENTRY* pEntry, UINT message
     case AfxSig_v_i_DRAW:
         (this->*Handler<void (CWnd::*)(int, LPDRAWITEMSTRUCT)>(pEntry))((int)wParam, (LPDRAWITEMSTRUCT)lParam);
         return TRUE;
+    case AfxSig_v_M_u_b:
+        (this->*Handler<void (CWnd::*)(CMenu*, UINT, BOOL)>(pEntry))(CMenu::FromHandle((HMENU)wParam), LOWORD(lParam),
+                                                                     (BOOL)HIWORD(lParam));
+        return 0;
     case AfxSig_v_b_CALC:
         (this->*Handler<void (CWnd::*)(BOOL, NCCALCSIZE_PARAMS*)>(pEntry))((BOOL)wParam, (NCCALCSIZE_PARAMS*)lParam);
         return 0;

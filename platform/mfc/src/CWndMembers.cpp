@@ -2,6 +2,7 @@
 #include "CWnd.h"
 #include "CDC.h"
 #include "CFont.h"
+#include "CMenu.h"
 #include "CRgn.h"
 #include "CDataExchange.h"
 #include "CUserException.h"
@@ -440,5 +441,31 @@ void CWnd::OnEndSession(BOOL) { Default(); }
 BOOL CWnd::OnQueryEndSession() { return (BOOL)Default(); }
 UINT CWnd::OnPowerBroadcast(UINT, LPARAM) { return (UINT)Default(); }
 UINT CWnd::OnGetDlgCode() { return (UINT)Default(); }
-void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
-void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT lpMeasureItemStruct)
+{
+    if (lpMeasureItemStruct->CtlType == ODT_MENU)
+    {
+        if (CMenu* pMenu = CMenu::FindOwnerDrawMenu(m_hWnd, lpMeasureItemStruct->itemID))
+        {
+            pMenu->MeasureItem(lpMeasureItemStruct);
+            return;
+        }
+    }
+    Default();
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (lpDrawItemStruct->CtlType == ODT_MENU)
+    {
+        // For a menu item, hwndItem is the menu that holds it.
+        if (CMenu* pMenu = CMenu::FromHandlePermanent((HMENU)lpDrawItemStruct->hwndItem))
+        {
+            pMenu->DrawItem(lpDrawItemStruct);
+            return;
+        }
+    }
+    Default();
+}

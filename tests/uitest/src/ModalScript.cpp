@@ -92,6 +92,7 @@ void ModalScript::Abort()
 {
     m_failure = "step '" + m_steps[m_nextStep].name + "' timed out";
     Stop();
+    ::EndMenu();   // a popup menu's loop ignores the messages below
     ::EnumThreadWindows(::GetCurrentThreadId(), &CancelThreadWindow, 0);
 }
 } // namespace uitest

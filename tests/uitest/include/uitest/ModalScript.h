@@ -2,7 +2,7 @@
 // the calling thread: a thread timer checks the current step's condition every few
 // milliseconds in whatever loop is running, runs its action once the condition holds, and
 // moves on. A step that waits longer than the bound fails the script, and the script then
-// cancels the thread's dialogs so the test ends instead of hanging.
+// ends the thread's popup menu and cancels its dialogs so the test ends instead of hanging.
 //
 // Ownership: the script lives on the test's stack; its destructor stops the timer.
 #pragma once

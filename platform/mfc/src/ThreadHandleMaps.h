@@ -1,4 +1,4 @@
-// The calling thread's handle maps of device contexts and GDI objects.
+// The calling thread's handle maps of device contexts, GDI objects and menus.
 //
 // Created on a thread's first use, owned by that thread's fiber-local slot, and freed (with the
 // temporary objects still in them) when the thread ends. No lock: each thread sees only its own.
@@ -8,15 +8,17 @@
 
 class CDC;
 class CGdiObject;
+class CMenu;
 
-class DrawingMaps
+class ThreadHandleMaps
 {
 public:
-    static DrawingMaps& Current();
+    static ThreadHandleMaps& Current();
 
     HandleMap<HDC, CDC> m_dcs;
     HandleMap<HGDIOBJ, CGdiObject> m_objects;
+    HandleMap<HMENU, CMenu> m_menus;
 
 private:
-    DrawingMaps();
+    ThreadHandleMaps();
 };

@@ -1,12 +1,13 @@
-#include "DrawingMaps.h"
+#include "ThreadHandleMaps.h"
 #include "CDC.h"
 #include "CGdiObject.h"
+#include "CMenu.h"
 
 namespace
 {
 void CALLBACK FreeMaps(void* p)
 {
-    delete (DrawingMaps*)p;
+    delete (ThreadHandleMaps*)p;
 }
 
 // Held for the process lifetime; the callback frees each thread's maps when the thread ends.
@@ -23,20 +24,27 @@ void ReleaseTempObject(CGdiObject* pObject)
     pObject->m_hObject = NULL;
     delete pObject;
 }
+
+void ReleaseTempMenu(CMenu* pMenu)
+{
+    pMenu->m_hMenu = NULL;
+    delete pMenu;
+}
 } // namespace
 
-DrawingMaps::DrawingMaps()
+ThreadHandleMaps::ThreadHandleMaps()
 {
     m_dcs.SetRelease(ReleaseTempDC);
     m_objects.SetRelease(ReleaseTempObject);
+    m_menus.SetRelease(ReleaseTempMenu);
 }
 
-DrawingMaps& DrawingMaps::Current()
+ThreadHandleMaps& ThreadHandleMaps::Current()
 {
-    DrawingMaps* pMaps = (DrawingMaps*)FlsGetValue(g_flsMaps);
+    ThreadHandleMaps* pMaps = (ThreadHandleMaps*)FlsGetValue(g_flsMaps);
     if (pMaps == NULL)
     {
-        pMaps = new DrawingMaps;
+        pMaps = new ThreadHandleMaps;
         FlsSetValue(g_flsMaps, pMaps);
     }
     return *pMaps;
