@@ -30,7 +30,7 @@ COLORREF PixelOf(CDC* dc, int x, int y)
 }
 
 // A constant-alpha blend of src over dst, as the fade's formulas give it.
-COLORREF Blend(COLORREF src, COLORREF dst, int alpha)
+[[maybe_unused]] COLORREF Blend(COLORREF src, COLORREF dst, int alpha)
 {
     auto mix = [alpha](int s, int d) { return (s * alpha + d * (255 - alpha)) / 255.0; };
     return RGB(int(lround(mix(GetRValue(src), GetRValue(dst)))), int(lround(mix(GetGValue(src), GetGValue(dst)))),

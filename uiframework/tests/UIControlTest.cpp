@@ -457,8 +457,9 @@ TEST_F(Controls, ButtonStatesAndClicks)
         }
         EXPECT_EQ(button->GetButtonState(), c.state);
         EXPECT_EQ(sink.Count(UIEVENT_CLICK), c.clicks);
-        if (c.clicks)
+        if (c.clicks) {
             EXPECT_EQ(sink.Last(UIEVENT_CLICK)->sender, button);
+        }
         EXPECT_FALSE(button->GetMouseStateBits() & UISTATE_PRESSED);
         root->Remove(button);
     }

@@ -18,11 +18,6 @@ namespace {
 
 const std::wstring kDefaultSkin = ProgramFolder() + L"\\SkinResDefault.skn";
 
-void PrintTo(const EventEntry& e, std::ostream* os)
-{
-    *os << e.name << ":" << e.type;
-}
-
 // A builder of a root with two buttons A (10,10,110,50) and B (200,10,300,50), logging their events.
 class TwoButtonBuilder : public IUIBuilder
 {
@@ -472,8 +467,9 @@ TEST_F(StandardWindow, NotifyDispatchByEventType)
         event.pSender = c.sender;
         EXPECT_EQ(notify.Notify(event), c.result);
         EXPECT_EQ(notify.ran, c.callback);
-        if (notify.ran == "OnCommandUI")
+        if (notify.ran == "OnCommandUI") {
             EXPECT_EQ(notify.commandType, UINT(c.type));
+        }
     }
 }
 

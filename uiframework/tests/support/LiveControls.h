@@ -2,6 +2,7 @@
 // Test controls that keep a registry of the live ones and log the events they receive. A call
 // into a control that was already deleted is counted as a violation instead of passing unseen.
 #include <Lumarel.h>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ struct EventEntry
     int type;
     bool operator==(const EventEntry& o) const { return name == o.name && type == o.type; }
 };
+
+inline void PrintTo(const EventEntry& e, std::ostream* os)
+{
+    *os << e.name << ":" << e.type;
+}
 
 template <class Base>
 class Live : public Base
