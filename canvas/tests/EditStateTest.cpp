@@ -370,15 +370,13 @@ TEST_F(EditStateTest, ScreenshotOfBothBands)
     bands.m_Move.m_nBandEndY = 260, bands.m_Move.m_bBand = 1;
     m_Sel.Add(CSelObj::Effect(2));
     m_View.SetSink(&bands);
-    m_View.Repaint();
-    ASSERT_TRUE(uitest::WaitFor([&] { return m_View.m_nPaints > 0; }));
-    EXPECT_TRUE(uitest::SaveScreenshot(m_View.m_hWnd, L"Tessel-bands"));
+    const uitest::PngImage shot = RenderView(m_View, L"Tessel-bands");
     int red = 0, white = 0;
     for (int x = 62; x < 248; ++x)
-        red += ScreenPixel(m_View.m_hWnd, x, 60) == RGB(255, 0, 0);
+        red += shot.GetPixel(x, 60) == RGB(255, 0, 0);
     for (int x = 282; x < 458; ++x)
-        white += ScreenPixel(m_View.m_hWnd, x, 90) == RGB(255, 255, 255);
+        white += shot.GetPixel(x, 90) == RGB(255, 255, 255);
     EXPECT_GT(red, 20);
     EXPECT_GT(white, 20);
-    EXPECT_EQ(RGB(60, 90, 140), ScreenPixel(m_View.m_hWnd, 140, 150)) << "box 1 shows through the hollow band";
+    EXPECT_EQ(RGB(60, 90, 140), shot.GetPixel(140, 150)) << "box 1 shows through the hollow band";
 }

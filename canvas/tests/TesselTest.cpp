@@ -485,8 +485,7 @@ TEST_F(TesselTest, Screenshots)
         const CPoint hover = Px(CPoint(pin.x - 7, pin.y));
         in.SendNow(WM_MOUSEMOVE, 0, hover.x, hover.y);
         ASSERT_EQ(CString(L"Mic 2"), T().m_strPortTip);
-        uitest::PngImage shot = uitest::CaptureWindow(h.m_Frame.m_hWnd);
-        EXPECT_TRUE(shot.Save((uitest::TestOutputFolder() + L"\\" + r.name + L".png").c_str()));
+        const uitest::PngImage shot = RenderView(h.m_View, r.name);
         const CPoint portMid = Px(CPoint(pin.x - 7, pin.y - 2));
         EXPECT_EQ(RGB(233, 250, 29), shot.GetPixel(portMid.x, portMid.y)) << "port highlight";
         EXPECT_EQ(RGB(255, 255, 0), shot.GetPixel(420, 390)) << "selected note outline";
@@ -500,8 +499,7 @@ TEST_F(TesselTest, Screenshots)
     const CPoint box = Px(CPoint(m_pA->m_x + 30, m_pA->m_y + 50));
     in.SendNow(WM_MOUSEMOVE, 0, box.x, box.y);
     ASSERT_EQ(CString(L"QxTestGain"), T().m_strPlugNameTip);
-    uitest::PngImage shot = uitest::CaptureWindow(h.m_Frame.m_hWnd);
-    EXPECT_TRUE(shot.Save((uitest::TestOutputFolder() + L"\\Tessel-canvas-nametip.png").c_str()));
+    const uitest::PngImage shot = RenderView(h.m_View, L"Tessel-canvas-nametip");
     int white = 0;
     for (int y = box.y - 2; y < box.y + 20; ++y)
         for (int x = box.x + 10; x < box.x + 80; ++x)

@@ -230,8 +230,7 @@ TEST_F(TextNoteTest, SelectedNotesHaveAYellowOutline)
 {
     AddNote("a", 40, 40, 1);
     AddNote("b", 40, 100, 0);
-    h.m_View.Repaint();
-    uitest::PngImage shot = uitest::CaptureWindow(h.m_Frame.m_hWnd);
+    const uitest::PngImage shot = RenderView(h.m_View);
     EXPECT_EQ(RGB(255, 255, 0), shot.GetPixel(40, 50)) << "left edge of the selected note";
     EXPECT_EQ(RGB(255, 255, 0), shot.GetPixel(100, 56)) << "bottom edge";
     EXPECT_NE(RGB(255, 255, 0), shot.GetPixel(40, 110)) << "the other note has none";

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         ParkCursor();
-        ASSERT_TRUE(h.Create(0, 0, 700, 500, WS_POPUP));
+        ASSERT_TRUE(h.Create(kTestWindowX, kTestWindowY, 700, 500, WS_POPUP));
         in.hWnd = h.CanvasWnd();
         m_pThread = AfxGetApp();
         ASSERT_NE(nullptr, m_pThread);

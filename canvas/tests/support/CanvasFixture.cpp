@@ -81,14 +81,19 @@ void ParkCursor()
     ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
 }
 
-COLORREF ScreenPixel(HWND hWnd, int x, int y)
+uitest::PngImage RenderView(CCanvasView& view, LPCWSTR szName)
 {
-    POINT pt = {x, y};
-    ::ClientToScreen(hWnd, &pt);
-    HDC hScreen = ::GetDC(NULL);
-    const COLORREF cr = ::GetPixel(hScreen, pt.x, pt.y);
-    ::ReleaseDC(NULL, hScreen);
-    return cr;
+    CRect rc;
+    view.GetClientRect(rc);
+    CMemoryBitmap bitmap(rc.Width(), rc.Height());
+    view.PaintInto(bitmap.hDC, rc);
+    uitest::PngImage image(rc.Width(), rc.Height());
+    for (int y = 0; y < rc.Height(); ++y)
+        for (int x = 0; x < rc.Width(); ++x)
+            image.SetPixel(x, y, ::GetPixel(bitmap.hDC, x, y));
+    if (szName != nullptr)
+        image.Save((uitest::TestOutputFolder() + L"\\" + szName + L".png").c_str());
+    return image;
 }
 
 CCanvasFixture::CCanvasFixture()
@@ -101,7 +106,7 @@ CCanvasFixture::~CCanvasFixture() {}
 void CCanvasFixture::SetUp()
 {
     ParkCursor();
-    ASSERT_TRUE(m_View.CreateView(0, 0, 640, 480, L"Tessel test canvas"));
+    ASSERT_TRUE(m_View.CreateView(kTestWindowX, kTestWindowY, 640, 480, L"Tessel test canvas"));
     m_Input.hWnd = m_View.m_hWnd;
     m_UnRedo.SetWnd(m_View.m_hWnd);
     m_UnRedo.SetEnable(1);

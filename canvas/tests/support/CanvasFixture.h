@@ -69,10 +69,16 @@ private:
     HGDIOBJ m_hOld;
 };
 
+// What the view paints, rendered into a bitmap through its own paint path (the screen is shared
+// with other tests' windows, so it is not read); saved as <testout>\<szName>.png when a name is
+// given.
+uitest::PngImage RenderView(CCanvasView& view, LPCWSTR szName = nullptr);
+// Where the tests put their windows: clear of the parked cursor.
+const int kTestWindowX = 560;
+const int kTestWindowY = 480;
+
 // Moves the real cursor away from the test windows, so that no real mouse move reaches them.
 void ParkCursor();
-// The canvas pixel colour the view shows at a client point (from the screen).
-COLORREF ScreenPixel(HWND hWnd, int x, int y);
 
 class CCanvasFixture : public ::testing::Test
 {
