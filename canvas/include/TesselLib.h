@@ -16,3 +16,5 @@
 #include "MoveDeal.h"
 #include "HandCurseMoveScreen.h"
 #include "EditStatusDealEntry.h"
+#include "DrawTextObject.h"
+#include "Tessel.h"

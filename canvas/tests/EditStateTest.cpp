@@ -330,13 +330,8 @@ TEST_F(EditStateTest, BandsAreDottedAndHollow)
     for (const auto& r : rows)
     {
         SCOPED_TRACE(r.name);
-        HDC hScreen = ::GetDC(NULL);
-        HDC hMem = ::CreateCompatibleDC(hScreen);
-        HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, 100, 60);
-        ::ReleaseDC(NULL, hScreen);
-        HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-        const RECT all = {0, 0, 100, 60};
-        ::FillRect(hMem, &all, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+        CMemoryBitmap bitmap(100, 60);
+        const HDC hMem = bitmap.hDC;
         r.deal->Paint(hMem);
         int top = 0, gap = 0, left = 0;
         for (int x = 12; x < 88; ++x)
@@ -348,9 +343,6 @@ TEST_F(EditStateTest, BandsAreDottedAndHollow)
         EXPECT_GT(left, 5);
         EXPECT_EQ(RGB(0, 0, 0), ::GetPixel(hMem, 50, 30)) << "hollow";
         EXPECT_EQ(RGB(0, 0, 0), ::GetPixel(hMem, 95, 30)) << "nothing outside";
-        ::SelectObject(hMem, hOld);
-        ::DeleteObject(hBmp);
-        ::DeleteDC(hMem);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "CaptureLevels.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -38,8 +39,10 @@ unsigned CCaptureLevels::CapturedFrames() const
                                                                   : m_pHeader->capacityFrames;
 }
 
-bool CCaptureLevels::Sample(const unsigned char* p, double& value) const
+bool CCaptureLevels::Sample(unsigned nFrame, unsigned nChannel, double& value) const
 {
+    const unsigned char* p = (const unsigned char*)m_pView + m_pHeader->headerSize +
+                             (size_t(nFrame) * m_pHeader->channels + nChannel) * m_pHeader->bytesPerSample;
     switch (m_pHeader->sampleType)
     {
     case kInt16LSB:
@@ -61,22 +64,46 @@ bool CCaptureLevels::Sample(const unsigned char* p, double& value) const
     }
 }
 
-bool CCaptureLevels::Measure(unsigned nChannel, unsigned nFirst, unsigned nCount, SChannelLevel& level) const
+bool CCaptureLevels::IsSilent(unsigned nChannel, unsigned nFirst, unsigned nCount) const
 {
-    level = SChannelLevel();
-    if (nCount == 0 || nChannel >= (m_pHeader ? m_pHeader->channels : 0) || nFirst + nCount > CapturedFrames())
-        return false;
-    const unsigned char* pFrames = (const unsigned char*)m_pView + m_pHeader->headerSize;
-    const unsigned nFrameBytes = m_pHeader->channels * m_pHeader->bytesPerSample;
-    double dSquares = 0.0;
     for (unsigned i = nFirst; i < nFirst + nCount; ++i)
     {
         double value = 0.0;
-        if (!Sample(pFrames + size_t(i) * nFrameBytes + nChannel * m_pHeader->bytesPerSample, value))
+        if (!Sample(i, nChannel, value) || value != 0.0)
             return false;
-        level.dPeak = std::fmax(level.dPeak, std::fabs(value));
-        dSquares += value * value;
     }
-    level.dRms = std::sqrt(dSquares / nCount);
+    return true;
+}
+
+bool CCaptureLevels::Measure(unsigned nChannel, unsigned nReference, unsigned nFirst, unsigned nCount,
+                             unsigned nBlock, SChannelLevel& level, unsigned& nSilentBlocks) const
+{
+    level = SChannelLevel();
+    nSilentBlocks = 0;
+    const unsigned nChannels = m_pHeader ? m_pHeader->channels : 0;
+    if (nCount == 0 || nBlock == 0 || nChannel >= nChannels || nReference >= nChannels ||
+        nFirst + nCount > CapturedFrames())
+        return false;
+    double dSquares = 0.0;
+    unsigned nMeasured = 0;
+    for (unsigned nStart = nFirst; nStart < nFirst + nCount; nStart += nBlock)
+    {
+        const unsigned nLength = std::min(nBlock, nFirst + nCount - nStart);
+        if (IsSilent(nReference, nStart, nLength))
+        {
+            nSilentBlocks++;
+            continue;
+        }
+        for (unsigned i = nStart; i < nStart + nLength; ++i)
+        {
+            double value = 0.0;
+            if (!Sample(i, nChannel, value))
+                return false;
+            level.dPeak = std::fmax(level.dPeak, std::fabs(value));
+            dSquares += value * value;
+        }
+        nMeasured += nLength;
+    }
+    level.dRms = nMeasured ? std::sqrt(dSquares / nMeasured) : 0.0;
     return true;
 }

@@ -24,12 +24,17 @@ public:
     bool Create(const std::wstring& name, unsigned nChannels, unsigned nFrames);
     const qx47sim::SimAsioCaptureHeader* Header() const { return m_pHeader; }
     unsigned CapturedFrames() const;
-    // Frames [first, first + count) of a channel; false when they were not captured or the
-    // sample type is not one this reads.
-    bool Measure(unsigned nChannel, unsigned nFirst, unsigned nCount, SChannelLevel& level) const;
+    // Frames [first, first + count) of a channel, in buffers of nBlock frames, leaving out every
+    // buffer in which the reference channel is all silence: a buffer the engine could not
+    // process in time, or one after processing stopped, plays silence on every output, and a
+    // busy machine must not change the levels of the sound that was played. False when the
+    // frames were not captured or the sample type is not one this reads.
+    bool Measure(unsigned nChannel, unsigned nReference, unsigned nFirst, unsigned nCount, unsigned nBlock,
+                 SChannelLevel& level, unsigned& nSilentBlocks) const;
 
 private:
-    bool Sample(const unsigned char* p, double& value) const;
+    bool Sample(unsigned nFrame, unsigned nChannel, double& value) const;
+    bool IsSilent(unsigned nChannel, unsigned nFirst, unsigned nCount) const;
     HANDLE m_hMapping = nullptr;
     void* m_pView = nullptr;
     const qx47sim::SimAsioCaptureHeader* m_pHeader = nullptr;

@@ -150,9 +150,16 @@ int Demonstrate(const SOptions& options, const std::string& folder, CSimulatedCa
     printf("Streamed %.1f s: %u buffers, %u frames captured\n", options.dSeconds, capture.Header()->blocksSwitched,
            nCaptured);
     SChannelLevel input, output;
-    const unsigned nFirst = nCaptured / 2;
-    if (!capture.Measure(1, nFirst, nCaptured - nFirst, input) || !capture.Measure(0, nFirst, nCaptured - nFirst, output))
+    const unsigned nBlock = capture.Header()->bufferSize ? capture.Header()->bufferSize : 1;
+    const unsigned nFirst = nCaptured / 2 / nBlock * nBlock;
+    unsigned nSilent = 0;
+    // Buffers are told apart by the straight-through channel, so a buffer that the gain alone
+    // left silent still counts against the measured gain.
+    if (!capture.Measure(1, 1, nFirst, nCaptured - nFirst, nBlock, input, nSilent) ||
+        !capture.Measure(0, 1, nFirst, nCaptured - nFirst, nBlock, output, nSilent))
         return Fail("nothing was captured from the card's outputs");
+    printf("Measured the last %u frames, leaving out %u silent buffers (late, or after processing stopped)\n",
+           nCaptured - nFirst, nSilent);
     PrintLevel("Input level  (output 2, straight through):", input);
     PrintLevel("Output level (output 1, through the gain):", output);
     engine.UnloadAsioDriver();

@@ -6,7 +6,7 @@ use strict;
 use warnings;
 use Compress::Zlib qw(compress crc32);
 use Exporter 'import';
-our @EXPORT_OK = qw(image fill frame vgradient hgradient line mix write_png write_bmp);
+our @EXPORT_OK = qw(image fill frame vgradient hgradient line disc mix write_png write_bmp);
 
 # An image is { w, h, px }: px holds w * h pixels of 4 bytes (r, g, b, a), rows top to bottom.
 sub image {
@@ -71,6 +71,30 @@ sub line {
         my $x = int($x0 + ($x1 - $x0) * $t + 0.5);
         my $y = int($y0 + ($y1 - $y0) * $t + 0.5);
         fill($img, $x, $y, $x + $thick, $y + $thick, $c);
+    }
+}
+
+# A filled disc centred on (cx, cy) (pixel centres at half coordinates) of radius r; edge pixels
+# are mixed with what lies below by the share of 4 x 4 samples inside the circle.
+sub disc {
+    my ($img, $cx, $cy, $r, $c) = @_;
+    $c = [@$c, 255] if @$c == 3;
+    for my $y (int($cy - $r) .. int($cy + $r)) {
+        next if $y < 0 || $y >= $img->{h};
+        for my $x (int($cx - $r) .. int($cx + $r)) {
+            next if $x < 0 || $x >= $img->{w};
+            my $in = 0;
+            for my $sy (0 .. 3) {
+                for my $sx (0 .. 3) {
+                    my ($dx, $dy) = ($x + ($sx + 0.5) / 4 - $cx, $y + ($sy + 0.5) / 4 - $cy);
+                    $in++ if $dx * $dx + $dy * $dy <= $r * $r;
+                }
+            }
+            next unless $in;
+            my $at = ($y * $img->{w} + $x) * 4;
+            my @below = unpack 'C4', substr($img->{px}, $at, 4);
+            substr($img->{px}, $at, 4) = pack 'C4', @{ mix(\@below, $c, $in / 16) };
+        }
     }
 }
 

@@ -19,6 +19,8 @@
 #include "ILanguageSupport.h"
 #include "ImageCache.h"
 
+class CWindowMap;
+
 class LUMAREL_API CResourceManager
 {
 public:
@@ -64,6 +66,23 @@ public:
     // is shared by the process.
     static wchar_t* GetCurrentDir(wchar_t* pszOut, int nCount);
 
+    // The process's map from skinned window to its manager (made on first use).
+    static CWindowMap& WindowMap();
+
+    // Sets the skin background picture (a file, or a name in the skin library) and rebuilds the
+    // three memory DCs windows copy from: the faded skin, the screen-sized main-dialog background
+    // and the scroll-bar atlas. They are made compatible with the main window's DC.
+    void SetSkinImage(const wchar_t* pszPath, BOOL bFromFile);
+    const wchar_t* GetSkinImageFile() const { return m_szSkinImageFile; }
+    CBitmap* GetSkinBitmap();                  // null while no skin is set
+    CDC* GetSkinMemDC() { return &m_skinMemDC; }
+    CDC* GetMainDlgBkDC() { return &m_mainDlgBkDC; }
+    CDC* GetScrollMemDC() { return &m_scrollMemDC; }
+    COLORREF GetAverageColor() const { return m_clrAverage; }
+    COLORREF GetReverseAverageColor() const;
+    int GetPreScreenWidth() const { return m_nScreenWidth; }
+    int GetPreScreenHeight() const { return m_nScreenHeight; }
+
 private:
     CResourceManager();
     ~CResourceManager();
@@ -88,6 +107,16 @@ private:
     HBITMAP LoadBitmapFor(const CString& strKey, const CString& strName, BOOL bFromFile);
     IStream* OpenResourceStream(const wchar_t* pszResName, const wchar_t* pszResType) const;
 
+    void PrepareSkinMemDC();
+    void DrawMainDlgBackground();
+    void PrepareBackgroundDC(CDC& dc, const CRect& rc);
+    void PrepareScrollMemDC();
+    void ReleaseSkinMemDC();
+    void ReleaseMainDlgBkDC();
+    void ReleaseScrollMemDC();
+    // A memory DC compatible with the main window's DC, holding a new compatible bitmap.
+    bool CreateMemDC(CDC& dc, CBitmap& bitmap, HGDIOBJ& hOld, int w, int h);
+
     CArray<tagImageCache> m_arrImageCache;
     HWND m_hMainWnd;
     HINSTANCE m_hInstance;
@@ -95,6 +124,23 @@ private:
     ILanguageSupport* m_pLanguage;
     LOGFONTW m_lfDefault;
     HINSTANCE m_hSkinResDll;
+    wchar_t m_szSkinImageFile[MAX_PATH];
+    BOOL m_bSkinFromFile;
+    COLORREF m_clrAverage;
+    CDC m_skinMemDC;
+    CBitmap m_skinBitmap;
+    HGDIOBJ m_hOldSkinBitmap;
+    SIZE m_skinSize;
+    int m_nFadeWidth;
+    CDC m_mainDlgBkDC;
+    BITMAPINFO m_bkInfo;
+    HGDIOBJ m_hOldBkBitmap;
+    HBITMAP m_hBkDib;
+    CDC m_scrollMemDC;
+    CBitmap m_scrollBitmap;
+    HGDIOBJ m_hOldScrollBitmap;
+    int m_nScreenWidth;
+    int m_nScreenHeight;
 
     static CResourceManager* _Instance;
     static ULONG_PTR gdiplusToken;

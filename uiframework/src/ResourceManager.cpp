@@ -1,4 +1,6 @@
 #include "ResourceManager.h"
+#include "SkinPainter.h"
+#include "WindowMap.h"
 
 #include <string.h>
 
@@ -94,14 +96,24 @@ INT_PTR IndexHolding(const CArray<tagImageCache>& cache, T* tagImageCache::*memb
 
 CResourceManager::CResourceManager()
     : m_hMainWnd(NULL), m_hInstance(NULL), m_hMainSmallIcon(NULL), m_pLanguage(NULL),
-      m_lfDefault(), m_hSkinResDll(NULL)
+      m_lfDefault(), m_hSkinResDll(NULL), m_szSkinImageFile(), m_bSkinFromFile(FALSE), m_clrAverage(0),
+      m_hOldSkinBitmap(NULL), m_skinSize(), m_nFadeWidth(CSkinPainter::kFadeWidth), m_bkInfo(), m_hOldBkBitmap(NULL),
+      m_hBkDib(NULL), m_hOldScrollBitmap(NULL), m_nScreenWidth(::GetSystemMetrics(SM_CXSCREEN)),
+      m_nScreenHeight(::GetSystemMetrics(SM_CYSCREEN))
 {
+    m_bkInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    m_bkInfo.bmiHeader.biPlanes = 1;
+    m_bkInfo.bmiHeader.biBitCount = 24;
+    m_bkInfo.bmiHeader.biCompression = BI_RGB;
     m_lfDefault.lfHeight = kDefaultFontHeight;
     lstrcpynW(m_lfDefault.lfFaceName, L"Arial", LF_FACESIZE);
 }
 
 CResourceManager::~CResourceManager()
 {
+    ReleaseSkinMemDC();
+    ReleaseMainDlgBkDC();
+    ReleaseScrollMemDC();
     for (INT_PTR i = 0; i < m_arrImageCache.GetCount(); ++i) {
         delete m_arrImageCache[i].pImage;
         delete m_arrImageCache[i].pBitmap;   // deletes its GDI object
@@ -398,4 +410,10 @@ wchar_t* CResourceManager::GetCurrentDir(wchar_t* pszOut, int nCount)
     if (pszOut && nCount > 0)
         lstrcpynW(pszOut, s_szFolder, nCount);
     return s_szFolder;
+}
+
+CWindowMap& CResourceManager::WindowMap()
+{
+    static CWindowMap map;
+    return map;
 }

@@ -16,6 +16,14 @@ struct CCallLog
         return (int)std::count_if(calls.begin(), calls.end(),
                                   [&](const std::string& c) { return c.compare(0, prefix.size(), prefix) == 0; });
     }
+    std::vector<std::string> WithPrefix(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.compare(0, prefix.size(), prefix) == 0)
+                out.push_back(c);
+        return out;
+    }
     // The calls that end with ":op", in order.
     std::vector<std::string> Of(const std::string& op) const
     {

@@ -58,6 +58,24 @@ CHoldCtrl::~CHoldCtrl()
     ::SetKeyboardState(m_keys);
 }
 
+CMemoryBitmap::CMemoryBitmap(int cx, int cy)
+{
+    HDC hScreen = ::GetDC(NULL);
+    hDC = ::CreateCompatibleDC(hScreen);
+    m_hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
+    ::ReleaseDC(NULL, hScreen);
+    m_hOld = ::SelectObject(hDC, m_hBitmap);
+    const RECT all = {0, 0, cx, cy};
+    ::FillRect(hDC, &all, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+}
+
+CMemoryBitmap::~CMemoryBitmap()
+{
+    ::SelectObject(hDC, m_hOld);
+    ::DeleteObject(m_hBitmap);
+    ::DeleteDC(hDC);
+}
+
 void ParkCursor()
 {
     ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);

@@ -27,6 +27,8 @@ struct CInput
 {
     HWND hWnd;
     void Send(UINT msg, WPARAM flags, int x, int y);
+    // Delivered at once, with nothing else dispatched (so no paint happens before the caller's).
+    void SendNow(UINT msg, WPARAM flags, int x, int y) { ::SendMessage(hWnd, msg, flags, MAKELPARAM(x, y)); }
     void Down(int x, int y, WPARAM flags = 0) { Send(WM_LBUTTONDOWN, flags | MK_LBUTTON, x, y); }
     void Drag(int x, int y, WPARAM flags = 0) { Send(WM_MOUSEMOVE, flags | MK_LBUTTON, x, y); }
     void Hover(int x, int y, WPARAM flags = 0) { Send(WM_MOUSEMOVE, flags, x, y); }
@@ -50,6 +52,21 @@ public:
     ~CHoldCtrl();
 private:
     BYTE m_keys[256];
+};
+
+// A bitmap of cx by cy pixels in a memory DC, filled black, for drawing that a test reads back.
+class CMemoryBitmap
+{
+public:
+    CMemoryBitmap(int cx, int cy);
+    ~CMemoryBitmap();
+    CMemoryBitmap(const CMemoryBitmap&) = delete;
+    CMemoryBitmap& operator=(const CMemoryBitmap&) = delete;
+    HDC hDC;
+
+private:
+    HBITMAP m_hBitmap;
+    HGDIOBJ m_hOld;
 };
 
 // Moves the real cursor away from the test windows, so that no real mouse move reaches them.

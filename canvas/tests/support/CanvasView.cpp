@@ -42,11 +42,28 @@ BOOL CCanvasView::CreateView(int x, int y, int cx, int cy, LPCWSTR szTitle, DWOR
     if (!CreateEx(dwExStyle, szClass, szTitle, dwStyle, x, y, rc.right - rc.left, rc.bottom - rc.top, NULL, NULL))
         return FALSE;
     ShowWindow(dwFrame == WS_POPUP ? SW_SHOWNA : SW_SHOW);
+    StartCanvas();
+    return TRUE;
+}
+
+BOOL CCanvasView::CreateChild(CWnd* pParent, int cx, int cy)
+{
+    LPCTSTR szClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(NULL, IDC_ARROW), NULL);
+    if (!CreateEx(0, szClass, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, cx, cy, pParent->m_hWnd,
+                  NULL))
+        return FALSE;
+    StartCanvas();
+    return TRUE;
+}
+
+// The visible canvas is the client at zoom 1, and the scrollable area the client, until the
+// canvas recomputes the bars.
+void CCanvasView::StartCanvas()
+{
     CRect rcClient;
     GetClientRect(rcClient);
     m_Transform.SetPhyRect(m_Transform.LogToPhy(rcClient));
     m_ScrollHelper.SetDisplaySize(rcClient.Width(), rcClient.Height());
-    return TRUE;
 }
 
 void CCanvasView::Repaint()
@@ -118,6 +135,9 @@ void CCanvasView::OnMouseMove(UINT nFlags, CPoint point)
 
 void CCanvasView::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    // Keys follow a click when a person uses the window (the tests post their keys).
+    if (::GetForegroundWindow() == ::GetAncestor(m_hWnd, GA_ROOT))
+        SetFocus();
     if (m_pSink != NULL)
         m_pSink->OnLButtonDown(nFlags, ToCanvas(point));
 }

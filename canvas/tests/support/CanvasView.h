@@ -36,6 +36,8 @@ public:
     // A visible top-level window at (x, y) with a client of cx by cy pixels; the tests' popup
     // by default, a window with a frame for a person to use.
     BOOL CreateView(int x, int y, int cx, int cy, LPCWSTR szTitle, DWORD dwFrame = WS_POPUP);
+    // A child filling a cx by cy client of pParent (the harness's frame).
+    BOOL CreateChild(CWnd* pParent, int cx, int cy);
     void SetSink(ICanvasSink* pSink) { m_pSink = pSink; }
     // Sends the paint now (UpdateWindow after invalidating everything).
     void Repaint();
@@ -72,5 +74,6 @@ protected:
 
 private:
     CPoint ToCanvas(CPoint pt) const { return m_Transform.LogToPhy(pt); }
+    void StartCanvas();
     ICanvasSink* m_pSink;
 };

@@ -1,5 +1,6 @@
 #include "TestBoxLayer.h"
 #include <Sonafer.h>
+#include <unordered_map>
 
 namespace
 {
@@ -210,13 +211,18 @@ void CTestLinkLayer::PaintMulti(HDC hDC)
     CRecordingLayer::PaintMulti(hDC);
     HPEN hPen = ::CreatePen(PS_SOLID, 1, kLinkPen);
     HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
+    // One look-up table per paint, so the paint grows with the links, not with links x boxes.
+    std::unordered_map<int, CSmpEffect*> byID;
+    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
+        byID[m_pPlugInList->GetAt(i)->m_nPlugInID] = m_pPlugInList->GetAt(i);
     for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
     {
         CSmpEffect* p = m_pPlugInList->GetAt(i);
         for (int k = 0; k < p->m_ChannelList.GetCount(); ++k)
         {
             const SChannelAttr& a = p->m_ChannelList[k];
-            CSmpEffect* peer = m_pPlugInList->GetPlugInByID(a.m_nPeerID);
+            const auto found = byID.find(a.m_nPeerID);
+            CSmpEffect* peer = found != byID.end() ? found->second : nullptr;
             if (a.m_nDirection != 1 || peer == nullptr || a.m_nPin >= (int)p->m_OutputPins.GetCount() ||
                 a.m_nPeerPin >= (int)peer->m_InputPins.GetCount())
                 continue;

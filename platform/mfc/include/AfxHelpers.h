@@ -13,3 +13,8 @@ QXMFC_API BOOL AFXAPI AfxOleInit();
 QXMFC_API void AFXAPI AfxOleTerm(BOOL bJustRevoke = FALSE);
 // Kept for code that enables ActiveX hosting at start-up; hosting needs no set-up here.
 QXMFC_API void AFXAPI AfxEnableControlContainer();
+
+// Registers the common controls' window classes (list and tree views, sliders, progress bars,
+// tool tips) once per process. Dialogs and the control wrappers call it before they make a
+// window, so a template may name those classes.
+QXMFC_API void AFXAPI AfxInitCommonControls();

@@ -1,5 +1,7 @@
 // An image list (common controls): equal-sized images, optionally masked, for list and tree
 // controls and for drawing. Owns its HIMAGELIST unless detached; the destructor destroys it.
+// FromHandle answers the object that has the list attached on the calling thread, or else a
+// temporary one that never destroys the list and that the framework frees when the thread is idle.
 #pragma once
 #include "CObject.h"
 #include <commctrl.h>
@@ -17,6 +19,10 @@ public:
 
     operator HIMAGELIST() const { return m_hImageList; }
     HIMAGELIST GetSafeHandle() const { return m_hImageList; }
+
+    static CImageList* PASCAL FromHandle(HIMAGELIST hImageList);
+    static CImageList* PASCAL FromHandlePermanent(HIMAGELIST hImageList);
+    static void PASCAL DeleteTempMap();
 
     BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
     // From a bitmap resource of AfxGetResourceHandle()'s module, cut into images cx wide;

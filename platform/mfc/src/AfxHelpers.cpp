@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdarg.h>
 #include <ole2.h>
+#include <commctrl.h>
 
 void AFXAPI AfxAssertFailed(const char* pszFile, int nLine)
 {
@@ -53,4 +54,13 @@ void AFXAPI AfxOleTerm(BOOL bJustRevoke)
 
 void AFXAPI AfxEnableControlContainer()
 {
+}
+
+void AFXAPI AfxInitCommonControls()
+{
+    static const BOOL s_bDone = [] {
+        INITCOMMONCONTROLSEX init = {sizeof(init), ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+        return ::InitCommonControlsEx(&init);
+    }();
+    (void)s_bDone;
 }

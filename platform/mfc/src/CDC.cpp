@@ -8,13 +8,6 @@
 
 namespace
 {
-CDC* MakeTempDC(HDC hDC)
-{
-    CDC* pDC = new CDC;
-    pDC->m_hDC = hDC;
-    return pDC;
-}
-
 HDC SourceDC(CDC* pSrcDC)
 {
     return pSrcDC != NULL ? pSrcDC->m_hDC : NULL;
@@ -32,7 +25,7 @@ CDC* PASCAL CDC::FromHandle(HDC hDC)
 {
     if (hDC == NULL)
         return NULL;
-    return ThreadHandleMaps::Current().m_dcs.FromHandle(hDC, MakeTempDC);
+    return ThreadHandleMaps::Current().m_dcs.FromHandle(hDC, MakeTempWrapper<CDC, HDC, &CDC::m_hDC>);
 }
 
 void PASCAL CDC::DeleteTempMap()

@@ -1,5 +1,6 @@
 #include "CDialog.h"
 #include "CWinApp.h"
+#include "AfxHelpers.h"
 #include "CException.h"
 #include <wchar.h>
 #include <stdlib.h>
@@ -73,6 +74,7 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
 {
     if (lpDialogTemplate == NULL || m_hWnd != NULL)
         return FALSE;
+    AfxInitCommonControls();
     HookWindowCreate(this);
     HWND hWnd = ::CreateDialogIndirectParamW(hInst, lpDialogTemplate, pParentWnd != NULL ? pParentWnd->m_hWnd : NULL,
                                              &AfxDlgProc, 0);

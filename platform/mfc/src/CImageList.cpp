@@ -2,6 +2,7 @@
 #include "AfxModuleState.h"
 #include "CBitmap.h"
 #include "CDC.h"
+#include "ThreadHandleMaps.h"
 
 CImageList::CImageList() : m_hImageList(NULL) {}
 
@@ -26,6 +27,20 @@ BOOL CImageList::Create(LPCTSTR lpszBitmapID, int cx, int nGrow, COLORREF crMask
                                        LR_CREATEDIBSECTION));
 }
 
+CImageList* PASCAL CImageList::FromHandle(HIMAGELIST hImageList)
+{
+    if (hImageList == NULL)
+        return NULL;
+    return ThreadHandleMaps::Current().m_imageLists.FromHandle(hImageList, MakeTempWrapper<CImageList, HIMAGELIST, &CImageList::m_hImageList>);
+}
+
+CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST hImageList)
+{
+    return hImageList != NULL ? ThreadHandleMaps::Current().m_imageLists.LookupPermanent(hImageList) : NULL;
+}
+
+void PASCAL CImageList::DeleteTempMap() { ThreadHandleMaps::Current().m_imageLists.DeleteTemp(); }
+
 BOOL CImageList::Attach(HIMAGELIST hImageList)
 {
     if (hImageList == NULL)
@@ -37,12 +52,15 @@ BOOL CImageList::Attach(HIMAGELIST hImageList)
         return FALSE;
     }
     m_hImageList = hImageList;
+    ThreadHandleMaps::Current().m_imageLists.SetPermanent(hImageList, this);
     return TRUE;
 }
 
 HIMAGELIST CImageList::Detach()
 {
     HIMAGELIST hImageList = m_hImageList;
+    if (hImageList != NULL)
+        ThreadHandleMaps::Current().m_imageLists.RemoveHandle(hImageList);
     m_hImageList = NULL;
     return hImageList;
 }

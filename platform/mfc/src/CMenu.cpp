@@ -11,13 +11,6 @@ namespace
 // items of a popup are measured before the window could find the popup any other way.
 thread_local HMENU t_hTrackingMenu = NULL;
 
-CMenu* MakeTempMenu(HMENU hMenu)
-{
-    CMenu* pMenu = new CMenu;
-    pMenu->m_hMenu = hMenu;
-    return pMenu;
-}
-
 // The menu, hMenu or one of its sub-menus, that holds the item nItemID (a command id, or the
 // handle of a sub-menu item as Windows passes it in MEASUREITEMSTRUCT::itemID).
 HMENU FindMenuHolding(HMENU hMenu, UINT nItemID)
@@ -52,7 +45,7 @@ CMenu* PASCAL CMenu::FromHandle(HMENU hMenu)
 {
     if (hMenu == NULL)
         return NULL;
-    return ThreadHandleMaps::Current().m_menus.FromHandle(hMenu, MakeTempMenu);
+    return ThreadHandleMaps::Current().m_menus.FromHandle(hMenu, MakeTempWrapper<CMenu, HMENU, &CMenu::m_hMenu>);
 }
 
 CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu)

@@ -3,6 +3,7 @@
 #include "CWnd.h"
 #include "CGdiObject.h"
 #include "CMenu.h"
+#include "CImageList.h"
 #include "CUserException.h"
 #include "AfxHelpers.h"
 #include <process.h>
@@ -103,6 +104,7 @@ BOOL CWinThread::OnIdle(LONG lCount)
         return TRUE;
     CWnd::DeleteTempMap();
     CMenu::DeleteTempMap();
+    CImageList::DeleteTempMap();
     AfxDeleteTempGdiObjects();
     return FALSE;
 }

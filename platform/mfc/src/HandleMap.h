@@ -8,6 +8,23 @@
 #include <stddef.h>
 #include <unordered_map>
 
+// A temporary wrapper of class TObject whose handle member is M, and its release: the handle is
+// forgotten first, so the destructor leaves it alone.
+template <class TObject, class THandle, THandle TObject::*M>
+TObject* MakeTempWrapper(THandle h)
+{
+    TObject* p = new TObject;
+    p->*M = h;
+    return p;
+}
+
+template <class TObject, class THandle, THandle TObject::*M>
+void ReleaseTempWrapper(TObject* p)
+{
+    p->*M = NULL;
+    delete p;
+}
+
 template <class THandle, class TObject>
 class HandleMap
 {

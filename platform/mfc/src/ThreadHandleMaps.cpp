@@ -2,6 +2,7 @@
 #include "CDC.h"
 #include "CGdiObject.h"
 #include "CMenu.h"
+#include "CImageList.h"
 
 namespace
 {
@@ -12,31 +13,14 @@ void CALLBACK FreeMaps(void* p)
 
 // Held for the process lifetime; the callback frees each thread's maps when the thread ends.
 const DWORD g_flsMaps = FlsAlloc(FreeMaps);
-
-void ReleaseTempDC(CDC* pDC)
-{
-    pDC->m_hDC = NULL;
-    delete pDC;
-}
-
-void ReleaseTempObject(CGdiObject* pObject)
-{
-    pObject->m_hObject = NULL;
-    delete pObject;
-}
-
-void ReleaseTempMenu(CMenu* pMenu)
-{
-    pMenu->m_hMenu = NULL;
-    delete pMenu;
-}
 } // namespace
 
 ThreadHandleMaps::ThreadHandleMaps()
 {
-    m_dcs.SetRelease(ReleaseTempDC);
-    m_objects.SetRelease(ReleaseTempObject);
-    m_menus.SetRelease(ReleaseTempMenu);
+    m_dcs.SetRelease(ReleaseTempWrapper<CDC, HDC, &CDC::m_hDC>);
+    m_objects.SetRelease(ReleaseTempWrapper<CGdiObject, HGDIOBJ, &CGdiObject::m_hObject>);
+    m_menus.SetRelease(ReleaseTempWrapper<CMenu, HMENU, &CMenu::m_hMenu>);
+    m_imageLists.SetRelease(ReleaseTempWrapper<CImageList, HIMAGELIST, &CImageList::m_hImageList>);
 }
 
 ThreadHandleMaps& ThreadHandleMaps::Current()

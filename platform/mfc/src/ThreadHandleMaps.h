@@ -1,14 +1,16 @@
-// The calling thread's handle maps of device contexts, GDI objects and menus.
+// The calling thread's handle maps of device contexts, GDI objects, menus and image lists.
 //
 // Created on a thread's first use, owned by that thread's fiber-local slot, and freed (with the
 // temporary objects still in them) when the thread ends. No lock: each thread sees only its own.
 #pragma once
 #include "HandleMap.h"
 #include "QxMfcBase.h"
+#include <commctrl.h>
 
 class CDC;
 class CGdiObject;
 class CMenu;
+class CImageList;
 
 class ThreadHandleMaps
 {
@@ -18,6 +20,7 @@ public:
     HandleMap<HDC, CDC> m_dcs;
     HandleMap<HGDIOBJ, CGdiObject> m_objects;
     HandleMap<HMENU, CMenu> m_menus;
+    HandleMap<HIMAGELIST, CImageList> m_imageLists;
 
 private:
     ThreadHandleMaps();

@@ -23,6 +23,10 @@ my $pic = image(30, 10, [200, 40, 40]);
 fill($pic, 0, 0, 15, 10, [40, 40, 200]);
 write_png($pic, "$out/close.png");
 write_png(image(12, 34, [40, 160, 40]), "$out/nodot.png");
+# A tool-bar strip of ten 16-pixel icons, each a shade of its own.
+my $strip = image(160, 16, [0, 0, 0]);
+fill($strip, 16 * $_, 0, 16 * $_ + 16, 16, [20 * $_ + 40, 200 - 15 * $_, 90]) for 0 .. 9;
+write_png($strip, "$out/strip.png");
 write_bmp(image(8, 6, [250, 200, 0]), "$out/test.bmp");
 bytes_to('broken.png', "\x89PNG\r\n\x1a\n" . "this is not a picture");
 
@@ -41,6 +45,7 @@ print $rc <<'RC';
 // Written by make-test-skin.pl; do not edit.
 CLOSE.PNG PNG "close.png"
 NODOT NODOT "nodot.png"
+STRIP.PNG PNG "strip.png"
 BROKEN.PNG PNG "broken.png"
 TEST.BMP BITMAP "test.bmp"
 THREE XML "three.xml"

@@ -1,0 +1,29 @@
+#include "CFontDialog.h"
+#include "CDC.h"
+
+IMPLEMENT_DYNAMIC(CFontDialog, CCommonDialog)
+
+CFontDialog::CFontDialog(LPLOGFONT lplfInitial, DWORD dwFlags, CDC* pdcPrinter, CWnd* pParentWnd)
+    : CCommonDialog(pParentWnd), m_cf(), m_lf()
+{
+    m_cf.lStructSize = sizeof(m_cf);
+    m_cf.lpLogFont = &m_lf;
+    m_cf.Flags = dwFlags;
+    if (lplfInitial != NULL)
+    {
+        m_lf = *lplfInitial;
+        m_cf.Flags |= CF_INITTOLOGFONTSTRUCT;
+    }
+    if (pdcPrinter != NULL)
+    {
+        m_cf.hDC = pdcPrinter->GetSafeHdc();
+        m_cf.Flags |= CF_PRINTERFONTS;
+    }
+}
+
+INT_PTR CFontDialog::DoModal()
+{
+    m_cf.hwndOwner = PreModal();
+    m_cf.lpLogFont = &m_lf;
+    return ::ChooseFontW(&m_cf) ? IDOK : IDCANCEL;
+}

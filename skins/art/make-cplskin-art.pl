@@ -1,0 +1,59 @@
+#!/usr/bin/perl
+# Draws the compact program's skin "QX47CplSkin.skn": the channel faders (190 x 16 tracks, the
+# muted track in grey, 12 x 16 thumbs in three looks), a small vertical track, the caption close
+# button, mute switches, check boxes and radio buttons (18 pixels), the side buttons and the
+# popup menu's pieces; and "QX47CplSkin.rc".
+use strict;
+use warnings;
+use FindBin;
+use lib $FindBin::Bin;
+use KitArt qw(check_box radio_button close_button push_button menu_pieces track thumb);
+
+my $out = shift or die "usage: make-cplskin-art.pl <folder>\n";
+
+my $gold = [239, 184, 50];
+my $box = [34, 36, 44];
+my $edge = [100, 104, 116];
+my $groove = [70, 74, 84];
+
+sub speaker {   # a mute switch: a box with a speaker, crossed out when checked (muted)
+    my (%a) = @_;
+    my $img = check_box(size => 18, fill => $box, border => $a{border});
+    SkinArt::fill($img, 5, 7, 8, 11, $a{glyph});
+    SkinArt::line($img, 8, 7, 11, 4, 1, $a{glyph});
+    SkinArt::line($img, 8, 10, 11, 13, 1, $a{glyph});
+    SkinArt::fill($img, 11, 4, 12, 14, $a{glyph});
+    SkinArt::line($img, 4, 4, 13, 13, 1, [230, 70, 60]) if $a{muted};
+    return $img;
+}
+
+my %pictures = (
+    Channel_BK     => track(w => 190, h => 16, groove => 6, edge => $groove, fill => [44, 47, 55]),
+    Channel_Active => track(w => 190, h => 16, groove => 6, edge => [200, 150, 30], fill => $gold),
+    Channel_Mute   => track(w => 190, h => 16, groove => 6, edge => [110, 110, 110], fill => [150, 150, 150]),
+    SliderSmallV_BK     => track(w => 16, h => 100, groove => 6, edge => $groove, fill => [44, 47, 55], vertical => 1),
+    SliderSmallV_Active => track(w => 16, h => 100, groove => 6, edge => [200, 150, 30], fill => $gold, vertical => 1),
+    THUMB_ACTIVE => thumb(w => 12, h => 16, face => [230, 232, 236], shade => [180, 184, 192], edge => [90, 94, 104]),
+    THUMB_D      => thumb(w => 12, h => 16, face => [255, 236, 170], shade => [239, 184, 50], edge => [150, 110, 20]),
+    THUMB_DIS    => thumb(w => 12, h => 16, face => [120, 122, 128], shade => [96, 98, 104], edge => [70, 72, 78]),
+    close_normal => close_button(w => 30, h => 20, bg => [35, 35, 42], glyph => [170, 175, 185]),
+    close_hot    => close_button(w => 30, h => 20, bg => [220, 60, 50], glyph => [255, 255, 255]),
+    close_down   => close_button(w => 30, h => 20, bg => [160, 40, 34], glyph => [255, 255, 255], pressed => 1),
+    Mute_N   => speaker(border => $edge, glyph => [180, 184, 192]),
+    Mute_H   => speaker(border => $gold, glyph => [255, 255, 255]),
+    Mute_D   => speaker(border => $edge, glyph => [180, 184, 192], muted => 1),
+    Mute_D_H => speaker(border => $gold, glyph => [255, 255, 255], muted => 1),
+    Check_N   => check_box(size => 18, fill => $box, border => $edge),
+    Check_H   => check_box(size => 18, fill => $box, border => $gold),
+    Check_D   => check_box(size => 18, fill => $box, border => $edge, tick => $gold),
+    Check_D_H => check_box(size => 18, fill => $box, border => $gold, tick => [255, 255, 255]),
+    Radio_N   => radio_button(size => 18, fill => $box, border => $edge),
+    Radio_H   => radio_button(size => 18, fill => $box, border => $gold),
+    Radio_D   => radio_button(size => 18, fill => $box, border => $edge, dot => $gold),
+    Btn1_N => push_button(w => 96, h => 30, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
+    Btn1_H => push_button(w => 96, h => 30, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
+    Btn1_D => push_button(w => 96, h => 30, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
+    menu_pieces(),
+);
+
+KitArt::write_kit_skin($out, 'QX47CplSkin.rc', %pictures);
