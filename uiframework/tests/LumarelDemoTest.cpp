@@ -10,7 +10,7 @@
 #include "DibCanvas.h"
 #include "MfcPrinters.h"
 #include "TestFiles.h"
-#include "WaitFor.h"
+#include "testsupport/WaitFor.h"
 
 namespace {
 
