@@ -246,15 +246,22 @@ TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
     ASSERT_EQ(1, hid.Write(MakeRequest(130).data(), 40));
     EXPECT_NE(nullptr, ReadCommand(hid, 131));
 
-    ASSERT_EQ(2u, NoticeWindow::Log().size());
-    EXPECT_EQ(static_cast<WPARAM>(DBT_DEVICEREMOVECOMPLETE), NoticeWindow::Log()[0].event);
-    EXPECT_EQ(static_cast<WPARAM>(DBT_DEVICEARRIVAL), NoticeWindow::Log()[1].event);
-    EXPECT_EQ(0, lstrcmpiW(sim.GetPath(card), NoticeWindow::Log()[1].path.c_str()));
+    // Other test programs plug and unplug their own cards meanwhile: only this card's notices count.
+    auto ours = [&] {
+        std::vector<WPARAM> events;
+        for (const auto& notice : NoticeWindow::Log())
+            if (lstrcmpiW(sim.GetPath(card), notice.path.c_str()) == 0)
+                events.push_back(notice.event);
+        return events;
+    };
+    const std::vector<WPARAM> expected{DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEARRIVAL};
+    EXPECT_EQ(expected, ours());
 
     // Unregistered: no more notices.
     CHidBase::RegisterNotification(nullptr);
+    const size_t logged = NoticeWindow::Log().size();
     sim.Unplug(card);
-    EXPECT_EQ(2u, NoticeWindow::Log().size());
+    EXPECT_EQ(logged, NoticeWindow::Log().size());
     EXPECT_EQ(0, CHidBase::RegisterNotification(reinterpret_cast<HWND>(0x1234)));
 }
 
