@@ -1,4 +1,5 @@
 #include "uitest/WindowInput.h"
+#include <wchar.h>
 
 namespace uitest
 {
@@ -9,7 +10,16 @@ struct SearchByText
     LPCWSTR szClass;
     LPCWSTR szText;
     HWND hFound;
+    bool bPrefix;   // the text only has to start with szText
 };
+
+bool TextMatches(const wchar_t* szWindowText, const SearchByText& search)
+{
+    if (!search.bPrefix)
+        return lstrcmpW(szWindowText, search.szText) == 0;
+    const size_t nLength = wcslen(search.szText);
+    return wcsncmp(szWindowText, search.szText, nLength) == 0;
+}
 
 BOOL CALLBACK MatchClassAndText(HWND hWnd, LPARAM lParam)
 {
@@ -21,7 +31,7 @@ BOOL CALLBACK MatchClassAndText(HWND hWnd, LPARAM lParam)
     if (pSearch->szText != NULL)
     {
         ::GetWindowTextW(hWnd, szBuffer, 256);
-        if (lstrcmpW(szBuffer, pSearch->szText) != 0)
+        if (!TextMatches(szBuffer, *pSearch))
             return TRUE;
     }
     pSearch->hFound = hWnd;
@@ -60,14 +70,21 @@ HWND FindDescendant(HWND hWndParent, int nID)
 
 HWND FindDescendant(HWND hWndParent, LPCWSTR szClass, LPCWSTR szText)
 {
-    SearchByText search = {szClass, szText, NULL};
+    SearchByText search = {szClass, szText, NULL, false};
     ::EnumChildWindows(hWndParent, &MatchClassAndText, (LPARAM)&search);
     return search.hFound;
 }
 
 HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle)
 {
-    SearchByText search = {szClass, szTitle, NULL};
+    SearchByText search = {szClass, szTitle, NULL, false};
+    ::EnumWindows(&MatchTopLevel, (LPARAM)&search);
+    return search.hFound;
+}
+
+HWND FindTopLevelStartingWith(LPCWSTR szPrefix)
+{
+    SearchByText search = {NULL, szPrefix, NULL, true};
     ::EnumWindows(&MatchTopLevel, (LPARAM)&search);
     return search.hFound;
 }
@@ -89,6 +106,11 @@ void PostDoubleClick(HWND hWnd, POINT ptClient)
     PostClick(hWnd, ptClient);
     ::PostMessageW(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, lPoint);
     ::PostMessageW(hWnd, WM_LBUTTONUP, 0, lPoint);
+}
+
+void PostButtonClick(HWND hDialog, int nID)
+{
+    ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nID));
 }
 
 void PostKey(HWND hWnd, UINT vk)
