@@ -41,3 +41,5 @@
 // The standard boxes: message boxes, the input box and folder browse, edge auto-hide.
 #include "UITwinButtons.h"
 #include "UIMessageBox.h"
+#include "UIInputDlg.h"
+#include "UIFolderBrowse.h"

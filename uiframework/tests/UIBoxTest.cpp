@@ -361,4 +361,270 @@ TEST_F(BoxRun, CountdownShowsTheSecondsLeftAndClosesWithoutAChoice)
     EXPECT_TRUE(answer.Finished()) << answer.Failure();
 }
 
+// ---------------------------------------------------------------------------------------------
+// The input box
+
+const char kNameFilter[] = "\\:/*?\"<>|";   // what the programs forbid in names
+
+TEST(InputBoxRules, ValidationComparesCharacters)
+{
+    const struct {
+        const char* name;
+        const wchar_t* text;
+        BOOL allowEmpty;
+        const char* filter;
+        int error;
+    } cases[] = {
+        {"blanks refused", L" \t  ", FALSE, kNameFilter, 342},
+        {"blanks allowed", L" \t  ", TRUE, kNameFilter, 0},
+        {"empty refused", L"", FALSE, kNameFilter, 342},
+        {"no text allowed", nullptr, TRUE, kNameFilter, 0},
+        {"ASCII", L"Live set 2", FALSE, kNameFilter, 0},
+        {"blanks around a name", L"  Live set  ", FALSE, kNameFilter, 0},
+        {"GBK trail byte 0x5C", L"\u6dfa\u7058", FALSE, kNameFilter, 0},
+        {"GBK trail byte 0x7C", L"\u6771\u5340", FALSE, kNameFilter, 0},
+        {"outside the code page", L"\u266b \u0416\u0430\u0440", FALSE, kNameFilter, 0},
+        {"no filter", L"a/b", FALSE, "", 0},
+        {"null filter", L"a|b", FALSE, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CUIInputDlg::Validate(c.text, c.allowEmpty, c.filter), c.error);
+    }
+    for (const char* f = kNameFilter; *f; ++f) {
+        const wchar_t text[] = {L'a', wchar_t(*f), L'b', 0};
+        SCOPED_TRACE(*f);
+        EXPECT_EQ(CUIInputDlg::Validate(text, FALSE, kNameFilter), 382);
+    }
+}
+
+TEST(InputBoxRules, OverLongInitialTextIsCut)
+{
+    CUIInputDlg dlg;
+    const std::wstring text(300, L'n');
+    dlg.SetText(text.c_str());
+    EXPECT_EQ(std::wstring(dlg.GetText()), text.substr(0, 254));
+    dlg.SetText(nullptr);
+    EXPECT_STREQ(dlg.GetText(), L"");
+}
+
+const wchar_t kInputTitle[] = L"Rename";
+
+CUIControl* ErrorLabel(HWND box)
+{
+    return ManagerOf(box)->GetRootDlg()->FindControlByPoint(CPoint(100, 90));
+}
+
+std::wstring ErrorText(HWND box)
+{
+    CUIControl* label = ErrorLabel(box);
+    return label ? std::wstring(label->GetText()) : L"(no label)";
+}
+
+// Pixels of the error label's red text.
+int RedPixels(HWND box)
+{
+    const uitest::PngImage shot = uitest::CaptureWindow(box);
+    int red = 0;
+    for (int y = 80; y < 103; ++y)
+        for (int x = 60; x < 300; ++x) {
+            const COLORREF c = shot.GetPixel(x, y);
+            red += GetRValue(c) > 200 && GetGValue(c) < 120 && GetBValue(c) < 120;
+        }
+    return red;
+}
+
+HWND InputEdit(HWND box)
+{
+    return GetDlgItem(box, CUIInputDlg::kEditId);
+}
+
+class InputRun : public BoxRun
+{
+protected:
+    int Run(CUIInputDlg& dlg, uitest::ModalScript& script)
+    {
+        dlg.SetDlgTitle(kInputTitle);
+        script.Start();
+        const int result = dlg.DoModal(CWnd::FromHandle(owner.Hwnd()));
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        EXPECT_EQ(GetFocus(), owner.Edit());
+        return result;
+    }
+    static bool Up() { return Box(kInputTitle) != NULL; }
+};
+
+TEST_F(InputRun, WaysOutAndTheTextEachLeaves)
+{
+    const auto altF4 = [](HWND) { PostMessageW(GetFocus(), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29)); };
+    const std::string longFilter = std::string(255, 'x') + "/";   // the slash is cut off
+    const struct {
+        const char* name;
+        const char* filter;
+        std::function<void(HWND)> act;
+        int result;
+        const wchar_t* text;
+    } cases[] = {
+        {"Enter confirms the typed text", kNameFilter, [](HWND box) { uitest::PostKey(InputEdit(box), VK_RETURN); },
+         IDOK, L"Live"},
+        {"a filter is cut at 255 bytes", longFilter.c_str(),
+         [](HWND box) {
+             uitest::TypeText(InputEdit(box), L"/");
+             uitest::PostKey(InputEdit(box), VK_RETURN);
+         },
+         IDOK, L"Live/"},
+        {"Esc cancels, the typed text stays", kNameFilter, [](HWND box) { uitest::PostKey(InputEdit(box), VK_ESCAPE); },
+         IDCANCEL, L"Live"},
+        {"Enter on Cancel cancels", kNameFilter,
+         [](HWND box) {
+             uitest::PostKey(InputEdit(box), VK_TAB);   // from the edit to the Cancel button
+             uitest::PostKey(InputEdit(box), VK_RETURN);
+         },
+         IDCANCEL, L"Live"},
+        {"the close button keeps the old text", kNameFilter, [](HWND box) { ClickControl(box, UIID_CLOSE); }, IDCANCEL,
+         L"old"},
+        {"Alt+F4 keeps the old text", kNameFilter, altF4, IDCANCEL, L"old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CUIInputDlg dlg;
+        dlg.SetText(L"old");
+        dlg.SetFilter(c.filter);
+        uitest::ModalScript script;
+        script.When("the box is up", &Up, [&] {
+            const HWND box = Box(kInputTitle);
+            uitest::TypeText(InputEdit(box), L"Live");   // replaces the selected old text
+            c.act(box);
+        });
+        EXPECT_EQ(Run(dlg, script), c.result);
+        EXPECT_STREQ(dlg.GetText(), c.text);
+    }
+}
+
+TEST_F(InputRun, RefusedTextShowsWhyUntilItChanges)
+{
+    SetCursorPos(200, 150);
+    CUIInputDlg dlg;
+    dlg.SetText(L"a/b");
+    dlg.SetFilter(kNameFilter);
+    CRect placed;
+    std::wstring error, cleared, again;
+    int redShown = -1, redCleared = -1;
+    uitest::ModalScript script;
+    script
+        .When("the box is up", &Up,
+              [&] {
+                  const HWND box = Box(kInputTitle);
+                  placed = WindowRect(box);
+                  uitest::PostKey(InputEdit(box), VK_RETURN);
+              })
+        .When("the error shows", [] { return !ErrorText(Box(kInputTitle)).empty(); },
+              [&] {
+                  const HWND box = Box(kInputTitle);
+                  error = ErrorText(box);
+                  redShown = RedPixels(box);
+                  uitest::SaveScreenshot(box, ShotName(L"inputbox").c_str());
+                  uitest::TypeText(InputEdit(box), L"x/");
+              })
+        .When("typing cleared it", [] { return ErrorText(Box(kInputTitle)).empty(); },
+              [&] {
+                  const HWND box = Box(kInputTitle);
+                  cleared = ErrorText(box);
+                  redCleared = RedPixels(box);
+                  // Typed keys: Tab to Cancel, Tab to OK, Space on OK.
+                  uitest::SendKey(VK_TAB);
+                  uitest::SendKey(VK_TAB);
+                  uitest::SendKey(VK_SPACE);
+              })
+        .When("Space on OK refused it too", [] { return !ErrorText(Box(kInputTitle)).empty(); },
+              [&] {
+                  again = ErrorText(Box(kInputTitle));
+                  uitest::SendKey(VK_ESCAPE);
+              });
+    EXPECT_EQ(Run(dlg, script), IDCANCEL);
+    const std::wstring expected = std::wstring(language.GetString(382)) + L"\\:/*?\"<>|";
+    EXPECT_EQ(error, expected);
+    EXPECT_EQ(again, expected);
+    EXPECT_GT(redShown, 20);
+    EXPECT_EQ(redCleared, 0);
+    EXPECT_STREQ(dlg.GetText(), L"x/");
+    EXPECT_EQ(placed, CRect(200, 150, 200 + 315, 150 + 150));   // at the cursor
+}
+
+TEST_F(InputRun, BlankTextByTheEmptyRuleAndPlacementNearTheBottom)
+{
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    for (BOOL allowEmpty : {FALSE, TRUE}) {
+        SCOPED_TRACE(allowEmpty ? "allowed" : "refused");
+        SetCursorPos(300, screenHeight - 200);
+        CUIInputDlg dlg;
+        dlg.SetText(L"   ");
+        dlg.SetAllowEmpty(allowEmpty);
+        CPoint placed;
+        std::wstring error;
+        uitest::ModalScript script;
+        script.When("the box is up", &Up, [&] {
+            const HWND box = Box(kInputTitle);
+            placed = WindowRect(box).TopLeft();
+            uitest::PostKey(InputEdit(box), VK_RETURN);
+        });
+        if (!allowEmpty)
+            script.When("the error shows", [] { return !ErrorText(Box(kInputTitle)).empty(); }, [&] {
+                error = ErrorText(Box(kInputTitle));
+                uitest::PostKey(InputEdit(Box(kInputTitle)), VK_ESCAPE);
+            });
+        EXPECT_EQ(Run(dlg, script), allowEmpty ? IDOK : IDCANCEL);
+        EXPECT_EQ(error, allowEmpty ? L"" : language.GetString(342));
+        EXPECT_STREQ(dlg.GetText(), L"   ");
+        EXPECT_EQ(placed, CPoint(300, screenHeight - 200 - 130));   // moved up near the bottom
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folder browse
+
+TEST(FolderRules, PathGoesIntoTheBufferOnlyWhenItFits)
+{
+    const std::wstring fits(259, L'p'), tooLong(260, L'p'), callersWorst(300, L'p');
+    const struct {
+        const char* name;
+        const wchar_t* path;
+        UINT bytes;
+        int result;
+    } cases[] = {
+        {"fits exactly", fits.c_str(), 520, 0},
+        {"one character too many", tooLong.c_str(), 520, 3},
+        {"300 characters", callersWorst.c_str(), 520, 3},
+        {"no path", nullptr, 520, 1},
+        {"an empty path", L"", 520, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<wchar_t> buffer(400, L'#');
+        EXPECT_EQ(StoreFolderPath(c.path, buffer.data(), c.bytes), c.result);
+        const std::wstring held(buffer.data(), c.result == 0 ? wcslen(c.path) + 1 : 3);
+        EXPECT_EQ(held, c.result == 0 ? std::wstring(c.path, wcslen(c.path) + 1) : L"###");
+        EXPECT_EQ(buffer[c.result == 0 ? wcslen(c.path) + 1 : 3], L'#');   // nothing written past it
+    }
+    EXPECT_EQ(StoreFolderPath(L"C:\\", nullptr, 520), -1);
+}
+
+TEST_F(BoxRun, FolderBrowserCancelledOrWithoutABuffer)
+{
+    EXPECT_EQ(GetFolderFromDlg(owner.Hwnd(), nullptr, 520), -1);   // asks nothing
+
+    const auto browser = [this] {
+        const HWND dialog = uitest::FindTopLevel(L"#32770", nullptr);
+        return dialog && uitest::FindDescendant(dialog, nullptr, language.GetString(266)) ? dialog : HWND(NULL);
+    };
+    uitest::ModalScript script;
+    script.When("the folder browser is up", [&] { return browser() != NULL; },
+                [&] { uitest::PostButtonClick(browser(), IDCANCEL); });
+    script.Start();
+    wchar_t buffer[260] = L"unchanged";
+    EXPECT_EQ(GetFolderFromDlg(owner.Hwnd(), buffer, sizeof(buffer)), 2);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_STREQ(buffer, L"unchanged");
+}
+
 } // namespace
