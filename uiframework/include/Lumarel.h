@@ -43,3 +43,4 @@
 #include "UIMessageBox.h"
 #include "UIInputDlg.h"
 #include "UIFolderBrowse.h"
+#include "WndAutoHide.h"
