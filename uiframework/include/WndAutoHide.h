@@ -89,6 +89,10 @@ protected:
 
 private:
     void StartSlide();
+    // One step of the slide out of sight or back in, by the edge.
+    void Slide(bool bHide);
+    // Where the window's top (top and bottom edges) or left (side edges) ends out of sight or back in.
+    int EndPosition(bool bHidden, int w, int h) const;
     void StopCheck();
     // One fifth of a size, at least a pixel, so every slide ends.
     static int Step(int nSize);

@@ -163,81 +163,51 @@ int CWndAutoHide::Step(int nSize)
 
 void CWndAutoHide::DoHide()
 {
-    if (m_nEdge == EDGE_NONE)
-        return;
-    const CRect& s = m_rcScreen;
-    CRect rc = GetWindowRect();
-    const int w = rc.Width(), h = rc.Height();
-    bool bEnd = false;
-    switch (m_nEdge) {
-    case EDGE_TOP:
-        rc.bottom -= Step(h);
-        if ((bEnd = rc.bottom <= s.top + m_nStrip))
-            rc.bottom = s.top + m_nStrip;
-        rc.top = rc.bottom - h;
-        break;
-    case EDGE_BOTTOM:
-        rc.top += Step(h);
-        if ((bEnd = rc.top >= s.bottom - m_nStrip))
-            rc.top = s.bottom - m_nStrip;
-        rc.bottom = rc.top + h;
-        break;
-    case EDGE_LEFT:
-        rc.right -= Step(w);
-        if ((bEnd = rc.right <= s.left + m_nStrip))
-            rc.right = s.left + m_nStrip;
-        rc = CRect(rc.right - w, s.top - m_nTopOverhang, rc.right, s.bottom - m_nBottomMargin);
-        break;
-    default:
-        rc.left += Step(w);
-        if ((bEnd = rc.left >= s.right - m_nStrip))
-            rc.left = s.right - m_nStrip;
-        rc = CRect(rc.left, s.top - m_nTopOverhang, rc.left + w, s.bottom - m_nBottomMargin);
-        break;
-    }
-    // The strip stays above every other window.
-    PlaceWindow(HWND_TOPMOST, rc);
-    if (bEnd)
-        m_nState = STATE_HIDDEN;
+    Slide(true);
 }
 
 void CWndAutoHide::DoShow()
 {
-    if (m_nEdge == EDGE_NONE)
-        return;
+    Slide(false);
+}
+
+int CWndAutoHide::EndPosition(bool bHidden, int w, int h) const
+{
     const CRect& s = m_rcScreen;
-    CRect rc = GetWindowRect();
-    const int w = rc.Width(), h = rc.Height();
-    bool bEnd = false;
     switch (m_nEdge) {
     case EDGE_TOP:
-        rc.top += Step(h);
-        if ((bEnd = rc.top >= s.top - m_nTopOverhang))
-            rc.top = s.top - m_nTopOverhang;
-        rc.bottom = rc.top + h;
-        break;
+        return bHidden ? s.top + m_nStrip - h : s.top - m_nTopOverhang;
     case EDGE_BOTTOM:
-        rc.top -= Step(h);
-        if ((bEnd = rc.top <= s.bottom - h))
-            rc.top = s.bottom - h;
-        rc.bottom = rc.top + h;
-        break;
+        return bHidden ? s.bottom - m_nStrip : s.bottom - h;
     case EDGE_LEFT:
-        rc.right += Step(w);
-        if ((bEnd = rc.right >= s.left + w))
-            rc.right = s.left + w;
-        rc = CRect(rc.right - w, s.top - m_nTopOverhang, rc.right, s.bottom - m_nBottomMargin);
-        break;
+        return bHidden ? s.left + m_nStrip - w : s.left;
     default:
-        rc.left -= Step(w);
-        if ((bEnd = rc.left <= s.right - w))
-            rc.left = s.right - w;
-        rc = CRect(rc.left, s.top - m_nTopOverhang, rc.left + w, s.bottom - m_nBottomMargin);
-        break;
+        return bHidden ? s.right - m_nStrip : s.right - w;
     }
-    PlaceWindow(m_hWndZOrder, rc);
+}
+
+void CWndAutoHide::Slide(bool bHide)
+{
+    if (m_nEdge == EDGE_NONE)
+        return;
+    CRect rc = GetWindowRect();
+    const int w = rc.Width(), h = rc.Height();
+    const bool bVertical = m_nEdge == EDGE_TOP || m_nEdge == EDGE_BOTTOM;
+    // Out of sight is up for the top edge and left for the left edge; back in is the other way.
+    const int nDirection = (m_nEdge == EDGE_TOP || m_nEdge == EDGE_LEFT) == bHide ? -1 : 1;
+    const int nTarget = EndPosition(bHide, w, h);
+    int nPos = (bVertical ? rc.top : rc.left) + nDirection * Step(bVertical ? h : w);
+    const bool bEnd = nDirection * (nPos - nTarget) >= 0;
     if (bEnd)
-        m_nState = STATE_SHOWN;
+        nPos = nTarget;
+    if (bVertical)
+        rc = CRect(rc.left, nPos, rc.right, nPos + h);
+    else
+        rc = CRect(nPos, m_rcScreen.top - m_nTopOverhang, nPos + w, m_rcScreen.bottom - m_nBottomMargin);
+    // The strip stays above every other window; back in, the window's own z-order returns.
+    PlaceWindow(bHide ? HWND_TOPMOST : m_hWndZOrder, rc);
+    if (bEnd)
+        m_nState = bHide ? STATE_HIDDEN : STATE_SHOWN;
 }
 
 // ---------------------------------------------------------------------------------------------
