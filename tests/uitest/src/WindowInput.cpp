@@ -1,4 +1,5 @@
 #include "uitest/WindowInput.h"
+#include <wchar.h>
 
 namespace uitest
 {
@@ -11,7 +12,16 @@ struct SearchByText
     HWND hFound;
     HWND hSkip;
     int nCount;   // matches seen when counting; hFound stays NULL then
+    bool bPrefix;   // the text only has to start with szText
 };
+
+bool TextMatches(const wchar_t* szWindowText, const SearchByText& search)
+{
+    if (!search.bPrefix)
+        return lstrcmpW(szWindowText, search.szText) == 0;
+    const size_t nLength = wcslen(search.szText);
+    return wcsncmp(szWindowText, search.szText, nLength) == 0;
+}
 
 BOOL CALLBACK MatchClassAndText(HWND hWnd, LPARAM lParam)
 {
@@ -23,7 +33,7 @@ BOOL CALLBACK MatchClassAndText(HWND hWnd, LPARAM lParam)
     if (pSearch->szText != NULL)
     {
         ::GetWindowTextW(hWnd, szBuffer, 256);
-        if (lstrcmpW(szBuffer, pSearch->szText) != 0)
+        if (!TextMatches(szBuffer, *pSearch))
             return TRUE;
     }
     pSearch->hFound = hWnd;
@@ -80,21 +90,28 @@ HWND FindDescendant(HWND hWndParent, int nID)
 
 HWND FindDescendant(HWND hWndParent, LPCWSTR szClass, LPCWSTR szText)
 {
-    SearchByText search = {szClass, szText, NULL, NULL, 0};
+    SearchByText search = {szClass, szText, NULL, NULL, 0, false};
     ::EnumChildWindows(hWndParent, &MatchClassAndText, (LPARAM)&search);
     return search.hFound;
 }
 
 HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle, HWND hSkip)
 {
-    SearchByText search = {szClass, szTitle, NULL, hSkip, 0};
+    SearchByText search = {szClass, szTitle, NULL, hSkip, 0, false};
+    ::EnumWindows(&MatchTopLevel, (LPARAM)&search);
+    return search.hFound;
+}
+
+HWND FindTopLevelStartingWith(LPCWSTR szPrefix)
+{
+    SearchByText search = {NULL, szPrefix, NULL, NULL, 0, true};
     ::EnumWindows(&MatchTopLevel, (LPARAM)&search);
     return search.hFound;
 }
 
 int CountTopLevel(LPCWSTR szClass)
 {
-    SearchByText search = {szClass, NULL, NULL, NULL, 0};
+    SearchByText search = {szClass, NULL, NULL, NULL, 0, false};
     ::EnumWindows(&CountTopLevel, (LPARAM)&search);
     return search.nCount;
 }
@@ -116,6 +133,11 @@ void PostDoubleClick(HWND hWnd, POINT ptClient)
     PostClick(hWnd, ptClient);
     ::PostMessageW(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, lPoint);
     ::PostMessageW(hWnd, WM_LBUTTONUP, 0, lPoint);
+}
+
+void PostButtonClick(HWND hDialog, int nID)
+{
+    ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nID));
 }
 
 void PostKey(HWND hWnd, UINT vk)
