@@ -10,6 +10,8 @@ struct SearchByText
     LPCWSTR szClass;
     LPCWSTR szText;
     HWND hFound;
+    HWND hSkip;
+    int nCount;   // matches seen when counting; hFound stays NULL then
     bool bPrefix;   // the text only has to start with szText
 };
 
@@ -38,13 +40,31 @@ BOOL CALLBACK MatchClassAndText(HWND hWnd, LPARAM lParam)
     return FALSE;
 }
 
-BOOL CALLBACK MatchTopLevel(HWND hWnd, LPARAM lParam)
+// Other test programs share the display: only this process's visible windows count.
+bool IsOwnVisible(HWND hWnd, HWND hSkip)
 {
     DWORD dwProcess = 0;
     ::GetWindowThreadProcessId(hWnd, &dwProcess);
-    if (dwProcess != ::GetCurrentProcessId() || !::IsWindowVisible(hWnd))
+    return hWnd != hSkip && dwProcess == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd);
+}
+
+BOOL CALLBACK MatchTopLevel(HWND hWnd, LPARAM lParam)
+{
+    SearchByText* pSearch = (SearchByText*)lParam;
+    if (!IsOwnVisible(hWnd, pSearch->hSkip))
         return TRUE;
     return MatchClassAndText(hWnd, lParam);
+}
+
+BOOL CALLBACK CountTopLevel(HWND hWnd, LPARAM lParam)
+{
+    SearchByText* pSearch = (SearchByText*)lParam;
+    if (IsOwnVisible(hWnd, NULL) && !MatchClassAndText(hWnd, lParam))
+    {
+        pSearch->hFound = NULL;
+        pSearch->nCount++;
+    }
+    return TRUE;
 }
 
 LPARAM KeyLParam(UINT vk, bool bUp)
@@ -70,23 +90,30 @@ HWND FindDescendant(HWND hWndParent, int nID)
 
 HWND FindDescendant(HWND hWndParent, LPCWSTR szClass, LPCWSTR szText)
 {
-    SearchByText search = {szClass, szText, NULL, false};
+    SearchByText search = {szClass, szText, NULL, NULL, 0, false};
     ::EnumChildWindows(hWndParent, &MatchClassAndText, (LPARAM)&search);
     return search.hFound;
 }
 
-HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle)
+HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle, HWND hSkip)
 {
-    SearchByText search = {szClass, szTitle, NULL, false};
+    SearchByText search = {szClass, szTitle, NULL, hSkip, 0, false};
     ::EnumWindows(&MatchTopLevel, (LPARAM)&search);
     return search.hFound;
 }
 
 HWND FindTopLevelStartingWith(LPCWSTR szPrefix)
 {
-    SearchByText search = {NULL, szPrefix, NULL, true};
+    SearchByText search = {NULL, szPrefix, NULL, NULL, 0, true};
     ::EnumWindows(&MatchTopLevel, (LPARAM)&search);
     return search.hFound;
+}
+
+int CountTopLevel(LPCWSTR szClass)
+{
+    SearchByText search = {szClass, NULL, NULL, NULL, 0, false};
+    ::EnumWindows(&CountTopLevel, (LPARAM)&search);
+    return search.nCount;
 }
 
 HWND FocusWindow() { return ::GetFocus(); }

@@ -13,8 +13,11 @@ namespace uitest
 HWND FindDescendant(HWND hWndParent, int nID);
 // A descendant whose class is szClass (NULL: any) and text is szText (NULL: any).
 HWND FindDescendant(HWND hWndParent, LPCWSTR szClass, LPCWSTR szText);
-// A visible top-level window of this process with the class (NULL: any) and title (NULL: any).
-HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle);
+// A visible top-level window of this process with the class (NULL: any) and title (NULL: any),
+// other than hSkip.
+HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle, HWND hSkip = NULL);
+// The number of this process's visible top-level windows of the class.
+int CountTopLevel(LPCWSTR szClass);
 // A visible top-level window of this process whose title starts with szPrefix (a box that
 // counts down puts the seconds left after its caption).
 HWND FindTopLevelStartingWith(LPCWSTR szPrefix);
