@@ -160,7 +160,7 @@ protected:
         resources->SetLanguageSupporter(&language);
         ASSERT_TRUE(resources->SetResourceDLLFileName(kDefaultSkin.c_str()));
         resources->SetMainHWND(mainWindow.Hwnd());
-        // The Chinese programs' face (Arial has no Chinese glyphs to fall back on here).
+        // The face the Chinese programs set for their texts.
         LOGFONTW font = *resources->GetDefaultLogFont();
         lstrcpynW(font.lfFaceName, L"\u5fae\u8f6f\u96c5\u9ed1", LF_FACESIZE);
         resources->SetDefaultLogFont(font);
