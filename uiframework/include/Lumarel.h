@@ -37,3 +37,17 @@
 #include "UICommonBuilder.h"
 #include "UICommonNotify.h"
 #include "UIDialogBase.h"
+// The web page dialog: the full build's on the WebBrowser control, the compact build's on wke.
+#if QX47_COMPACT
+#include "IClientHandler.h"
+#include "WebMgr.h"
+#include "WebPageWnd.h"
+#include "WebWrapUI.h"
+#include "UIWebDlg.h"
+#else
+#include "IDispatchEvent.h"
+#include "IPage.h"
+#include "WebPage.h"
+#include "PageManager.h"
+#include "UIWebPageDlg.h"
+#endif
