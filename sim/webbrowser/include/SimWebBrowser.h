@@ -53,3 +53,7 @@ SIMWEB_API HRESULT SimBrowserRightClick(int x, int y);
 SIMWEB_API DWORD SimBrowserHostFlags();
 // TRUE while the document has a UI handler (set with ICustomDoc::SetUIHandler).
 SIMWEB_API BOOL SimBrowserHasUIHandler();
+// The document's UI handler and the first connected event sink, AddRef'ed for the caller (null
+// when there is none): what a browser keeps holding while its host goes away.
+SIMWEB_API IUnknown* SimBrowserTakeUIHandler();
+SIMWEB_API IDispatch* SimBrowserTakeEventSink();

@@ -84,6 +84,7 @@ public:
     const std::wstring& Location() const { return m_location; }
     int Completions() const { return m_nCompletions; }
     int Sinks() const { return m_events.Count(); }
+    IDispatch* FirstSink() const { return m_events.First(); }
 
 private:
     ~CSimBrowser();

@@ -84,3 +84,13 @@ int CSimEventPoint::Count() const
         n += sink != nullptr;
     return n;
 }
+
+IDispatch* CSimEventPoint::First() const
+{
+    for (IDispatch* sink : m_sinks)
+        if (sink) {
+            sink->AddRef();
+            return sink;
+        }
+    return nullptr;
+}

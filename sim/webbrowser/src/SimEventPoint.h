@@ -24,6 +24,8 @@ public:
     // Invokes the event on every sink connected when it starts.
     void Fire(DISPID id, DISPPARAMS& params);
     int Count() const;
+    // The first connected sink, AddRef'ed for the caller, or null.
+    IDispatch* First() const;
 
 private:
     IConnectionPointContainer* m_pOwner;

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <olectl.h>
 #include <exdisp.h>
+#include <mshtmhst.h>
 
 #include <algorithm>
 #include <string>
@@ -145,4 +146,15 @@ SIMWEB_API DWORD SimBrowserHostFlags() { return CSimBrowser::Current() ? CSimBro
 SIMWEB_API BOOL SimBrowserHasUIHandler()
 {
     return CSimBrowser::Current() && CSimBrowser::Current()->UIHandler() != nullptr;
+}
+SIMWEB_API IUnknown* SimBrowserTakeUIHandler()
+{
+    IDocHostUIHandler* handler = CSimBrowser::Current() ? CSimBrowser::Current()->UIHandler() : nullptr;
+    if (handler)
+        handler->AddRef();
+    return handler;
+}
+SIMWEB_API IDispatch* SimBrowserTakeEventSink()
+{
+    return CSimBrowser::Current() ? CSimBrowser::Current()->FirstSink() : nullptr;
 }

@@ -91,15 +91,16 @@ void CWebPage::Navigate(const wchar_t* url, VARIANT* pFlags, VARIANT* pTarget, V
 {
     if (m_pBrowser == NULL || m_pBrowser->GetSafeHwnd() == NULL || url == NULL)
         return;
-    m_strUrl = url;
+    const CString strUrl(url);   // url may be our own m_strUrl
+    m_strUrl = strUrl;
     if (m_pController != NULL)
-        m_pController->SetOpenedAddress(url);
+        m_pController->SetOpenedAddress(strUrl);
     VARIANT defaultFlags, empty;
     ::VariantInit(&defaultFlags);
     ::VariantInit(&empty);
     defaultFlags.vt = VT_I4;
     defaultFlags.lVal = kNavigateFlags;
-    m_pBrowser->Navigate(url, pFlags ? pFlags : &defaultFlags, pTarget ? pTarget : &empty,
+    m_pBrowser->Navigate(strUrl, pFlags ? pFlags : &defaultFlags, pTarget ? pTarget : &empty,
                          pPostData ? pPostData : &empty, pHeaders ? pHeaders : &empty);
 }
 
