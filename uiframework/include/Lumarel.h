@@ -38,6 +38,7 @@
 #include "UICommonNotify.h"
 #include "UIDialogBase.h"
 // The web page dialog: the full build's on the WebBrowser control, the compact build's on wke.
+#include "UIWebDlgFrame.h"
 #if QX47_COMPACT
 #include "IClientHandler.h"
 #include "WebMgr.h"

@@ -186,6 +186,29 @@ TEST_F(WebDialogTest, KeysReachTheViewOnceAndNavigationKeysStayInThePage)
     EXPECT_TRUE(IsWindow(dlg->GetSafeHwnd())) << "Esc did not close the dialog";
 }
 
+TEST_F(WebDialogTest, MouseWheelAndContextMenuReachTheViewInClientCoordinates)
+{
+    Open();
+    wke::IWebView* view = dlg->GetWebView();
+    WkeSimClearEvents(view);
+    POINT screen = {40, 50};
+    ClientToScreen(page, &screen);
+    const LPARAM screenPos = MAKELPARAM(screen.x, screen.y);
+    uitest::PostClick(page, POINT{40, 50});
+    PostMessageW(page, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, 120), screenPos);
+    PostMessageW(page, WM_CONTEXTMENU, WPARAM(page), screenPos);
+    PostMessageW(page, WM_CONTEXTMENU, WPARAM(page), MAKELPARAM(-1, -1));   // from the keyboard
+    ASSERT_TRUE(uitest::WaitFor([&] { return EventsStarting(view, L"context").size() == 2; }));
+    // Only the buttons: the display's own pointer may add moves.
+    EXPECT_EQ(EventsStarting(view, L"mouse 513 "), std::vector<std::wstring>{L"mouse 513 40 50 0x1"});
+    EXPECT_EQ(EventsStarting(view, L"mouse 514 "), std::vector<std::wstring>{L"mouse 514 40 50 0x0"});
+    EXPECT_EQ(EventsStarting(view, L"wheel"), std::vector<std::wstring>{L"wheel 40 50 120 0x4"});
+    EXPECT_EQ(EventsStarting(view, L"context"),
+              (std::vector<std::wstring>{L"context 40 50 0x0", L"context -1 -1 0x0"}));
+    EXPECT_EQ(GetFocus(), page) << "a button press takes the keyboard focus";
+    EXPECT_EQ(GetCapture(), nullptr) << "the release lets the mouse go";
+}
+
 TEST_F(WebDialogTest, MinimisedPageIsNotRepaintedAndAResizeRepaintsItWhole)
 {
     Open();
