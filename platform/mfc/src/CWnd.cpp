@@ -3,6 +3,7 @@
 #include "CWnd.h"
 #include "CDC.h"
 #include "CCmdUI.h"
+#include "COleControlSite.h"
 #include "CMenu.h"
 #include "CWinApp.h"
 #include "CWindowMap.h"
