@@ -37,6 +37,11 @@
 #include "UICommonBuilder.h"
 #include "UICommonNotify.h"
 #include "UIDialogBase.h"
+
+// The standard boxes: message boxes, the input box and folder browse, edge auto-hide.
+#include "UITwinButtons.h"
+#include "UIMessageBox.h"
+
 // The web page dialog: the full build's on the WebBrowser control, the compact build's on wke.
 #include "UIWebDlgFrame.h"
 #if QX47_COMPACT
