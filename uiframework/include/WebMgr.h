@@ -2,9 +2,10 @@
 // The compact build's access to the web engine: start and stop, views by name, the global script
 // functions every page gets, and script values. All static; UI thread only.
 //
-// Global functions bound by WebInit: "vkOpenUrl" (opens an http:// or https:// address in the
-// user's browser; anything else is ignored, so a page cannot start programs or open local
-// files).
+// Global functions bound by WebInit: "alert" and "confirm" (the skinned message box with the
+// program's caption; confirm is true only after OK), and "vkOpenUrl" (opens an http:// or
+// https:// address in the user's browser; anything else is ignored, so a page cannot start
+// programs or open local files).
 #include <wke.h>
 #include "LumarelExport.h"
 

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 #include <uitest/UiTest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,7 +89,7 @@ TEST(WebPageWndFlags, KeyAndMouseFlagWords)
         LPARAM lParam;
         UINT flags;
     } keys[] = {{0x00000001, 0}, {0x40000001, 0x4000}, {0x01000001, 0x100}, {0x41000001, 0x4100},
-                {0xC1000001, 0x4100}, {0x80000001, 0}};
+                {LPARAM(LONG(0xC1000001)), 0x4100}, {LPARAM(LONG(0x80000001)), 0}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.lParam);
         EXPECT_EQ(CWebPageWnd::KeyFlags(k.lParam), k.flags);
@@ -290,6 +291,51 @@ TEST_F(WebViewTest, OpenUrlOpensOnlyWebAddresses)
         }
     }
     CWebMgr::SetShellOpener(previous);
+}
+
+HWND PageBox()
+{
+    return uitest::FindTopLevel(nullptr, L"\u63d0\u793a");   // the program's text 1
+}
+
+TEST_F(WebViewTest, ConfirmIsTrueOnlyAfterOk)
+{
+    HostWnd host;
+    CWebWrapUI wrap;
+    ASSERT_TRUE(wrap.Init(L"questions", CRect(0, 0, 100, 100), host.GetSafeHwnd(), 9000));
+    const auto button = [](int id) { return [id](HWND box) { uitest::PostButtonClick(box, id); }; };
+    const auto closeButton = [](HWND box) {
+        CUIControl* close = CResourceManager::WindowMap().Get(box)->FindControlById(UIID_CLOSE);
+        ASSERT_NE(close, nullptr);
+        uitest::PostClick(box, close->GetRect().CenterPoint());
+    };
+    const struct {
+        const char* name;
+        std::function<void(HWND)> act;
+        bool confirmed;
+    } cases[] = {
+        {"OK", button(IDOK), true},
+        {"Cancel", button(IDCANCEL), false},
+        {"Esc", [](HWND) { uitest::PostKey(GetFocus(), VK_ESCAPE); }, false},
+        {"the close button", closeButton, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uitest::ModalScript script;
+        script.When("the box is up", [] { return PageBox() != nullptr; }, [&] { c.act(PageBox()); });
+        script.Start();
+        const wchar_t* question[] = {L"Delete the preset?"};
+        const jsValue answer = WkeSimCallFunction(wrap.GetWebView(), "confirm", 1, question);
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        EXPECT_TRUE(jsIsBoolean(answer));
+        EXPECT_EQ(jsIsTrue(answer), c.confirmed);
+    }
+    uitest::ModalScript script;
+    script.Answer(L"\u63d0\u793a", IDOK);
+    script.Start();
+    const wchar_t* note[] = {L"Saved."};
+    EXPECT_TRUE(jsIsUndefined(WkeSimCallFunction(wrap.GetWebView(), "alert", 1, note)));
+    EXPECT_TRUE(script.Finished()) << script.Failure();
 }
 
 bool g_instanceGoneAtShutdown = false;

@@ -1,4 +1,6 @@
 #include "WebMgr.h"
+#include "ResourceManager.h"
+#include "UIMessageBox.h"
 
 #include <shellapi.h>
 
@@ -26,6 +28,33 @@ bool StartsWithNoCase(const wchar_t* text, const wchar_t* prefix)
     return wcslen(text) >= n && _wcsnicmp(text, prefix, n) == 0;
 }
 
+// A string argument of the call, or empty.
+CString ArgText(jsExecState es, int nIndex)
+{
+    if (CWebMgr::JsArgCount(es) <= nIndex || CWebMgr::JsArgType(es, nIndex) != JSTYPE_STRING)
+        return CString();
+    return CWebMgr::JsToStringW(es, CWebMgr::JsArg(es, nIndex));
+}
+
+// The caption of the page's boxes: the program's message-box caption.
+const wchar_t* BoxCaption()
+{
+    CResourceManager* pResources = CResourceManager::GetInstance();
+    return pResources ? pResources->GetLanguageString(1) : NULL;
+}
+
+jsValue WKE_CALL Alert(jsExecState es)
+{
+    UIMsgBox(NULL, ArgText(es, 0), BoxCaption(), MB_OK);
+    return CWebMgr::JsUndefined();
+}
+
+// Only OK confirms; Cancel, Esc and the close button do not.
+jsValue WKE_CALL Confirm(jsExecState es)
+{
+    return CWebMgr::JsBoolean(UIMsgBox(NULL, ArgText(es, 0), BoxCaption(), MB_OKCANCEL) == IDOK);
+}
+
 jsValue WKE_CALL OpenUrl(jsExecState es)
 {
     if (CWebMgr::JsArgCount(es) >= 1 && CWebMgr::JsArgType(es, 0) == JSTYPE_STRING) {
@@ -41,6 +70,8 @@ jsValue WKE_CALL OpenUrl(jsExecState es)
 void CWebMgr::WebInit(const wchar_t* storagePath)
 {
     wkeInit(storagePath);
+    JsBindFunction(L"alert", &Alert, 1);
+    JsBindFunction(L"confirm", &Confirm, 1);
     JsBindFunction(L"vkOpenUrl", &OpenUrl, 1);
 }
 
