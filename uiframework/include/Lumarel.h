@@ -44,3 +44,19 @@
 #include "UIInputDlg.h"
 #include "UIFolderBrowse.h"
 #include "WndAutoHide.h"
+
+// The web page dialog: the full build's on the WebBrowser control, the compact build's on wke.
+#include "UIWebDlgFrame.h"
+#if QX47_COMPACT
+#include "IClientHandler.h"
+#include "WebMgr.h"
+#include "WebPageWnd.h"
+#include "WebWrapUI.h"
+#include "UIWebDlg.h"
+#else
+#include "IDispatchEvent.h"
+#include "IPage.h"
+#include "WebPage.h"
+#include "PageManager.h"
+#include "UIWebPageDlg.h"
+#endif

@@ -4,12 +4,31 @@
 
 #include <string.h>
 
+#if QX47_COMPACT
+#include <shlobj.h>
+#include "WebMgr.h"
+#endif
+
 CResourceManager* CResourceManager::_Instance = NULL;
 ULONG_PTR CResourceManager::gdiplusToken = 0;
 
 namespace {
 
 const int kDefaultFontHeight = 15;
+
+#if QX47_COMPACT
+// The compact build's web engine keeps its storage in the user's local application data, or
+// beside the program when that folder is unknown.
+void StartWebEngine()
+{
+    wchar_t szFolder[MAX_PATH] = L"";
+    if (FAILED(::SHGetFolderPathW(NULL, CSIDL_LOCAL_APPDATA, NULL, SHGFP_TYPE_CURRENT, szFolder)) || !szFolder[0])
+        CResourceManager::GetCurrentDir(szFolder, MAX_PATH);
+    CString storage(szFolder);
+    storage += L"\\WkeWebStorage";
+    CWebMgr::WebInit(storage);
+}
+#endif
 
 // The cache key: trimmed of white space at both ends and upper-cased.
 CString MakeKey(const wchar_t* pszName)
@@ -131,6 +150,9 @@ CResourceManager* CResourceManager::CreateInstance()
     if (!gdiplusToken)
         Gdiplus::GdiplusStartup(&gdiplusToken, &input, NULL);
     _Instance = new CResourceManager;
+#if QX47_COMPACT
+    StartWebEngine();
+#endif
     return _Instance;
 }
 
@@ -141,8 +163,16 @@ CResourceManager* CResourceManager::GetInstance()
 
 void CResourceManager::DeleteInstance()
 {
+#if QX47_COMPACT
+    // The web engine started with the instance and stops after it, while GDI+ still runs.
+    const bool bEngineRunning = _Instance != NULL;
+#endif
     delete _Instance;
     _Instance = NULL;
+#if QX47_COMPACT
+    if (bEngineRunning)
+        CWebMgr::WebShutdown();
+#endif
     if (gdiplusToken)
         Gdiplus::GdiplusShutdown(gdiplusToken);
     gdiplusToken = 0;

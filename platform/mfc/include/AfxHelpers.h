@@ -11,7 +11,8 @@ QXMFC_API int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDH
 // COM/OLE start-up of the calling thread (OleInitialize); FALSE on failure.
 QXMFC_API BOOL AFXAPI AfxOleInit();
 QXMFC_API void AFXAPI AfxOleTerm(BOOL bJustRevoke = FALSE);
-// Kept for code that enables ActiveX hosting at start-up; hosting needs no set-up here.
+// Kept for code that enables ActiveX hosting at start-up; hosting (CWnd::CreateControl) needs no
+// set-up here beyond COM on the thread.
 QXMFC_API void AFXAPI AfxEnableControlContainer();
 
 // Registers the common controls' window classes (list and tree views, sliders, progress bars,

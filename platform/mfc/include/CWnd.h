@@ -31,6 +31,7 @@ class CRgn;
 class CScrollBar;
 class CDataExchange;
 class CCmdUI;
+class COleControlSite;
 struct CCreateContext;
 
 // CWnd::m_nFlags
@@ -207,6 +208,20 @@ public:
     void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
     void EnableScrollBarCtrl(int nBar, BOOL bEnable = TRUE);
 
+    // ActiveX hosting: the window becomes the container of a control created by class id, which
+    // fills it; the control is closed when the window is destroyed. InvokeHelper, SetProperty and
+    // GetProperty call the control's dispatch interface (argument and result types in
+    // AfxDisp.h); a failed call leaves the result untouched and is otherwise ignored, as the
+    // callers here check results themselves.
+    virtual BOOL CreateControl(REFCLSID clsid, LPCTSTR pszWindowName, DWORD dwStyle, const RECT& rect,
+                               CWnd* pParentWnd, UINT nID);
+    void AFX_CDECL InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo,
+                                ...);
+    void AFX_CDECL SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+    void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
+    // The control's IUnknown, not AddRef'ed; NULL when the window hosts none.
+    IUnknown* GetControlUnknown();
+
     // The application's main window, or the thread's, or NULL.
     static CWnd* PASCAL GetSafeOwner(CWnd* pParent = NULL, HWND* pWndTop = NULL);
 
@@ -294,6 +309,7 @@ protected:
     WNDPROC m_pfnSuper;     // the window procedure before the framework took the window over
     UINT m_nFlags;          // WF_xxx
     int m_nModalResult;
+    COleControlSite* m_pCtrlSite;   // owned; only while the window hosts an ActiveX control
 
 private:
     CWnd(const CWnd&) = delete;
@@ -305,6 +321,8 @@ private:
     BOOL ReflectToChild(HWND hWndChild, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     void UpdateMenuCommands(HMENU hMenu);
     void FinishNcDestroy(BOOL bPassOn);
+    // Keeps a hosted control the size of the window and closes it with the window.
+    void OnControlContainerMessage(UINT message, LPARAM lParam);
 
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend class CWindowCreateHook;

@@ -80,6 +80,8 @@
 
 #include "CCmdUI.h"
 #include "CWnd.h"
+#include "AfxDisp.h"
+#include "COleControlSite.h"
 #include "CMenu.h"
 #include "CButton.h"
 #include "CStatic.h"

@@ -3,6 +3,7 @@
 #include "CWnd.h"
 #include "CDC.h"
 #include "CCmdUI.h"
+#include "COleControlSite.h"
 #include "CMenu.h"
 #include "CWinApp.h"
 #include "CWindowMap.h"
@@ -58,7 +59,7 @@ LRESULT AFXAPI AfxProcessWndProcException(CException* e, const MSG* pMsg)
 // ---------------------------------------------------------------------------------------------
 // The window map
 
-CWnd::CWnd() : m_hWnd(NULL), m_pfnSuper(NULL), m_nFlags(0), m_nModalResult(-1) {}
+CWnd::CWnd() : m_hWnd(NULL), m_pfnSuper(NULL), m_nFlags(0), m_nModalResult(-1), m_pCtrlSite(NULL) {}
 
 CWnd::~CWnd()
 {
@@ -70,6 +71,7 @@ CWnd::~CWnd()
     }
     if (m_hWnd != NULL)
         Detach();
+    delete m_pCtrlSite;
 }
 
 CWnd* PASCAL CWnd::FromHandle(HWND hWnd)
@@ -273,6 +275,8 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (m_pCtrlSite != NULL)
+        OnControlContainerMessage(message, lParam);
     LRESULT lResult = 0;
     if (!OnWndMsg(message, wParam, lParam, &lResult))
         lResult = DefWindowProc(message, wParam, lParam);
