@@ -1,17 +1,18 @@
 # Helpers shared by every folder of the suite.
 #
-# qx47_suite_library(<Full> COMPACT <CplName> SOURCES ... [LINK <suite libs, full names>] [DEPS <other targets>])
+# qx47_suite_library(<Full> COMPACT <CplName> [STATIC] SOURCES ... [LINK <suite libs, full names>] [DEPS <other targets>])
 #   Declares one suite library once and yields its full and compact builds. Both compile the same
 #   sources; the compact one defines QX47_COMPACT=1 and links the compact builds of its suite
 #   libraries. Both define <FULL>_EXPORTS while building, so the front-door header's export macro
-#   is the same for the two.
+#   is the same for the two. STATIC makes two static libraries instead, for code that the two
+#   programs build in (the rack's shell and project code).
 #
 # qx47_test(<name> SOURCES ... [LINK ...])
 #   A GoogleTest program registered as one CTest test that runs under Wine; it links the shared
 #   test support (tests/support).
 
 function(qx47_suite_library full)
-  cmake_parse_arguments(A "" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "STATIC" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
   string(TOUPPER "${full}" upper)
   set_property(GLOBAL PROPERTY QX47_COMPACT_OF_${full} ${A_COMPACT})
   foreach(variant full compact)
@@ -20,8 +21,12 @@ function(qx47_suite_library full)
     else()
       set(target ${A_COMPACT})
     endif()
-    add_library(${target} SHARED ${A_SOURCES})
-    set_target_properties(${target} PROPERTIES DEFINE_SYMBOL ${upper}_EXPORTS PREFIX "")
+    if(A_STATIC)
+      add_library(${target} STATIC ${A_SOURCES})
+    else()
+      add_library(${target} SHARED ${A_SOURCES})
+      set_target_properties(${target} PROPERTIES DEFINE_SYMBOL ${upper}_EXPORTS PREFIX "")
+    endif()
     target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                          PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src ${A_INCLUDES})
     foreach(lib ${A_LINK})
