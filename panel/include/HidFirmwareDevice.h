@@ -17,6 +17,7 @@ public:
     BOOL DoAction(unsigned kind, uintptr_t arg, int len) override;
     BOOL GetInfoByte(int kind, uint8_t* out) override;
     void Close() override;
+    BOOL WatchDeviceChanges(HWND hWnd) override { return RegisterHidNotification(hWnd); }
 
 private:
     SHidDeviceList& m_List;  // borrowed: the application's list outlives every update

@@ -21,4 +21,7 @@ public:
     // One byte of the information of the given kind; FALSE without a card.
     virtual BOOL GetInfoByte(int kind, uint8_t* out) = 0;
     virtual void Close() = 0;
+    // Arrival and removal notices of cards go to the window from now on (null: to none). A
+    // device whose owner keeps it connected by itself has nothing to register.
+    virtual BOOL WatchDeviceChanges(HWND) { return FALSE; }
 };

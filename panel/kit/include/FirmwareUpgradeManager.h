@@ -65,6 +65,8 @@ public:
     // posts its failed stage at once.
     void StartWorker(EStage stage);
     bool IsBusy() const { return m_bBusy != 0; }
+    // Frees the step files and forgets the steps.
+    void ClearSteps();
 
     HANDLE m_hMutex;
     IFirmwareDevice* m_pDevice;
@@ -105,7 +107,6 @@ private:
     void SetError(const wchar_t* pszText);
     void SetErrorPrefixed(const wchar_t* pszPrefix);
     void FreeSteps();
-    void ClearSteps();
     void WaitForWorker();
 
     HANDLE m_hWorker;  // the last worker's thread, for the destructor

@@ -685,11 +685,11 @@ int CFirmwareUpgradeManager::WriteFirmware()
 
     CUpgradeClock::Sleep(kBeforeWriteMs);
     Post(WM_FW_STEP, 21, 0);
+    // Stays set when the card cannot be opened: nothing was written, so the write may run again.
     InterlockedExchange(&m_bConnecting, 1);
-    const int bOpened = OpenSingleDevice();
-    InterlockedExchange(&m_bConnecting, 0);
-    if (!bOpened)
+    if (!OpenSingleDevice())
         return 0;
+    InterlockedExchange(&m_bConnecting, 0);
     wchar_t szFirmware[24], szHardware[24];
     wcscpy(szFirmware, m_szFirmwareVer);
     wcscpy(szHardware, m_szHardwareVer);

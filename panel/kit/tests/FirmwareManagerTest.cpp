@@ -260,14 +260,17 @@ TEST_F(FirmwareUpdateTest, AChainOfStepsTakesTheCardFrom15To21WhileTheListIsProb
     std::atomic<int> probes{0};
     std::thread prober([&] {
         while (!stop) {
-            CHidListLock hold(m_list);
-            if (RefreshHidList(m_list) == 1) {
-                OpenHidDevice(0, m_list);
-                uint8_t version = 0;
-                QueryHidInfo(m_list, &version, 3);
-                CloseHidDevice(m_list);
+            {
+                CHidListLock hold(m_list);
+                if (RefreshHidList(m_list) == 1) {
+                    OpenHidDevice(0, m_list);
+                    uint8_t version = 0;
+                    QueryHidInfo(m_list, &version, 3);
+                    CloseHidDevice(m_list);
+                }
             }
             ++probes;
+            Sleep(5);  // notices come one at a time, not back to back
         }
     });
     const int result = manager.WriteFirmware();
@@ -323,10 +326,12 @@ TEST_F(FirmwareUpdateTest, WritesThatCannotGoAheadLeaveTheCardAsItWas)
         EXPECT_STREQ(c.error, manager.m_szError);
         EXPECT_TRUE(WaitFor([&] { return sim.IsPlugged(card) == (c.secondCard != 2) && !sim.IsUpdatable(card) == (c.secondCard == 2); }, 10000));
         EXPECT_EQ(c.firmwareAfter, sim.GetStatus(card).nFirmware);
-        if (other >= 0)
+        if (other >= 0) {
             EXPECT_EQ(0, sim.CountRequests(other, 38)) << "nothing is written to a card that was not checked";
-        if (wcscmp(c.error, kUnexpected) != 0)
+        }
+        if (wcscmp(c.error, kUnexpected) != 0) {
             EXPECT_EQ(0, sim.CountRequests(card, 38));
+        }
     }
 }
 
