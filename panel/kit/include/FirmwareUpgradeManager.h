@@ -93,9 +93,8 @@ public:
     volatile LONG m_bConnecting;
 
 private:
-    static UINT AFX_CDECL FetchIndexThread(LPVOID pParam);
-    static UINT AFX_CDECL DownloadThread(LPVOID pParam);
-    static UINT AFX_CDECL WriteThread(LPVOID pParam);
+    // The index fetch, the package download or the write, as m_nWorkerStage says.
+    static UINT AFX_CDECL WorkerThread(LPVOID pParam);
 
     // Sizes, allocates (length + 1, zeroed) and downloads one resource; the buffer and its
     // length, or null with the downloader's text (or allocFailure) in m_szError.
@@ -109,7 +108,8 @@ private:
     void FreeSteps();
     void WaitForWorker();
 
-    HANDLE m_hWorker;  // the last worker's thread, for the destructor
+    EStage m_nWorkerStage;  // set by StartWorker before the worker starts
+    HANDLE m_hWorker;       // the last worker's thread, for the destructor
 
     CFirmwareUpgradeManager(const CFirmwareUpgradeManager&) = delete;
     CFirmwareUpgradeManager& operator=(const CFirmwareUpgradeManager&) = delete;

@@ -152,7 +152,7 @@ BYTE* UnpackEntry(CZipMemoryReader& zip, const wchar_t* name, int* pnSize, const
 
 CFirmwareUpgradeManager::CFirmwareUpgradeManager()
     : m_hMutex(nullptr), m_pDevice(nullptr), m_nUrlCount(0), m_hWnd(nullptr), m_nStepCount(0), m_nCurStep(0), m_bBusy(0),
-      m_pIndexData(nullptr), m_pPackage(nullptr), m_nPackageSize(0), m_bCancel(0), m_bConnecting(0), m_hWorker(nullptr)
+      m_pIndexData(nullptr), m_pPackage(nullptr), m_nPackageSize(0), m_bCancel(0), m_bConnecting(0), m_nWorkerStage(STAGE_INDEX), m_hWorker(nullptr)
 {
     m_szError[0] = m_szUrlFile[0] = m_szNeedHardwareVer[0] = 0;
     memset(m_szUrls, 0, sizeof(m_szUrls));
@@ -331,8 +331,8 @@ void CFirmwareUpgradeManager::StartWorker(EStage stage)
 {
     WaitForWorker();  // the previous worker posted its stage; its thread is ending
     InterlockedExchange(&m_bBusy, 1);
-    AFX_THREADPROC proc = stage == STAGE_INDEX ? FetchIndexThread : stage == STAGE_PACKAGE ? DownloadThread : WriteThread;
-    CWinThread* thread = AfxBeginThread(proc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    m_nWorkerStage = stage;
+    CWinThread* thread = AfxBeginThread(WorkerThread, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (!thread) {
         Post(WM_FW_STAGE_DONE, stage, 0);
         InterlockedExchange(&m_bBusy, 0);
@@ -342,30 +342,25 @@ void CFirmwareUpgradeManager::StartWorker(EStage stage)
     thread->ResumeThread();
 }
 
-UINT AFX_CDECL CFirmwareUpgradeManager::FetchIndexThread(LPVOID pParam)
+// One worker, whatever its stage: it runs the stage, posts its end once and lets the manager go.
+UINT AFX_CDECL CFirmwareUpgradeManager::WorkerThread(LPVOID pParam)
 {
     CFirmwareUpgradeManager* self = static_cast<CFirmwareUpgradeManager*>(pParam);
-    const int result = self->FetchIndex();
-    self->Post(WM_FW_STAGE_DONE, STAGE_INDEX, result);
-    InterlockedExchange(&self->m_bBusy, 0);
-    return 0;
-}
-
-UINT AFX_CDECL CFirmwareUpgradeManager::DownloadThread(LPVOID pParam)
-{
-    CFirmwareUpgradeManager* self = static_cast<CFirmwareUpgradeManager*>(pParam);
-    const int result = self->DownloadPackage();
-    self->Post(WM_FW_STAGE_DONE, STAGE_PACKAGE, result);
-    InterlockedExchange(&self->m_bBusy, 0);
-    return 0;
-}
-
-UINT AFX_CDECL CFirmwareUpgradeManager::WriteThread(LPVOID pParam)
-{
-    CFirmwareUpgradeManager* self = static_cast<CFirmwareUpgradeManager*>(pParam);
-    self->Post(WM_FW_STEP, 3, 0);
-    const int result = self->WriteFirmware() ? 1 : 0;
-    self->Post(WM_FW_STAGE_DONE, STAGE_WRITE, result);
+    const EStage stage = self->m_nWorkerStage;
+    int result = 0;
+    switch (stage) {
+    case STAGE_INDEX:
+        result = self->FetchIndex();
+        break;
+    case STAGE_PACKAGE:
+        result = self->DownloadPackage();
+        break;
+    case STAGE_WRITE:
+        self->Post(WM_FW_STEP, 3, 0);
+        result = self->WriteFirmware() ? 1 : 0;
+        break;
+    }
+    self->Post(WM_FW_STAGE_DONE, stage, result);
     InterlockedExchange(&self->m_bBusy, 0);
     return 0;
 }

@@ -11,9 +11,7 @@
 #include "FirmwareUpgradeDlg.h"
 #include "KitTestSupport.h"
 #include "SimFirmwareImage.h"
-#include "UpdateFixtures.h"
-#include "UpdateServer.h"
-#include "UpgradeClock.h"
+#include "UpdateTestBase.h"
 #include "testsupport/WaitFor.h"
 #include "uitest/MessagePump.h"
 #include "uitest/ModalScript.h"
@@ -23,6 +21,7 @@
 #else
 #include "CardSim.h"
 #include "HidFirmwareDevice.h"
+#include "ListProber.h"
 #endif
 
 using namespace UpdateFixtures;
@@ -78,29 +77,8 @@ public:
         return m_sim->GetStatus(m_nCard).nFirmware;
     }
     // Arrival and removal notices make the panel probe its list meanwhile.
-    void StartProbing()
-    {
-        m_bStop = false;
-        m_prober = std::thread([this] {
-            while (!m_bStop) {
-                {
-                    CHidListLock hold(m_list);
-                    if (RefreshHidList(m_list) == 1) {
-                        OpenHidDevice(0, m_list);
-                        CloseHidDevice(m_list);
-                    }
-                }
-                Sleep(5);  // notices come one at a time, not back to back
-            }
-        });
-    }
-    void StopProbing()
-    {
-        m_bStop = true;
-        if (m_prober.joinable())
-            m_prober.join();
-    }
-    ~CTestCard() { StopProbing(); }
+    void StartProbing() { m_prober.Start(); }
+    void StopProbing() { m_prober.Stop(); }
 
 private:
     std::unique_ptr<CCardSim> m_sim;
@@ -108,8 +86,7 @@ private:
     SimCardConfig m_cfg;
     SHidDeviceList m_list;
     CHidFirmwareDevice m_device{m_list};
-    std::atomic<bool> m_bStop{false};
-    std::thread m_prober;
+    CListProber m_prober{m_list};
 };
 #endif
 
@@ -126,40 +103,14 @@ CString TextOf(CWnd& wnd)
 
 HWND ConfirmationBox() { return FindWindowW(L"#32770", L"注意事项"); }
 
-class FirmwareDialogTest : public ::testing::Test {
+class FirmwareDialogTest : public UpdateTestBase {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new CUpdateServer();
-        ASSERT_TRUE(s_server->Start());
-        CUpgradeClock::SetDivisor(30);
-    }
-    static void TearDownTestSuite()
-    {
-        CUpgradeClock::SetDivisor(1);
-        delete s_server;
-        s_server = nullptr;
-    }
     void SetUp() override
     {
-        wchar_t folder[MAX_PATH];
-        GetCurrentDirectoryW(MAX_PATH, folder);
-        m_strUrlFile.Format(L"%s\\testout\\upgrade-dlg-%lu.dat", folder, GetCurrentProcessId());
-        ASSERT_TRUE(WriteUpgradeDat(m_strUrlFile, {std::wstring(s_server->FileUrl(L"index.xml"))}));
+        UpdateTestBase::SetUp();
         Publish(0x21);
         m_card.Reset(0x15);
         m_manager.InitTask(m_card.Device(), m_strUrlFile);
-    }
-
-    // The two-step chain 1.5 -> 2.0 -> 2.1; the last image reports lastImage.
-    void Publish(uint8_t lastImage)
-    {
-        const std::vector<BYTE> zip = MakeZip({{"steps.xml", Bytes(StepsXml("2.1", "E1.0", {{"L2.0", "2.0", "fw20.bin"}, {"E2.0", "2.1", "fw21.bin"}}))},
-                                               {"fw20.bin", SimFirmwareImage::Make(0x20, 3000)},
-                                               {"fw21.bin", SimFirmwareImage::Make(lastImage, 5000)}});
-        ASSERT_TRUE(s_server->PutFile(L"package.zip", zip));
-        const std::string url = std::string(CW2A(s_server->FileUrl(L"package.zip")));
-        ASSERT_TRUE(s_server->PutText(L"index.xml", IndexXml("1.0", "2.1", {{"E1.0", url, Md5Of(zip)}})));
     }
 
     // Shows the dialog modally while the script runs; the script must finish.
@@ -187,14 +138,10 @@ protected:
         m_pDlg->PreTranslateMessage(&enter);
     }
 
-    static CUpdateServer* s_server;
-    CString m_strUrlFile;
     CTestCard m_card;
     CFirmwareUpgradeManager m_manager;
     CFirmwareUpgradeDlg* m_pDlg = nullptr;
 };
-
-CUpdateServer* FirmwareDialogTest::s_server = nullptr;
 
 TEST_F(FirmwareDialogTest, AUserTakesTheCardFrom15To21AndCannotCloseTheWrite)
 {

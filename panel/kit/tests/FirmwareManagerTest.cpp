@@ -10,10 +10,9 @@
 #include "CardSim.h"
 #include "FirmwareUpgradeManager.h"
 #include "HidFirmwareDevice.h"
+#include "ListProber.h"
 #include "SimFirmwareImage.h"
-#include "UpdateFixtures.h"
-#include "UpdateServer.h"
-#include "UpgradeClock.h"
+#include "UpdateTestBase.h"
 #include "testsupport/WaitFor.h"
 #include "uitest/MessagePump.h"
 
@@ -27,6 +26,16 @@ const wchar_t kNothing[] = L"没有进行固件更新，因为没有找到合适
 const wchar_t kMany[] = L"检测到多个设备，固件升级时只能连接一个设备";
 const wchar_t kChanged[] = L"当前设备的版本不同于之前检测到的设备，无法升级。请稍后再重新打开固件升级界面重新升级。";
 const wchar_t kDownloadFailed[] = L"下载固件失败";
+
+// A card at firmware 1.5 on hardware 1.0 that restarts in restartMs.
+SimCardConfig CardAt15(DWORD restartMs)
+{
+    SimCardConfig cfg;
+    cfg.nFirmware = 0x15;
+    cfg.nHardware = 0x10;
+    cfg.nRestartMs = restartMs;
+    return cfg;
+}
 
 BYTE* Copy(const std::string& text)
 {
@@ -170,59 +179,16 @@ private:
 
 // The simulated card behind the panel's HID list, the update server with "upgrade.dat" pointing
 // at its index, and a manager prepared as the dialog would.
-class FirmwareUpdateTest : public ::testing::Test {
+class FirmwareUpdateTest : public UpdateTestBase {
 protected:
-    static void SetUpTestSuite()
+    int AddCard(uint8_t firmware)
     {
-        s_server = new CUpdateServer();
-        ASSERT_TRUE(s_server->Start());
-        CUpgradeClock::SetDivisor(30);
-    }
-    static void TearDownTestSuite()
-    {
-        CUpgradeClock::SetDivisor(1);
-        delete s_server;
-        s_server = nullptr;
-    }
-    void SetUp() override
-    {
-        m_strUrlFile.Format(L"%s\\testout\\upgrade-%lu.dat", static_cast<LPCWSTR>(CurrentFolder()), GetCurrentProcessId());
-        ASSERT_TRUE(WriteUpgradeDat(m_strUrlFile, {std::wstring(s_server->FileUrl(L"index.xml"))}));
-    }
-
-    static CString CurrentFolder()
-    {
-        wchar_t folder[MAX_PATH];
-        GetCurrentDirectoryW(MAX_PATH, folder);
-        return folder;
-    }
-
-    int AddCard(uint8_t firmware, uint8_t hardware = 0x10)
-    {
-        SimCardConfig cfg;
+        SimCardConfig cfg = CardAt15(100);
         cfg.nFirmware = firmware;
-        cfg.nHardware = hardware;
-        cfg.nRestartMs = 100;
         return m_sim.AddCard(cfg);
     }
 
-    // Publishes the package and an index offering it for hardware 1.0 (E1.0) as newest.
-    void Publish(const std::string& newest, const std::vector<Step>& steps,
-                 const std::vector<std::pair<std::string, std::vector<BYTE>>>& files, const std::string& md5Override = "")
-    {
-        std::vector<std::pair<std::string, std::vector<BYTE>>> entries{{"steps.xml", Bytes(StepsXml(newest, "E1.0", steps))}};
-        entries.insert(entries.end(), files.begin(), files.end());
-        const std::vector<BYTE> zip = MakeZip(entries);
-        ASSERT_TRUE(s_server->PutFile(L"package.zip", zip));
-        const std::string md5 = md5Override.empty() ? Md5Of(zip) : md5Override;
-        const std::string url = std::string(CW2A(s_server->FileUrl(L"package.zip")));
-        ASSERT_TRUE(s_server->PutText(L"index.xml", IndexXml("1.0", newest, {{"E1.0", url, md5}})));
-    }
-    void PublishChain()
-    {
-        Publish("2.1", {{"L2.0", "2.0", "fw20.bin"}, {"E2.0", "2.1", "fw21.bin"}},
-                {{"fw20.bin", SimFirmwareImage::Make(0x20, 3000)}, {"fw21.bin", SimFirmwareImage::Make(0x21, 5000)}});
-    }
+    void PublishChain() { Publish(0x21); }
 
     // Detection, index and package, as the dialog runs them before it offers the update.
     bool PrepareOffer(CFirmwareUpgradeManager& manager)
@@ -235,14 +201,10 @@ protected:
 
     int CountCommand(int card, int command) { return m_sim.CountRequests(card, command); }
 
-    static CUpdateServer* s_server;
-    CString m_strUrlFile;
     CCardSim m_sim;
     SHidDeviceList m_list;
     CHidFirmwareDevice m_device{m_list};
 };
-
-CUpdateServer* FirmwareUpdateTest::s_server = nullptr;
 
 TEST_F(FirmwareUpdateTest, AChainOfStepsTakesTheCardFrom15To21WhileTheListIsProbed)
 {
@@ -256,28 +218,12 @@ TEST_F(FirmwareUpdateTest, AChainOfStepsTakesTheCardFrom15To21WhileTheListIsProb
     EXPECT_EQ(2, manager.m_nStepCount);
 
     // Arrival and removal notices make the panel probe the card meanwhile.
-    std::atomic<bool> stop{false};
-    std::atomic<int> probes{0};
-    std::thread prober([&] {
-        while (!stop) {
-            {
-                CHidListLock hold(m_list);
-                if (RefreshHidList(m_list) == 1) {
-                    OpenHidDevice(0, m_list);
-                    uint8_t version = 0;
-                    QueryHidInfo(m_list, &version, 3);
-                    CloseHidDevice(m_list);
-                }
-            }
-            ++probes;
-            Sleep(5);  // notices come one at a time, not back to back
-        }
-    });
+    CListProber prober(m_list);
+    prober.Start();
     const int result = manager.WriteFirmware();
-    stop = true;
-    prober.join();
+    prober.Stop();
     EXPECT_EQ(1, result) << CStringA(manager.m_szError).GetString();
-    EXPECT_GT(probes.load(), 0);
+    EXPECT_GT(prober.Probes(), 0);
     ASSERT_TRUE(WaitFor([&] { return m_sim.IsUpdatable(card); }, 10000));
     const SimCardStatus s = m_sim.GetStatus(card);
     EXPECT_EQ(0x21, s.nFirmware);
@@ -307,10 +253,7 @@ TEST_F(FirmwareUpdateTest, WritesThatCannotGoAheadLeaveTheCardAsItWas)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CCardSim sim;
-        SimCardConfig cfg;
-        cfg.nFirmware = 0x15;
-        cfg.nHardware = 0x10;
-        cfg.nRestartMs = 100;
+        SimCardConfig cfg = CardAt15(100);
         const int card = sim.AddCard(cfg);
         Publish("2.1", c.steps, c.files);
         CFirmwareUpgradeManager manager;
@@ -391,11 +334,7 @@ TEST_F(FirmwareUpdateTest, ACutUpdateLeavesTheCardUpdatableAndASecondRunComplete
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CCardSim sim;
-        SimCardConfig cfg;
-        cfg.nFirmware = 0x15;
-        cfg.nHardware = 0x10;
-        cfg.nRestartMs = c.cut == SLOW_RESTART ? 3000 : 100;
-        const int card = sim.AddCard(cfg);
+        const int card = sim.AddCard(CardAt15(c.cut == SLOW_RESTART ? 3000 : 100));
         PublishChain();
         {
             CFirmwareUpgradeManager manager;
