@@ -8,7 +8,7 @@ use strict;
 use warnings;
 use Exporter 'import';
 use SkinArt qw(image fill frame vgradient hgradient line disc write_png);
-our @EXPORT_OK = qw(check_box radio_button close_button push_button menu_pieces track thumb write_kit_skin);
+our @EXPORT_OK = qw(check_box radio_button close_button push_button menu_pieces track thumb dialog_background write_kit_skin);
 
 my $clear = [0, 0, 0, 0];
 
@@ -57,6 +57,18 @@ sub push_button {
     vgradient($img, 0, 0, $w, $h, $a{top}, $a{bottom});
     frame($img, 0, 0, $w, $h, $a{border});
     fill($img, $_->[0], $_->[1], $_->[0] + 1, $_->[1] + 1, $clear) for [0, 0], [$w - 1, 0], [0, $h - 1], [$w - 1, $h - 1];
+    return $img;
+}
+
+# A dialog's background: a caption band over a body that darkens downwards, with a line
+# between them.
+sub dialog_background {
+    my (%a) = @_;
+    my ($w, $h, $band) = ($a{w}, $a{h}, $a{band});
+    my $img = image($w, $h, $a{bottom});
+    vgradient($img, 0, 0, $w, $band, $a{caption_top}, $a{caption_bottom});
+    vgradient($img, 0, $band, $w, $h, $a{top}, $a{bottom});
+    fill($img, 0, $band, $w, $band + 1, $a{line});
     return $img;
 }
 

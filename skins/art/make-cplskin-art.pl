@@ -7,7 +7,7 @@ use strict;
 use warnings;
 use FindBin;
 use lib $FindBin::Bin;
-use KitArt qw(check_box radio_button close_button push_button menu_pieces track thumb);
+use KitArt qw(check_box radio_button close_button push_button menu_pieces track dialog_background thumb);
 
 my $out = shift or die "usage: make-cplskin-art.pl <folder>\n";
 
@@ -28,6 +28,13 @@ sub speaker {   # a mute switch: a box with a speaker, crossed out when checked 
 }
 
 my %pictures = (
+    BK_Dlg => dialog_background(w => 560, h => 300, band => 34, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
+                                top => [40, 40, 44], bottom => [24, 24, 28], line => $gold),
+    HotKey_Btn_N => push_button(w => 70, h => 25, top => [70, 74, 84], bottom => [48, 52, 60], border => [90, 96, 106]),
+    HotKey_Btn_H => push_button(w => 70, h => 25, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
+    HotKey_Btn_D => push_button(w => 70, h => 25, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
+    SLIDER_1 => track(w => 300, h => 10, groove => 10, edge => $groove, fill => [40, 43, 50]),
+    SLIDER_2 => track(w => 300, h => 10, groove => 10, edge => [200, 150, 30], fill => $gold),
     Channel_BK     => track(w => 190, h => 16, groove => 6, edge => $groove, fill => [44, 47, 55]),
     Channel_Active => track(w => 190, h => 16, groove => 6, edge => [200, 150, 30], fill => $gold),
     Channel_Mute   => track(w => 190, h => 16, groove => 6, edge => [110, 110, 110], fill => [150, 150, 150]),

@@ -6,7 +6,7 @@ use strict;
 use warnings;
 use FindBin;
 use lib $FindBin::Bin;
-use KitArt qw(check_box radio_button close_button push_button menu_pieces track);
+use KitArt qw(check_box radio_button close_button push_button menu_pieces track dialog_background);
 
 my $out = shift or die "usage: make-skin2-art.pl <folder>\n";
 
@@ -15,6 +15,8 @@ my $box = [30, 32, 38];
 my $edge = [110, 115, 125];
 
 my %pictures = (
+    BK_Dlg => dialog_background(w => 560, h => 300, band => 34, caption_top => [44, 48, 58], caption_bottom => [30, 33, 40],
+                                top => [38, 42, 50], bottom => [22, 24, 30], line => [29, 194, 250]),
     Check_N   => check_box(size => 16, fill => $box, border => $edge),
     Check_H   => check_box(size => 16, fill => $box, border => $blue),
     Check_D   => check_box(size => 16, fill => $box, border => $edge, tick => $blue),

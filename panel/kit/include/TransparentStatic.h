@@ -30,6 +30,7 @@ protected:
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnMouseLeave();
+    afx_msg void OnWindowPosChanged(WINDOWPOS* pPos);
     DECLARE_MESSAGE_MAP()
 
     COLORREF CurrentTextColor() const { return m_bHot ? m_crHot : m_crNormal; }

@@ -8,6 +8,7 @@ BEGIN_MESSAGE_MAP(CTransparentStatic, CStatic)
     ON_MESSAGE(WM_SETTEXT, OnSetText)
     ON_WM_SETCURSOR()
     ON_WM_MOUSELEAVE()
+    ON_WM_WINDOWPOSCHANGED()
 END_MESSAGE_MAP()
 
 CTransparentStatic::CTransparentStatic()
@@ -32,6 +33,15 @@ HBRUSH CTransparentStatic::CtlColor(CDC* pDC, UINT)
         pDC->SelectObject(m_pFont);
 #endif
     return (HBRUSH)::GetStockObject(NULL_BRUSH);
+}
+
+// A label that moved or changed size shows what now lies under it: its copy is taken again at the
+// next paint.
+void CTransparentStatic::OnWindowPosChanged(WINDOWPOS* pPos)
+{
+    CStatic::OnWindowPosChanged(pPos);
+    if (!(pPos->flags & SWP_NOMOVE) || !(pPos->flags & SWP_NOSIZE))
+        m_bk.Release();
 }
 
 void CTransparentStatic::PaintBackground(CDC* pDC)

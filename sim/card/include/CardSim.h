@@ -5,8 +5,9 @@
 // request with a valid check byte as the card does, keeps the DSP memory that download records
 // write and the addresses the meter set-up names, and can be told to misbehave.
 //
-// Threads: each card has its own server thread (CSimCardPort); every method here may be called
-// from any thread. Unplug and Replug send WM_DEVICECHANGE synchronously to the windows registered
+// Threads: each card has its own server thread (CSimCardPort), and a restart after a firmware
+// image runs on a thread of its own that the destructor waits for; cards are added before they
+// are used from other threads. Every method here may be called from any thread. Unplug and Replug send WM_DEVICECHANGE synchronously to the windows registered
 // for device notices, so call them from a thread that is not blocked by those windows.
 #include <cstdint>
 #include <map>
@@ -34,6 +35,9 @@ struct SimCardConfig {
     // (bytes 1..2 of an answer are 0). Off, the card echoes the request's bytes 1..2.
     bool bStrict = false;
     int nInBufferReports = 64;     // output reports the card's side of the pipe holds unread
+    // After a complete firmware image the card restarts: once the host closed its handles (or
+    // after a second), it is unplugged for this long and comes back running the image.
+    DWORD nRestartMs = 1000;
 };
 
 // The card's side of the session and of the commands it keeps (types 11 and 14 decode their
@@ -52,6 +56,15 @@ struct SimCardStatus {
     int nMeterCount = -1;
     std::vector<uint16_t> MeterAddresses;  // the addresses of the pages (command 52) as sent, by position
     int nMeterPagesReceived = 0;
+    // Firmware (SimFirmwareImage.h): the version the card runs, the restarts after complete
+    // images, bulk writes cut short (a new header, another command or an unplug before the last
+    // block; the card keeps its version), complete writes that were no image, and mode
+    // commands with mode 2 (the factory reset).
+    uint8_t nFirmware = 0;
+    int nRestarts = 0;
+    int nCutWrites = 0;
+    int nBadImages = 0;
+    int nFactoryResets = 0;
 };
 
 // One DSP program line as the card keeps it.
@@ -138,6 +151,10 @@ public:
     void Unplug(int card);
     void Replug(int card);
     bool IsPlugged(int card) const;
+    // Plugged, not restarting and with no image waiting to run: a firmware write can begin.
+    bool IsUpdatable(int card) const;
+    // The card's restart time from now on.
+    void SetRestartMs(int card, DWORD ms);
 
     // Applies the fault to the next `count` answers (-1: until cleared) of the given command
     // (-1: any). Rules are kept in order; the first one that applies is used.
@@ -177,8 +194,14 @@ private:
     Card* At(int card) const;
     void Notify(int card, bool arrival);
     void NotifyDriverWindow(bool arrival);
+    // Runs on a thread of its own: waits for the host to let go, unplugs, runs the new image,
+    // replugs.
+    void StartRestart(int card);
+    static DWORD WINAPI RestartProc(void* param);
+    void Restart(int card);
 
     std::vector<std::unique_ptr<Card>> m_Cards;
     void* m_hSection;  // keeps the announcement table alive while the simulator runs
     void* m_hDriverSection;  // the simulated driver's section (SimDriverTable.h), while the simulator runs
+    HANDLE m_hStop;  // set by the destructor: a restart in progress ends its wait at once
 };

@@ -43,9 +43,18 @@ struct CCardSim::Card {
     wchar_t szPath[SimCardTable::kPathChars];
     int nSlot = -1;
     bool bPlugged = true;
+    volatile LONG nRestarting = 0;
+    std::vector<HANDLE> Restarts;  // restart threads, waited for by the destructor
 };
 
-CCardSim::CCardSim() : m_hSection(nullptr), m_hDriverSection(nullptr)
+namespace {
+struct RestartParam {
+    CCardSim* pSim;
+    int nCard;
+};
+}  // namespace
+
+CCardSim::CCardSim() : m_hSection(nullptr), m_hDriverSection(nullptr), m_hStop(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
     SimCardTable::View table(true);  // creates the section when no one else has
     m_hSection = OpenFileMappingW(FILE_MAP_READ, FALSE, SimCardTable::kSectionName);
@@ -59,6 +68,14 @@ CCardSim::CCardSim() : m_hSection(nullptr), m_hDriverSection(nullptr)
 
 CCardSim::~CCardSim()
 {
+    SetEvent(m_hStop);
+    for (auto& card : m_Cards) {
+        for (HANDLE h : card->Restarts) {
+            WaitForSingleObject(h, INFINITE);
+            CloseHandle(h);
+        }
+    }
+    CloseHandle(m_hStop);
     for (size_t i = 0; i < m_Cards.size(); ++i) {
         m_Cards[i]->port.reset();
         SetSlotState(m_Cards[i]->nSlot, SimCardTable::kSlotFree);
@@ -86,6 +103,7 @@ int CCardSim::AddCard(const SimCardConfig& config)
              SimCardTable::kPathPrefix, config.wVID, config.wPID, static_cast<unsigned long>(pid),
              static_cast<unsigned>((pid << 8 | index) & 0xFFFFFFF), index);
     card->state = std::make_unique<CSimCardState>(config);
+    card->state->SetImageHandler([this, index] { StartRestart(index); });
     card->port = std::make_unique<CSimCardPort>(card->state.get(), card->szPath, config.nInBufferReports);
     if (!card->port->Start())
         return -1;
@@ -136,6 +154,7 @@ void CCardSim::Unplug(int card)
     if (!c || !c->bPlugged)
         return;
     c->port->SetPlugged(false);
+    c->state->NoteUnplugged();
     c->bPlugged = false;
     SetSlotState(c->nSlot, SimCardTable::kSlotUnplugged);
     UpdateDriverDevices();
@@ -154,6 +173,59 @@ void CCardSim::Replug(int card)
     UpdateDriverDevices();
     NotifyDriverWindow(true);
     Notify(card, true);
+}
+
+bool CCardSim::IsUpdatable(int card) const
+{
+    Card* c = At(card);
+    return c && c->bPlugged && InterlockedCompareExchange(&c->nRestarting, 0, 0) == 0 && !c->state->HasPendingImage();
+}
+
+void CCardSim::SetRestartMs(int card, DWORD ms)
+{
+    if (Card* c = At(card))
+        c->state->SetRestartMs(ms);
+}
+
+// Called on the card's server thread, which must not wait for its own plug change.
+void CCardSim::StartRestart(int card)
+{
+    Card* c = At(card);
+    if (!c)
+        return;
+    InterlockedExchange(&c->nRestarting, 1);
+    RestartParam* param = new RestartParam{this, card};
+    HANDLE h = CreateThread(nullptr, 0, RestartProc, param, 0, nullptr);
+    if (h)
+        c->Restarts.push_back(h);
+    else
+        delete param;
+}
+
+DWORD WINAPI CCardSim::RestartProc(void* param)
+{
+    RestartParam p = *static_cast<RestartParam*>(param);
+    delete static_cast<RestartParam*>(param);
+    p.pSim->Restart(p.nCard);
+    return 0;
+}
+
+void CCardSim::Restart(int card)
+{
+    Card* c = At(card);
+    // The host reads the last block's answer and lets go of the card; a host that keeps it open
+    // loses it after a second.
+    for (int i = 0; i < 100 && c->port->GetConnections() > 0; ++i)
+        if (WaitForSingleObject(m_hStop, 10) == WAIT_OBJECT_0)
+            return;
+    uint8_t version = 0;
+    if (c->state->TakePendingImage(&version)) {
+        Unplug(card);
+        c->state->RunFirmware(version);
+        if (WaitForSingleObject(m_hStop, c->state->GetRestartMs()) != WAIT_OBJECT_0)
+            Replug(card);
+    }
+    InterlockedExchange(&c->nRestarting, 0);
 }
 
 // Tells the windows registered for device notices, as the system does for a HID interface.

@@ -4,6 +4,7 @@
 
 #include "ReportCheck.h"
 #include "SessionCipher.h"
+#include "SimFirmwareImage.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ bool IsAcknowledged(uint8_t command)
 CSimCardState::CSimCardState(const SimCardConfig& config) : m_Config(config), m_Applied()
 {
     m_Status.nMicType = config.nMicType;
+    m_Status.nFirmware = config.nFirmware;
     m_nRandom = GetTickCount() ^ (GetCurrentThreadId() << 16);
     InitializeCriticalSection(&m_cs);
     memset(m_DevBlock, 0, sizeof(m_DevBlock));
@@ -163,6 +165,8 @@ void CSimCardState::TakeCommand(const uint8_t* request)
         SessionCipher::ApplyPayload(m_Status.SessionKey, plain);
     else if (m_Config.wProtocolType == 10)
         UnXor(plain);
+    if (m_BulkWrite.bOpen && plain[0] != 38 && plain[0] != 40)
+        EndBulk(true);
     switch (plain[0]) {
     case 2:
     case 8:
@@ -190,6 +194,7 @@ void CSimCardState::TakeCommand(const uint8_t* request)
             m_Status.nRackVst = plain[4];
             m_Status.nProgramFlag = plain[5];
             m_Status.nSwitchArg = plain[6];
+            m_Status.nFactoryResets += plain[4] == 2 ? 1 : 0;
         } else {
             m_Status.nMicType = plain[5];
         }
@@ -199,17 +204,77 @@ void CSimCardState::TakeCommand(const uint8_t* request)
             m_Status.nMicType = plain[5];
         break;
     case 38:
-        m_Status.nBulkAnnounced = plain[8] << 8 | plain[9];
-        m_Status.Bulk.assign(static_cast<size_t>(plain[6] << 8 | plain[7]) * 32, 0);
+        TakeBulkHeader(request, plain);
         break;
-    case 40: {
-        const size_t at = static_cast<size_t>(plain[1] << 8 | plain[2]) * 32;
-        if (at + 32 <= m_Status.Bulk.size())
-            memcpy(m_Status.Bulk.data() + at, plain + 4, 32);
+    case 40:
+        TakeBulkBlock(request, plain);
         break;
-    }
     default:
         break;
+    }
+}
+
+void CSimCardState::TakeBulkHeader(const uint8_t* raw, const uint8_t* plain)
+{
+    bool zeros = raw[4] == 0 && raw[5] == 0;
+    for (int i = 11; i < 39; ++i)
+        zeros = zeros && raw[i] == 0;
+    BulkWrite bulk;
+    bulk.bOpen = true;
+    const int rawLength = raw[8] << 16 | raw[9] << 8 | raw[10];
+    if (zeros && rawLength > 0 && BE16(raw + 6) == (rawLength + 31) / 32) {
+        bulk.nBlocks = BE16(raw + 6);
+        bulk.nLength = rawLength;
+    } else {
+        bulk.bPlain = false;
+        bulk.nBlocks = BE16(plain + 6);
+        bulk.nLength = plain[8] << 8 | plain[9];
+    }
+    // The same header again before any block: the host tried again after a lost answer.
+    if (m_BulkWrite.bOpen && m_BulkWrite.nSeen == 0 && m_BulkWrite.bPlain == bulk.bPlain &&
+        m_BulkWrite.nBlocks == bulk.nBlocks && m_BulkWrite.nLength == bulk.nLength)
+        return;
+    if (m_BulkWrite.bOpen)
+        EndBulk(true);
+    m_BulkWrite = bulk;
+    m_Status.nBulkAnnounced = bulk.nLength;
+    m_Status.Bulk.assign(static_cast<size_t>(bulk.nBlocks) * 32, 0);
+}
+
+// Blocks come in index order; the block just taken may come again after a lost answer.
+void CSimCardState::TakeBulkBlock(const uint8_t* raw, const uint8_t* plain)
+{
+    if (!m_BulkWrite.bOpen)
+        return;
+    const uint8_t* block = m_BulkWrite.bPlain ? raw : plain;
+    const int index = BE16(block + 1);
+    if (index + 1 == m_BulkWrite.nSeen)
+        return;
+    if (index != m_BulkWrite.nSeen || index >= m_BulkWrite.nBlocks) {
+        EndBulk(true);
+        return;
+    }
+    memcpy(m_Status.Bulk.data() + static_cast<size_t>(index) * 32, block + 4, 32);
+    if (++m_BulkWrite.nSeen == m_BulkWrite.nBlocks)
+        EndBulk(false);
+}
+
+void CSimCardState::EndBulk(bool cut)
+{
+    if (!m_BulkWrite.bOpen)
+        return;
+    m_BulkWrite.bOpen = false;
+    if (cut) {
+        ++m_Status.nCutWrites;
+        return;
+    }
+    uint8_t version = 0;
+    const size_t length = static_cast<size_t>(m_BulkWrite.nLength) < m_Status.Bulk.size() ? m_BulkWrite.nLength : m_Status.Bulk.size();
+    if (SimFirmwareImage::VersionOf(m_Status.Bulk.data(), length, &version)) {
+        m_bImagePending = true;
+        m_nPendingVersion = version;
+    } else {
+        ++m_Status.nBadImages;
     }
 }
 
@@ -269,6 +334,7 @@ const CSimCardState::FaultRule* CSimCardState::TakeFault(int command)
 bool CSimCardState::Answer(const uint8_t* request, Payload answer, DWORD* delayMs)
 {
     EnterCriticalSection(&m_cs);
+    const bool imageBefore = m_bImagePending;
     *delayMs = 0;
     bool answered = false;
     if (request[3] != 0 || !ReportCheck::IsSealed(request)) {
@@ -298,8 +364,65 @@ bool CSimCardState::Answer(const uint8_t* request, Payload answer, DWORD* delayM
             break;
         }
     }
+    const bool imageArrived = m_bImagePending && !imageBefore;
     LeaveCriticalSection(&m_cs);
+    if (imageArrived && m_OnImage)
+        m_OnImage();
     return answered;
+}
+
+void CSimCardState::SetImageHandler(std::function<void()> onImage) { m_OnImage = std::move(onImage); }
+
+bool CSimCardState::TakePendingImage(uint8_t* version)
+{
+    EnterCriticalSection(&m_cs);
+    const bool pending = m_bImagePending;
+    *version = m_nPendingVersion;
+    m_bImagePending = false;
+    LeaveCriticalSection(&m_cs);
+    return pending;
+}
+
+bool CSimCardState::HasPendingImage() const
+{
+    EnterCriticalSection(&m_cs);
+    const bool pending = m_bImagePending;
+    LeaveCriticalSection(&m_cs);
+    return pending;
+}
+
+void CSimCardState::RunFirmware(uint8_t version)
+{
+    EnterCriticalSection(&m_cs);
+    m_BulkWrite = BulkWrite();
+    m_Config.nFirmware = version;
+    m_DevBlock[27] = version;
+    m_Status.nFirmware = version;
+    ++m_Status.nRestarts;
+    m_Status.bSession = false;
+    LeaveCriticalSection(&m_cs);
+}
+
+void CSimCardState::NoteUnplugged()
+{
+    EnterCriticalSection(&m_cs);
+    EndBulk(true);
+    LeaveCriticalSection(&m_cs);
+}
+
+DWORD CSimCardState::GetRestartMs() const
+{
+    EnterCriticalSection(&m_cs);
+    const DWORD ms = m_Config.nRestartMs;
+    LeaveCriticalSection(&m_cs);
+    return ms;
+}
+
+void CSimCardState::SetRestartMs(DWORD ms)
+{
+    EnterCriticalSection(&m_cs);
+    m_Config.nRestartMs = ms;
+    LeaveCriticalSection(&m_cs);
 }
 
 void CSimCardState::NoteBadReport()
@@ -321,6 +444,7 @@ void CSimCardState::UpdateInformation(const SimCardConfig& config)
     EnterCriticalSection(&m_cs);
     m_Config.nDspCode = config.nDspCode;
     m_Config.nFirmware = config.nFirmware;
+    m_Status.nFirmware = config.nFirmware;
     m_Config.wFirmwareYear = config.wFirmwareYear;
     m_Config.nFirmwareMonth = config.nFirmwareMonth;
     m_Config.nFirmwareDay = config.nFirmwareDay;

@@ -3,6 +3,7 @@
 // and the answer it gives to each request. No I/O here; CSimCardPort moves the reports.
 // Guarded by its own lock: the card's server thread and the controlling thread both use it.
 #include <cstdint>
+#include <functional>
 #include <vector>
 #include <windows.h>
 
@@ -19,9 +20,20 @@ public:
     // the card does not know, or a dropped answer); else fills the answer and its delay.
     bool Answer(const uint8_t* request, Payload answer, DWORD* delayMs);
     void NoteBadReport();
+    // Called on the thread that answered, outside the lock, when a complete image arrived.
+    void SetImageHandler(std::function<void()> onImage);
     void NoteAnswerSent();
 
     void UpdateInformation(const SimCardConfig& config);
+    // A complete image arrived: the version it carries, taken once (false when none waits).
+    bool TakePendingImage(uint8_t* version);
+    bool HasPendingImage() const;
+    // The card restarts running the version; a bulk write in progress is lost.
+    void RunFirmware(uint8_t version);
+    // The card lost power: a bulk write in progress is cut.
+    void NoteUnplugged();
+    DWORD GetRestartMs() const;
+    void SetRestartMs(DWORD ms);
     void AddFault(SimFault kind, int count, int command, int delayMs);
     void ClearFaults();
     SimCardStats GetStats() const;
@@ -47,6 +59,11 @@ private:
     void TakeHeader(const uint8_t* plain);
     void TakeRecord(const uint8_t* plain, bool triWords);
     void TakeMeterPage(const uint8_t* plain);
+    // A bulk write comes plain with a three-byte length (the control panel) or, on a card with a
+    // session, scrambled with a two-byte length (the device library); the header tells which.
+    void TakeBulkHeader(const uint8_t* raw, const uint8_t* plain);
+    void TakeBulkBlock(const uint8_t* raw, const uint8_t* plain);
+    void EndBulk(bool cut);
     uint8_t NextRandom();
     void FillInfoRecord(Payload answer) const;
     // The first rule that applies to this command, consumed by one; null when none does.
@@ -67,6 +84,17 @@ private:
         int nTriRecords = 0, nRegRecords = 0;
         int nTriSeen = 0, nRegSeen = 0;
     } m_Pass;
+    // The bulk write in progress.
+    struct BulkWrite {
+        bool bOpen = false;
+        bool bPlain = true;
+        int nBlocks = 0;
+        int nLength = 0;
+        int nSeen = 0;
+    } m_BulkWrite;
+    std::function<void()> m_OnImage;
+    bool m_bImagePending = false;
+    uint8_t m_nPendingVersion = 0;
     uint32_t m_nRandom;
     FaultRule m_Applied;
     mutable CRITICAL_SECTION m_cs;

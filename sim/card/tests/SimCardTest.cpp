@@ -2,6 +2,7 @@
 // rules, the announcement table and the text console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include "SimCardState.h"
 #include "SimCardTable.h"
 #include "SimConsole.h"
+#include "SimFirmwareImage.h"
 #include "testsupport/WaitFor.h"
 
 namespace {
@@ -218,4 +220,122 @@ TEST(SimCard, ConsoleCommands)
     EXPECT_FALSE(quit);
     EXPECT_EQ("bye", console.Execute("quit", &quit));
     EXPECT_TRUE(quit);
+}
+
+namespace {
+
+// A bulk write as the control panel frames it: the header (command 38, plain, three-byte
+// length), then 32-byte blocks (command 40), each payload sealed.
+std::vector<std::vector<uint8_t>> BulkPayloads(const std::vector<uint8_t>& data)
+{
+    const int blocks = static_cast<int>((data.size() + 31) / 32);
+    std::vector<std::vector<uint8_t>> out;
+    std::vector<uint8_t> header(40, 0);
+    header[0] = 38;
+    header[6] = static_cast<uint8_t>(blocks >> 8);
+    header[7] = static_cast<uint8_t>(blocks);
+    header[8] = static_cast<uint8_t>(data.size() >> 16);
+    header[9] = static_cast<uint8_t>(data.size() >> 8);
+    header[10] = static_cast<uint8_t>(data.size());
+    out.push_back(header);
+    for (int k = 0; k < blocks; ++k) {
+        std::vector<uint8_t> block(40, 0);
+        block[0] = 40;
+        block[1] = static_cast<uint8_t>(k >> 8);
+        block[2] = static_cast<uint8_t>(k);
+        const size_t at = static_cast<size_t>(k) * 32;
+        memcpy(block.data() + 4, data.data() + at, std::min<size_t>(32, data.size() - at));
+        out.push_back(block);
+    }
+    for (auto& p : out)
+        ReportCheck::Seal(p.data());
+    return out;
+}
+
+std::vector<uint8_t> Sealed(uint8_t command)
+{
+    std::vector<uint8_t> p(40, 0);
+    p[0] = command;
+    ReportCheck::Seal(p.data());
+    return p;
+}
+
+}  // namespace
+
+TEST(SimCardFirmware, OnlyAWholeImageInOrderWaitsToRun)
+{
+    const auto image = BulkPayloads(SimFirmwareImage::Make(0x21, 300));  // a header and 10 blocks
+    const auto other = BulkPayloads(std::vector<uint8_t>(100, 7));
+    auto blocks = [&](size_t from, size_t to) { return std::vector<std::vector<uint8_t>>(image.begin() + from, image.begin() + to); };
+    auto join = [](std::initializer_list<std::vector<std::vector<uint8_t>>> parts) {
+        std::vector<std::vector<uint8_t>> all;
+        for (const auto& p : parts)
+            all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::vector<uint8_t>> requests;
+        bool pending;
+        int cut;
+        int bad;
+    } cases[] = {
+        {"whole image", image, true, 0, 0},
+        {"header and a block again after lost answers", join({blocks(0, 1), blocks(0, 2), blocks(1, 11)}), true, 0, 0},
+        {"cut by a new header", join({blocks(0, 4), image}), true, 1, 0},
+        {"cut by another command", join({blocks(0, 4), {Sealed(130)}}), false, 1, 0},
+        {"a block skipped", join({blocks(0, 2), blocks(3, 11)}), false, 1, 0},
+        {"whole, but no image", other, false, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimCardConfig cfg;
+        cfg.nFirmware = 0x15;
+        CSimCardState card(cfg);
+        for (const auto& r : c.requests) {
+            CSimCardState::Payload answer;
+            DWORD delay = 0;
+            ASSERT_TRUE(card.Answer(r.data(), answer, &delay));
+        }
+        const SimCardStatus s = card.GetStatus();
+        EXPECT_EQ(c.pending, card.HasPendingImage());
+        EXPECT_EQ(c.cut, s.nCutWrites);
+        EXPECT_EQ(c.bad, s.nBadImages);
+        EXPECT_EQ(0x15, s.nFirmware) << "nothing runs before the restart";
+    }
+}
+
+TEST(SimCardFirmware, AWholeImageRestartsTheCardAtItsVersionAndACutOneKeepsTheOld)
+{
+    CCardSim sim;
+    SimCardConfig cfg;
+    cfg.nFirmware = 0x15;
+    cfg.nRestartMs = 1500;
+    const int card = sim.AddCard(cfg);
+    const auto image = BulkPayloads(SimFirmwareImage::Make(0x20, 100));
+    auto send = [&](size_t count) {
+        RawClient client(sim.GetPath(card));
+        ASSERT_NE(INVALID_HANDLE_VALUE, client.h);
+        for (size_t i = 0; i < count; ++i) {
+            std::vector<uint8_t> report(41, 0);
+            memcpy(report.data() + 1, image[i].data(), 40);
+            ASSERT_TRUE(client.Send(report));
+            ASSERT_EQ(41u, client.Receive().size());
+        }
+    };
+
+    send(2);
+    sim.Unplug(card);
+    EXPECT_EQ(1, sim.GetStatus(card).nCutWrites);
+    sim.Replug(card);
+    EXPECT_TRUE(sim.IsUpdatable(card));
+
+    send(image.size());  // the client lets go: the restart begins
+    EXPECT_TRUE(WaitFor([&] { return !sim.IsPlugged(card); }, 10000)) << "the card goes away to restart";
+    EXPECT_FALSE(sim.IsUpdatable(card));
+    EXPECT_TRUE(WaitFor([&] { return sim.IsUpdatable(card); }, 10000));
+    const SimCardStatus s = sim.GetStatus(card);
+    EXPECT_EQ(0x20, s.nFirmware);
+    EXPECT_EQ(1, s.nRestarts);
+    EXPECT_EQ(1, s.nCutWrites);
 }

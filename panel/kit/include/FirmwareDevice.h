@@ -1,0 +1,27 @@
+#pragma once
+// The card as the firmware update sees it: find the attached cards and open the only one, run
+// the protocol's actions and information queries on it, close it. The control panel serves it
+// from its HID device list, the compact program from its device library.
+//
+// Threads: one user at a time (the update's UI-thread steps, then one worker). An open card stays
+// the user's alone until Close: no one else may close or replace it meanwhile, and Close is
+// called on the thread that opened it.
+#include <cstdint>
+#include <windows.h>
+
+class IFirmwareDevice {
+public:
+    enum EOpen { OPEN_OK = 0, OPEN_NO_DEVICE, OPEN_MANY_DEVICES, OPEN_FAILED };
+
+    virtual ~IFirmwareDevice() = default;
+    // Closes what is open, finds the cards and opens the only one.
+    virtual EOpen OpenSingle() = 0;
+    // The protocol's action (0 mode, 1 bulk write, 2 information request); FALSE without a card.
+    virtual BOOL DoAction(unsigned kind, uintptr_t arg, int len) = 0;
+    // One byte of the information of the given kind; FALSE without a card.
+    virtual BOOL GetInfoByte(int kind, uint8_t* out) = 0;
+    virtual void Close() = 0;
+    // Arrival and removal notices of cards go to the window from now on (null: to none). A
+    // device whose owner keeps it connected by itself has nothing to register.
+    virtual BOOL WatchDeviceChanges(HWND) { return FALSE; }
+};

@@ -1,0 +1,116 @@
+#pragma once
+// One firmware update of the card from start to end: the server addresses, the one attached card
+// and its versions, the server index and the newest firmware for this hardware, the package
+// (checked against the index's digest, unpacked into memory), its step list, and the write of the
+// matching steps with a restart and a version check after each.
+//
+// The dialog calls the short steps on the UI thread and starts the long ones with StartWorker;
+// the workers report only by posting WM_FW_STAGE_DONE (once per worker, whatever ends it) and
+// WM_FW_STEP to m_hWnd. Only one worker runs at a time.
+//
+// Ownership: the creator deletes the manager once IsBusy answers false; the destructor cancels
+// and waits for a worker that still runs (its waits are bounded by the download and card
+// time-outs). The device is borrowed. The index, the package and the step files are the
+// manager's.
+#include "QxMfc.h"
+
+#include <cstdint>
+
+#include "FirmwareDevice.h"
+#include "HttpDownLoad.h"
+
+#define WM_FW_STAGE_DONE (WM_USER + 1)
+#define WM_FW_STEP (WM_USER + 2)
+
+struct FIRMWARE_STEP {
+    wchar_t szVersion[16];
+    wchar_t szFile[128];
+    wchar_t szNeedVersion[16];
+    BYTE* pData;
+    int nSize;
+};
+
+class CFirmwareUpgradeManager {
+public:
+    enum { MAX_URLS = 5, URL_CHARS = 260, MAX_STEPS = 10, ERROR_CHARS = 512 };
+    enum EStage { STAGE_INDEX = 1, STAGE_PACKAGE = 2, STAGE_WRITE = 3 };
+    // The longest unpacked entry taken from a package; a larger one is refused unread.
+    static const unsigned kMaxEntryBytes = 16u << 20;
+
+    CFirmwareUpgradeManager();
+    ~CFirmwareUpgradeManager();
+
+    // The difference of the first of four dotted fields that differs (a minus b), 0 when equal;
+    // -2 when either text is missing.
+    static int CompareVersion(const wchar_t* a, const wchar_t* b);
+    // A letter and a version: E equal, G the version is greater, L smaller; anything else never.
+    static bool RequirementMatches(const wchar_t* requirement, const wchar_t* version);
+
+    int InitTask(IFirmwareDevice* pDevice, const wchar_t* pszUrlFile);
+    int LoadServerUrls();
+    int OpenSingleDevice();
+    // factoryReset sends the mode-2 command first: only the write stage asks for it, after the
+    // user confirmed.
+    int ReadVersions(bool factoryReset);
+    void CloseDevice();
+    int ParseServerIndex();
+    int UnpackPackage();
+    int ParseSteps(const char* pszXml);
+    int WriteFirmware();
+    // The bodies of the index and package workers, run on the worker's thread.
+    int FetchIndex();
+    int DownloadPackage();
+
+    // Marks the manager busy and starts the worker of the stage; a worker that cannot start
+    // posts its failed stage at once.
+    void StartWorker(EStage stage);
+    bool IsBusy() const { return m_bBusy != 0; }
+    // Frees the step files and forgets the steps.
+    void ClearSteps();
+
+    HANDLE m_hMutex;
+    IFirmwareDevice* m_pDevice;
+    wchar_t m_szError[ERROR_CHARS];
+    wchar_t m_szUrlFile[URL_CHARS];
+    wchar_t m_szUrls[MAX_URLS][URL_CHARS];
+    int m_nUrlCount;
+    wchar_t m_szNeedHardwareVer[16];
+    volatile HWND m_hWnd;
+    int m_nStepCount;
+    int m_nCurStep;
+    volatile LONG m_bBusy;
+    CHttpDownLoad m_download;
+    BYTE* m_pIndexData;
+    BYTE* m_pPackage;
+    int m_nPackageSize;
+    wchar_t m_szFirmwareVer[24];
+    wchar_t m_szHardwareVer[24];
+    wchar_t m_szNewestVer[16];
+    wchar_t m_szFirmwareUrl[URL_CHARS];
+    wchar_t m_szFirmwareMd5[48];
+    FIRMWARE_STEP m_steps[MAX_STEPS];
+    volatile LONG m_bCancel;
+    volatile LONG m_bConnecting;
+
+private:
+    // The index fetch, the package download or the write, as m_nWorkerStage says.
+    static UINT AFX_CDECL WorkerThread(LPVOID pParam);
+
+    // Sizes, allocates (length + 1, zeroed) and downloads one resource; the buffer and its
+    // length, or null with the downloader's text (or allocFailure) in m_szError.
+    BYTE* Fetch(const wchar_t* pszUrl, int* pnLength, const wchar_t* pszAllocFailure);
+    bool PackageMatchesDigest() const;
+    int WriteStep(int nStep);
+    int Reconnect(int nStep);
+    void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
+    void SetError(const wchar_t* pszText);
+    void SetErrorPrefixed(const wchar_t* pszPrefix);
+    void FreeSteps();
+    void WaitForWorker();
+
+    EStage m_nWorkerStage;  // set by StartWorker before the worker starts
+    HANDLE m_hWorker;       // the last worker's thread, for the destructor
+
+    CFirmwareUpgradeManager(const CFirmwareUpgradeManager&) = delete;
+    CFirmwareUpgradeManager& operator=(const CFirmwareUpgradeManager&) = delete;
+};

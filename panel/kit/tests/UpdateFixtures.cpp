@@ -1,0 +1,102 @@
+#include "UpdateFixtures.h"
+
+#include <cstdio>
+
+#include <zip.h>
+
+#include "CheckTable.h"
+#include "Md5Digest.h"
+
+namespace UpdateFixtures {
+
+std::wstring EncodeUrl(const std::wstring& url)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string digits;
+    for (wchar_t unit : url)
+        for (int nibble = 0; nibble < 4; ++nibble)
+            digits += kHex[(unit >> (4 * nibble)) & 0xF];
+    const uint8_t check = CheckTableSum(reinterpret_cast<const uint8_t*>(digits.data()), static_cast<int>(digits.size()));
+    digits += kHex[check >> 4];
+    digits += kHex[check & 0xF];
+    return std::wstring(digits.begin(), digits.end());
+}
+
+bool WriteUpgradeDat(const CString& strPath, const std::vector<std::wstring>& urls)
+{
+    DeleteFileW(strPath);
+    bool ok = true;
+    for (size_t i = 0; i < urls.size(); ++i) {
+        if (urls[i].empty())
+            continue;
+        CString strKey;
+        strKey.Format(L"url%u", static_cast<unsigned>(i + 1));
+        ok = WritePrivateProfileStringW(L"upgrade", strKey, EncodeUrl(urls[i]).c_str(), strPath) && ok;
+    }
+    return ok;
+}
+
+std::vector<BYTE> MakeZip(const std::vector<std::pair<std::string, std::vector<BYTE>>>& entries)
+{
+    CreateDirectoryW(L"testout", nullptr);
+    char path[64];
+    snprintf(path, sizeof(path), "testout\\package-%lu.zip", GetCurrentProcessId());
+    zipFile zip = zipOpen(path, APPEND_STATUS_CREATE);
+    if (!zip)
+        return {};
+    for (const auto& entry : entries) {
+        zip_fileinfo info = {};
+        zipOpenNewFileInZip(zip, entry.first.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION);
+        if (!entry.second.empty())
+            zipWriteInFileInZip(zip, entry.second.data(), static_cast<unsigned>(entry.second.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+    std::vector<BYTE> bytes;
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return bytes;
+    BYTE chunk[4096];
+    size_t n = 0;
+    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    fclose(f);
+    return bytes;
+}
+
+std::string Md5Of(const std::vector<BYTE>& bytes)
+{
+    CMd5Digest digest;
+    digest.Update(bytes.data(), bytes.size());
+    char text[CMd5Digest::kTextSize];
+    digest.Final(text);
+    return text;
+}
+
+std::string StepsXml(const std::string& version, const std::string& hardwareVer, const std::vector<Step>& steps)
+{
+    std::string xml = "<FirmwareInfo><Version> " + version + " </Version><Steps HardwareVer=\"" + hardwareVer +
+                      "\" Count=\"" + std::to_string(steps.size()) + "\">";
+    for (size_t i = 0; i < steps.size(); ++i)
+        xml += "<Step" + std::to_string(i + 1) + " NeedVersion=\"" + steps[i].need + "\" Version=\"" + steps[i].version +
+               "\" File=\"" + steps[i].file + "\"/>";
+    return xml + "</Steps></FirmwareInfo>";
+}
+
+std::string IndexXml(const std::string& hardware, const std::string& newest, const std::vector<std::vector<std::string>>& files)
+{
+    std::string xml = "<?xml version=\"1.0\"?><Upgrade><FirmwareUpgrade><NewestVersion><Version" + hardware + ">" + newest +
+                      "</Version" + hardware + "></NewestVersion><Hardwares>";
+    for (const auto& f : files) {
+        xml += "<File";
+        static const char* kNames[] = {"NeedHardwareVer", "url", "md5"};
+        for (size_t i = 0; i < f.size() && i < 3; ++i)
+            xml += std::string(" ") + kNames[i] + "=\"" + f[i] + "\"";
+        xml += "/>";
+    }
+    return xml + "</Hardwares></FirmwareUpgrade><AdUrl>x</AdUrl></Upgrade>";
+}
+
+std::vector<BYTE> Bytes(const std::string& text) { return std::vector<BYTE>(text.begin(), text.end()); }
+
+}  // namespace UpdateFixtures

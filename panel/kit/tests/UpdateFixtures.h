@@ -1,0 +1,35 @@
+#pragma once
+// What the firmware tests publish on the local update server: "upgrade.dat" pointing at it, a
+// server index, and zip packages with "steps.xml" and firmware images of the simulated card.
+#include "QxMfc.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace UpdateFixtures {
+
+struct Step {
+    std::string need;     // NeedVersion
+    std::string version;  // Version
+    std::string file;     // File
+};
+
+// An address written as "upgrade.dat" holds it.
+std::wstring EncodeUrl(const std::wstring& url);
+// Writes "upgrade.dat" at the path with the addresses as url1, url2, ... (an empty one is left out).
+bool WriteUpgradeDat(const CString& strPath, const std::vector<std::wstring>& urls);
+
+// A zip archive of the entries (name, bytes), deflated.
+std::vector<BYTE> MakeZip(const std::vector<std::pair<std::string, std::vector<BYTE>>>& entries);
+std::string Md5Of(const std::vector<BYTE>& bytes);
+
+std::string StepsXml(const std::string& version, const std::string& hardwareVer, const std::vector<Step>& steps);
+// Upgrade/FirmwareUpgrade with NewestVersion/Version<hardware> = newest and one File per entry
+// (NeedHardwareVer, url, md5).
+std::string IndexXml(const std::string& hardware, const std::string& newest,
+                     const std::vector<std::vector<std::string>>& files);
+
+std::vector<BYTE> Bytes(const std::string& text);
+
+}  // namespace UpdateFixtures
