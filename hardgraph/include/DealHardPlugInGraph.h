@@ -15,9 +15,6 @@ class CSmpEffect;
 class BRENNET_API CDealHardPlugInGraph : public CEditStatusDeal
 {
 public:
-    // Opens the plug-in window of an effect with an editor (owner window, undo history).
-    typedef void (*PFN_OPEN_WINDOW)(CSmpEffect* pEffect, HWND hOwner, CUnRedo* pUnRedo);
-
     explicit CDealHardPlugInGraph(CBrennet* pOwner);
     ~CDealHardPlugInGraph() override;
 
@@ -36,9 +33,6 @@ public:
 
     // The box on top at the point (last in the list first); sets m_pHitEffect and m_bHitFoldBtn.
     BOOL HitTest(CPoint point);
-
-    // Set by whoever provides the plug-in windows; without one a double click opens nothing.
-    static PFN_OPEN_WINDOW s_pfnOpenWindow;
 
     int m_bMoving;
     CPoint m_ptLast;

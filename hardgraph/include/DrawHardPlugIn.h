@@ -40,6 +40,9 @@ public:
     void PaintSelObj(HDC hDC) override;
 
     void PaintPlugIn(HDC hDC, CSmpEffect& effect);
+    // The card takes one sink of its outputs: a second "kxlt.hdp", "output.hdp" or "kxlt_old.hdp"
+    // (any case) is refused with text 308 naming the one in the graph.
+    static BOOL IsRefusedSecondOutput(CPlugInList* pList, const CString& strPath);
     // The title: the display name, else the library's file name without extension, "ASIO" without one.
     static CString GetVstName(const CSmpEffect& effect);
     // Deletes the effect and every link end that names it; the link operation's answer, 0 when
@@ -61,7 +64,6 @@ private:
     OpOBJ_TYPE State() const { return m_pEditStatus != nullptr ? *m_pEditStatus : OP_OBJ_IDLE; }
     void SetState(OpOBJ_TYPE state);
     // The insert's steps.
-    BOOL IsRefusedSecondOutput();
     void LoadNewEffect();
     void TakeRoutingDefaults(CSmpEffect& effect);
     void PlaceNewEffect();

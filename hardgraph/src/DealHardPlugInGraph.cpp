@@ -1,9 +1,7 @@
 #include "DealHardPlugInGraph.h"
 #include <Sonafer.h>
 #include "HardGraphHelpers.h"
-#include "HardMessageBox.h"
-
-CDealHardPlugInGraph::PFN_OPEN_WINDOW CDealHardPlugInGraph::s_pfnOpenWindow = nullptr;
+#include "Brennet.h"
 
 namespace
 {
@@ -174,6 +172,6 @@ void CDealHardPlugInGraph::OnLButtonDblClk(UINT, CPoint point)
         return;
     if (!(m_pHitEffect->m_pEffect->flags & kHasEditor))
         CHardMessageBox::Show(m_hWnd, HardGraph::Text(kNoEditorText), kNoEditorFlags);
-    else if (s_pfnOpenWindow != nullptr)
-        s_pfnOpenWindow(m_pHitEffect, m_hWnd, m_pUnRedo);
+    else if (CBrennet::s_pfnOpenWindow != nullptr)
+        CBrennet::s_pfnOpenWindow(m_pHitEffect, m_hWnd, m_pOwner != nullptr ? m_pOwner->m_pUnRedo : m_pUnRedo);
 }

@@ -73,16 +73,15 @@ void CDrawHardPlugIn::OnMouseMove(UINT nFlags, CPoint point)
     Refresh();
 }
 
-// A second sink of the card's outputs: refused with text 308 naming the one in the graph.
-BOOL CDrawHardPlugIn::IsRefusedSecondOutput()
+BOOL CDrawHardPlugIn::IsRefusedSecondOutput(CPlugInList* pList, const CString& strPath)
 {
-    CString strName = m_strPlugInPath.Mid(m_strPlugInPath.ReverseFind(L'\\') + 1);
+    CString strName = strPath.Mid(strPath.ReverseFind(L'\\') + 1);
     strName.MakeLower();
-    if (!IsSingleOutputName(strName) || m_pPlugInList == nullptr)
+    if (!IsSingleOutputName(strName) || pList == nullptr)
         return FALSE;
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
+    for (int i = 0; i < pList->GetCount(); ++i)
     {
-        const CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
+        const CSmpEffect* pEffect = pList->GetAt(i);
         if (pEffect == nullptr || pEffect->m_nPortKind != 2 || !IsSingleOutputName(HardGraph::FileNameLower(pEffect->m_szPath)))
             continue;
         CString strExisting = HardGraph::FromAnsi(pEffect->m_szPath, sizeof(pEffect->m_szPath));
@@ -101,7 +100,7 @@ BOOL CDrawHardPlugIn::IsRefusedSecondOutput()
 void CDrawHardPlugIn::LoadNewEffect()
 {
     m_bLoading = 1;
-    if (IsRefusedSecondOutput() || m_pDealEntry == nullptr)
+    if (IsRefusedSecondOutput(m_pPlugInList, m_strPlugInPath) || m_pDealEntry == nullptr)
     {
         m_bLoading = 0;
         return;

@@ -1,15 +1,8 @@
 #include "HardMessageBox.h"
+#include <UIMessageBox.h>
 #include "HardGraphHelpers.h"
 
-namespace
-{
-int SkinnedBox(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags)
-{
-    return ::MessageBoxW(hOwner, pszText, pszCaption, nFlags);
-}
-} // namespace
-
-CHardMessageBox::PFN_SHOW CHardMessageBox::s_pfnShow = &SkinnedBox;
+CHardMessageBox::PFN_SHOW CHardMessageBox::s_pfnShow = &UIMsgBox;
 
 int CHardMessageBox::Show(HWND hOwner, const wchar_t* pszText, UINT nFlags)
 {
@@ -20,6 +13,6 @@ int CHardMessageBox::Show(HWND hOwner, const wchar_t* pszText, UINT nFlags)
 CHardMessageBox::PFN_SHOW CHardMessageBox::SetShow(PFN_SHOW pfnShow)
 {
     PFN_SHOW pfnOld = s_pfnShow;
-    s_pfnShow = pfnShow != nullptr ? pfnShow : &SkinnedBox;
+    s_pfnShow = pfnShow != nullptr ? pfnShow : &UIMsgBox;
     return pfnOld;
 }

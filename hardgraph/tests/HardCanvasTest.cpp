@@ -38,7 +38,7 @@ TEST_F(HardCanvasTest, DragInLoadsOnceFollowsTheCursorAndPlacesOneStep)
     H().m_Strip.m_strPath = CString(later.c_str());
     ASSERT_TRUE(Mouse().MoveTo(H().ScreenOfStrip()));
     ASSERT_TRUE(Mouse().LeftDown());
-    ASSERT_TRUE(uitest::WaitFor([&] { return H().m_Tessel.m_pInsertObj != nullptr; }));
+    ASSERT_TRUE(uitest::WaitFor([&] { return H().Canvas().m_pInsertObj != nullptr; }));
     ASSERT_TRUE(Mouse().DragToCanvas(CPoint(300, 200)));
     EXPECT_EQ(0, Graph().GetCount()) << "nothing to load yet";
     ASSERT_TRUE(CopyFileA(BinPath("Dampfel.hdp").c_str(), later.c_str(), FALSE));
@@ -86,7 +86,7 @@ TEST_F(HardCanvasTest, RightClickDuringADragInRemovesThatEffect)
     H().m_Strip.m_strPath = CString(path.c_str());
     ASSERT_TRUE(Mouse().MoveTo(H().ScreenOfStrip()));
     ASSERT_TRUE(Mouse().LeftDown());
-    ASSERT_TRUE(uitest::WaitFor([&] { return H().m_Tessel.m_pInsertObj != nullptr; }));
+    ASSERT_TRUE(uitest::WaitFor([&] { return H().Canvas().m_pInsertObj != nullptr; }));
     ASSERT_TRUE(Mouse().DragToCanvas(CPoint(200, 150)));
     ASSERT_EQ(1, Graph().GetCount());
     CSmpEffect* other = LoadKx("other.hdp", Through(), 400, 100);

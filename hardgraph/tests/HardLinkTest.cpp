@@ -125,7 +125,7 @@ TEST_F(HardCanvasTest, DeletingLinksAndALinkedBoxIsOneStepEach)
     ASSERT_EQ(4u, all.size());
     ExpectCardHoldsTheShownLinks();
 
-    H().m_Tessel.OnSelectAll();
+    H().Canvas().OnSelectAll();
     ASSERT_EQ(7, H().Selection().GetCount()) << "three boxes and four links";
     for (int i = H().Selection().GetCount() - 1; i >= 0; --i)
         if (H().Selection()[i].m_nType == CSelObj::TYPE_EFFECT)
@@ -184,7 +184,7 @@ TEST_F(HardCanvasTest, AScriptedRunNeverLeavesHalfALink)
         [&] { H().Undo(); },
         [&] { H().Redo(); },
         [&] {
-            H().m_Tessel.OnSelectAll();
+            H().Canvas().OnSelectAll();
             H().Delete();
         },
         [&] { H().Undo(); },

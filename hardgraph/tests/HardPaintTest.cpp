@@ -122,7 +122,7 @@ TEST_F(HardCanvasTest, ResourceLineColours)
         g_DspManager.m_UsedCount.m_nISRAM = 10;
         g_DspManager.m_TotalCount.m_nISRAM = k.over ? 5 : 1000;
         const COLORREF expected = k.over ? RGB(255, 0, 0) : Config(k.card ? c.m_ColorResCountConnect : c.m_ColorResCount);
-        EXPECT_EQ(expected, H().m_Overlay.TextColor());
+        EXPECT_EQ(expected, H().m_Brennet.m_Overlay.TextColor());
         const uitest::PngImage shot = RenderView(H().m_View, k.picture);
         EXPECT_GT(CountColor(shot, CRect(kCanvasCx - 400, 0, kCanvasCx, 16), expected), 5) << "the line's text";
     }

@@ -4,6 +4,7 @@
 #include "uitest/MessagePump.h"
 
 std::vector<std::wstring> HardCanvasTest::s_Boxes;
+std::vector<std::vector<SMenuEntry>> HardCanvasTest::s_Menus;
 
 namespace
 {
@@ -44,6 +45,30 @@ int HardCanvasTest::RecordBox(HWND, const wchar_t* pszText, const wchar_t*, UINT
     return IDOK;
 }
 
+std::vector<SMenuEntry> HardCanvasTest::ReadMenu(HMENU hMenu)
+{
+    std::vector<SMenuEntry> entries;
+    for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
+    {
+        wchar_t text[128] = {};
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = 127;
+        GetMenuItemInfoW(hMenu, i, TRUE, &info);
+        const bool bSeparator = (info.fType & MFT_SEPARATOR) != 0;
+        entries.push_back(SMenuEntry{bSeparator ? 0u : info.wID, text, (info.fState & MFS_GRAYED) != 0});
+    }
+    return entries;
+}
+
+UINT HardCanvasTest::RecordMenu(HMENU hMenu, CPoint, HWND)
+{
+    s_Menus.push_back(ReadMenu(hMenu));
+    return 0;
+}
+
 std::string HardCanvasTest::Folder()
 {
     return BinPath("hardgraph-canvas");
@@ -63,6 +88,9 @@ void HardCanvasTest::SetUp()
     DownloadTest::SetUp();
     s_Boxes.clear();
     m_pfnOldBox = CHardMessageBox::SetShow(&RecordBox);
+    s_Menus.clear();
+    m_pfnOldMenu = CBrennet::s_pfnTrackMenu;
+    CBrennet::s_pfnTrackMenu = &RecordMenu;
     CRealMouse::Park();
     CreateDirectoryA(Folder().c_str(), nullptr);
     m_pKx = new SonaferDealEntry(nullptr, 1);
@@ -102,6 +130,7 @@ void HardCanvasTest::TearDown()
     m_pManager->DisconnectDevice();
     m_pManager->Init(m_hView, &m_PlugIns, m_pContext, nullptr);
     CHardMessageBox::SetShow(m_pfnOldBox);
+    CBrennet::s_pfnTrackMenu = m_pfnOldMenu;
     for (HMODULE h : m_Modules)
         FreeLibrary(h);
     m_Modules.clear();
@@ -146,7 +175,7 @@ CSmpEffect* HardCanvasTest::DragIn(const std::string& path, CPoint to, const wch
     H().m_Strip.m_strName = pszName;
     if (!Mouse().MoveTo(H().ScreenOfStrip()) || !Mouse().LeftDown())
         return nullptr;
-    if (!uitest::WaitFor([&] { return H().m_Tessel.m_pInsertObj != nullptr; }))
+    if (!uitest::WaitFor([&] { return H().Canvas().m_pInsertObj != nullptr; }))
         return nullptr;
     if (!Mouse().DragToCanvas(to) || !Mouse().LeftUp())
         return nullptr;

@@ -27,6 +27,15 @@ struct KxSpec
     KxResources resources = {10, 2, 0, 0, 0, 0};
 };
 
+// One entry of a context menu as the facade built it.
+struct SMenuEntry
+{
+    UINT nID;              // 0 for a separator
+    std::wstring text;
+    bool bGrey;
+    bool operator==(const SMenuEntry& o) const { return nID == o.nID && text == o.text && bGrey == o.bGrey; }
+};
+
 class HardCanvasTest : public DownloadTest
 {
 protected:
@@ -73,6 +82,10 @@ protected:
 
     static int RecordBox(HWND, const wchar_t* pszText, const wchar_t*, UINT);
     static std::vector<std::wstring> s_Boxes;
+    // The menus the facade would have shown, read from their HMENUs; none is chosen.
+    static UINT RecordMenu(HMENU hMenu, CPoint ptScreen, HWND hOwner);
+    static std::vector<std::vector<SMenuEntry>> s_Menus;
+    static std::vector<SMenuEntry> ReadMenu(HMENU hMenu);
 
     SonaferDealEntry* m_pKx = nullptr;
     int m_nCard = -1;
@@ -81,4 +94,5 @@ protected:
     std::vector<std::string> m_Copies;
     std::vector<HMODULE> m_Modules;
     CHardMessageBox::PFN_SHOW m_pfnOldBox = nullptr;
+    CBrennet::PFN_TRACK_MENU m_pfnOldMenu = nullptr;
 };

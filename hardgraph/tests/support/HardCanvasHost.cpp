@@ -22,10 +22,10 @@ BOOL CLibraryStrip::OnEraseBkgnd(CDC* pDC)
 }
 
 CHardCanvasHost::CHardCanvasHost(SonaferDealEntry* pKx, CDeviceManager* pDevice)
-    : m_pKx(pKx), m_pDevice(pDevice), m_State(OP_OBJ_IDLE), m_Strip(*this)
+    : m_pKx(pKx), m_pDevice(pDevice), m_nMultiLine(0), m_hMainWnd(nullptr), m_Strip(*this), m_nUndoState(0)
 {
-    m_pUnRedo.reset(new CHostHistory(pKx->m_pPlugInList, pKx, &m_Tessel.m_pDrawTextObject->m_TextList,
-                                g_DspManager.GetOrderList()));
+    m_pUnRedo.reset(new CHostHistory(pKx->m_pPlugInList, pKx, &m_Brennet.m_pTessel->m_pDrawTextObject->m_TextList,
+                                     g_DspManager.GetOrderList()));
     m_pUnRedo->SetEnable(1);
 }
 
@@ -34,9 +34,21 @@ CHardCanvasHost::~CHardCanvasHost()
     m_View.SetSink(nullptr);
     if (m_Frame.m_hWnd != NULL)
         m_Frame.DestroyWindow();
+    if (m_hMainWnd != nullptr)
+        ::DestroyWindow(m_hMainWnd);
     m_pUnRedo->ClearAll();
 }
 
+LRESULT CALLBACK CHardCanvasHost::MainProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    CHardCanvasHost* pHost = (CHardCanvasHost*)::GetWindowLongPtrW(hWnd, GWLP_USERDATA);
+    if (nMsg == WM_UNDO_STATE_CHANGED && pHost != nullptr)
+        ++pHost->m_nUndoState;
+    return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
+}
+
+// The frame, the canvas view, the strip and the stand-in main window; then the facade's Init, as
+// the KX view makes it after the device manager's.
 BOOL CHardCanvasHost::Create(int x, int y, int cx, int cy)
 {
     LPCTSTR szClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)::GetStockObject(BLACK_BRUSH));
@@ -48,11 +60,17 @@ BOOL CHardCanvasHost::Create(int x, int y, int cx, int cy)
     LPCTSTR szStrip = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), NULL);
     if (!m_Strip.CreateEx(0, szStrip, L"", WS_CHILD | WS_VISIBLE, cx, 0, STRIP_WIDTH, cy, m_Frame.m_hWnd, NULL))
         return FALSE;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = &MainProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"BrennetTestMainWnd";
+    ::RegisterClassW(&wc);
+    m_hMainWnd = ::CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ::SetWindowLongPtrW(m_hMainWnd, GWLP_USERDATA, (LONG_PTR)this);
+    m_pUnRedo->SetWnd(m_hMainWnd);
     m_View.m_ScrollHelper.InitScrollData(&m_View.m_Transform, m_pKx->m_pPlugInList);
-    m_ObjList.InitScrollHelperData(&m_View.m_ScrollHelper);
-    m_Tessel.InitTessel(m_View.m_hWnd, m_pKx->m_pPlugInList, &m_View.m_Transform, &m_ObjList, &m_State,
-                        m_pUnRedo.get(), &m_View.m_ScrollHelper);
-    m_Overlay.Init(m_pDevice, m_View.m_hWnd, &g_DspManager.m_UsedCount, &g_DspManager.m_TotalCount);
+    m_Brennet.Init(m_pKx, m_pKx->m_pPlugInList, &m_View.m_Transform, &m_View, &m_nMultiLine, m_pUnRedo.get(),
+                   &m_View.m_ScrollHelper, m_pDevice);
     m_View.SetSink(this);
     m_Frame.ShowWindow(SW_SHOWNA);
     return TRUE;
@@ -85,113 +103,48 @@ void CHardCanvasHost::Record(UINT nMsg, UINT nFlags, CPoint point)
     m_Events.push_back(SMouseEvent{nMsg, nFlags, point});
 }
 
-// ---- the pending object and the press routing
-
-void CHardCanvasHost::DeletePending()
-{
-    delete m_Tessel.m_pInsertObj;
-    m_Tessel.m_pInsertObj = nullptr;
-}
-
-void CHardCanvasHost::InitPending(CDrawObject* pObject, OpOBJ_TYPE state)
-{
-    m_Tessel.m_pInsertObj = pObject;
-    m_State = state;
-    pObject->Init(&m_State, m_View.m_hWnd, m_pKx, m_pKx->m_pPlugInList, &m_View.m_Transform, m_pUnRedo.get(),
-                  m_ObjList.m_pSelObjList, &m_View.m_ScrollHelper);
-}
-
 void CHardCanvasHost::DragAndPaintHardPlugIn(const wchar_t* pszPath, const wchar_t* pszName)
 {
-    DeletePending();
-    CDrawHardPlugIn* pBox = new CDrawHardPlugIn;
-    pBox->InitPlugInPath(pszPath, pszName);
-    InitPending(pBox, OP_OBJ_INSERT);
-}
-
-void CHardCanvasHost::DrawLinkLine()
-{
-    DeletePending();
-    InitPending(new CDrawHardLinkLine, OP_OBJ_LINE);
-}
-
-BOOL CHardCanvasHost::IsNeedDrawLinkLine(CPoint point)
-{
-    CDrawHardLinkLine probe;
-    probe.InitDrawMulti(m_View.m_hWnd, m_pKx->m_pPlugInList, &m_View.m_Transform, m_ObjList.m_pSelObjList,
-                        m_pUnRedo.get(), &m_View.m_ScrollHelper);
-    if (!probe.IsPointInPort(point))
-        return FALSE;
-    Selection().CancleSelect();
-    DrawLinkLine();
-    return TRUE;
-}
-
-BOOL CHardCanvasHost::IsNeedEditDealVst(CPoint point)
-{
-    CDealHardPlugInGraph probe(nullptr);
-    probe.Init(m_View.m_hWnd, m_pKx->m_pPlugInList, &m_Tessel);
-    return probe.HitTest(point);
+    m_Brennet.DragAndPaintHardPlugIn(pszPath, pszName);
 }
 
 void CHardCanvasHost::OnLButtonDown(UINT f, CPoint p)
 {
     Record(WM_LBUTTONDOWN, f, p);
-    if (m_State == OP_OBJ_HAND || IsNeedDrawLinkLine(p))
-    {
-        m_Tessel.OnLButtonDown(f, p);
-        return;
-    }
-    DeletePending();
-    CEditStatusDealEntry& entry = m_Tessel.m_EditStatusDealEntry;
-    delete entry.m_pCurDeal;
-    entry.m_pCurDeal = nullptr;
-    const bool bKeys = ::GetAsyncKeyState(VK_CONTROL) < 0 || ::GetAsyncKeyState(VK_SHIFT) < 0;
-    if (IsNeedEditDealVst(p) && !bKeys)
-    {
-        CDealHardPlugInGraph* pDeal = new CDealHardPlugInGraph(nullptr);
-        entry.m_pCurDeal = pDeal;
-        pDeal->Init(m_View.m_hWnd, m_pKx->m_pPlugInList, &m_Tessel);
-        pDeal->InitEditStatusDeal(m_View.m_hWnd, &m_View.m_Transform, &m_ObjList, &m_State, m_pUnRedo.get(),
-                                  &m_View.m_ScrollHelper);
-    }
-    m_Tessel.OnLButtonDown(f, p);
+    m_Brennet.OnLButtonDown(f, p);
 }
 
 void CHardCanvasHost::OnMouseMove(UINT f, CPoint p)
 {
     Record(WM_MOUSEMOVE, f, p);
-    m_Tessel.OnMouseMove(f, p);
+    m_Brennet.OnMouseMove(f, p);
 }
 
 void CHardCanvasHost::OnLButtonUp(UINT f, CPoint p)
 {
     Record(WM_LBUTTONUP, f, p);
-    m_Tessel.OnLButtonUp(f, p);
+    m_Brennet.OnLButtonUp(f, p);
 }
 
 void CHardCanvasHost::OnLButtonDblClk(UINT f, CPoint p)
 {
     Record(WM_LBUTTONDBLCLK, f, p);
-    m_Tessel.m_bEditTextOnDblClk = !IsNeedEditDealVst(p);
-    m_Tessel.OnLButtonDblClk(f, p);
+    m_Brennet.OnLButtonDblClk(f, p);
 }
 
 void CHardCanvasHost::OnRButtonDown(UINT f, CPoint p)
 {
     Record(WM_RBUTTONDOWN, f, p);
-    m_Tessel.OnRButtonDown(f, p);
 }
 
+// The facade takes the right button in window pixels.
 void CHardCanvasHost::OnRButtonUp(UINT f, CPoint p)
 {
     Record(WM_RBUTTONUP, f, p);
-    const bool bPending = m_Tessel.m_pInsertObj != nullptr && (m_State == OP_OBJ_INSERT || m_State == OP_OBJ_LINE);
-    if (m_State == OP_OBJ_MOVE || m_State == OP_OBJ_HAND || bPending)
-        m_Tessel.OnRButtonUp(f, p);
+    m_Brennet.OnRButtonUp(f, m_View.m_Transform.PhyToLog(p));
 }
 
-// Delete, Ctrl+Z and Ctrl+Y as the view's commands; everything else goes to the canvas.
+// Delete, Ctrl+Z and Ctrl+Y as the view's commands; everything else goes to the facade.
 void CHardCanvasHost::OnKeyDown(UINT k, UINT r, UINT f)
 {
     const bool bCtrl = ::GetKeyState(VK_CONTROL) < 0;
@@ -202,40 +155,34 @@ void CHardCanvasHost::OnKeyDown(UINT k, UINT r, UINT f)
     else if (bCtrl && k == 'Y')
         Redo();
     else
-        m_Tessel.OnKeyDown(k, r, f);
+        m_Brennet.OnKeyDown(k, r, f);
     m_View.Invalidate(FALSE);
 }
 
 void CHardCanvasHost::Delete()
 {
-    DeletePending();
-    m_Tessel.OnSymDel();
-}
-
-void CHardCanvasHost::Relink(int nResult)
-{
-    if (nResult > 0)
-        g_DspManager.UpdateAfterRemoval(nResult - 1 == 1, true);
-    m_View.Invalidate(FALSE);
+    m_Brennet.OnCommand(ID_BRENNET_DELETE, 0);
 }
 
 int CHardCanvasHost::Undo()
 {
     const int r = m_pUnRedo->UndoEnable() ? m_pUnRedo->Undo() : 0;
-    Relink(r);
+    if (r > 0)
+        m_Brennet.OnEditUndo(r - 1);
+    m_View.Invalidate(FALSE);
     return r;
 }
 
 int CHardCanvasHost::Redo()
 {
     const int r = m_pUnRedo->RedoEnable() ? m_pUnRedo->Redo() : 0;
-    Relink(r);
+    if (r > 0)
+        m_Brennet.OnEditRedo(r - 1);
+    m_View.Invalidate(FALSE);
     return r;
 }
 
 void CHardCanvasHost::Paint(HDC hDC)
 {
-    if (CSettingConfig::m_ConfigData.m_ShowResCount)
-        m_Overlay.Paint(hDC);
-    m_Tessel.Paint(hDC);
+    m_Brennet.Paint(hDC);
 }

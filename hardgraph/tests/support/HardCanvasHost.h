@@ -1,13 +1,13 @@
 #pragma once
-// A window that plays the KX view around the hardware graph's canvas: a popup frame holding the
+// A window that plays the KX view around the editor facade: a popup frame holding the
 // double-buffered canvas view (canvas units are client pixels at the start) and, on its right, a
 // library strip that starts a drag-in of its path when pressed, as the KX plug-in pane does. The
-// host routes presses as the editor facade does (hand tool, a port starts a link line, the
-// pending object goes, a box gets its own edit state unless Ctrl or Shift is down), paints the
-// resource line over the canvas, and undoes and redoes with the relink the view asks for.
+// view hands every mouse, key and paint event to the facade (the right button in window pixels),
+// undoes and redoes with the relink the view asks for (60001/60002), and its undo history reports
+// to a window that stands in for the main window and counts 1026.
 //
-// Ownership: the host owns its windows, the object list, the canvas, the overlay and the undo
-// history; the KX engine, its graph and the global DSP manager are the test's. UI thread only.
+// Ownership: the host owns its windows, the facade and the undo history; the KX engine, its
+// graph, the device manager and the global DSP manager are the test's. UI thread only.
 #include <Brennet.h>
 #include <Sonafer.h>
 #include <memory>
@@ -46,6 +46,7 @@ class CHostHistory : public CUnRedo
 {
 public:
     using CUnRedo::CUnRedo;
+    void SetWnd(HWND hWnd) { m_hWnd = hWnd; }
     // Steps after the empty base step.
     int StepCount() const { return m_AllDoList.IsEmpty() ? 0 : (int)m_AllDoList.GetCount() - 1; }
     // The edits of the newest step in effect; empty when there is none.
@@ -78,7 +79,10 @@ public:
     int Redo();
     // Deletes the selection as the delete command does (one undo step).
     void Delete();
-    CSelObjList& Selection() { return *m_ObjList.m_pSelObjList; }
+    CSelObjList& Selection() { return *m_Brennet.m_pObjList->m_pSelObjList; }
+    CTessel& Canvas() { return *m_Brennet.m_pTessel; }
+    // Messages 1026 the stand-in main window received.
+    int UndoStateMessages() const { return m_nUndoState; }
     HWND CanvasWnd() const { return m_View.m_hWnd; }
     // Screen point of a canvas point.
     CPoint ScreenOf(CPoint canvas) const;
@@ -93,28 +97,23 @@ public:
     void OnLButtonDblClk(UINT f, CPoint p) override;
     void OnRButtonDown(UINT f, CPoint p) override;
     void OnRButtonUp(UINT f, CPoint p) override;
-    void OnMouseWheel(UINT f, short d, CPoint p) override { m_Tessel.OnMouseWheel(f, d, p); }
+    void OnMouseWheel(UINT f, short d, CPoint p) override { m_Brennet.OnMouseWheel(f, d, p); }
     void OnKeyDown(UINT k, UINT r, UINT f) override;
-    void OnKeyUp(UINT k, UINT r, UINT f) override { m_Tessel.OnKeyUp(k, r, f); }
+    void OnKeyUp(UINT k, UINT r, UINT f) override { m_Brennet.OnKeyUp(k, r, f); }
 
     SonaferDealEntry* m_pKx;
     CDeviceManager* m_pDevice;
-    CDrawHardObjList m_ObjList;
-    OpOBJ_TYPE m_State;
-    CTessel m_Tessel;
     std::unique_ptr<CHostHistory> m_pUnRedo;
-    CResCountOverlay m_Overlay;
+    CBrennet m_Brennet;
+    int m_nMultiLine;
     CWnd m_Frame;
+    HWND m_hMainWnd;
     CCanvasView m_View;
     CLibraryStrip m_Strip;
     std::vector<SMouseEvent> m_Events;
 
 private:
     void Record(UINT nMsg, UINT nFlags, CPoint point);
-    BOOL IsNeedDrawLinkLine(CPoint point);
-    BOOL IsNeedEditDealVst(CPoint point);
-    void DrawLinkLine();
-    void DeletePending();
-    void InitPending(CDrawObject* pObject, OpOBJ_TYPE state);
-    void Relink(int nResult);
+    static LRESULT CALLBACK MainProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
+    int m_nUndoState;
 };
