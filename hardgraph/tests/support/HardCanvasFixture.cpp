@@ -58,7 +58,7 @@ std::vector<SMenuEntry> HardCanvasTest::ReadMenu(HMENU hMenu)
         info.cch = 127;
         GetMenuItemInfoW(hMenu, i, TRUE, &info);
         const bool bSeparator = (info.fType & MFT_SEPARATOR) != 0;
-        entries.push_back(SMenuEntry{bSeparator ? 0u : info.wID, text, (info.fState & MFS_GRAYED) != 0});
+        entries.push_back(SMenuEntry{bSeparator ? 0u : info.wID, text, !bSeparator && (info.fState & MFS_GRAYED) != 0});
     }
     return entries;
 }
@@ -150,7 +150,7 @@ std::string HardCanvasTest::PrepareKx(const std::string& fileName, const KxSpec&
         return std::string();
     m_Modules.push_back(h);
     Export<PFN_QxKx_Configure>(h, "QxKx_Configure")(KX_FORMAT_FULL, QXKX_SOUND, &spec.resources);
-    Export<PFN_QxKx_SetIdentity>(h, "QxKx_SetIdentity")(spec.uniqueId, 1, spec.numParams);
+    Export<PFN_QxKx_SetIdentity>(h, "QxKx_SetIdentity")(spec.uniqueId, spec.version, spec.numParams);
     Export<PFN_QxKx_SetPins>(h, "QxKx_SetPins")(spec.inputs, spec.outputs);
     Export<PFN_QxKx_SetCode>(h, "QxKx_SetCode")(spec.code.empty() ? nullptr : spec.code.data(), (int)spec.code.size());
     return path;

@@ -23,6 +23,7 @@ struct KxSpec
     int inputs = 2;
     int outputs = 2;
     int numParams = 3;
+    int version = 1;   // the vendor version the plug-in reports
     std::vector<KxInstruction> code;
     KxResources resources = {10, 2, 0, 0, 0, 0};
 };
@@ -35,6 +36,10 @@ struct SMenuEntry
     bool bGrey;
     bool operator==(const SMenuEntry& o) const { return nID == o.nID && text == o.text && bGrey == o.bGrey; }
 };
+inline void PrintTo(const SMenuEntry& e, std::ostream* os)
+{
+    *os << e.nID << (e.bGrey ? " grey" : "") << " (" << e.text.size() << " characters)";
+}
 
 class HardCanvasTest : public DownloadTest
 {

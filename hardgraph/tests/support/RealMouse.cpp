@@ -20,6 +20,10 @@ void SendMouse(DWORD dwFlags, POINT ptScreen = POINT{0, 0})
 
 bool CRealMouse::MoveTo(POINT ptScreen)
 {
+    POINT ptNow;
+    ::GetCursorPos(&ptNow);
+    if (ptNow.x == ptScreen.x && ptNow.y == ptScreen.y)
+        return true;   // already there: no move to wait for
     const size_t nBefore = m_Host.m_Events.size();
     SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, ptScreen);
     return uitest::WaitFor([&] {
