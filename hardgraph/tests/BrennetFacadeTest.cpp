@@ -547,3 +547,61 @@ TEST(BrennetExports, EveryMethodIsExportedWithItsSignature)
                 refresh && links && one && area && update && notify && reg && data && load && notes && show && edit);
     EXPECT_EQ(38u, sizeof(commands) / sizeof(commands[0]));
 }
+
+namespace
+{
+std::vector<reg_info_struct> Registers()
+{
+    std::vector<reg_info_struct> regs;
+    for (INT_PTR i = 0; i < g_DspManager.m_RegisterList.GetCount(); ++i)
+        regs.push_back(g_DspManager.m_RegisterList[i]);
+    return regs;
+}
+
+int ChangedRegisters(const std::vector<reg_info_struct>& before, const std::vector<reg_info_struct>& after)
+{
+    int n = 0;
+    for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+        n += before[i].value != after[i].value || before[i].address != after[i].address;
+    return n;
+}
+} // namespace
+
+// Dampfel dragged in from the library and linked with the mouse from a source to the output
+// effect: its program is on the card. A slider move in its editor (the plug-in reports the new
+// value to the host) relinks, and only the registers it changed reach the card, after the
+// sender's delay.
+TEST_F(HardCanvasTest, DampfelEndToEnd)
+{
+    Start(true);
+    CSmpEffect* source = LoadKx("e2e-src.hdp", Source(2), 40, 100);
+    CSmpEffect* output = LoadKx("output.hdp", Sink(), 480, 100);
+    ASSERT_TRUE(source && output);
+    CSmpEffect* fx = DragIn(BinPath("Dampfel.hdp"), CPoint(240, 100));
+    ASSERT_NE(nullptr, fx);
+    DrawLink(source, 0, fx, 0);
+    DrawLink(fx, 0, output, 0);
+    ASSERT_EQ(4u, Links().size());
+    ExpectCardHoldsTheShownLinks();
+    RenderView(H().m_View, L"Brennet-dampfel-linked");
+    int nFxRegisters = 0;
+    for (const reg_info_struct& r : Registers())
+        nFxRegisters += Memory(m_nCard).Registers.count((uint16_t)(r.address | 0x2000)) != 0;
+    EXPECT_GT(nFxRegisters, 0);
+
+    const std::vector<reg_info_struct> before = Registers();
+    const size_t headers = Memory(m_nCard).Headers.size();
+    fx->EffSetParameter(0, 0.9f);
+    CVSTHost::AudioMasterCallbackForHard(fx->m_pEffect, audioMasterAutomate, 0, 0, nullptr, 0.9f);
+    EXPECT_NE(0u, Sender().m_nTimer) << "the changes wait for the sender's delay";
+    EXPECT_EQ(headers, Memory(m_nCard).Headers.size()) << "nothing went out at once";
+    const int changed = ChangedRegisters(before, Registers());
+    ASSERT_GT(changed, 0) << "the parameter reached Dampfel's registers";
+    ASSERT_TRUE(WaitUntil([&] { return Sender().IsIdle() && Memory(m_nCard).Headers.size() > headers; }));
+    const SimDspMemory memory = Memory(m_nCard);
+    ASSERT_EQ(headers + 1, memory.Headers.size());
+    const std::vector<uint8_t>& h = memory.Headers.back();
+    EXPECT_EQ(8, h[0]) << "a pass of the changes";
+    EXPECT_EQ(8 * changed, BE16(h, 13)) << "exactly the changed registers";
+    ExpectCardCarries(memory, g_DspManager);
+}
