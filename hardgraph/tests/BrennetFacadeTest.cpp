@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "TestGraphHost.h"
 #include "uitest/MessagePump.h"
+#include "uitest/WindowCapture.h"
 
 namespace
 {
@@ -604,4 +605,56 @@ TEST_F(HardCanvasTest, DampfelEndToEnd)
     EXPECT_EQ(8, h[0]) << "a pass of the changes";
     EXPECT_EQ(8 * changed, BE16(h, 13)) << "exactly the changed registers";
     ExpectCardCarries(memory, g_DspManager);
+}
+
+namespace
+{
+const wchar_t* s_pszMenuPicture = nullptr;
+bool s_bMenuPictured = false;
+int s_nMenuTicks = 0;
+
+// Pictures the open menu, then closes it; gives up (closing it) after a bounded number of ticks.
+void CALLBACK PictureOpenMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND hMenu = FindWindowW(L"#32768", nullptr);
+    if (hMenu != nullptr && IsWindowVisible(hMenu))
+        s_bMenuPictured = uitest::SaveScreenshot(hMenu, s_pszMenuPicture);
+    if (s_bMenuPictured || ++s_nMenuTicks > 100)
+    {
+        KillTimer(nullptr, id);
+        EndMenu();
+    }
+}
+
+UINT OpenAndPictureMenu(HMENU hMenu, CPoint ptScreen, HWND hOwner)
+{
+    s_bMenuPictured = false;
+    s_nMenuTicks = 0;
+    SetTimer(nullptr, 0, 100, &PictureOpenMenu);
+    TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, 0, hOwner, nullptr);
+    return 0;
+}
+} // namespace
+
+// The box and canvas menus open on the display as real menus.
+TEST_F(HardCanvasTest, MenusOpenOnTheDisplay)
+{
+    Start(false);
+    CSmpEffect* fx = LoadKx("open-menu.hdp", Through(), 120, 120);
+    ASSERT_NE(nullptr, fx);
+    CBrennet::s_pfnTrackMenu = &OpenAndPictureMenu;
+    const struct
+    {
+        const wchar_t* picture;
+        CPoint at;
+    } cases[] = {{L"Brennet-menu-box", CPoint(150, 170)}, {L"Brennet-menu-canvas", CPoint(450, 350)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
+        s_pszMenuPicture = c.picture;
+        ASSERT_TRUE(Mouse().MoveToCanvas(c.at));
+        ASSERT_TRUE(Mouse().RightDown());
+        ASSERT_TRUE(Mouse().RightUp());
+        EXPECT_TRUE(s_bMenuPictured) << "the menu showed and was pictured";
+    }
 }
