@@ -234,6 +234,7 @@ private:
     void AppendState(CMenu& menu, UINT nText, UINT nID, bool bGrey = false);
     void AppendBoxEntries(CMenu& menu, CSmpEffect* pEffect, int nPlugins);
     void RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op);
+    template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply);
     void AlignSelection(bool bLeft);
     void SpreadSelection(bool bHorizontal);
     void RecordPositions(const CArray<CPoint, CPoint>& oldPos, const CIntDataList& ids, int nKind);

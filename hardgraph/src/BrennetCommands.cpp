@@ -424,7 +424,9 @@ int CBrennet::SetDisConnectState(int bDisconnect)
     return nResult;
 }
 
-int CBrennet::SetSideRoadState(int bBypass)
+// Each selected effect the rule accepts gets the change; the compiler's answer keeps it (and
+// counts) or takes it back. The kept changes are one step.
+template <class ACCEPTS, class APPLY> int CBrennet::ChangeStates(ACCEPTS accepts, APPLY apply)
 {
     SOBJ_DATA none, updates;
     updates.m_nKind = SOBJ_UPDATE;
@@ -432,11 +434,10 @@ int CBrennet::SetSideRoadState(int bBypass)
     for (int i = 0; i < Selection().GetCount(); ++i)
     {
         CSmpEffect* pEffect = SelectedEffect(i);
-        if (pEffect == nullptr || pEffect->m_nPortKind != KIND_THROUGH || pEffect->m_bMute || pEffect->m_bDisconnected)
+        if (pEffect == nullptr || !accepts(*pEffect))
             continue;
         SPluginUpdate update = StateUpdate(*pEffect);
-        pEffect->m_bBypass = bBypass;
-        const int nAnswer = g_DspManager.SidePass(pEffect, bBypass);
+        const int nAnswer = apply(*pEffect);
         if (nAnswer == 0)
         {
             RestoreState(*pEffect, update);   // the compiler did not take it: the box says so
@@ -451,33 +452,25 @@ int CBrennet::SetSideRoadState(int bBypass)
     return nResult;
 }
 
+int CBrennet::SetSideRoadState(int bBypass)
+{
+    return ChangeStates(
+        [](const CSmpEffect& e) { return e.m_nPortKind == KIND_THROUGH && !e.m_bMute && !e.m_bDisconnected; },
+        [&](CSmpEffect& e) {
+            e.m_bBypass = bBypass;
+            return g_DspManager.SidePass(&e, bBypass);
+        });
+}
+
 int CBrennet::SetMuteState(int bMute)
 {
-    SOBJ_DATA none, updates;
-    updates.m_nKind = SOBJ_UPDATE;
-    int nResult = 0;
-    for (int i = 0; i < Selection().GetCount(); ++i)
-    {
-        CSmpEffect* pEffect = SelectedEffect(i);
-        if (pEffect == nullptr || pEffect->m_nPortKind == KIND_SINK || pEffect->m_bDisconnected ||
-            (!bMute && !pEffect->m_bMute))
-            continue;
-        SPluginUpdate update = StateUpdate(*pEffect);
-        pEffect->m_bBypass = 0;
-        pEffect->m_bMute = bMute;
-        const int nAnswer = g_DspManager.Mute(pEffect, bMute);
-        if (nAnswer == 0)
-        {
-            RestoreState(*pEffect, update);
-            continue;
-        }
-        TakeNewState(update, *pEffect);
-        updates.m_PluginUpdateList.Add(update);
-        nResult += nAnswer;
-    }
-    if (nResult != 0)
-        RecordStates(none, updates, OP_STATE);
-    return nResult;
+    return ChangeStates(
+        [&](const CSmpEffect& e) { return e.m_nPortKind != KIND_SINK && !e.m_bDisconnected && (bMute || e.m_bMute); },
+        [&](CSmpEffect& e) {
+            e.m_bBypass = 0;
+            e.m_bMute = bMute;
+            return g_DspManager.Mute(&e, bMute);
+        });
 }
 
 void CBrennet::OnEditDisconnect()
