@@ -44,6 +44,13 @@ public:
     // Recompiles and, when that succeeded and the order holds an effect, sends the program
     // (everything when bFull).
     void UpdateEx(bool bFull, bool bSecond);
+    // After links or effects were removed: recompiles and sends as UpdateEx does, and when the
+    // order became empty sends the whole program all the same, so that the card stops running
+    // what the graph no longer has.
+    void UpdateAfterRemoval(bool bFull, bool bSecond);
+    // Hands the program as it stands to the sender (the changed entries only), when the order
+    // holds an effect: after an unlink that no add will send.
+    void SendChanges() { SendProgram(0); }
     CSmPluginList* GetOrderList();
     DspContext* GetDspData() { return this; }
 
@@ -54,6 +61,9 @@ public:
 private:
     class CRelinkScope;
 
+    // Relinks with the compile-finished flag held at 0; false without an adapter or when the
+    // compile failed.
+    bool Recompile(bool bFull, bool bSecond);
     int LinkOperation(int nKind, CSmpEffect* pA, int nPinA, CSmpEffect* pB, int nPinB);
     void SendProgram(int bAll);
     void ForgetProgram();

@@ -108,16 +108,29 @@ int CDspManager::DeletePluginConnectLinks(CSmpEffect* pEffect)
     return LinkOperation(LINK_OP_DELETE_PLUGIN_LINKS, pEffect, 0, nullptr, 0);
 }
 
-void CDspManager::UpdateEx(bool bFull, bool bSecond)
+bool CDspManager::Recompile(bool bFull, bool bSecond)
 {
     if (m_pCompilerAdapter == nullptr)
+        return false;
+    CRelinkScope relink(*this);
+    return m_pCompilerAdapter->Recompile(bFull, bSecond) != 0;
+}
+
+void CDspManager::UpdateEx(bool bFull, bool bSecond)
+{
+    if (Recompile(bFull, bSecond))
+        SendProgram(bFull ? 1 : 0);
+}
+
+void CDspManager::UpdateAfterRemoval(bool bFull, bool bSecond)
+{
+    if (!Recompile(bFull, bSecond))
         return;
-    {
-        CRelinkScope relink(*this);
-        if (m_pCompilerAdapter->Recompile(bFull, bSecond) == 0)
-            return;
-    }
-    SendProgram(bFull ? 1 : 0);
+    CSmPluginList* pOrder = GetOrderList();
+    if (pOrder != nullptr && pOrder->GetCount() > 0)
+        SendProgram(bFull ? 1 : 0);
+    else if (m_pRealTimeSender != nullptr)
+        m_pRealTimeSender->Send(this, 1);
 }
 
 // An empty processing order has no program to send.

@@ -165,6 +165,8 @@ VstIntPtr VSTCALLBACK Dispatcher(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
         return 1;
     case effGetVstVersion:
         return 2400;
+    case effGetVendorVersion:
+        return g.version;
     default:
         return 0;
     }

@@ -1,0 +1,53 @@
+#pragma once
+// Small pieces the hardware graph's layers share: GDI objects that are put back and freed when a
+// scope ends, the canvas-to-window conversion of points, the rectangles a box occupies, and the
+// ANSI names of the engine.
+#include <QxMfc.h>
+#include <Sonafer.h>
+
+class CTransform;
+
+namespace HardGraph
+{
+// A GDI object selected into a DC for the scope; the object is deleted when bOwn.
+class CSelect
+{
+public:
+    CSelect(HDC hDC, HGDIOBJ hObj, bool bOwn = true) : m_hDC(hDC), m_hObj(hObj), m_hOld(::SelectObject(hDC, hObj)), m_bOwn(bOwn) {}
+    ~CSelect()
+    {
+        ::SelectObject(m_hDC, m_hOld);
+        if (m_bOwn)
+            ::DeleteObject(m_hObj);
+    }
+    CSelect(const CSelect&) = delete;
+    CSelect& operator=(const CSelect&) = delete;
+
+private:
+    HDC m_hDC;
+    HGDIOBJ m_hObj;
+    HGDIOBJ m_hOld;
+    bool m_bOwn;
+};
+
+// Title strip of every box and the rule of the fold button, in canvas units.
+enum { TITLE_HEIGHT = 20, BODY_TOP = 19, PIN_TOP = 36, PIN_STEP = 16, MIN_BOX_WIDTH = 70 };
+
+// The rectangle a box answers hits with: the whole box when unfolded, else its title strip.
+CRect HitRect(const CSmpEffect& effect);
+// The fold button square of a box (half-open).
+CRect FoldButtonRect(const CSmpEffect& effect);
+int BoxWidth(const CSmpEffect& effect);
+// Where a link leaves (bOutput) or enters a box: the pin's point when unfolded, the title strip's
+// lower corner when folded. Both hit tests and painting use it.
+CPoint LinkEnd(const CSmpEffect& effect, bool bOutput, int nPin);
+// The lower-case file name of an ANSI path (after its last backslash).
+CString FileNameLower(const char* pszPath);
+// UTF-16 to the thread's ANSI code page, cut to whole characters that fit nSize - 1 bytes.
+void ToAnsi(const wchar_t* pszText, char* pszOut, int nSize);
+CString FromAnsi(const char* pszText, int nMax);
+// The language text, or an empty string.
+CString Text(int nID);
+// A font of the face with height and width of the zoomed sizes, 1 x 1 below one pixel.
+HFONT ZoomedFont(const wchar_t* pszFace, double dZoom, int nHeight, int nWidth);
+} // namespace HardGraph

@@ -1,0 +1,18 @@
+#include "HardMessageBox.h"
+#include <UIMessageBox.h>
+#include "HardGraphHelpers.h"
+
+CHardMessageBox::PFN_SHOW CHardMessageBox::s_pfnShow = &UIMsgBox;
+
+int CHardMessageBox::Show(HWND hOwner, const wchar_t* pszText, UINT nFlags)
+{
+    const CString strCaption = HardGraph::Text(1);
+    return s_pfnShow(hOwner, pszText, strCaption, nFlags);
+}
+
+CHardMessageBox::PFN_SHOW CHardMessageBox::SetShow(PFN_SHOW pfnShow)
+{
+    PFN_SHOW pfnOld = s_pfnShow;
+    s_pfnShow = pfnShow != nullptr ? pfnShow : &UIMsgBox;
+    return pfnOld;
+}

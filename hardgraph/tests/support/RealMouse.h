@@ -1,0 +1,40 @@
+#pragma once
+// Real mouse input through the display (SendInput): the pointer moves and the buttons go down
+// and up as a person's would, and each call pumps this thread's messages until the canvas host
+// has handled what it made (bounded), so a test reads the state right after.
+#include <windows.h>
+#include <functional>
+
+class CHardCanvasHost;
+
+class CRealMouse
+{
+public:
+    explicit CRealMouse(CHardCanvasHost& host) : m_Host(host) {}
+
+    // Moves to a screen point; true once the canvas saw a move there (or the point is off it).
+    bool MoveTo(POINT ptScreen);
+    bool MoveToCanvas(POINT ptCanvas);
+    // Several moves along the way, as a hand drags.
+    bool DragToCanvas(POINT ptCanvas);
+    bool LeftDown();
+    bool LeftUp();
+    bool RightDown();
+    bool RightUp();
+    bool Click(POINT ptCanvas);
+    // The key held in this thread's keyboard state while the lambda runs (what the mouse
+    // messages' key flags and GetKeyState read; the display's keyboard goes to the foreground
+    // window, which the test windows never are).
+    static void WithKey(UINT vk, const std::function<void()>& fn);
+    // Moves the pointer off every test window.
+    static void Park();
+
+private:
+    bool Button(DWORD dwFlags, UINT nMsg);
+    // A second press where the last one was, within the double-click time, would be a double
+    // click: waits until it is a press of its own.
+    void WaitOutDoubleClick();
+    CHardCanvasHost& m_Host;
+    POINT m_ptLastDown = {-1000, -1000};
+    DWORD m_dwLastDown = 0;
+};
