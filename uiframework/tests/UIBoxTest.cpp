@@ -113,6 +113,15 @@ HWND Box(const wchar_t* caption)
     return uitest::FindTopLevel(nullptr, caption);
 }
 
+// The box once it takes keys: on a busy machine it shows before it is activated, and a key posted
+// to the focus before then would go nowhere.
+bool Ready(const wchar_t* caption)
+{
+    const HWND box = Box(caption);
+    const HWND focus = GetFocus();
+    return box != NULL && focus != NULL && (focus == box || IsChild(box, focus));
+}
+
 CUIManager* ManagerOf(HWND box)
 {
     return CResourceManager::WindowMap().Get(box);
@@ -178,7 +187,7 @@ protected:
     int Run(UINT flags, const std::function<void(HWND box)>& act, const wchar_t* text = L"Save the changes?")
     {
         uitest::ModalScript script;
-        script.When("the box is up", [] { return Box(kCaption) != NULL; }, [&] { act(Box(kCaption)); });
+        script.When("the box is up", [] { return Ready(kCaption); }, [&] { act(Box(kCaption)); });
         script.Start();
         const int answer = UIMsgBox(owner.Hwnd(), text, kCaption, flags);
         EXPECT_TRUE(script.Finished()) << script.Failure();
@@ -253,7 +262,7 @@ TEST_F(BoxRun, TabMovesTheSkinnedFocusWithTheNativeButtons)
     const auto look = [](HWND box) {
         return Seen{GetDlgCtrlID(GetFocus()), FocusedId(box), ButtonBorder(box, 10005), ButtonBorder(box, 10006)};
     };
-    script.When("the box is up", [] { return Box(kCaption) != NULL; },
+    script.When("the box is up", [] { return Ready(kCaption); },
                 [&] {
                     const HWND box = Box(kCaption);
                     first = look(box);
@@ -451,7 +460,7 @@ protected:
         EXPECT_EQ(GetFocus(), owner.Edit());
         return result;
     }
-    static bool Up() { return Box(kInputTitle) != NULL; }
+    static bool Up() { return Ready(kInputTitle); }
 };
 
 TEST_F(InputRun, WaysOutAndTheTextEachLeaves)

@@ -142,16 +142,15 @@ TEST_F(DialogTest, RefusedFieldKeepsTheDialogOpen)
 {
     CEntryDlg dlg(&m_owner);
     uitest::ModalScript script;
-    auto isBoxUp = [&] {
-        HWND hBox = ::GetLastActivePopup(m_owner.m_hWnd);
-        return hBox != NULL && hBox != dlg.m_hWnd && hBox != m_owner.m_hWnd && ::IsWindowVisible(hBox);
-    };
+    // Found by class, not by activation: another program on the display can hold the foreground.
+    auto box = [&] { return uitest::FindTopLevel(L"#32770", NULL, dlg.m_hWnd); };
+    auto isBoxUp = [&] { return box() != NULL; };
     script.When("dialog shown", [&] { return dlg.m_hWnd != NULL && ::IsWindowVisible(dlg.m_hWnd); },
                 [&] {
                     ::SetDlgItemTextW(dlg.m_hWnd, IDC_ENTRY_COUNT, L"4x");
                     ::PostMessageW(dlg.m_hWnd, WM_COMMAND, IDOK, 0);
                 })
-        .When("the refusal is shown", isBoxUp, [&] { ::PostMessageW(::GetLastActivePopup(m_owner.m_hWnd), WM_COMMAND, IDOK, 0); })
+        .When("the refusal is shown", isBoxUp, [&] { ::PostMessageW(box(), WM_COMMAND, IDOK, 0); })
         .When("back at the dialog with the field focused",
               [&] { return !isBoxUp() && ::GetFocus() == Item(dlg, IDC_ENTRY_COUNT); },
               [&] { ::PostMessageW(dlg.m_hWnd, WM_COMMAND, IDCANCEL, 0); });
