@@ -25,11 +25,23 @@ SUBSTITUTES = {
     "Courier New": "Liberation Mono",
 }
 
+CHINESE_FILE = "wqy-microhei.ttc"
+LINKED = ["Arial", "Verdana", "Times New Roman", "Courier New",
+          "Liberation Sans", "Liberation Serif", "Liberation Mono"]
+
+
+def multi_sz(*strings):
+    """A REG_MULTI_SZ value in regedit's hex(7) notation."""
+    data = "".join(s + "\0" for s in strings) + "\0"
+    return "hex(7):" + ",".join("%02x" % b for b in data.encode("utf-16-le"))
+
 
 def main(path):
     lines = ["Windows Registry Editor Version 5.00", "",
              "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]"]
     lines += ['"%s"="%s"' % (face, font) for face, font in SUBSTITUTES.items()]
+    lines += ["", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]"]
+    lines += ['"%s"=%s' % (face, multi_sz(CHINESE_FILE + "," + CHINESE)) for face in LINKED]
     with open(path, "w", encoding="utf-16", newline="\r\n") as f:
         f.write("\n".join(lines) + "\n")
 

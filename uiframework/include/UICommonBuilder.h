@@ -5,6 +5,7 @@
 //
 // The root and caption panel members point into the tree the manager owns once InitUI installed
 // it; they dangle after the manager rebuilds or goes, and the next InitUI overwrites them.
+#include <QxMfc.h>
 #include "IUIBuilder.h"
 #include "LumarelExport.h"
 
@@ -37,6 +38,11 @@ public:
     CUIPanel* GetCaptionPanel() const { return m_pCaptionPanel; }
 
 protected:
+    // A picture of the program folder's "\image\common\" (resolved through the skin library).
+    static CString CommonImagePath(const wchar_t* pszFile);
+    // The program's text with the number; null without a language supporter.
+    static const wchar_t* LanguageText(int nID);
+
     int m_nResize;
     int m_nMaximize;
     int m_nMinimize;

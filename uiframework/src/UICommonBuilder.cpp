@@ -12,10 +12,12 @@ const int kClientHeight = 700;
 const int kCaptionHeight = 70;
 const int kButtonHeight = 20;
 
-// The caption pictures' folder: the program's folder joined with "\image\common\" (the skin
-// library's naming rule keeps only the file name).
-const CString& CaptionImageFolder()
+} // namespace
+
+CString CUICommonBuilder::CommonImagePath(const wchar_t* pszFile)
 {
+    // The program folder is read once per process (the skin library's naming rule keeps only
+    // the file name, so the folder just has to be the program's).
     static CString folder;
     if (folder.IsEmpty()) {
         wchar_t path[MAX_PATH] = L"";
@@ -23,16 +25,14 @@ const CString& CaptionImageFolder()
         folder = path;
         folder = folder.Left(folder.ReverseFind(L'\\')) + L"\\image\\common\\";
     }
-    return folder;
+    return folder + pszFile;
 }
 
-const wchar_t* Text(int nID)
+const wchar_t* CUICommonBuilder::LanguageText(int nID)
 {
     CResourceManager* pResources = CResourceManager::GetInstance();
     return pResources ? pResources->GetLanguageString(nID) : NULL;
 }
-
-} // namespace
 
 // One caption button: its switch, id, width, picture and the tool-tip texts of its states.
 struct CUICommonBuilder::CaptionButton
@@ -99,7 +99,7 @@ int CUICommonBuilder::AddCaptionButton(const CaptionButton& spec, int nRightDist
     pButton->SetRect(CRect(0, 0, spec.nWidth, kButtonHeight));
     pButton->SetLayout(2, float(nRightDistance), 0, 0, 0);
     pButton->SetButtonStateCount(spec.nStates);
-    const CString strImage = CaptionImageFolder() + spec.pszImage;
+    const CString strImage = CommonImagePath(spec.pszImage);
     for (int nState = 0; nState < spec.nStates; ++nState) {
         // The picture holds normal, hover and pressed side by side, one set per button state.
         ControlState& looks = pButton->m_buttonStates[nState];
@@ -110,7 +110,7 @@ int CUICommonBuilder::AddCaptionButton(const CaptionButton& spec, int nRightDist
         looks.pressed.SetBkImageRect(CRect(x + 2 * spec.nWidth, 0, x + 3 * spec.nWidth, kButtonHeight));
         looks.disabled.SetBkImageRect(CRect(0, 0, 0, 0));
         pButton->SwitchSaveIndex(nState);
-        pButton->SetToolTip(Text(spec.nTips[nState]));
+        pButton->SetToolTip(LanguageText(spec.nTips[nState]));
     }
     pButton->SwitchSaveIndex(0);
     pButton->SwitchButtonState(0);

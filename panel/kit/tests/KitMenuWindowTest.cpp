@@ -10,6 +10,7 @@
 
 #include "GdiHandleCount.h"
 #include "KitVariant.h"
+#include "uitest/WindowInput.h"
 #include "SkinMenu.h"
 #include "SkinMenuItem.h"
 
@@ -22,20 +23,13 @@ const COLORREF kGray = RGB(128, 128, 128);
 
 HWND VisibleMenuWindow(HWND hAfter = NULL)
 {
-    HWND hWnd = NULL;
-    while ((hWnd = ::FindWindowExW(NULL, hWnd, L"#32768", NULL)) != NULL)
-        if (::IsWindowVisible(hWnd) && hWnd != hAfter)
-            return hWnd;
-    return NULL;
+    return uitest::FindTopLevel(L"#32768", NULL, hAfter);
 }
 
 #ifdef QX47_COMPACT
 int CountVisibleMenuWindows()
 {
-    int n = 0;
-    for (HWND hWnd = NULL; (hWnd = ::FindWindowExW(NULL, hWnd, L"#32768", NULL)) != NULL;)
-        n += ::IsWindowVisible(hWnd) ? 1 : 0;
-    return n;
+    return uitest::CountTopLevel(L"#32768");
 }
 #endif
 

@@ -3,6 +3,7 @@
 #include "KitWindowFixture.h"
 
 #include "KitVariant.h"
+#include "uitest/WindowInput.h"
 
 using namespace kittest;
 
@@ -185,10 +186,7 @@ namespace {
 // A message box: a dialog window other than the harness.
 HWND FindBox(HWND hHarness)
 {
-    for (HWND hWnd = NULL; (hWnd = ::FindWindowExW(NULL, hWnd, L"#32770", NULL)) != NULL;)
-        if (hWnd != hHarness && ::IsWindowVisible(hWnd))
-            return hWnd;
-    return NULL;
+    return uitest::FindTopLevel(L"#32770", NULL, hHarness);
 }
 
 // Reads the text of the message box that appears, then dismisses it.

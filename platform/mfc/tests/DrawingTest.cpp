@@ -31,11 +31,26 @@ void ExpectPixels(const MemoryCanvas& canvas, const std::vector<PixelCase>& case
     }
 }
 
-// A 24-pixel CJK font by the face name the suite uses, without smoothing so ink is exact.
-void CreateCjkFont(CFont& font, int nHeight)
+// The faces the suite names for its texts, with the character sets it asks for them. Chinese text
+// must draw in each: the Chinese faces map to a Chinese font, the Latin ones link to it.
+struct FaceCase
 {
-    ASSERT_TRUE(font.CreateFont(-nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, L"宋体"));
+    const wchar_t* face;
+    BYTE charset;
+};
+const FaceCase kFaces[] = {
+    {L"宋体", GB2312_CHARSET},
+    {L"微软雅黑", GB2312_CHARSET},
+    {L"MS Shell Dlg", DEFAULT_CHARSET},
+    {L"Arial", DEFAULT_CHARSET},
+    {L"Arial", ANSI_CHARSET},
+};
+
+// A 24-pixel font of that face, without smoothing so ink is exact.
+void CreateFaceFont(CFont& font, int nHeight, const FaceCase& c)
+{
+    ASSERT_TRUE(font.CreateFont(-nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, c.charset, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY, DEFAULT_PITCH, c.face));
 }
 
 // The ink of one text drawn at (x, y), as a mask of its extent.
@@ -98,12 +113,18 @@ TEST(CDCDrawing, ShapesFillExactlyTheirPixels)
     });
 }
 
-TEST(CDCDrawing, CjkTextInksInsideItsExtentAndGlyphsDiffer)
+class CjkText : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(CjkText, InksInsideItsExtentAndGlyphsDiffer)
 {
     MemoryCanvas canvas(200, 100);
     CDC& dc = canvas.m_dc;
     CFont font;
-    CreateCjkFont(font, 24);
+    const FaceCase& face = kFaces[GetParam()];
+    SCOPED_TRACE(testing::Message() << "face " << GetParam() << " charset " << int(face.charset));
+    CreateFaceFont(font, 24, face);
     CFont* pOldFont = dc.SelectObject(&font);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(kBlack);
@@ -139,8 +160,10 @@ TEST(CDCDrawing, CjkTextInksInsideItsExtentAndGlyphsDiffer)
     EXPECT_GT(canvas.InkIn(CRect(10, 50, 10 + extent.cx, 50 + extent.cy)), 0);
     EXPECT_EQ(0, canvas.InkIn(CRect(12 + extent.cx, 50, 190, 90)));
     dc.SelectObject(pOldFont);
-    canvas.SavePng(L"QxMfcDrawing_cjk_text");
+    canvas.SavePng(L"QxMfcDrawing_cjk_text_" + std::to_wstring(GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P(SuiteFaces, CjkText, testing::Range(0, int(sizeof kFaces / sizeof kFaces[0])));
 
 TEST(CDCDrawing, BlocksCopyStretchAndBlendAtHalf)
 {

@@ -1,5 +1,6 @@
 #include "uitest/ModalScript.h"
 #include <map>
+#include "uitest/WindowInput.h"
 
 namespace uitest
 {
@@ -34,6 +35,13 @@ ModalScript& ModalScript::When(const char* szName, std::function<bool()> cond, s
 ModalScript& ModalScript::Then(const char* szName, std::function<void()> act)
 {
     return When(szName, [] { return true; }, std::move(act));
+}
+
+ModalScript& ModalScript::Answer(LPCWSTR szTitle, int nButtonID)
+{
+    std::wstring title = szTitle;
+    return When("the box to answer is up", [title] { return FindTopLevelStartingWith(title.c_str()) != NULL; },
+                [title, nButtonID] { PostButtonClick(FindTopLevelStartingWith(title.c_str()), nButtonID); });
 }
 
 void ModalScript::Start(DWORD boundMs)

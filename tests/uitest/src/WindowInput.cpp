@@ -1,4 +1,5 @@
 #include "uitest/WindowInput.h"
+#include <wchar.h>
 
 namespace uitest
 {
@@ -9,7 +10,18 @@ struct SearchByText
     LPCWSTR szClass;
     LPCWSTR szText;
     HWND hFound;
+    HWND hSkip;
+    int nCount;   // matches seen when counting; hFound stays NULL then
+    bool bPrefix;   // the text only has to start with szText
 };
+
+bool TextMatches(const wchar_t* szWindowText, const SearchByText& search)
+{
+    if (!search.bPrefix)
+        return lstrcmpW(szWindowText, search.szText) == 0;
+    const size_t nLength = wcslen(search.szText);
+    return wcsncmp(szWindowText, search.szText, nLength) == 0;
+}
 
 BOOL CALLBACK MatchClassAndText(HWND hWnd, LPARAM lParam)
 {
@@ -21,20 +33,38 @@ BOOL CALLBACK MatchClassAndText(HWND hWnd, LPARAM lParam)
     if (pSearch->szText != NULL)
     {
         ::GetWindowTextW(hWnd, szBuffer, 256);
-        if (lstrcmpW(szBuffer, pSearch->szText) != 0)
+        if (!TextMatches(szBuffer, *pSearch))
             return TRUE;
     }
     pSearch->hFound = hWnd;
     return FALSE;
 }
 
-BOOL CALLBACK MatchTopLevel(HWND hWnd, LPARAM lParam)
+// Other test programs share the display: only this process's visible windows count.
+bool IsOwnVisible(HWND hWnd, HWND hSkip)
 {
     DWORD dwProcess = 0;
     ::GetWindowThreadProcessId(hWnd, &dwProcess);
-    if (dwProcess != ::GetCurrentProcessId() || !::IsWindowVisible(hWnd))
+    return hWnd != hSkip && dwProcess == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd);
+}
+
+BOOL CALLBACK MatchTopLevel(HWND hWnd, LPARAM lParam)
+{
+    SearchByText* pSearch = (SearchByText*)lParam;
+    if (!IsOwnVisible(hWnd, pSearch->hSkip))
         return TRUE;
     return MatchClassAndText(hWnd, lParam);
+}
+
+BOOL CALLBACK CountTopLevel(HWND hWnd, LPARAM lParam)
+{
+    SearchByText* pSearch = (SearchByText*)lParam;
+    if (IsOwnVisible(hWnd, NULL) && !MatchClassAndText(hWnd, lParam))
+    {
+        pSearch->hFound = NULL;
+        pSearch->nCount++;
+    }
+    return TRUE;
 }
 
 LPARAM KeyLParam(UINT vk, bool bUp)
@@ -60,16 +90,30 @@ HWND FindDescendant(HWND hWndParent, int nID)
 
 HWND FindDescendant(HWND hWndParent, LPCWSTR szClass, LPCWSTR szText)
 {
-    SearchByText search = {szClass, szText, NULL};
+    SearchByText search = {szClass, szText, NULL, NULL, 0, false};
     ::EnumChildWindows(hWndParent, &MatchClassAndText, (LPARAM)&search);
     return search.hFound;
 }
 
-HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle)
+HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle, HWND hSkip)
 {
-    SearchByText search = {szClass, szTitle, NULL};
+    SearchByText search = {szClass, szTitle, NULL, hSkip, 0, false};
     ::EnumWindows(&MatchTopLevel, (LPARAM)&search);
     return search.hFound;
+}
+
+HWND FindTopLevelStartingWith(LPCWSTR szPrefix)
+{
+    SearchByText search = {NULL, szPrefix, NULL, NULL, 0, true};
+    ::EnumWindows(&MatchTopLevel, (LPARAM)&search);
+    return search.hFound;
+}
+
+int CountTopLevel(LPCWSTR szClass)
+{
+    SearchByText search = {szClass, NULL, NULL, NULL, 0, false};
+    ::EnumWindows(&CountTopLevel, (LPARAM)&search);
+    return search.nCount;
 }
 
 HWND FocusWindow() { return ::GetFocus(); }
@@ -89,6 +133,11 @@ void PostDoubleClick(HWND hWnd, POINT ptClient)
     PostClick(hWnd, ptClient);
     ::PostMessageW(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, lPoint);
     ::PostMessageW(hWnd, WM_LBUTTONUP, 0, lPoint);
+}
+
+void PostButtonClick(HWND hDialog, int nID)
+{
+    ::PostMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)::GetDlgItem(hDialog, nID));
 }
 
 void PostKey(HWND hWnd, UINT vk)

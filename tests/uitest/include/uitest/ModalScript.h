@@ -26,6 +26,9 @@ public:
     ModalScript& When(const char* szName, std::function<bool()> cond, std::function<void()> act);
     // Runs act at once (after the previous step).
     ModalScript& Then(const char* szName, std::function<void()> act);
+    // Once a window titled szTitle (or szTitle followed by more, as a countdown) is up, clicks its
+    // button with the id: for a skinned message box, the id of the answer code.
+    ModalScript& Answer(LPCWSTR szTitle, int nButtonID);
 
     // Starts checking on the calling thread; each step may wait up to boundMs.
     void Start(DWORD boundMs = kDefaultBoundMs);

@@ -13,14 +13,24 @@ namespace uitest
 HWND FindDescendant(HWND hWndParent, int nID);
 // A descendant whose class is szClass (NULL: any) and text is szText (NULL: any).
 HWND FindDescendant(HWND hWndParent, LPCWSTR szClass, LPCWSTR szText);
-// A visible top-level window of this process with the class (NULL: any) and title (NULL: any).
-HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle);
+// A visible top-level window of this process with the class (NULL: any) and title (NULL: any),
+// other than hSkip.
+HWND FindTopLevel(LPCWSTR szClass, LPCWSTR szTitle, HWND hSkip = NULL);
+// The number of this process's visible top-level windows of the class.
+int CountTopLevel(LPCWSTR szClass);
+// A visible top-level window of this process whose title starts with szPrefix (a box that
+// counts down puts the seconds left after its caption).
+HWND FindTopLevelStartingWith(LPCWSTR szPrefix);
 // The window with the keyboard focus on the calling thread.
 HWND FocusWindow();
 
 // Posts a button press and release at a client point (MK_ flags in wParam as Windows sets them).
 void PostClick(HWND hWnd, POINT ptClient, UINT nButtonDown = WM_LBUTTONDOWN);
 void PostDoubleClick(HWND hWnd, POINT ptClient);
+// Posts the click of the dialog's button with the control id, as the button itself reports it
+// (WM_COMMAND with BN_CLICKED and the button's window). Answers a skinned box: its native
+// button with the id of an answer code stands for that answer.
+void PostButtonClick(HWND hDialog, int nID);
 // Posts WM_KEYDOWN and WM_KEYUP with a repeat count of 1 and the key's scan code.
 void PostKey(HWND hWnd, UINT vk);
 // Posts WM_CHAR for each character.

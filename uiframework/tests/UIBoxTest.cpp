@@ -1,0 +1,364 @@
+// The library's boxes: the message box's rules (buttons and icon of the flags, the size of a
+// text) and real modal runs answered with posted keys and clicks, as a user would answer them.
+#include <Lumarel.h>
+#include <gtest/gtest.h>
+#include <uitest/UiTest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "BoxOwner.h"
+#include "FixedLanguage.h"
+#include "MfcPrinters.h"
+#include "TestFiles.h"
+
+namespace {
+
+const std::wstring kDefaultSkin = ProgramFolder() + L"\\SkinResDefault.skn";
+
+#if QX47_COMPACT
+const wchar_t kVariant[] = L"CplLumarel";
+#else
+const wchar_t kVariant[] = L"Lumarel";
+#endif
+
+std::wstring ShotName(const wchar_t* what)
+{
+    return std::wstring(kVariant) + L"-" + what;
+}
+
+// Border colours of the push-button picture's normal and hover looks (skins/art).
+const COLORREF kNormalBorder = RGB(150, 160, 175);
+const COLORREF kHoverBorder = RGB(90, 140, 200);
+
+// ---------------------------------------------------------------------------------------------
+// Pure rules
+
+TEST(MessageBoxRules, FlagsGiveButtonsCodesDistancesAndIcon)
+{
+    typedef std::tuple<int, int, int> B;   // text number, code, right distance
+    const struct {
+        UINT flags;
+        std::vector<B> buttons;
+        LPCWSTR icon;
+    } cases[] = {
+        {MB_OK, {B(4, IDOK, 10)}, IDI_INFORMATION},
+        {MB_OKCANCEL | MB_ICONHAND, {B(4, IDOK, 100), B(5, IDCANCEL, 10)}, IDI_HAND},
+        {MB_ABORTRETRYIGNORE | MB_ICONQUESTION, {B(468, IDABORT, 190), B(9, IDRETRY, 100), B(467, IDIGNORE, 10)}, IDI_QUESTION},
+        {MB_YESNOCANCEL | MB_ICONEXCLAMATION, {B(7, IDYES, 190), B(8, IDNO, 100), B(5, IDCANCEL, 10)}, IDI_EXCLAMATION},
+        {MB_YESNO | MB_ICONINFORMATION, {B(7, IDYES, 100), B(8, IDNO, 10)}, IDI_INFORMATION},
+        {MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_TOPMOST, {B(9, IDRETRY, 100), B(5, IDCANCEL, 10)}, IDI_INFORMATION},
+        {MB_CANCELTRYCONTINUE | 0x50, {B(5, IDCANCEL, 190), B(9, IDRETRY, 100), B(469, IDCONTINUE, 10)}, IDI_INFORMATION},
+        {7, {}, IDI_INFORMATION},
+        {15 | MB_ICONQUESTION, {}, IDI_QUESTION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags 0x" << std::hex << c.flags);
+        CUIMessageBox::Answer answers[CUIMessageBox::kMaxAnswers] = {};
+        const int count = CUIMessageBox::AnswersOf(c.flags, answers);
+        std::vector<B> got;
+        for (int i = 0; i < count; ++i)
+            got.push_back(B(answers[i].nTextId, answers[i].nCode, answers[i].nRight));
+        EXPECT_EQ(got, c.buttons);
+        EXPECT_EQ(CUIMessageBox::IconOf(c.flags), c.icon);
+    }
+}
+
+TEST(MessageBoxRules, TextSizeFromTheWidthOfEachLine)
+{
+    const int lineHeight = 16;
+    // Ten pixels a character, so a text's widths are easy to read off its lengths.
+    const auto width = [](const wchar_t* line, int length) {
+        EXPECT_EQ(std::wstring(line, length).find(L'\n'), std::wstring::npos);
+        return 10 * length;
+    };
+    const std::wstring wide100(100, L'w'), wide86(86, L'w'), wide31(31, L'w'), exact30(30, L'w');
+    const struct {
+        const char* name;
+        const wchar_t* text;
+        int cx, cy, lines;
+    } cases[] = {
+        {"a short line", L"short", 355, 120 + lineHeight, 1},
+        {"exactly the narrow width", exact30.c_str(), 355, 120 + lineHeight, 1},
+        {"wider than 300 fits 430", wide31.c_str(), 485, 120 + lineHeight, 1},
+        {"1000 px wraps into 3", wide100.c_str(), 485, 120 + 3 * lineHeight, 3},
+        {"860 px is exactly 2", wide86.c_str(), 485, 120 + 2 * lineHeight, 2},
+        {"three lines", L"one\ntwo\nthree", 355, 120 + 3 * lineHeight, 3},
+        {"a trailing line feed opens no line", L"one\n", 355, 120 + lineHeight, 1},
+        {"empty lines count", L"\n\n", 355, 120 + 2 * lineHeight, 2},
+        {"empty text", L"", 355, 120, 0},
+        {"no text", nullptr, 355, 120, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CUIMessageBox::TextSize size = CUIMessageBox::MeasureText(c.text, width, lineHeight);
+        EXPECT_EQ(size.cx, c.cx);
+        EXPECT_EQ(size.cy, c.cy);
+        EXPECT_EQ(size.nLines, c.lines);
+    }
+    // The width grows once: a short line after a wide one counts against 430.
+    const std::wstring mixed = wide100 + L"\n" + std::wstring(35, L'w');
+    const CUIMessageBox::TextSize size = CUIMessageBox::MeasureText(mixed.c_str(), width, lineHeight);
+    EXPECT_EQ(size.cx, 485);
+    EXPECT_EQ(size.nLines, 4);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Real runs
+
+HWND Box(const wchar_t* caption)
+{
+    return uitest::FindTopLevel(nullptr, caption);
+}
+
+CUIManager* ManagerOf(HWND box)
+{
+    return CResourceManager::WindowMap().Get(box);
+}
+
+CRect ControlRect(HWND box, int id)
+{
+    CUIControl* control = ManagerOf(box)->FindControlById(id);
+    EXPECT_NE(control, nullptr) << id;
+    return control ? control->GetRect() : CRect();
+}
+
+void ClickControl(HWND box, int id)
+{
+    uitest::PostClick(box, ControlRect(box, id).CenterPoint());
+}
+
+int FocusedId(HWND box)
+{
+    CUIControl* focused = ManagerOf(box)->GetFocus();
+    return focused ? focused->GetID() : -1;
+}
+
+CRect WindowRect(HWND hWnd)
+{
+    CRect rc;
+    GetWindowRect(hWnd, &rc);
+    return rc;
+}
+
+// The border pixel of a skinned button's look, on the screen.
+COLORREF ButtonBorder(HWND box, int id)
+{
+    const uitest::PngImage shot = uitest::CaptureWindow(box);
+    const CRect rc = ControlRect(box, id);
+    return shot.GetPixel(rc.left + 1, rc.top);
+}
+
+class BoxRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resources = CResourceManager::CreateInstance();
+        resources->SetLanguageSupporter(&language);
+        ASSERT_TRUE(resources->SetResourceDLLFileName(kDefaultSkin.c_str()));
+        resources->SetMainHWND(mainWindow.Hwnd());
+        // The Chinese programs' face (Arial has no Chinese glyphs to fall back on here).
+        LOGFONTW font = *resources->GetDefaultLogFont();
+        lstrcpynW(font.lfFaceName, L"\u5fae\u8f6f\u96c5\u9ed1", LF_FACESIZE);
+        resources->SetDefaultLogFont(font);
+        resources->SetSkinImage(L"bg0020151107.png", FALSE);
+        SetForegroundWindow(owner.Hwnd());
+        SetFocus(owner.Edit());
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(CResourceManager::WindowMap().IsEmpty());
+        CResourceManager::DeleteInstance();
+    }
+
+    // Shows the box and, once it is up, does what the user does; answers the box's result.
+    int Run(UINT flags, const std::function<void(HWND box)>& act, const wchar_t* text = L"Save the changes?")
+    {
+        uitest::ModalScript script;
+        script.When("the box is up", [] { return Box(kCaption) != NULL; }, [&] { act(Box(kCaption)); });
+        script.Start();
+        const int answer = UIMsgBox(owner.Hwnd(), text, kCaption, flags);
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        return answer;
+    }
+
+    static constexpr const wchar_t* kCaption = L"Question";
+    FixedLanguage language;
+    BoxOwner mainWindow{{0, 0, 500, 400}};      // the program's main window
+    BoxOwner owner{{620, 520, 1120, 920}};      // the window that asks
+    CResourceManager* resources = nullptr;
+};
+
+TEST_F(BoxRun, AnswersMouseAndKeyboardAsTheWindowsBoxDoes)
+{
+    const auto key = [](UINT vk) { return [vk](HWND) { uitest::PostKey(GetFocus(), vk); }; };
+    const auto keys = [](std::vector<UINT> vks) {
+        return [vks](HWND) {
+            const HWND focus = GetFocus();   // posted in order: each runs after the one before
+            for (UINT vk : vks)
+                uitest::PostKey(focus, vk);
+        };
+    };
+    const auto click = [](int id) { return [id](HWND box) { ClickControl(box, id); }; };
+    const UINT yesNo = MB_YESNO | MB_ICONQUESTION;
+    const struct {
+        const char* name;
+        UINT flags;
+        std::function<void(HWND)> act;
+        int answer;
+    } cases[] = {
+        {"click No", yesNo, click(10006), IDNO},
+        {"click Yes", yesNo, click(10005), IDYES},
+        {"Esc", yesNo, key(VK_ESCAPE), UIMB_CLOSED},
+        {"the caption close button", yesNo, click(UIID_CLOSE), UIMB_CLOSED},
+        {"Alt+F4", yesNo, [](HWND) { PostMessageW(GetFocus(), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29)); }, IDCANCEL},
+        {"Alt+F4 with a Cancel button", MB_YESNOCANCEL,
+         [](HWND) { PostMessageW(GetFocus(), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29)); }, IDCANCEL},
+        {"Enter on the first button", yesNo, key(VK_RETURN), IDYES},
+        {"Tab, Enter", yesNo, keys({VK_TAB, VK_RETURN}), IDNO},
+        {"Tab, Tab, Enter", MB_ABORTRETRYIGNORE, keys({VK_TAB, VK_TAB, VK_RETURN}), IDIGNORE},
+        {"Space on OK", MB_OKCANCEL, key(VK_SPACE), IDOK},
+        {"Tab, Space on Cancel (typed)", MB_OKCANCEL,
+         [](HWND) {
+             uitest::SendKey(VK_TAB);
+             uitest::SendKey(VK_SPACE);
+         },
+         IDCANCEL},
+        {"click Try again", MB_CANCELTRYCONTINUE, click(10003), IDRETRY},
+        {"click Continue", MB_CANCELTRYCONTINUE, click(10010), IDCONTINUE},
+        {"no button: Enter does nothing, Esc closes", 7, keys({VK_RETURN, VK_ESCAPE}), UIMB_CLOSED},
+        {"a test's answer through the native button", MB_YESNOCANCEL,
+         [](HWND box) { uitest::PostButtonClick(box, IDNO); }, IDNO},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run(c.flags, c.act), c.answer);
+        EXPECT_EQ(GetFocus(), owner.Edit());   // the focus came back where it was
+        EXPECT_EQ(Box(kCaption), nullptr);
+    }
+}
+
+TEST_F(BoxRun, TabMovesTheSkinnedFocusWithTheNativeButtons)
+{
+    struct Seen {
+        int focus;   // the control id of the native window with the focus
+        int skinned;
+        COLORREF yes, no;
+    } first = {}, second = {};
+    CRect yes, no, window;
+    uitest::ModalScript script;
+    const auto look = [](HWND box) {
+        return Seen{GetDlgCtrlID(GetFocus()), FocusedId(box), ButtonBorder(box, 10005), ButtonBorder(box, 10006)};
+    };
+    script.When("the box is up", [] { return Box(kCaption) != NULL; },
+                [&] {
+                    const HWND box = Box(kCaption);
+                    first = look(box);
+                    yes = ControlRect(box, 10005);
+                    no = ControlRect(box, 10006);
+                    window = WindowRect(box);
+                    uitest::PostKey(GetFocus(), VK_TAB);
+                })
+        .When("No has the focus", [] { return FocusedId(Box(kCaption)) == 10006; },
+              [&] {
+                  const HWND box = Box(kCaption);
+                  second = look(box);
+                  uitest::PostKey(GetFocus(), VK_ESCAPE);
+              });
+    script.Start();
+    EXPECT_EQ(UIMsgBox(owner.Hwnd(), L"Overwrite the file?", kCaption, MB_YESNO | MB_ICONQUESTION), UIMB_CLOSED);
+    ASSERT_TRUE(script.Finished()) << script.Failure();
+
+    // Yes at 100 and No at 10 pixels from the right, 5 from the bottom of a 355-pixel box.
+    EXPECT_EQ(window.Width(), 355);
+    EXPECT_EQ(yes, CRect(355 - 100 - 80, window.Height() - 30, 355 - 100, window.Height() - 5));
+    EXPECT_EQ(no, CRect(355 - 10 - 80, window.Height() - 30, 355 - 10, window.Height() - 5));
+    // The native twins carry the answer codes; the skinned focus and its look follow them.
+    EXPECT_EQ(first.focus, IDYES);
+    EXPECT_EQ(first.skinned, 10005);
+    EXPECT_EQ(first.yes, kHoverBorder);
+    EXPECT_EQ(first.no, kNormalBorder);
+    EXPECT_EQ(second.focus, IDNO);
+    EXPECT_EQ(second.yes, kNormalBorder);
+    EXPECT_EQ(second.no, kHoverBorder);
+    EXPECT_EQ(GetFocus(), owner.Edit());
+}
+
+TEST_F(BoxRun, CentredOnTheMainWindowOrInTheCompactBuildOnTheOwner)
+{
+    CPoint centre;
+    const int answer = Run(MB_OK, [&](HWND box) {
+        centre = WindowRect(box).CenterPoint();
+        uitest::PostKey(GetFocus(), VK_RETURN);
+    });
+    EXPECT_EQ(answer, IDOK);
+#if QX47_COMPACT
+    const CPoint expected = WindowRect(owner.Hwnd()).CenterPoint();
+#else
+    const CPoint expected = WindowRect(mainWindow.Hwnd()).CenterPoint();
+#endif
+    EXPECT_LE(abs(centre.x - expected.x), 1) << centre.x;
+    EXPECT_LE(abs(centre.y - expected.y), 1) << centre.y;
+}
+
+TEST_F(BoxRun, YesNoCancelWithTwoChineseLines)
+{
+    // "The project was changed." / "Save it before closing?"
+    const wchar_t text[] = L"\u5de5\u7a0b\u5df2\u7ecf\u4fee\u6539\u3002\n\u5173\u95ed\u524d\u662f\u5426\u4fdd\u5b58\uff1f";
+    std::wstring copy;
+    int height = 0;
+    const int answer = Run(
+        MB_YESNOCANCEL | MB_ICONQUESTION,
+        [&](HWND box) {
+            wchar_t buffer[128] = L"";
+            GetWindowTextW(uitest::FindDescendant(box, L"Static", nullptr), buffer, 128);
+            copy = buffer;
+            height = WindowRect(box).Height();
+            EXPECT_TRUE(uitest::SaveScreenshot(box, ShotName(L"msgbox").c_str()));
+            uitest::PostButtonClick(box, IDCANCEL);
+        },
+        text);
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(copy, text);   // the off-screen copy for screen readers
+    TEXTMETRICW tm = {};
+    HDC dc = GetDC(NULL);
+    CFont font;
+    font.CreateFontIndirect(resources->GetDefaultLogFont());
+    HGDIOBJ old = SelectObject(dc, font.GetSafeHandle());
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(NULL, dc);
+    EXPECT_EQ(height, 120 + 2 * tm.tmHeight);
+}
+
+TEST_F(BoxRun, CountdownShowsTheSecondsLeftAndClosesWithoutAChoice)
+{
+    std::vector<std::wstring> titles;
+    uitest::ModalScript script;
+    for (const wchar_t* title : {L"Closing 3s", L"Closing 2s", L"Closing 1s"})
+        script.When("the next second shows", [title] { return Box(title) != NULL; },
+                    [&titles, title] {
+                        titles.push_back(title);
+                        if (titles.size() == 2)
+                            uitest::SaveScreenshot(Box(title), ShotName(L"timerbox").c_str());
+                    });
+    script.Start();
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_EQ(UITimerMsgBox(owner.Hwnd(), L"The card restarts.", L"Closing", 3, MB_OK), UIMB_CLOSED);
+    EXPECT_GE(GetTickCount64() - start, 2900u);   // three ticks of one second
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(titles.size(), 3u);
+    EXPECT_EQ(GetFocus(), owner.Edit());
+
+    // A choice made before the end is the answer.
+    uitest::ModalScript answer;
+    answer.Answer(L"Closing", IDOK);
+    answer.Start();
+    EXPECT_EQ(UITimerMsgBox(owner.Hwnd(), L"The card restarts.", L"Closing", 60, MB_OKCANCEL), IDOK);
+    EXPECT_TRUE(answer.Finished()) << answer.Failure();
+}
+
+} // namespace
