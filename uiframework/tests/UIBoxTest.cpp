@@ -184,10 +184,22 @@ protected:
     }
 
     // Shows the box and, once it is up, does what the user does; answers the box's result.
-    int Run(UINT flags, const std::function<void(HWND box)>& act, const wchar_t* text = L"Save the changes?")
+    // Keys go to the window with the focus, as typed keys do, once it has moved where the one
+    // before sent it (typed input itself would reach whatever window another test put in front).
+    struct KeyOnFocus
+    {
+        int focusId;   // 0: no further key
+        UINT vk;
+    };
+
+    int Run(UINT flags, const std::function<void(HWND box)>& act, const wchar_t* text = L"Save the changes?",
+            KeyOnFocus then = {0, 0})
     {
         uitest::ModalScript script;
         script.When("the box is up", [] { return Ready(kCaption); }, [&] { act(Box(kCaption)); });
+        if (then.focusId)
+            script.When("the focus moved", [&] { return GetDlgCtrlID(GetFocus()) == then.focusId; },
+                        [&] { uitest::PostKey(GetFocus(), then.vk); });
         script.Start();
         const int answer = UIMsgBox(owner.Hwnd(), text, kCaption, flags);
         EXPECT_TRUE(script.Finished()) << script.Failure();
@@ -218,6 +230,7 @@ TEST_F(BoxRun, AnswersMouseAndKeyboardAsTheWindowsBoxDoes)
         UINT flags;
         std::function<void(HWND)> act;
         int answer;
+        KeyOnFocus then;
     } cases[] = {
         {"click No", yesNo, click(10006), IDNO},
         {"click Yes", yesNo, click(10005), IDYES},
@@ -230,12 +243,7 @@ TEST_F(BoxRun, AnswersMouseAndKeyboardAsTheWindowsBoxDoes)
         {"Tab, Enter", yesNo, keys({VK_TAB, VK_RETURN}), IDNO},
         {"Tab, Tab, Enter", MB_ABORTRETRYIGNORE, keys({VK_TAB, VK_TAB, VK_RETURN}), IDIGNORE},
         {"Space on OK", MB_OKCANCEL, key(VK_SPACE), IDOK},
-        {"Tab, Space on Cancel (typed)", MB_OKCANCEL,
-         [](HWND) {
-             uitest::SendKey(VK_TAB);
-             uitest::SendKey(VK_SPACE);
-         },
-         IDCANCEL},
+        {"Tab, Space on Cancel", MB_OKCANCEL, key(VK_TAB), IDCANCEL, {IDCANCEL, VK_SPACE}},
         {"click Try again", MB_CANCELTRYCONTINUE, click(10003), IDRETRY},
         {"click Continue", MB_CANCELTRYCONTINUE, click(10010), IDCONTINUE},
         {"no button: Enter does nothing, Esc closes", 7, keys({VK_RETURN, VK_ESCAPE}), UIMB_CLOSED},
@@ -244,7 +252,7 @@ TEST_F(BoxRun, AnswersMouseAndKeyboardAsTheWindowsBoxDoes)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Run(c.flags, c.act), c.answer);
+        EXPECT_EQ(Run(c.flags, c.act, L"Save the changes?", c.then), c.answer);
         EXPECT_EQ(GetFocus(), owner.Edit());   // the focus came back where it was
         EXPECT_EQ(Box(kCaption), nullptr);
     }
@@ -540,15 +548,16 @@ TEST_F(InputRun, RefusedTextShowsWhyUntilItChanges)
                   const HWND box = Box(kInputTitle);
                   cleared = ErrorText(box);
                   redCleared = RedPixels(box);
-                  // Typed keys: Tab to Cancel, Tab to OK, Space on OK.
-                  uitest::SendKey(VK_TAB);
-                  uitest::SendKey(VK_TAB);
-                  uitest::SendKey(VK_SPACE);
+                  uitest::PostKey(GetFocus(), VK_TAB);
               })
+        .When("Cancel has the focus", [] { return GetDlgCtrlID(GetFocus()) == IDCANCEL; },
+              [] { uitest::PostKey(GetFocus(), VK_TAB); })
+        .When("OK has the focus", [] { return GetDlgCtrlID(GetFocus()) == IDOK; },
+              [] { uitest::PostKey(GetFocus(), VK_SPACE); })
         .When("Space on OK refused it too", [] { return !ErrorText(Box(kInputTitle)).empty(); },
               [&] {
                   again = ErrorText(Box(kInputTitle));
-                  uitest::SendKey(VK_ESCAPE);
+                  uitest::PostKey(GetFocus(), VK_ESCAPE);
               });
     EXPECT_EQ(Run(dlg, script), IDCANCEL);
     const std::wstring expected = std::wstring(language.GetString(382)) + L"\\:/*?\"<>|";
