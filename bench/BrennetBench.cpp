@@ -52,8 +52,9 @@ public:
             m_Effects.push_back(fx);
         }
         m_pSink = Load(2, 0, true);
-        Link(prev, m_pSink, 1);
+        Link(prev, m_pSink);
         m_pLast = prev;
+        printf("chain of %d: %d effects in the processing order\n", n, (int)g_DspManager.GetOrderList()->GetCount());
     }
     ~CChain()
     {
@@ -81,7 +82,7 @@ public:
         {
             Unlink(m_pLast, m_pSink, 0);
             const auto t0 = std::chrono::steady_clock::now();
-            Link(m_pLast, m_pSink, 0, 0);
+            Link(m_pLast, m_pSink, 1, 0);
             total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
         return total / kRepeats;

@@ -14,7 +14,8 @@ public:
     static CParamCallbackWnd& Instance();
     // On the UI thread; makes the window once.
     void Create();
-    bool IsUiThread() const { return ::GetCurrentThreadId() == m_dwUiThread; }
+    // Before any facade made the window there is no other thread to hand a report to.
+    bool IsUiThread() const { return m_dwUiThread == 0 || ::GetCurrentThreadId() == m_dwUiThread; }
     void Post(int nPlugInID, int nIndex);
 
 private:
