@@ -92,7 +92,8 @@ TEST_F(DialogTest, ModalDialogFromTheLibraryNavigatesWithTabAndEndsWithEnter)
     HWND hFirstFocus = NULL;
     HWND hNameEdit = NULL;
     uitest::ModalScript script;
-    script.When("dialog shown", [&] { return dlg.m_hWnd != NULL && ::IsWindowVisible(dlg.m_hWnd); },
+    script.When("dialog shown with the focus",
+                [&] { return dlg.m_hWnd != NULL && ::IsWindowVisible(dlg.m_hWnd) && ::GetFocus() != NULL; },
                 [&] {
                     bOwnerDisabled = !::IsWindowEnabled(m_owner.m_hWnd);
                     hFirstFocus = ::GetFocus();

@@ -78,6 +78,8 @@ void ModalScript::Tick()
     if (m_bInTick)
         return;
     m_bInTick = true;
+    // A modal loop's window must hold the keyboard whatever other programs on the display do.
+    ReactivateThreadWindow();
     while (m_nextStep < m_steps.size() && m_idTimer != 0)
     {
         Step& step = m_steps[m_nextStep];

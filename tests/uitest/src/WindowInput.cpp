@@ -118,6 +118,31 @@ int CountTopLevel(LPCWSTR szClass)
 
 HWND FocusWindow() { return ::GetFocus(); }
 
+namespace
+{
+BOOL CALLBACK FindActivatable(HWND hWnd, LPARAM lParam)
+{
+    if (::GetParent(hWnd) != NULL && (::GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD))
+        return TRUE;
+    if (!::IsWindowVisible(hWnd) || !::IsWindowEnabled(hWnd))
+        return TRUE;
+    *(HWND*)lParam = hWnd;   // the enumeration runs from the top of the z-order down
+    return FALSE;
+}
+} // namespace
+
+HWND ReactivateThreadWindow()
+{
+    HWND hActive = ::GetActiveWindow();
+    if (hActive != NULL)
+        return hActive;
+    HWND hTop = NULL;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindActivatable, (LPARAM)&hTop);
+    if (hTop != NULL)
+        ::SetActiveWindow(hTop);
+    return ::GetActiveWindow();
+}
+
 void PostClick(HWND hWnd, POINT ptClient, UINT nButtonDown)
 {
     WPARAM wDown = nButtonDown == WM_RBUTTONDOWN ? MK_RBUTTON : nButtonDown == WM_MBUTTONDOWN ? MK_MBUTTON : MK_LBUTTON;

@@ -3,6 +3,8 @@
 // milliseconds in whatever loop is running, runs its action once the condition holds, and
 // moves on. A step that waits longer than the bound fails the script, and the script then
 // ends the thread's popup menu and cancels its dialogs so the test ends instead of hanging.
+// Before each check, a thread that another program left without an active window gets it back
+// (ReactivateThreadWindow), so keyboard steps reach the modal window.
 //
 // Ownership: the script lives on the test's stack; its destructor stops the timer.
 #pragma once

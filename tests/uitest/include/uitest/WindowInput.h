@@ -23,6 +23,11 @@ int CountTopLevel(LPCWSTR szClass);
 HWND FindTopLevelStartingWith(LPCWSTR szPrefix);
 // The window with the keyboard focus on the calling thread.
 HWND FocusWindow();
+// Another program on the display can take the foreground at any moment; the calling thread is
+// then left with no active window and no focus, and keys posted to GetFocus() go nowhere. When
+// that happened, gives the activation back, inside this thread, to its top-most visible enabled
+// top-level window (a dialog then puts the focus back where it was). Answers the active window.
+HWND ReactivateThreadWindow();
 
 // Posts a button press and release at a client point (MK_ flags in wParam as Windows sets them).
 void PostClick(HWND hWnd, POINT ptClient, UINT nButtonDown = WM_LBUTTONDOWN);
