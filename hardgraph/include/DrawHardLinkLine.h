@@ -1,94 +1,20 @@
 #pragma once
-// The links of the hardware canvas, in two roles. The object list's instance is the link layer:
-// it paints every link and the selected ones, answers click, window and crossing selection, and
-// deletes the selected links. A fresh instance is the link being drawn: pressed on a port, it
-// follows the mouse, highlights the port under it and, released over a port of the other kind
-// on another box, makes one or more parallel links through the DSP manager, recorded as one undo
-// step.
+// The links of the hardware canvas (the shared link layer with the hardware's rules): a finished
+// drag makes its links through the DSP manager, which may refuse each one, and every link that
+// leaves the canvas is unlinked in the DSP program.
 //
-// Links are stored at both ends: {1, out pin, input box, in pin} at the output box and
-// {0, in pin, output box, out pin} at the input box; an input pin carries at most one link.
 // Ownership: the list or the canvas (as its pending object) deletes it; UI thread only.
-#include <TesselLib.h>
+#include "GraphLinkLayer.h"
 #include "BrennetExport.h"
 
-class CSmpEffect;
-class CChannelList;
-struct SChannelAttr;
-
-class BRENNET_API CDrawHardLinkLine : public CDrawObject
+class BRENNET_API CDrawHardLinkLine : public CGraphLinkLayer
 {
 public:
-    enum { CTRL_LINKS = 16, PORT_LENGTH = 15, PORT_HALF = 6, MARK_LENGTH = 12, MARK_HALF = 3, CLICK_HALF = 6 };
-
     CDrawHardLinkLine();
     ~CDrawHardLinkLine() override;
 
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnLButtonDblClk(UINT, CPoint) override {}
-    void OnRButtonUp(UINT nFlags, CPoint point) override;
-    void OnKeyDown(UINT, UINT, UINT) override {}
-    void OnKeyUp(UINT, UINT, UINT) override {}
-    void Move(CPoint, int) override {}
-    void SelectObjByPoint(const CPoint& point, int bShift, int bCtrl) override;
-    void SelectObjByRect(const CRect& rect, int bShift, int bCtrl) override;
-    void SelectObjByReverseRect(const CRect& rect, int bShift, int bCtrl) override;
-    void DeleteObj() override;
-    void OnSelectAll() override;
-    void PaintSingle(HDC hDC) override;
-    void PaintMulti(HDC hDC) override;
-    void PaintSelObj(HDC hDC) override;
+    void SaveLineDataToList() override;
 
-    // Port hit test of a drag: fixes the end it finds (boxes last to first, skipping the start
-    // box, folded and disconnected boxes).
-    int IsPointInPort(CPoint point);
-    // Makes the links of a finished drag.
-    void SaveLineDataToList();
-    // Removes both ends of one link and unlinks it in the DSP program; no undo record.
-    void DeleteLine(int nOutID, int nIgnored, int nOutPin, int nInID, int nInPin);
-    // Removes, from the end, every entry equal in all four values.
-    static void DeleteOneChannel(int nDirection, CChannelList& links, int nOwnPin, int nPeerID, int nPeerPin);
-    // A box's port point by ID: (0, 0) for an ID not in the graph.
-    CPoint GetLinkChannelPoint(int bOutputSide, int nPlugID, int nPin);
-    void PaintLine(HDC hDC, CPoint from, CPoint to);
-    void PaintSelLine(HDC hDC, CPoint from, CPoint to);
-    void PaintMouseOnPort(HDC hDC);
-    void PaintMouseOnThisPort(HDC hDC, CRect& rcZone);
-    static int IsThisChannelNoUsed(const CSmpEffect& effect, int nPin);
-    // A link entry of the selection matches the stored output end (direction, pins, peer).
-    int IsChannelInSelectList(const SChannelAttr& end);
-    void DecreaseSel(const SChannelAttr& end);
-    int IsAcrossRect(const CRect& segment, CRect rect) const;
-    // The number of parallel links a drop makes for these mouse flags.
-    int LinkCount(UINT nFlags) const;
-
-    int m_bDrawing;
-    CPoint m_ptIn;
-    CPoint m_ptOut;
-    int m_nStartIndex;
-    int m_bInFixed;
-    int m_bOutFixed;
-    int m_bOutHit;
-    int m_nInPlugID;
-    int m_nOutPlugID;
-    int m_nInPin;
-    int m_nOutPin;
-    CPoint m_ptMouse;
-    int m_nLinkCount;
-
-private:
-    template <class FN> void ForEachOutputEnd(bool bBoxesLastFirst, bool bEndsLastFirst, FN fn);
-    BOOL HitPins(CSmpEffect& effect, int nIndex, CPoint point, bool bOutput);
-    // Removes the links that occupy the drop's input pins (unlinking them in the DSP program
-    // first) into one removal record; the number removed.
-    int RemoveDisplacedLinks(CSmpEffect& in, int n);
-    // The segment of an output link end: from the output end to the peer's input end.
-    CRect LinkSegment(const CSmpEffect& out, const SChannelAttr& end);
-    bool BothFolded(const CSmpEffect& out, const SChannelAttr& end);
-    void RemoveLinkEntries();
-    void ToggleLink(const CSmpEffect& out, const SChannelAttr& end);
-    void AddSelected(const CSmpEffect& out, const SChannelAttr& end);
-    void ResetDrag();
+protected:
+    void OnLinkRemoved(CSmpEffect* pOut, int nOutPin, CSmpEffect* pIn, int nInPin) override;
 };

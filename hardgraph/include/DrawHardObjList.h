@@ -1,23 +1,17 @@
 #pragma once
-// The hardware graph's object list: exactly two layers, the links first and the boxes second, so
-// that links are handled and drawn before the boxes that paint over them.
+// The hardware graph's object list: the KX link layer and the KX box layer.
 //
-// Ownership: creates and deletes both layers, their array and the selection list. UI thread only.
-#include <TesselLib.h>
+// Ownership: creates both layers; the shared list deletes them. UI thread only.
+#include "GraphObjList.h"
 #include "BrennetExport.h"
 
 class CDrawHardLinkLine;
 class CDrawHardPlugIn;
 
-class BRENNET_API CDrawHardObjList : public CDrawObjList
+class BRENNET_API CDrawHardObjList : public CGraphObjList
 {
 public:
-    enum { LINK_LAYER = 0, BOX_LAYER = 1 };
-
     CDrawHardObjList();
-    ~CDrawHardObjList() override;
-    CDrawHardObjList(const CDrawHardObjList&) = delete;
-    CDrawHardObjList& operator=(const CDrawHardObjList&) = delete;
 
     CDrawHardLinkLine* LinkLayer() const;
     CDrawHardPlugIn* BoxLayer() const;

@@ -2,7 +2,7 @@
 #include "Brennet.h"
 #include <DeviceManager.h>
 #include <VSTHost.h>
-#include "HardGraphHelpers.h"
+#include "GraphHelpers.h"
 #include "ParamCallbackWnd.h"
 
 CBrennet::PFN_OPEN_WINDOW CBrennet::s_pfnOpenWindow = nullptr;
@@ -214,7 +214,7 @@ int CBrennet::IsNeedDrawLinkLine(CPoint point)
 
 int CBrennet::IsPtInPlugIn(const CSmpEffect& effect, CPoint point)
 {
-    return HardGraph::HitRect(effect).PtInRect(point);
+    return GraphKit::HitRect(effect).PtInRect(point);
 }
 
 int CBrennet::IsNeedEditDealVst(CPoint point)
@@ -254,8 +254,8 @@ bool CBrennet::LinkHitsSquare(const CSmpEffect& out, const SChannelAttr& end, CP
     const CSmpEffect* pPeer = m_pPlugInList->GetPlugInByID(end.m_nPeerID);
     if (pPeer == nullptr || (!out.m_bUIAttrSet && !pPeer->m_bUIAttrSet))
         return false;
-    const CPoint from = HardGraph::LinkEnd(out, true, end.m_nPin);
-    const CPoint to = HardGraph::LinkEnd(*pPeer, false, end.m_nPeerPin);
+    const CPoint from = GraphKit::LinkEnd(out, true, end.m_nPin);
+    const CPoint to = GraphKit::LinkEnd(*pPeer, false, end.m_nPeerPin);
     return CLineUtils(from, to).IsInside(point.x - 6, point.y - 6, point.x + 6, point.y + 6) == 1;
 }
 
@@ -300,14 +300,14 @@ int CBrennet::IsPointAtSelectObj(CPoint point)
 int CBrennet::LoadPlugin(CString strPath, CString strName)
 {
     char szPath[MAX_PATH] = {};
-    HardGraph::ToAnsi(strPath, szPath, sizeof(szPath));
+    GraphKit::ToAnsi(strPath, szPath, sizeof(szPath));
     if (m_pDealEntry == nullptr || CDrawHardPlugIn::IsRefusedSecondOutput(m_pPlugInList, strPath))
         return 0;
     CSmpEffect* pEffect = m_pDealEntry->LoadPlugin(szPath);
     if (pEffect == nullptr)
         return 0;
     const int n = m_pPlugInList->GetCount() - 1;
-    HardGraph::ToAnsi(strName, pEffect->m_szName, sizeof(pEffect->m_szName));
+    GraphKit::ToAnsi(strName, pEffect->m_szName, sizeof(pEffect->m_szName));
     const CPoint cell((n % GRID_COLUMNS) * GRID_PIXELS, (n / GRID_COLUMNS) * GRID_PIXELS);
     const CPoint at = m_pTransform != nullptr ? m_pTransform->LogToPhy(cell) : cell;
     pEffect->m_x = at.x;
@@ -328,7 +328,7 @@ int CBrennet::ShowPluginDlg(CSmpEffect* pEffect)
         return 0;
     if (!(pEffect->m_pEffect->flags & kHasEditor))
     {
-        CHardMessageBox::Show(m_hWnd, HardGraph::Text(kNoEditorText), MB_ICONEXCLAMATION);
+        CHardMessageBox::Show(m_hWnd, GraphKit::Text(kNoEditorText), MB_ICONEXCLAMATION);
         return 0;
     }
     return s_pfnOpenWindow != nullptr ? s_pfnOpenWindow(pEffect, m_hWnd, m_pUnRedo) : 0;

@@ -5,7 +5,7 @@
 #include <KxMicrocode.h>
 #include <algorithm>
 #include <vector>
-#include "HardGraphHelpers.h"
+#include "GraphHelpers.h"
 
 namespace
 {
@@ -228,7 +228,7 @@ int CBrennet::OnUpdateEditSelectAll(CCmdUI* p)
 
 void CBrennet::AppendState(CMenu& menu, UINT nText, UINT nID, bool bGrey)
 {
-    menu.AppendMenu(MF_STRING | (bGrey ? MF_GRAYED : 0), nID, HardGraph::Text((int)nText));
+    menu.AppendMenu(MF_STRING | (bGrey ? MF_GRAYED : 0), nID, GraphKit::Text((int)nText));
 }
 
 void CBrennet::SetPopupMenu(CMenu& menu, PluginState* pState)
@@ -675,7 +675,7 @@ void CBrennet::OnEditPaste()
     {
         const SPlugin& copy = m_CopyList[i];
         if (copy.m_nPlugInID < 0 || copy.m_nPlugInID >= COPY_ID_LIMIT ||
-            CDrawHardPlugIn::IsRefusedSecondOutput(m_pPlugInList, HardGraph::FromAnsi(copy.m_szPath, SPlugin::PATH_SIZE)))
+            CDrawHardPlugIn::IsRefusedSecondOutput(m_pPlugInList, GraphKit::FromAnsi(copy.m_szPath, SPlugin::PATH_SIZE)))
             continue;
         CSmpEffect* pEffect = m_pDealEntry->LoadPlugin(copy.m_szPath);
         if (pEffect == nullptr)

@@ -4,7 +4,7 @@
 #include "Brennet.h"
 #include <DeviceManager.h>
 #include <KxMicrocode.h>
-#include "HardGraphHelpers.h"
+#include "GraphHelpers.h"
 #include "ParamCallbackWnd.h"
 
 namespace
@@ -86,7 +86,7 @@ void NameRoute(CSmpEffect& effect, const int p[4])
             continue;
         wchar_t szName[64] = {};
         wcsncpy(szName, route.name, 63);
-        HardGraph::ToAnsi(szName, effect.m_szName, sizeof(effect.m_szName));
+        GraphKit::ToAnsi(szName, effect.m_szName, sizeof(effect.m_szName));
         effect.m_bRoutingMatched = 1;
         break;
     }

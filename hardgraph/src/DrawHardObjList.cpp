@@ -2,24 +2,7 @@
 #include "DrawHardLinkLine.h"
 #include "DrawHardPlugIn.h"
 
-CDrawHardObjList::CDrawHardObjList()
-{
-    m_pSelObjList = new CSelObjList;
-    m_pObjList = new CDrawObjListWrap;
-    m_pObjList->Add(new CDrawHardLinkLine);
-    m_pObjList->Add(new CDrawHardPlugIn);
-}
-
-CDrawHardObjList::~CDrawHardObjList()
-{
-    m_pSelObjList->CancleSelect();
-    delete m_pSelObjList;
-    m_pSelObjList = nullptr;
-    for (int i = 0; i < m_pObjList->GetCount(); ++i)
-        delete m_pObjList->GetAt(i);
-    delete m_pObjList;
-    m_pObjList = nullptr;
-}
+CDrawHardObjList::CDrawHardObjList() : CGraphObjList(new CDrawHardLinkLine, new CDrawHardPlugIn) {}
 
 CDrawHardLinkLine* CDrawHardObjList::LinkLayer() const
 {

@@ -1,12 +1,12 @@
 #include "HardMessageBox.h"
 #include <UIMessageBox.h>
-#include "HardGraphHelpers.h"
+#include "GraphHelpers.h"
 
 CHardMessageBox::PFN_SHOW CHardMessageBox::s_pfnShow = &UIMsgBox;
 
 int CHardMessageBox::Show(HWND hOwner, const wchar_t* pszText, UINT nFlags)
 {
-    const CString strCaption = HardGraph::Text(1);
+    const CString strCaption = GraphKit::Text(1);
     return s_pfnShow(hOwner, pszText, strCaption, nFlags);
 }
 

@@ -90,14 +90,6 @@ CPoint CHardCanvasHost::ScreenOfStrip() const
     return pt;
 }
 
-int CHardCanvasHost::CountEvents(UINT nMsg) const
-{
-    int n = 0;
-    for (const SMouseEvent& e : m_Events)
-        n += e.nMsg == nMsg;
-    return n;
-}
-
 void CHardCanvasHost::Record(UINT nMsg, UINT nFlags, CPoint point)
 {
     m_Events.push_back(SMouseEvent{nMsg, nFlags, point});

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 #include "CanvasView.h"
+#include "RealMouse.h"
+#include "HostHistory.h"
 
 class CHardCanvasHost;
 
@@ -33,36 +35,7 @@ private:
     CHardCanvasHost& m_Host;
 };
 
-// One mouse message as the canvas received it (canvas units).
-struct SMouseEvent
-{
-    UINT nMsg;
-    UINT nFlags;
-    CPoint point;
-};
-
-// The undo history with its steps readable: the tests check what one gesture recorded.
-class CHostHistory : public CUnRedo
-{
-public:
-    using CUnRedo::CUnRedo;
-    void SetWnd(HWND hWnd) { m_hWnd = hWnd; }
-    // Steps after the empty base step.
-    int StepCount() const { return m_AllDoList.IsEmpty() ? 0 : (int)m_AllDoList.GetCount() - 1; }
-    // The edits of the newest step in effect; empty when there is none.
-    std::vector<const CUndoObj*> CurrentStep() const
-    {
-        std::vector<const CUndoObj*> edits;
-        if (m_posCurrent == nullptr || m_posCurrent == m_AllDoList.GetHeadPosition())
-            return edits;
-        const COneDoObjList* pStep = m_AllDoList.GetAt(m_posCurrent);
-        for (POSITION pos = pStep->GetHeadPosition(); pos != nullptr;)
-            edits.push_back(pStep->GetNext(pos));
-        return edits;
-    }
-};
-
-class CHardCanvasHost : public ICanvasSink
+class CHardCanvasHost : public ICanvasSink, public IMouseHost
 {
 public:
     enum { STRIP_WIDTH = 60 };
@@ -83,11 +56,14 @@ public:
     CTessel& Canvas() { return *m_Brennet.m_pTessel; }
     // Messages 1026 the stand-in main window received.
     int UndoStateMessages() const { return m_nUndoState; }
-    HWND CanvasWnd() const { return m_View.m_hWnd; }
     // Screen point of a canvas point.
     CPoint ScreenOf(CPoint canvas) const;
     CPoint ScreenOfStrip() const;
-    int CountEvents(UINT nMsg) const;
+
+    // IMouseHost
+    HWND CanvasWnd() const override { return m_View.m_hWnd; }
+    POINT ScreenOfCanvas(POINT canvas) const override { return ScreenOf(canvas); }
+    const std::vector<SMouseEvent>& MouseEvents() const override { return m_Events; }
 
     // ICanvasSink
     void Paint(HDC hDC) override;

@@ -1,5 +1,4 @@
 #include "RealMouse.h"
-#include "HardCanvasHost.h"
 #include "uitest/MessagePump.h"
 
 namespace
@@ -24,7 +23,7 @@ bool CRealMouse::MoveTo(POINT ptScreen)
     ::GetCursorPos(&ptNow);
     if (ptNow.x == ptScreen.x && ptNow.y == ptScreen.y)
         return true;   // already there: no move to wait for
-    const size_t nBefore = m_Host.m_Events.size();
+    const size_t nBefore = m_Host.MouseEvents().size();
     SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, ptScreen);
     return uitest::WaitFor([&] {
         POINT pt;
@@ -33,23 +32,27 @@ bool CRealMouse::MoveTo(POINT ptScreen)
             return false;
         if (::WindowFromPoint(ptScreen) != m_Host.CanvasWnd())
             return true;
-        for (size_t i = nBefore; i < m_Host.m_Events.size(); ++i)
-            if (m_Host.m_Events[i].nMsg == WM_MOUSEMOVE && m_Host.ScreenOf(m_Host.m_Events[i].point) == ptScreen)
+        const std::vector<SMouseEvent>& events = m_Host.MouseEvents();
+        for (size_t i = nBefore; i < events.size(); ++i)
+        {
+            const POINT at = m_Host.ScreenOfCanvas(events[i].point);
+            if (events[i].nMsg == WM_MOUSEMOVE && at.x == ptScreen.x && at.y == ptScreen.y)
                 return true;
+        }
         return false;
     });
 }
 
 bool CRealMouse::MoveToCanvas(POINT ptCanvas)
 {
-    return MoveTo(m_Host.ScreenOf(ptCanvas));
+    return MoveTo(m_Host.ScreenOfCanvas(ptCanvas));
 }
 
 bool CRealMouse::DragToCanvas(POINT ptCanvas)
 {
     POINT ptNow;
     ::GetCursorPos(&ptNow);
-    const POINT ptEnd = m_Host.ScreenOf(ptCanvas);
+    const POINT ptEnd = m_Host.ScreenOfCanvas(ptCanvas);
     const int kSteps = 4;
     for (int i = 1; i <= kSteps; ++i)
     {
@@ -106,6 +109,19 @@ bool CRealMouse::RightUp() { return Button(MOUSEEVENTF_RIGHTUP, WM_RBUTTONUP); }
 bool CRealMouse::Click(POINT ptCanvas)
 {
     return MoveToCanvas(ptCanvas) && LeftDown() && LeftUp();
+}
+
+bool CRealMouse::DoubleClick(POINT ptCanvas)
+{
+    if (!MoveToCanvas(ptCanvas))
+        return false;
+    WaitOutDoubleClick();
+    const int nBefore = m_Host.CountEvents(WM_LBUTTONDBLCLK);
+    for (DWORD dwFlags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP})
+        SendMouse(dwFlags);
+    ::GetCursorPos(&m_ptLastDown);
+    m_dwLastDown = ::GetTickCount();
+    return uitest::WaitFor([&] { return m_Host.CountEvents(WM_LBUTTONDBLCLK) > nBefore && (::GetAsyncKeyState(VK_LBUTTON) >= 0); });
 }
 
 void CRealMouse::WithKey(UINT vk, const std::function<void()>& fn)

@@ -1,13 +1,13 @@
 #pragma once
-// Small pieces the hardware graph's layers share: GDI objects that are put back and freed when a
-// scope ends, the canvas-to-window conversion of points, the rectangles a box occupies, and the
-// ANSI names of the engine.
+// Small pieces the layers of both graph editors share: GDI objects that are put back and freed
+// when a scope ends, the rectangles a box occupies, and the ANSI names of the engines. Compiled
+// into each editor library; not exported.
 #include <QxMfc.h>
 #include <Sonafer.h>
 
 class CTransform;
 
-namespace HardGraph
+namespace GraphKit
 {
 // A GDI object selected into a DC for the scope; the object is deleted when bOwn.
 class CSelect
@@ -45,9 +45,14 @@ CPoint LinkEnd(const CSmpEffect& effect, bool bOutput, int nPin);
 CString FileNameLower(const char* pszPath);
 // UTF-16 to the thread's ANSI code page, cut to whole characters that fit nSize - 1 bytes.
 void ToAnsi(const wchar_t* pszText, char* pszOut, int nSize);
+// UTF-16 to the thread's ANSI code page when the whole text fits nSize - 1 bytes; false (and an
+// empty buffer) when it does not.
+bool ToAnsiWhole(const wchar_t* pszText, char* pszOut, int nSize);
 CString FromAnsi(const char* pszText, int nMax);
 // The language text, or an empty string.
 CString Text(int nID);
-// A font of the face with height and width of the zoomed sizes, 1 x 1 below one pixel.
-HFONT ZoomedFont(const wchar_t* pszFace, double dZoom, int nHeight, int nWidth);
-} // namespace HardGraph
+// A font of the face with the height and width (pixels, already zoomed), 1 x 1 below one pixel.
+HFONT ZoomedFont(const wchar_t* pszFace, int nHeight, int nWidth);
+// The face name "宋体" of the box titles.
+extern const wchar_t kTitleFace[];
+} // namespace GraphKit

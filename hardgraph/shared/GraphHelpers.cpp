@@ -1,8 +1,8 @@
-#include "HardGraphHelpers.h"
+#include "GraphHelpers.h"
 #include <string.h>
 #include <vector>
 
-namespace HardGraph
+namespace GraphKit
 {
 CRect HitRect(const CSmpEffect& effect)
 {
@@ -76,21 +76,35 @@ void ToAnsi(const wchar_t* pszText, char* pszOut, int nSize)
     pszOut[nKeep] = 0;
 }
 
+bool ToAnsiWhole(const wchar_t* pszText, char* pszOut, int nSize)
+{
+    if (nSize <= 0)
+        return false;
+    pszOut[0] = 0;
+    const int nBytes = ::WideCharToMultiByte(CP_THREAD_ACP, 0, pszText, -1, NULL, 0, NULL, NULL);
+    if (nBytes <= 0 || nBytes > nSize)
+        return false;
+    ::WideCharToMultiByte(CP_THREAD_ACP, 0, pszText, -1, pszOut, nSize, NULL, NULL);
+    return true;
+}
+
 CString Text(int nID)
 {
     const wchar_t* psz = CLanguage::GetInstance().GetString(nID);
     return psz != NULL ? CString(psz) : CString();
 }
 
-HFONT ZoomedFont(const wchar_t* pszFace, double dZoom, int nHeight, int nWidth)
+const wchar_t kTitleFace[] = L"\x5B8B\x4F53";
+
+HFONT ZoomedFont(const wchar_t* pszFace, int nHeight, int nWidth)
 {
     LOGFONTW lf = {};
-    lf.lfHeight = (int)(dZoom * nHeight);
-    lf.lfWidth = (int)(dZoom * nWidth);
+    lf.lfHeight = nHeight;
+    lf.lfWidth = nWidth;
     if (lf.lfHeight < 1)
         lf.lfHeight = lf.lfWidth = 1;
     lf.lfCharSet = DEFAULT_CHARSET;
     wcsncpy(lf.lfFaceName, pszFace, LF_FACESIZE - 1);
     return ::CreateFontIndirectW(&lf);
 }
-} // namespace HardGraph
+} // namespace GraphKit

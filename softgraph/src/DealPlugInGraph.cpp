@@ -1,0 +1,20 @@
+#include "DealPlugInGraph.h"
+#include <Sonafer.h>
+#include "Calvex.h"
+
+CDealPlugInGraph::CDealPlugInGraph(CCalvex* pOwner) : m_pOwner(pOwner) {}
+
+CDealPlugInGraph::~CDealPlugInGraph() {}
+
+void CDealPlugInGraph::OnLButtonDblClk(UINT, CPoint point)
+{
+    if (!HitTest(point) || m_bHitFoldBtn)
+        return;
+    if (m_pHitEffect->m_pEffect == nullptr)
+    {
+        ::SendMessage(m_hWnd, WM_SHOW_ASIO_IO_DIALOG, (WPARAM)m_pHitEffect->m_nPlugInID, 0);
+        return;
+    }
+    if (m_pOwner != nullptr)
+        m_pOwner->ShowPluginDlg(m_pHitEffect);
+}

@@ -1,0 +1,152 @@
+// A chain built with the real mouse on engine 0 while it streams: drag-in, links to and from the
+// ASIO nodes, what the capture carries, how every change halts processing, and the links the
+// software graph refuses.
+#include "SoftCanvasFixture.h"
+#include <QxTestSlow.h>
+#include <fstream>
+#include "TestGraphHost.h"
+#include "uitest/MessagePump.h"
+
+using Calls = std::vector<std::string>;
+
+namespace
+{
+const Calls kLoadBracket = {"stop", "start(0)"};
+const Calls kEditBracket = {"stop", "start(1)"};
+
+} // namespace
+
+TEST_F(SoftCanvasTest, ChainByMouseCarriesTheGainsLevel)
+{
+    // A file that is no plug-in: one load attempt for the whole drag, and no box.
+    const std::string junk = BinPath("calvex-not-a-plugin.dll");
+    std::ofstream(junk) << "not a plug-in";
+    const int nBefore = Graph().GetCount();
+    EXPECT_EQ(nullptr, DragIn(junk, CPoint(260, 60)));
+    EXPECT_EQ(nBefore, Graph().GetCount());
+    EXPECT_EQ(kLoadBracket, m_Log.Take()) << "one attempt, inside the engine's own bracket";
+    EXPECT_EQ(0, H().m_pUnRedo->StepCount());
+    DeleteFileA(junk.c_str());
+
+    CSmpEffect* gain = DragInGain(CPoint(280, 120), 0.5f);
+    ASSERT_NE(nullptr, gain);
+    EXPECT_EQ(kLoadBracket, m_Log.Take());
+    EXPECT_EQ(1, H().m_pUnRedo->StepCount());
+    EXPECT_EQ(OP_ADD, H().m_pUnRedo->CurrentStep()[0]->m_op);
+
+    DrawLink(In(), 0, gain, 0);
+    EXPECT_EQ(kEditBracket, m_Log.Take()) << "a link change runs in one stop/start(1) pair";
+    DrawLink(gain, 0, Out(), 0);
+    EXPECT_EQ(kEditBracket, m_Log.Take());
+    const int g = gain->m_nPlugInID;
+    EXPECT_EQ((std::vector<std::vector<int>>{{g, 0, 20001, 0}, {g, 1, 20001, 1}, {20000, 0, g, 0}, {20000, 1, g, 1}}),
+              Links());
+    ExpectLinksMirrored();
+    EXPECT_EQ(3, H().m_pUnRedo->StepCount());
+    ExpectOutputLevel(0.5, "through the gain");
+}
+
+TEST_F(SoftCanvasTest, RefusedLinksChangeNothing)
+{
+    CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 1;
+    CSmpEffect* a = DragInGain(CPoint(200, 60), 1.0f);
+    CSmpEffect* b = DragInGain(CPoint(380, 60), 1.0f);
+    ASSERT_TRUE(a && b);
+    DrawLink(a, 0, b, 0);
+    m_Log.Take();
+    const int nSteps = H().m_pUnRedo->StepCount();
+    const auto before = Links();
+
+    {
+        SCOPED_TRACE("ASIO input straight to the ASIO output");
+        DrawLink(In(), 0, Out(), 0);
+        EXPECT_EQ(before, Links());
+        EXPECT_EQ(Calls(), m_Log.Take());
+        EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount());
+    }
+    {
+        SCOPED_TRACE("a loop");
+        DrawLink(b, 0, a, 0);
+        EXPECT_EQ(before, Links());
+        EXPECT_EQ(Calls(), m_Log.Take()) << "no stop and no start";
+        EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount()) << "no undo record";
+    }
+    {
+        SCOPED_TRACE("MaxDrawLineNum 0");
+        CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 0;
+        DrawLink(In(), 0, a, 1);
+        CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 1;
+        EXPECT_EQ(before, Links());
+        EXPECT_EQ(kEditBracket, m_Log.Take()) << "processing still resumes";
+        EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount());
+    }
+    {
+        SCOPED_TRACE("replacing an input's link");
+        DrawLink(In(), 0, b, 0);
+        EXPECT_EQ((std::vector<std::vector<int>>{{20000, 0, b->m_nPlugInID, 0}}), Links());
+        EXPECT_EQ(kEditBracket, m_Log.Take());
+        ASSERT_EQ(nSteps + 1, H().m_pUnRedo->StepCount()) << "one step";
+        const auto step = H().m_pUnRedo->CurrentStep();
+        ASSERT_EQ(2u, step.size()) << "of two records";
+        EXPECT_EQ(OP_DELETE, step[0]->m_op);
+        EXPECT_EQ(OP_ADD, step[1]->m_op);
+        ExpectLinksMirrored();
+    }
+}
+
+// The slow plug-in takes 100 ms a block: each link change still waits for its block and runs
+// while none does. At 700 ms a block outlasts the engine's wait: the change is left undone.
+TEST_F(SoftCanvasTest, LinkChangesWaitForTheBlockInProgress)
+{
+    CSmpEffect* slow = DragIn(BinPath("QxTestSlow.dll"), CPoint(260, 60));
+    CSmpEffect* gain = DragInGain(CPoint(400, 200), 0.5f);
+    ASSERT_TRUE(slow && gain);
+    DrawLink(In(), 0, slow, 0);
+    DrawLink(slow, 0, gain, 0);
+    DrawLink(gain, 0, Out(), 0);
+    m_Log.Take();
+    ASSERT_EQ(6u, Links().size());
+    auto blocks = (QxTestSlow_GetBlockCountProc)(void*)GetProcAddress(GetModuleHandleW(L"QxTestSlow.dll"),
+                                                                      "QxTestSlow_GetBlockCount");
+    ASSERT_NE(nullptr, blocks);
+    ASSERT_TRUE(WaitFor([&] { return blocks(slow->m_pEffect) > 2; }, 20000)) << "the chain runs";
+
+    slow->EffSetParameter(0, 0.7f);
+    ASSERT_TRUE(WaitFor([&] { return blocks(slow->m_pEffect) > 4; }, 20000)) << "the long blocks run";
+    const auto before = Links();
+    DrawLink(In(), 0, gain, 0, VK_SHIFT);
+    EXPECT_EQ(before, Links()) << "a block outlasted the wait: no link changed";
+    EXPECT_EQ(kEditBracket, m_Log.Take()) << "processing resumes";
+    slow->EffSetParameter(0, 0.1f);
+}
+
+// A right click during the insert takes the loaded plug-in out again with processing halted; the
+// release places nothing. A display name keeps at most 63 bytes; a path too long for the engine
+// is not loaded at all.
+TEST_F(SoftCanvasTest, InsertCancelNamesAndLongPaths)
+{
+    const int nBefore = Graph().GetCount();
+    H().m_Strip.m_strPath = CString(BinPath("QxTestGain.dll").c_str());
+    H().m_Strip.m_strName = L"";
+    ASSERT_TRUE(Mouse().MoveTo(H().ScreenOfStrip()));
+    ASSERT_TRUE(Mouse().LeftDown());
+    ASSERT_TRUE(Mouse().DragToCanvas(CPoint(300, 100)));
+    ASSERT_EQ(nBefore + 1, Graph().GetCount()) << "loaded at the first move";
+    ASSERT_TRUE(Mouse().RightDown());
+    ASSERT_TRUE(Mouse().RightUp());
+    EXPECT_EQ(nBefore, Graph().GetCount());
+    ASSERT_TRUE(Mouse().LeftUp());
+    EXPECT_EQ(nBefore, Graph().GetCount());
+    EXPECT_EQ((Calls{"stop", "start(0)", "stop", "start(1)"}), m_Log.Take());
+    EXPECT_EQ(0, H().m_pUnRedo->StepCount());
+
+    const std::wstring longName(100, L'n');
+    CSmpEffect* named = DragIn(BinPath("QxTestGain.dll"), CPoint(300, 100), longName.c_str());
+    ASSERT_NE(nullptr, named);
+    EXPECT_EQ(std::string(63, 'n'), std::string(named->m_szName));
+    m_Log.Take();
+
+    const std::string longPath = BinPath("") + std::string(260, 'p') + ".dll";
+    EXPECT_EQ(nullptr, DragIn(longPath, CPoint(300, 260)));
+    EXPECT_EQ(Calls(), m_Log.Take()) << "no load was tried";
+}
