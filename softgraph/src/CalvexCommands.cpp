@@ -209,6 +209,7 @@ int CCalvex::OnUpdateEditDelete(CCmdUI* p)
     return Answer(p, m_pTessel->m_pDrawTextObject->GetSelectCount() > 0 || m_State.nPlugins > 0 || m_State.nLines > 0);
 }
 
+// Select all takes the ASIO nodes too, so everything is every effect and every link.
 int CCalvex::OnUpdateEditSelectAll(CCmdUI* p)
 {
     int nAll = 0, nEnds = 0;
@@ -218,8 +219,7 @@ int CCalvex::OnUpdateEditSelectAll(CCmdUI* p)
             ++nAll;
             nEnds += pEffect->m_ChannelList.GetCount();
         }
-    const int nNodes = m_pPlugInList->GetPlugInByID(CSmpEffect::ASIO_INPUT_ID) != nullptr ? 2 : 0;
-    return Answer(p, nAll > 0 && Selection().GetCount() != nAll + nEnds / 2 - nNodes);
+    return Answer(p, nAll > 0 && Selection().GetCount() != nAll + nEnds / 2);
 }
 
 // ---- menus

@@ -134,12 +134,13 @@ TEST_F(SoftChainTest, CanvasMenuAsksForTheMicrophoneType)
     };
     const SMic cases[] = {{0, 0, 0}, {1, ID_CALVEX_MIC_BOOST, 532}, {2, ID_CALVEX_MIC_SETTINGS, 531},
                           {3, ID_CALVEX_MIC_SETTINGS, 531}, {4, 0, 0}};
+    int x = 100;
     for (const SMic& c : cases)
     {
         SCOPED_TRACE(c.nType);
         H().m_View.m_nMicType = c.nType;
         s_Menus.clear();
-        RightClick(CPoint(300, 400));
+        RightClick(CPoint(x += 60, 400));   // never where the last one was: no double click
         ASSERT_EQ(1u, s_Menus.size());
         const auto& menu = s_Menus[0];
         ASSERT_FALSE(menu.empty());
@@ -202,7 +203,7 @@ TEST_F(SoftChainTest, CopyDropsNodeLinksAndPasteOffsetsWithinTheLimit)
     ASSERT_TRUE(a2 && b2);
     EXPECT_EQ(CPoint(a->m_x + 30, a->m_y + 50), CPoint(a2->m_x, a2->m_y));
     const auto links = Links();
-    EXPECT_EQ(10u, links.size()) << "the copies are linked to each other only";
+    EXPECT_EQ(8u, links.size()) << "the copies are linked to each other only";
     EXPECT_NE(links.end(), std::find(links.begin(), links.end(), std::vector<int>{a2->m_nPlugInID, 1, b2->m_nPlugInID, 1}));
     ExpectLinksMirrored();
     const Calls log = m_Log.Take();

@@ -51,6 +51,7 @@ TEST_F(SoftCanvasTest, NodesAreNeverCopiedAndGetEmptyMenus)
     EXPECT_EQ(gain->m_nPlugInID, H().m_Calvex.m_CopyList[0].m_nPlugInID);
     EXPECT_EQ(0, H().m_Calvex.m_CopyList[0].m_LineList.GetCount()) << "its link to the input node stays behind";
 
+    H().m_Calvex.OnEditCancelSelect();
     s_Menus.clear();
     RightClick(CPoint(Out()->m_x + 20, Out()->m_y + 10));
     ASSERT_EQ(1u, s_Menus.size());
@@ -61,6 +62,24 @@ TEST_F(SoftCanvasTest, NodesAreNeverCopiedAndGetEmptyMenus)
     ASSERT_EQ(1u, s_Menus.size());
     EXPECT_TRUE(s_Menus[0].empty()) << "a selection of a node alone";
 }
+
+namespace
+{
+std::wstring g_strBoxText;
+// Finds the plain message box (the system's dialog class, the language's caption), reads its text
+// and presses OK.
+VOID CALLBACK AnswerPlainBox(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    HWND hBox = ::FindWindowW(L"#32770", CLanguage::GetInstance().GetString(1));
+    if (hBox == nullptr || !::IsWindowVisible(hBox))
+        return;
+    ::KillTimer(nullptr, idEvent);
+    wchar_t text[512] = {};
+    ::GetDlgItemTextW(hBox, 0xFFFF, text, 511);
+    g_strBoxText = text[0] != 0 ? text : L"(no text)";
+    ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+}
+} // namespace
 
 TEST_F(SoftCanvasTest, DoubleClicksAskForTheChannelDialogOrSayThereIsNoEditor)
 {
@@ -74,11 +93,18 @@ TEST_F(SoftCanvasTest, DoubleClicksAskForTheChannelDialogOrSayThereIsNoEditor)
         ASSERT_TRUE(uitest::WaitFor([&] { return H().m_View.m_AsioDialogs.size() > n; }));
         EXPECT_EQ((WPARAM)node->m_nPlugInID, H().m_View.m_AsioDialogs.back());
     }
-    EXPECT_EQ(&::MessageBoxW, m_pfnOldBox) << "the plain system box, not the skinned one";
     ASSERT_TRUE(Mouse().DoubleClick(CPoint(gain->m_x + 20, gain->m_y + 10)));
     ASSERT_TRUE(uitest::WaitFor([&] { return !s_Boxes.empty(); }));
     EXPECT_EQ(nullptr, s_Boxes[0].hOwner);
     EXPECT_EQ(std::wstring(CLanguage::GetInstance().GetString(418)), s_Boxes[0].text);
     EXPECT_EQ(std::wstring(CLanguage::GetInstance().GetString(1)), s_Boxes[0].caption);
     EXPECT_EQ((UINT)MB_ICONWARNING, s_Boxes[0].nFlags);
+
+    // The box as it is shipped: the system's own dialog, answered from a timer of this thread.
+    CCalvex::s_pfnMessageBox = m_pfnOldBox;
+    g_strBoxText.clear();
+    ::SetTimer(nullptr, 0, 100, &AnswerPlainBox);
+    ASSERT_TRUE(Mouse().DoubleClick(CPoint(gain->m_x + 20, gain->m_y + 30)));
+    ASSERT_TRUE(uitest::WaitFor([&] { return !g_strBoxText.empty(); }));
+    EXPECT_EQ(std::wstring(CLanguage::GetInstance().GetString(418)), g_strBoxText);
 }
