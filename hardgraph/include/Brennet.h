@@ -1,10 +1,10 @@
 #pragma once
 // Front door of the hardware-effect graph editor library and its facade, CBrennet, through which
-// the rack's KX view drives the hardware graph: it owns the canvas and the object list (link and
-// box layers), makes the pending objects of a drag-in and of a link being drawn, installs the edit
-// state of a press on a box, paints the canvas with the DSP resource line, runs the commands and
-// context menus (states, delete, copy and paste, alignment, notes), and relinks the library's one
-// DSP context (g_DspManager) after every change and when the plug-in host reports a parameter.
+// the rack's KX view drives the hardware graph: the graph editors' shared facade (canvas, object
+// list, input routing, tools, menus; GraphFacade.h) with the hardware graph's own link and box
+// classes, edit state, commands and state rules; it paints the canvas with the DSP resource line
+// and relinks the library's one DSP context (g_DspManager) after every change and when the plug-in
+// host reports a parameter.
 //
 // Ownership: the view owns the facade; the facade owns the canvas, the object list, the overlay
 // and the clipboard; the engine, its graph, the transform, the scroll helper, the undo history and
@@ -15,6 +15,7 @@
 #include <vector>
 #include "BrennetExport.h"
 #include "DspManager.h"
+#include "GraphFacade.h"
 #include "LineUtils.h"
 #include "HardMessageBox.h"
 #include "ResCountOverlay.h"
@@ -55,10 +56,10 @@ enum
     ID_PLUGIN_WINDOW_REFRESH = 43215,
 };
 
-class BRENNET_API CBrennet
+class BRENNET_API CBrennet : public CGraphFacade
 {
 public:
-    enum { COPY_ID_LIMIT = 300, GRID_PIXELS = 110, GRID_COLUMNS = 6, NAME_CHARS = 30 };
+    enum { NAME_CHARS = 30 };
 
     // Opens the plug-in window of an effect (owner window, undo history); set by whoever
     // provides the plug-in windows.
@@ -70,9 +71,7 @@ public:
     static PFN_TRACK_MENU s_pfnTrackMenu;
 
     CBrennet();
-    ~CBrennet();
-    CBrennet(const CBrennet&) = delete;
-    CBrennet& operator=(const CBrennet&) = delete;
+    ~CBrennet() override;
 
     void Init(SonaferDealEntry* pDealEntry, CPlugInList* pPlugInList, CTransform* pTransform, CWnd* pView,
               int* pMultiLineSetting, CUnRedo* pUnRedo, CScrollHelper* pScrollHelper, CDeviceManager* pDeviceManager);
@@ -80,78 +79,23 @@ public:
     void PaintMulti(HDC) {}
     void PaintSingle(HDC) {}
 
-    // Input (canvas units, window pixels for the right button).
-    void OnMouseMove(UINT nFlags, CPoint point);
-    void OnLButtonDown(UINT nFlags, CPoint point);
-    void OnLButtonUp(UINT nFlags, CPoint point);
-    void OnLButtonDblClk(UINT nFlags, CPoint point);
-    void OnRButtonUp(UINT nFlags, CPoint point);
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnMouseWheel(UINT nFlags, short zDelta, CPoint point);
-
-    // Hit tests (canvas units).
-    int IsNeedDrawLinkLine(CPoint point);
-    int IsNeedEditDealVst(CPoint point);
-    int IsPtInPlugInChannel(const CSmpEffect& effect, CPoint point);
-    int IsPtInPlugIn(const CSmpEffect& effect, CPoint point);
-    CSmpEffect* IsRClickOnVst(CPoint point);
-    int IsRClickOnLine(CPoint point);
-    int IsPointAtSelectObj(CPoint point);
-    int IsVstInSelectList(int nID);
-    void DrawLinkLine();
-
-    // Placing effects.
+    // Placing effects and their windows.
     void DragAndPaintHardPlugIn(const wchar_t* pszPath, const wchar_t* pszName);
     int LoadPlugin(CString strPath, CString strName);
     int ShowPluginDlg(CSmpEffect* pEffect);
-    void ClosePlugInDlg();
-    void SwitchPlugInShowState();
     void RefreshPluginView(CSmpEffect* pEffect);
 
-    // Tools, zoom and grid.
-    void OnEditMove();
+    // Command states that set a check or an enable state only.
     void OnUpdateEditMove(CCmdUI* pCmdUI);
-    void OnMmMouseHand();
-    void CancelHandTool();
-    int OnUpdateMmMouseHand(CCmdUI* pCmdUI);
-    void OnMmMouseArrow();
     void OnUpdateMmMouseArrow(CCmdUI* pCmdUI);
-    OpOBJ_TYPE GetCurrEditStatus() { return m_CurrEditStatus; }
-    void OnViewZoomIn();
-    void OnViewZoomOut();
-    void OnViewNormal();
-    void OnShowViewMid();
-    void OnShowAllObj();
-    void GetShowAllAreaRect(CRect& rc);
-    void OnDrawBkGrid();
-    int OnUpdateDrawBkGrid(CCmdUI* pCmdUI);
-    void OnAutoAlign();
     int OnUpdateAutoAlign(CCmdUI*) { return 0; }
-    void OnMinAll();
-    void OnMaxAll();
-    void OnMinSelectVst();
-    void OnMaxSelectVst();
     void OnUpdateMaxAll(CCmdUI* pCmdUI);
     void OnUpdateMinAll(CCmdUI* pCmdUI);
-    void GetLPDrawTextList(CDrawTextObject** ppList);
-    void ClearAllTextList();
-    int IsDrawNewText();
+    int OnUpdateEditDelete(CCmdUI* pCmdUI);
 
     // Commands and menus.
     void OnCommand(UINT wParam, long lParam);
-    void ShowPopupMenu(CPoint windowPoint);
-    // The context menu for a window point, built but not shown.
-    void BuildPopupMenu(CPoint windowPoint, CMenu& menu);
-    void SetPopupMenu(CMenu& menu, PluginState* pState);
-    void SetLinePopupMenu(CMenu& menu);
-    void SetViewPopupMenu(CMenu& menu);
-    // The menu of a right click on a text note: edit and delete.
-    void SetNotePopupMenu(CMenu& menu);
-    void ShowNoteMenu(CPoint windowPoint);
-    void CheckPluginState(PluginState& state);
-    void OnEditSelectAll();
-    void OnEditCancelSelect();
+    void BuildPopupMenu(CPoint windowPoint, CMenu& menu) override;
     void OnEditDelete();
     void OnEditDisconnect();
     void OnEditReconnect();
@@ -163,34 +107,7 @@ public:
     int SetSideRoadState(int bBypass);
     int SetMuteState(int bMute);
     void DeleteSelectListSChannel();
-    void DeleteLinkSChannel(CSmpEffect& effect, int nID);
-    void OnEditCopy();
     void OnEditPaste();
-    void OnPluginOnLeft();
-    void OnPluginOnTop();
-    void OnPluginLevelEq();
-    void OnPluginVerEq();
-    void OnMenuSnapShots() {}
-    int GetSelectPlugCount();
-    CSmpEffect* GetOnePluginFromSelList();
-    int OnUpdateEditDisconnect(CCmdUI* pCmdUI);
-    int OnUpdateEditReconnect(CCmdUI* pCmdUI);
-    int OnUpdateEditSideRoad(CCmdUI* pCmdUI);
-    int OnUpdateEditNoSideRoad(CCmdUI* pCmdUI);
-    int OnUpdateEditMute(CCmdUI* pCmdUI);
-    int OnUpdateEditRespeak(CCmdUI* pCmdUI);
-    int OnUpdateEditMinSelect(CCmdUI* pCmdUI);
-    int OnUpdateEditMaxSelect(CCmdUI* pCmdUI);
-    int OnUpdateEditCancelSelect(CCmdUI* pCmdUI);
-    int OnUpdateEditDelete(CCmdUI* pCmdUI);
-    int OnUpdateEditSelectAll(CCmdUI* pCmdUI);
-    int OnUpdatePluginOnLeft(CCmdUI* pCmdUI);
-    int OnUpdatePluginOnTop(CCmdUI* pCmdUI);
-    int OnUpdatePluginLevelEq(CCmdUI* pCmdUI);
-    int OnUpdatePluginVerEq(CCmdUI* pCmdUI);
-    int OnUpdateMenuSnapShots(CCmdUI* pCmdUI);
-    int OnUpdateEditUndo(CCmdUI* pCmdUI);
-    int OnUpdateEditRedo(CCmdUI* pCmdUI);
 
     // Host callbacks and relinking.
     static int OnSetParamNotify(CSmpEffect* pEffect, int nIndex, float fValue);
@@ -202,45 +119,19 @@ public:
     void OnResetLinker();
     DspContext* GetDspData();
 
-    CDrawHardObjList* m_pObjList;
-    int m_bAllExpanded;
-    CWnd* m_pView;
-    int m_bDrawGrid;
-    CString m_strDragPath;
-    OpOBJ_TYPE m_CurrEditStatus;
-    HWND m_hWnd;
-    SonaferDealEntry* m_pDealEntry;
-    CPlugInList* m_pPlugInList;
-    CTessel* m_pTessel;
-    CTransform* m_pTransform;
-    int* m_pMultiLineSetting;
-    CScrollHelper* m_pScrollHelper;
     CDeviceManager* m_pDeviceManager;
     CResCountOverlay m_Overlay;
-    CPoint m_ptRButton;
-    PluginState m_State;
-    CSPluginList m_CopyList;
-    int m_CopyIdMap[COPY_ID_LIMIT];
-    CUnRedo* m_pUnRedo;
+
+protected:
+    CGraphLinkLayer* NewLinkLine() override;
+    CGraphEditState* NewEditState() override;
+    UINT TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner) override;
 
 private:
-    CSelObjList& Selection() const { return *m_pObjList->m_pSelObjList; }
-    CSmpEffect* SelectedEffect(int nIndex) const;
-    void DeletePending();
-    void InitPending(CDrawObject* pObject, OpOBJ_TYPE state);
-    void Refresh();
-    void NotifyUndoState();
-    void TrackMenu(CMenu& menu, CPoint windowPoint);
-    void AppendState(CMenu& menu, UINT nText, UINT nID, bool bGrey = false);
     void AppendBoxEntries(CMenu& menu, CSmpEffect* pEffect, int nPlugins);
     void RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op);
     template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply);
-    void AlignSelection(bool bLeft);
-    void SpreadSelection(bool bHorizontal);
-    void RecordPositions(const CArray<CPoint, CPoint>& oldPos, const CIntDataList& ids, int nKind);
-    void SetAllFolded(bool bFolded, bool bSelectedOnly);
     // The links of the selected effects (of those listed, when a list is given) and the selected
     // links leave the channel lists and the selection.
     void RemoveSelectedLinks(const std::vector<int>* pOnly);
-    bool LinkHitsSquare(const CSmpEffect& out, const SChannelAttr& end, CPoint point);
 };

@@ -94,6 +94,23 @@ CString Text(int nID)
     return psz != NULL ? CString(psz) : CString();
 }
 
+SPluginUpdate StateUpdate(const CSmpEffect& effect)
+{
+    SPluginUpdate update;
+    update.m_nPlugInID = effect.m_nPlugInID;
+    update.m_nOldBypass = effect.m_bBypass;
+    update.m_nOldDisconnect = effect.m_bDisconnected;
+    update.m_nOldMute = effect.m_bMute;
+    return update;
+}
+
+void TakeNewState(SPluginUpdate& update, const CSmpEffect& effect)
+{
+    update.m_nNewBypass = effect.m_bBypass;
+    update.m_nNewDisconnect = effect.m_bDisconnected;
+    update.m_nNewMute = effect.m_bMute;
+}
+
 const wchar_t kTitleFace[] = L"\x5B8B\x4F53";
 
 HFONT ZoomedFont(const wchar_t* pszFace, int nHeight, int nWidth)

@@ -53,6 +53,14 @@ CString FromAnsi(const char* pszText, int nMax);
 CString Text(int nID);
 // A font of the face with the height and width (pixels, already zoomed), 1 x 1 below one pixel.
 HFONT ZoomedFont(const wchar_t* pszFace, int nHeight, int nWidth);
+// The ASIO input and output nodes of the software graph (the hardware graph has none).
+inline bool IsAsioNode(int nID)
+{
+    return nID >= CSmpEffect::ASIO_INPUT_ID;
+}
+// A state change's record: the effect's flags before (StateUpdate) and after (TakeNewState).
+SPluginUpdate StateUpdate(const CSmpEffect& effect);
+void TakeNewState(SPluginUpdate& update, const CSmpEffect& effect);
 // The face name "宋体" of the box titles.
 extern const wchar_t kTitleFace[];
 } // namespace GraphKit

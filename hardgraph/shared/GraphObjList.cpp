@@ -20,3 +20,13 @@ CGraphObjList::~CGraphObjList()
     delete m_pObjList;
     m_pObjList = nullptr;
 }
+
+CGraphLinkLayer* CGraphObjList::Links() const
+{
+    return static_cast<CGraphLinkLayer*>(m_pObjList->GetAt(LINK_LAYER));
+}
+
+CGraphBoxLayer* CGraphObjList::Boxes() const
+{
+    return static_cast<CGraphBoxLayer*>(m_pObjList->GetAt(BOX_LAYER));
+}

@@ -19,4 +19,7 @@ public:
     ~CGraphObjList() override;
     CGraphObjList(const CGraphObjList&) = delete;
     CGraphObjList& operator=(const CGraphObjList&) = delete;
+
+    CGraphLinkLayer* Links() const;
+    CGraphBoxLayer* Boxes() const;
 };

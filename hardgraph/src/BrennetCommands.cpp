@@ -1,5 +1,5 @@
-// The facade's commands: the dispatcher, the context menus, the selection and state commands with
-// their undo records and relinking, alignment, and copy and paste.
+// The facade's commands: the dispatcher, the context menu, the state commands with their undo
+// records and relinking, deletion, and paste.
 #include "Brennet.h"
 #include <DeviceManager.h>
 #include <KxMicrocode.h>
@@ -11,51 +11,17 @@ namespace
 {
 enum
 {
-    TEXT_EDIT_NOTE = 69,
     TEXT_DELETE = 70,
     TEXT_RENAME = 71,
-    TEXT_UNDO = 73,
-    TEXT_REDO = 74,
-    TEXT_SELECT_ALL = 75,
-    TEXT_DISCONNECT = 76,
-    TEXT_RECONNECT = 77,
-    TEXT_BYPASS = 78,
-    TEXT_NO_BYPASS = 79,
-    TEXT_MUTE = 80,
-    TEXT_UNMUTE = 81,
-    TEXT_EXPAND = 82,
-    TEXT_COLLAPSE = 83,
-    TEXT_EDITOR_WINDOW = 534,
-    TEXT_COPY = 549,
-    TEXT_PASTE = 550,
     KIND_SOURCE = 0,
     KIND_THROUGH = 1,
     KIND_SINK = 2,
-    LEVEL_STEP = 140,
-    VERTICAL_STEP = 136,
 };
 
 // Unique IDs whose display name the effect itself decides.
 bool IsNamedByItself(int nUid)
 {
     return nUid == 273 || nUid == 274 || nUid == 275 || nUid == 8012;
-}
-
-SPluginUpdate StateUpdate(const CSmpEffect& effect)
-{
-    SPluginUpdate update;
-    update.m_nPlugInID = effect.m_nPlugInID;
-    update.m_nOldBypass = effect.m_bBypass;
-    update.m_nOldDisconnect = effect.m_bDisconnected;
-    update.m_nOldMute = effect.m_bMute;
-    return update;
-}
-
-void TakeNewState(SPluginUpdate& update, const CSmpEffect& effect)
-{
-    update.m_nNewBypass = effect.m_bBypass;
-    update.m_nNewDisconnect = effect.m_bDisconnected;
-    update.m_nNewMute = effect.m_bMute;
 }
 
 void RestoreState(CSmpEffect& effect, const SPluginUpdate& update)
@@ -82,10 +48,9 @@ static UINT TrackAtCursor(HMENU hMenu, CPoint ptScreen, HWND hOwner)
 
 CBrennet::PFN_TRACK_MENU CBrennet::s_pfnTrackMenu = &TrackAtCursor;
 
-void CBrennet::NotifyUndoState()
+UINT CBrennet::TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner)
 {
-    if (m_pUnRedo != nullptr && m_pUnRedo->GetWnd() != nullptr)
-        ::SendMessage(m_pUnRedo->GetWnd(), WM_UNDO_STATE_CHANGED, 0, 0);
+    return s_pfnTrackMenu(hMenu, ptScreen, hOwner);
 }
 
 void CBrennet::OnCommand(UINT wParam, long)
@@ -136,149 +101,12 @@ void CBrennet::OnCommand(UINT wParam, long)
 
 // ---- the selection's states
 
-void CBrennet::CheckPluginState(PluginState& state)
-{
-    state = PluginState();
-    for (int i = 0; i < Selection().GetCount(); ++i)
-    {
-        if (Selection()[i].m_nType == CSelObj::TYPE_LINK)
-        {
-            ++state.nLines;
-            continue;
-        }
-        CSmpEffect* pEffect = SelectedEffect(i);
-        if (pEffect == nullptr)
-            continue;
-        ++state.nPlugins;
-        state.pLastPlugin = pEffect;
-        if (pEffect->m_bDisconnected)
-            ++state.nDisconnect;
-        else
-        {
-            ++state.nConnect;
-            if (pEffect->m_nPortKind != KIND_SINK)
-            {
-                ++(pEffect->m_bMute ? state.nMute : state.nNoMute);
-                if (!pEffect->m_bMute && pEffect->m_nPortKind == KIND_THROUGH)
-                    ++(pEffect->m_bBypass ? state.nSidePass : state.nNoSidePass);
-            }
-        }
-        ++(pEffect->m_bUIAttrSet ? state.nMax : state.nMin);
-    }
-}
-
-int CBrennet::GetSelectPlugCount()
-{
-    int n = 0;
-    for (int i = 0; i < Selection().GetCount(); ++i)
-        n += SelectedEffect(i) != nullptr;
-    return n;
-}
-
-CSmpEffect* CBrennet::GetOnePluginFromSelList()
-{
-    for (int i = 0; i < Selection().GetCount(); ++i)
-        if (Selection()[i].m_nType == CSelObj::TYPE_EFFECT)
-            return SelectedEffect(i);
-    return nullptr;
-}
-
-static int Answer(CCmdUI* pCmdUI, bool bOn)
-{
-    if (pCmdUI != nullptr)
-        pCmdUI->Enable(bOn);
-    return bOn ? 1 : 0;
-}
-
-int CBrennet::OnUpdateEditDisconnect(CCmdUI* p) { CheckPluginState(m_State); return Answer(p, m_State.nConnect > 0); }
-int CBrennet::OnUpdateEditReconnect(CCmdUI* p) { CheckPluginState(m_State); return Answer(p, m_State.nDisconnect > 0); }
-int CBrennet::OnUpdateEditSideRoad(CCmdUI* p) { CheckPluginState(m_State); return Answer(p, m_State.nNoSidePass > 0); }
-int CBrennet::OnUpdateEditNoSideRoad(CCmdUI* p) { CheckPluginState(m_State); return Answer(p, m_State.nSidePass > 0); }
-int CBrennet::OnUpdateEditMute(CCmdUI* p) { CheckPluginState(m_State); return Answer(p, m_State.nNoMute > 0); }
-int CBrennet::OnUpdateEditRespeak(CCmdUI* p) { CheckPluginState(m_State); return Answer(p, m_State.nMute > 0); }
-int CBrennet::OnUpdateEditMinSelect(CCmdUI* p) { CheckPluginState(m_State); return Answer(p, m_State.nMax > 0); }
-int CBrennet::OnUpdateEditMaxSelect(CCmdUI* p) { CheckPluginState(m_State); return Answer(p, m_State.nMin > 0); }
-int CBrennet::OnUpdateEditCancelSelect(CCmdUI* p) { return Answer(p, Selection().GetCount() > 0); }
-int CBrennet::OnUpdatePluginOnLeft(CCmdUI* p) { return Answer(p, GetSelectPlugCount() > 1); }
-int CBrennet::OnUpdatePluginOnTop(CCmdUI* p) { return Answer(p, GetSelectPlugCount() > 1); }
-int CBrennet::OnUpdatePluginLevelEq(CCmdUI* p) { return Answer(p, GetSelectPlugCount() > 1); }
-int CBrennet::OnUpdatePluginVerEq(CCmdUI* p) { return Answer(p, GetSelectPlugCount() > 1); }
-int CBrennet::OnUpdateMenuSnapShots(CCmdUI* p) { return Answer(p, GetSelectPlugCount() == 1); }
-int CBrennet::OnUpdateEditUndo(CCmdUI* p) { return Answer(p, m_pUnRedo != nullptr && m_pUnRedo->UndoEnable()); }
-int CBrennet::OnUpdateEditRedo(CCmdUI* p) { return Answer(p, m_pUnRedo != nullptr && m_pUnRedo->RedoEnable()); }
-
 int CBrennet::OnUpdateEditDelete(CCmdUI* p)
 {
     return Answer(p, Selection().GetCount() > 0 || m_pTessel->m_pDrawTextObject->GetSelectCount() > 0);
 }
 
-int CBrennet::OnUpdateEditSelectAll(CCmdUI* p)
-{
-    int nAll = 0, nEnds = 0;
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-        if (const CSmpEffect* pEffect = m_pPlugInList->GetAt(i))
-        {
-            ++nAll;
-            nEnds += pEffect->m_ChannelList.GetCount();
-        }
-    return Answer(p, nAll > 0 && Selection().GetCount() != nAll + nEnds / 2);
-}
-
 // ---- menus
-
-void CBrennet::AppendState(CMenu& menu, UINT nText, UINT nID, bool bGrey)
-{
-    menu.AppendMenu(MF_STRING | (bGrey ? MF_GRAYED : 0), nID, GraphKit::Text((int)nText));
-}
-
-void CBrennet::SetPopupMenu(CMenu& menu, PluginState* pState)
-{
-    const PluginState& s = *pState;
-    if (s.nConnect > 0)
-        AppendState(menu, TEXT_DISCONNECT, ID_BRENNET_DISCONNECT);
-    if (s.nDisconnect > 0)
-        AppendState(menu, TEXT_RECONNECT, ID_BRENNET_RECONNECT);
-    if (s.nConnect > 0)
-    {
-        if (s.nNoMute > 0)
-        {
-            if (s.nNoSidePass > 0)
-                AppendState(menu, TEXT_BYPASS, ID_BRENNET_SIDE_ROAD);
-            if (s.nSidePass > 0)
-                AppendState(menu, TEXT_NO_BYPASS, ID_BRENNET_NO_SIDE_ROAD);
-            AppendState(menu, TEXT_MUTE, ID_BRENNET_MUTE);
-        }
-        if (s.nMute > 0)
-            AppendState(menu, TEXT_UNMUTE, ID_BRENNET_RESPEAK);
-    }
-    else
-    {
-        AppendState(menu, TEXT_BYPASS, ID_BRENNET_SIDE_ROAD, true);
-        AppendState(menu, TEXT_MUTE, ID_BRENNET_MUTE, true);
-    }
-    menu.AppendMenu(MF_SEPARATOR);
-    if (s.nPlugins == 1)
-        AppendState(menu, TEXT_EDITOR_WINDOW, ID_BRENNET_EDITOR_WINDOW);
-    AppendState(menu, TEXT_COPY, ID_BRENNET_COPY);
-    if (s.nMax > 0)
-        AppendState(menu, TEXT_COLLAPSE, ID_BRENNET_MIN_SELECT);
-    if (s.nMin > 0)
-        AppendState(menu, TEXT_EXPAND, ID_BRENNET_MAX_SELECT);
-    menu.AppendMenu(MF_SEPARATOR);
-}
-
-void CBrennet::SetLinePopupMenu(CMenu& menu)
-{
-    AppendState(menu, TEXT_DELETE, ID_BRENNET_DELETE);
-}
-
-void CBrennet::SetViewPopupMenu(CMenu& menu)
-{
-    AppendState(menu, TEXT_UNDO, ID_BRENNET_UNDO, m_pUnRedo == nullptr || !m_pUnRedo->UndoEnable());
-    AppendState(menu, TEXT_REDO, ID_BRENNET_REDO, m_pUnRedo == nullptr || !m_pUnRedo->RedoEnable());
-    AppendState(menu, TEXT_SELECT_ALL, ID_BRENNET_SELECT_ALL, m_pPlugInList->GetCount() == 0);
-    AppendState(menu, TEXT_PASTE, ID_BRENNET_PASTE, m_CopyList.GetCount() == 0);
-}
 
 void CBrennet::AppendBoxEntries(CMenu& menu, CSmpEffect* pEffect, int nPlugins)
 {
@@ -314,50 +142,7 @@ void CBrennet::BuildPopupMenu(CPoint windowPoint, CMenu& menu)
         SetViewPopupMenu(menu);
 }
 
-void CBrennet::SetNotePopupMenu(CMenu& menu)
-{
-    AppendState(menu, TEXT_EDIT_NOTE, ID_BRENNET_EDIT_NOTE);
-    AppendState(menu, TEXT_DELETE, ID_BRENNET_DELETE_NOTE);
-}
-
-void CBrennet::ShowNoteMenu(CPoint windowPoint)
-{
-    CMenu menu;
-    menu.CreatePopupMenu();
-    SetNotePopupMenu(menu);
-    TrackMenu(menu, windowPoint);
-}
-
-void CBrennet::ShowPopupMenu(CPoint windowPoint)
-{
-    CMenu menu;
-    BuildPopupMenu(windowPoint, menu);
-    TrackMenu(menu, windowPoint);
-}
-
-void CBrennet::TrackMenu(CMenu& menu, CPoint windowPoint)
-{
-    CPoint screen = windowPoint;
-    if (m_hWnd != nullptr)
-        ::ClientToScreen(m_hWnd, &screen);
-    const UINT nCommand = s_pfnTrackMenu(menu.GetSafeHmenu(), screen, m_hWnd);
-    if (nCommand != 0 && m_hWnd != nullptr)
-        ::PostMessage(m_hWnd, WM_COMMAND, nCommand, 0);
-}
-
 // ---- selection commands
-
-void CBrennet::OnEditSelectAll()
-{
-    m_pTessel->OnSelectAll();
-    Refresh();
-}
-
-void CBrennet::OnEditCancelSelect()
-{
-    m_pTessel->OnCancelSelect();
-    Refresh();
-}
 
 void CBrennet::OnEditDelete()
 {
@@ -392,7 +177,7 @@ int CBrennet::SetDisConnectState(int bDisconnect)
         CSmpEffect* pEffect = SelectedEffect(i);
         if (pEffect == nullptr || IsOldFormatOn502(*pEffect) || (pEffect->m_bDisconnected != 0) == (bDisconnect != 0))
             continue;
-        SPluginUpdate update = StateUpdate(*pEffect);
+        SPluginUpdate update = GraphKit::StateUpdate(*pEffect);
         if (!bDisconnect && pEffect->IsOutOfRamIfCaclThis())
             continue;
         pEffect->CalcDataCount(!bDisconnect);
@@ -415,7 +200,7 @@ int CBrennet::SetDisConnectState(int bDisconnect)
             line.nPeerPin = end.m_nPeerPin;
             lines.m_LineList.Add(line);
         }
-        TakeNewState(update, *pEffect);
+        GraphKit::TakeNewState(update, *pEffect);
         updates.m_PluginUpdateList.Add(update);
         nResult += bDisconnect ? nAnswer : 1;
     }
@@ -436,14 +221,14 @@ template <class ACCEPTS, class APPLY> int CBrennet::ChangeStates(ACCEPTS accepts
         CSmpEffect* pEffect = SelectedEffect(i);
         if (pEffect == nullptr || !accepts(*pEffect))
             continue;
-        SPluginUpdate update = StateUpdate(*pEffect);
+        SPluginUpdate update = GraphKit::StateUpdate(*pEffect);
         const int nAnswer = apply(*pEffect);
         if (nAnswer == 0)
         {
             RestoreState(*pEffect, update);   // the compiler did not take it: the box says so
             continue;
         }
-        TakeNewState(update, *pEffect);
+        GraphKit::TakeNewState(update, *pEffect);
         updates.m_PluginUpdateList.Add(update);
         nResult += nAnswer;
     }
@@ -517,13 +302,6 @@ void CBrennet::RemoveSelectedLinks(const std::vector<int>* pOnly)
     }
 }
 
-void CBrennet::DeleteLinkSChannel(CSmpEffect& effect, int nID)
-{
-    for (int i = effect.m_ChannelList.GetCount() - 1; i >= 0; --i)
-        if (effect.m_ChannelList[i].m_nPeerID == nID)
-            effect.m_ChannelList.RemoveAt(i);
-}
-
 static void AfterStateCommand(CBrennet& facade, int nResult)
 {
     if (nResult != 0)
@@ -538,126 +316,7 @@ void CBrennet::OnEditRespeak() { AfterStateCommand(*this, SetMuteState(0)); Refr
 
 // ---- alignment
 
-void CBrennet::RecordPositions(const CArray<CPoint, CPoint>& oldPos, const CIntDataList& ids, int nKind)
-{
-    SOBJ_DATA record;
-    record.m_nKind = nKind;
-    for (int i = 0; i < (int)ids.GetCount(); ++i)
-    {
-        const CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(ids[i]);
-        if (pEffect == nullptr)
-            continue;
-        SPluginUpdate update;
-        update.m_nPlugInID = ids[i];
-        update.m_nOldX = oldPos[i].x;
-        update.m_nOldY = oldPos[i].y;
-        update.m_nNewX = pEffect->m_x;
-        update.m_nNewY = pEffect->m_y;
-        record.m_PluginUpdateList.Add(update);
-    }
-    m_pUnRedo->SetSameDo(1);
-    m_pUnRedo->Add(&record, OP_UPDATE);
-    m_pUnRedo->SetSameDo(0);
-}
-
-void CBrennet::AlignSelection(bool bLeft)
-{
-    std::vector<CSmpEffect*> effects;
-    for (int i = 0; i < Selection().GetCount(); ++i)
-        if (CSmpEffect* pEffect = SelectedEffect(i))
-            effects.push_back(pEffect);
-    if (effects.size() < 2)
-        return;
-    int nEdge = bLeft ? effects[0]->m_x : effects[0]->m_y;
-    for (CSmpEffect* e : effects)
-        nEdge = std::min(nEdge, bLeft ? e->m_x : e->m_y);
-    CArray<CPoint, CPoint> oldPos;
-    CIntDataList ids;
-    for (CSmpEffect* e : effects)
-    {
-        oldPos.Add(CPoint(e->m_x, e->m_y));
-        ids.Add(e->m_nPlugInID);
-        (bLeft ? e->m_x : e->m_y) = nEdge;
-    }
-    RecordPositions(oldPos, ids, SOBJ_UPDATE);
-    Refresh();
-}
-
-void CBrennet::SpreadSelection(bool bHorizontal)
-{
-    std::vector<CSmpEffect*> effects;
-    for (int i = 0; i < Selection().GetCount(); ++i)
-        if (CSmpEffect* pEffect = SelectedEffect(i))
-            effects.push_back(pEffect);
-    if (effects.size() < 2)
-        return;
-    std::stable_sort(effects.begin(), effects.end(), [&](const CSmpEffect* a, const CSmpEffect* b) {
-        return bHorizontal ? a->m_x < b->m_x : a->m_y < b->m_y;
-    });
-    int nStart = bHorizontal ? effects[0]->m_x : effects[0]->m_y;
-    bHorizontal ? m_pTessel->ModigyVstOffset_X(nStart) : m_pTessel->ModigyVstOffset_Y(nStart);
-    CArray<CPoint, CPoint> oldPos;
-    CIntDataList ids;
-    for (size_t i = 0; i < effects.size(); ++i)
-    {
-        CSmpEffect* e = effects[i];
-        oldPos.Add(CPoint(e->m_x, e->m_y));
-        ids.Add(e->m_nPlugInID);
-        if (bHorizontal)
-        {
-            e->m_x = nStart + LEVEL_STEP * (int)i;
-            m_pTessel->ModigyVstOffset_Y(e->m_y);
-        }
-        else
-        {
-            e->m_y = nStart + VERTICAL_STEP * (int)i;
-            m_pTessel->ModigyVstOffset_X(e->m_x);
-        }
-    }
-    RecordPositions(oldPos, ids, SOBJ_UPDATE);
-    Refresh();
-}
-
-void CBrennet::OnPluginOnLeft() { AlignSelection(true); }
-void CBrennet::OnPluginOnTop() { AlignSelection(false); }
-void CBrennet::OnPluginLevelEq() { SpreadSelection(true); }
-void CBrennet::OnPluginVerEq() { SpreadSelection(false); }
-
 // ---- clipboard
-
-void CBrennet::OnEditCopy()
-{
-    bool bFirst = true;
-    for (int i = 0; i < Selection().GetCount(); ++i)
-    {
-        CSmpEffect* pEffect = SelectedEffect(i);
-        if (pEffect == nullptr || pEffect->m_pEffect == nullptr || pEffect->m_nPlugInID >= COPY_ID_LIMIT)
-            continue;
-        if (bFirst)
-        {
-            m_CopyList.RemoveAll();
-            memset(m_CopyIdMap, 0, sizeof(m_CopyIdMap));
-            bFirst = false;
-        }
-        SPlugin copy;
-        copy.CopyPlugin(pEffect);
-        copy.m_LineList.RemoveAll();
-        for (int j = 0; j < pEffect->m_ChannelList.GetCount(); ++j)
-        {
-            const SChannelAttr& end = pEffect->m_ChannelList[j];
-            if (!IsVstInSelectList(end.m_nPeerID))
-                continue;
-            SLINE line;
-            line.nID = pEffect->m_nPlugInID;
-            line.nPin = end.m_nPin;
-            line.nDirection = end.m_nDirection;
-            line.nPeerID = end.m_nPeerID;
-            line.nPeerPin = end.m_nPeerPin;
-            copy.m_LineList.Add(line);
-        }
-        m_CopyList.Add(copy);
-    }
-}
 
 void CBrennet::OnEditPaste()
 {

@@ -1,6 +1,5 @@
-// The facade's set-up, the level-bar thread, input routing, hit tests, placing of effects, tools and painting.
+// The facade's set-up, the level-bar thread, painting, placing of effects and their windows.
 #include "Calvex.h"
-#include <PluginLayout.h>
 #include "GraphHelpers.h"
 
 CCalvex::PFN_OPEN_WINDOW CCalvex::s_pfnOpenWindow = nullptr;
@@ -11,40 +10,26 @@ namespace
 const int kNoEditorText = 418;
 const int kCaptionText = 1;
 const VstInt32 kHasEditor = 1;
+
+const CGraphFacade::SCommandIds kCommands = {
+    ID_CALVEX_DELETE,     ID_CALVEX_DISCONNECT,  ID_CALVEX_RECONNECT,  ID_CALVEX_SIDE_ROAD,  ID_CALVEX_NO_SIDE_ROAD,
+    ID_CALVEX_MUTE,       ID_CALVEX_RESPEAK,     ID_CALVEX_EDITOR_WINDOW, ID_CALVEX_COPY,    ID_CALVEX_PASTE,
+    ID_CALVEX_MIN_SELECT, ID_CALVEX_MAX_SELECT,  ID_CALVEX_UNDO,       ID_CALVEX_REDO,       ID_CALVEX_SELECT_ALL,
+    ID_CALVEX_EDIT_NOTE,  ID_CALVEX_DELETE_NOTE};
 } // namespace
 
-CCalvex::CCalvex()
-    : m_pObjList(new CDrawSoftObjList), m_bAllExpanded(0), m_pView(nullptr),
-      m_bDrawGrid(CSettingConfig::m_ConfigData.m_DrawGridFlag), m_CurrEditStatus(OP_OBJ_IDLE), m_hWnd(nullptr),
-      m_pPlugInList(nullptr), m_pTessel(new CTessel), m_pTransform(nullptr), m_pMultiLineSetting(nullptr),
-      m_pUnRedo(nullptr), m_pScrollHelper(nullptr), m_ptRButton(0, 0), m_State(), m_pDealEntry(nullptr)
-{
-    memset(m_CopyIdMap, 0, sizeof(m_CopyIdMap));
-}
+CCalvex::CCalvex() : CGraphFacade(new CDrawSoftObjList, kCommands) {}
 
 // The level-bar thread ends first: it reads the graph that the canvas shows.
 CCalvex::~CCalvex()
 {
     OnClose();
-    delete m_pObjList;
-    DeletePending();
-    delete m_pTessel;
-    m_CopyList.RemoveAll();
 }
 
 void CCalvex::Init(SonaferDealEntry* pDealEntry, CPlugInList* pPlugInList, CTransform* pTransform, CWnd* pView,
                    int* pMultiLineSetting, CUnRedo* pUnRedo, CScrollHelper* pScrollHelper)
 {
-    m_pView = pView;
-    m_hWnd = pView != nullptr ? pView->GetSafeHwnd() : nullptr;
-    m_pDealEntry = pDealEntry;
-    m_pTransform = pTransform;
-    m_pPlugInList = pPlugInList;
-    m_pMultiLineSetting = pMultiLineSetting;
-    m_pUnRedo = pUnRedo;
-    m_pScrollHelper = pScrollHelper;
-    m_pObjList->InitScrollHelperData(pScrollHelper);
-    m_pTessel->InitTessel(m_hWnd, pPlugInList, pTransform, m_pObjList, &m_CurrEditStatus, pUnRedo, pScrollHelper);
+    InitCanvas(pDealEntry, pPlugInList, pTransform, pView, pMultiLineSetting, pUnRedo, pScrollHelper);
     m_Spectrum.InitSpectrumData(pDealEntry, pPlugInList, pTransform, m_hWnd);
 }
 
@@ -75,246 +60,26 @@ void CCalvex::CloseSpectrum()
     OnClose();
 }
 
-void CCalvex::Refresh()
-{
-    if (m_hWnd != nullptr && m_pTransform != nullptr)
-        ::InvalidateRect(m_hWnd, m_pTransform->PhyToLog(m_pTransform->GetPhyRect()), TRUE);
-}
-
-CSmpEffect* CCalvex::SelectedEffect(int nIndex) const
-{
-    const CSelObj& sel = Selection()[nIndex];
-    return sel.m_nType == CSelObj::TYPE_EFFECT && m_pPlugInList != nullptr ? m_pPlugInList->GetPlugInByID(sel.m_nPlugInID)
-                                                                           : nullptr;
-}
-
-CSmpEffect* CCalvex::SelectedPlugin(int nIndex) const
-{
-    CSmpEffect* pEffect = SelectedEffect(nIndex);
-    return pEffect != nullptr && pEffect->m_nPlugInID < CSmpEffect::ASIO_INPUT_ID ? pEffect : nullptr;
-}
-
 // ---- the pending object
-
-void CCalvex::DeletePending()
-{
-    delete m_pTessel->m_pInsertObj;
-    m_pTessel->m_pInsertObj = nullptr;
-}
-
-void CCalvex::InitPending(CDrawObject* pObject, OpOBJ_TYPE state)
-{
-    m_pTessel->m_pInsertObj = pObject;
-    m_CurrEditStatus = state;
-    pObject->Init(&m_CurrEditStatus, m_hWnd, m_pDealEntry, m_pPlugInList, m_pTransform, m_pUnRedo,
-                  m_pObjList->m_pSelObjList, m_pScrollHelper);
-    if (m_pMultiLineSetting != nullptr)
-        pObject->InitOnceDrawMultiLineSetting(*m_pMultiLineSetting);
-}
-
-void CCalvex::DrawLinkLine()
-{
-    DeletePending();
-    InitPending(new CDrawLinkLine, OP_OBJ_LINE);
-}
 
 void CCalvex::DragAndPaintSoftPlugIn(const wchar_t* pszPath, const wchar_t* pszName)
 {
-    DeletePending();
-    CDrawPlugIn* pBox = new CDrawPlugIn;
-    m_strDragPath = pszPath != nullptr ? pszPath : L"";
-    pBox->InitPlugInPath(pszPath, pszName);
-    InitPending(pBox, OP_OBJ_INSERT);
+    StartDragIn(new CDrawPlugIn, pszPath, pszName);
+}
+
+CGraphLinkLayer* CCalvex::NewLinkLine()
+{
+    return new CDrawLinkLine;
+}
+
+CGraphEditState* CCalvex::NewEditState()
+{
+    return new CDealPlugInGraph(this);
 }
 
 // ---- input
 
-// Held on the keyboard now, or in the state the thread's messages carry.
-static bool IsKeyHeld(int vk)
-{
-    return ::GetAsyncKeyState(vk) < 0 || ::GetKeyState(vk) < 0;
-}
-
-void CCalvex::OnMouseMove(UINT nFlags, CPoint point) { m_pTessel->OnMouseMove(nFlags, point); }
-void CCalvex::OnLButtonUp(UINT nFlags, CPoint point) { m_pTessel->OnLButtonUp(nFlags, point); }
-void CCalvex::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { m_pTessel->OnKeyDown(nChar, nRepCnt, nFlags); }
-void CCalvex::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) { m_pTessel->OnKeyUp(nChar, nRepCnt, nFlags); }
-void CCalvex::OnMouseWheel(UINT nFlags, short zDelta, CPoint point) { m_pTessel->OnMouseWheel(nFlags, zDelta, point); }
-
-void CCalvex::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    if (m_CurrEditStatus == OP_OBJ_HAND || IsNeedDrawLinkLine(point))
-    {
-        m_pTessel->OnLButtonDown(nFlags, point);
-        return;
-    }
-    DeletePending();
-    CEditStatusDealEntry& entry = m_pTessel->m_EditStatusDealEntry;
-    delete entry.m_pCurDeal;
-    entry.m_pCurDeal = nullptr;
-    const bool bKeys = IsKeyHeld(VK_CONTROL) || IsKeyHeld(VK_SHIFT);
-    if (IsNeedEditDealVst(point) && !bKeys)
-    {
-        CDealPlugInGraph* pDeal = new CDealPlugInGraph(this);
-        entry.m_pCurDeal = pDeal;
-        pDeal->Init(m_hWnd, m_pPlugInList, m_pTessel);
-        pDeal->InitEditStatusDeal(m_hWnd, m_pTransform, m_pObjList, &m_CurrEditStatus, m_pUnRedo, m_pScrollHelper);
-    }
-    m_pTessel->OnLButtonDown(nFlags, point);
-}
-
-void CCalvex::OnLButtonDblClk(UINT nFlags, CPoint point)
-{
-    m_pTessel->m_bEditTextOnDblClk = !IsNeedEditDealVst(point);
-    m_pTessel->OnLButtonDblClk(nFlags, point);
-}
-
-void CCalvex::OnRButtonUp(UINT nFlags, CPoint windowPoint)
-{
-    const CPoint point = m_pTransform->LogToPhy(windowPoint);
-    CDrawTextObject* pNotes = m_pTessel->m_pDrawTextObject;
-    if (IsNeedEditDealVst(point) || m_pTessel->m_pObjList == nullptr)
-        pNotes->CancelSelect();
-    else
-    {
-        m_ptRButton = windowPoint;
-        const UINT nHit = pNotes->OnRButtonUp(nFlags, windowPoint);
-        Refresh();
-        if (nHit == 2)
-        {
-            Selection().CancleSelect();
-            ShowNoteMenu(windowPoint);
-            return;
-        }
-    }
-    const bool bPending = m_pTessel->m_pInsertObj != nullptr &&
-                          (m_CurrEditStatus == OP_OBJ_INSERT || m_CurrEditStatus == OP_OBJ_LINE);
-    if (m_CurrEditStatus == OP_OBJ_MOVE || m_CurrEditStatus == OP_OBJ_HAND || bPending)
-    {
-        m_pTessel->OnRButtonUp(nFlags, point);
-        if (m_CurrEditStatus == OP_OBJ_HAND)
-            return;
-    }
-    ShowPopupMenu(windowPoint);
-}
-
 // ---- hit tests
-
-int CCalvex::IsPtInPlugInChannel(const CSmpEffect& effect, CPoint point)
-{
-    if (!effect.m_bUIAttrSet)
-        return 0;
-    for (int i = 0; i < (int)effect.m_InputPins.GetCount(); ++i)
-    {
-        const int px = effect.m_x + effect.m_InputPins[i].x, py = effect.m_y + effect.m_InputPins[i].y;
-        if (CRect(px, py - CDrawLinkLine::PORT_HALF, px + CDrawLinkLine::PORT_LENGTH, py + CDrawLinkLine::PORT_HALF).PtInRect(point))
-            return 1;
-    }
-    for (int i = 0; i < (int)effect.m_OutputPins.GetCount(); ++i)
-    {
-        const int px = effect.m_x + effect.m_OutputPins[i].x, py = effect.m_y + effect.m_OutputPins[i].y;
-        if (CRect(px - CDrawLinkLine::PORT_LENGTH, py - CDrawLinkLine::PORT_HALF, px, py + CDrawLinkLine::PORT_HALF).PtInRect(point))
-            return 1;
-    }
-    return 0;
-}
-
-int CCalvex::IsNeedDrawLinkLine(CPoint point)
-{
-    for (int i = m_pPlugInList->GetCount() - 1; i >= 0; --i)
-    {
-        const CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
-        if (pEffect == nullptr || !IsPtInPlugInChannel(*pEffect, point))
-            continue;
-        Selection().CancleSelect();
-        DrawLinkLine();
-        return 1;
-    }
-    return 0;
-}
-
-int CCalvex::IsPtInPlugIn(const CSmpEffect& effect, CPoint point)
-{
-    return GraphKit::HitRect(effect).PtInRect(point);
-}
-
-int CCalvex::IsNeedEditDealVst(CPoint point)
-{
-    for (int i = m_pPlugInList->GetCount() - 1; i >= 0; --i)
-        if (const CSmpEffect* pEffect = m_pPlugInList->GetAt(i))
-            if (IsPtInPlugIn(*pEffect, point))
-                return 1;
-    return 0;
-}
-
-int CCalvex::IsVstInSelectList(int nID)
-{
-    return Selection().IsPluginSelected(nID);
-}
-
-CSmpEffect* CCalvex::IsRClickOnVst(CPoint point)
-{
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-    {
-        CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
-        if (pEffect == nullptr || !IsPtInPlugIn(*pEffect, point))
-            continue;
-        if (!IsVstInSelectList(pEffect->m_nPlugInID))
-        {
-            Selection().Add(CSelObj::Effect(pEffect->m_nPlugInID));
-            Refresh();
-        }
-        return pEffect;
-    }
-    return nullptr;
-}
-
-// The output end is where the link is painted, at the box's right edge.
-bool CCalvex::LinkHitsSquare(const CSmpEffect& out, const SChannelAttr& end, CPoint point)
-{
-    const CSmpEffect* pPeer = m_pPlugInList->GetPlugInByID(end.m_nPeerID);
-    if (pPeer == nullptr || (!out.m_bUIAttrSet && !pPeer->m_bUIAttrSet))
-        return false;
-    const CPoint from = GraphKit::LinkEnd(out, true, end.m_nPin);
-    const CPoint to = GraphKit::LinkEnd(*pPeer, false, end.m_nPeerPin);
-    return CLineUtils(from, to).IsInside(point.x - 6, point.y - 6, point.x + 6, point.y + 6) == 1;
-}
-
-int CCalvex::IsRClickOnLine(CPoint point)
-{
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-    {
-        const CSmpEffect* pOut = m_pPlugInList->GetAt(i);
-        for (int j = 0; pOut != nullptr && j < pOut->m_ChannelList.GetCount(); ++j)
-        {
-            const SChannelAttr& end = pOut->m_ChannelList[j];
-            if (end.m_nDirection != 1 || !LinkHitsSquare(*pOut, end, point) ||
-                m_pObjList->LinkLayer()->IsChannelInSelectList(end))
-                continue;
-            Selection().Add(CSelObj(pOut->m_nPlugInID, CSelObj::TYPE_LINK, 1, end.m_nPin, end.m_nPeerID, end.m_nPeerPin));
-            Refresh();
-            return 1;
-        }
-    }
-    return 0;
-}
-
-int CCalvex::IsPointAtSelectObj(CPoint point)
-{
-    for (int i = 0; i < Selection().GetCount(); ++i)
-    {
-        const CSelObj& sel = Selection()[i];
-        const CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(sel.m_nPlugInID);
-        if (pEffect == nullptr)
-            continue;
-        if (sel.m_nType == CSelObj::TYPE_EFFECT && IsPtInPlugIn(*pEffect, point))
-            return 1;
-        if (sel.m_nType == CSelObj::TYPE_LINK &&
-            LinkHitsSquare(*pEffect, SChannelAttr(1, sel.m_nPin, sel.m_nPeerID, sel.m_nPeerPin), point))
-            return 1;
-    }
-    return 0;
-}
 
 // ---- placing effects and their windows
 
@@ -349,25 +114,6 @@ int CCalvex::ShowPluginDlg(CSmpEffect* pEffect)
     return s_pfnOpenWindow != nullptr ? s_pfnOpenWindow(pEffect, m_hWnd, m_pUnRedo) : 0;
 }
 
-void CCalvex::ClosePlugInDlg()
-{
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-        if (CSmpEffect* pEffect = m_pPlugInList->GetAt(i))
-            if (pEffect->m_hEditorWnd != nullptr && ::IsWindow(pEffect->m_hEditorWnd))
-                ::DestroyWindow(pEffect->m_hEditorWnd);
-}
-
-void CCalvex::SwitchPlugInShowState()
-{
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-    {
-        CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
-        if (pEffect == nullptr || pEffect->m_hEditorWnd == nullptr || ::IsIconic(pEffect->m_hEditorWnd))
-            continue;
-        ::ShowWindow(pEffect->m_hEditorWnd, ::IsWindowVisible(pEffect->m_hEditorWnd) ? SW_HIDE : SW_SHOW);
-    }
-}
-
 void CCalvex::RefreshPluginView(CSmpEffect* pEffect)
 {
     for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
@@ -378,13 +124,7 @@ void CCalvex::RefreshPluginView(CSmpEffect* pEffect)
     }
 }
 
-// ---- tools, zoom and grid
-
-void CCalvex::OnEditMove()
-{
-    DeletePending();
-    m_pTessel->OnSymMove();
-}
+// ---- command states
 
 int CCalvex::OnUpdateEditMove(CCmdUI* pCmdUI)
 {
@@ -392,164 +132,8 @@ int CCalvex::OnUpdateEditMove(CCmdUI* pCmdUI)
     return m_CurrEditStatus == OP_OBJ_MOVE;
 }
 
-void CCalvex::OnMmMouseHand()
-{
-    DeletePending();
-    m_pTessel->OnMmMouseHand();
-}
-
-void CCalvex::CancelHandTool()
-{
-    if (m_CurrEditStatus == OP_OBJ_HAND)
-        m_pTessel->OnMmMouseHand();
-}
-
-int CCalvex::OnUpdateMmMouseHand(CCmdUI*) { return m_CurrEditStatus == OP_OBJ_HAND; }
-
-void CCalvex::OnMmMouseArrow()
-{
-    DeletePending();
-    m_CurrEditStatus = OP_OBJ_IDLE;
-}
-
 int CCalvex::OnUpdateMmMouseArrow(CCmdUI*)
 {
     return m_CurrEditStatus == OP_OBJ_IDLE;
 }
 
-void CCalvex::OnViewZoomIn() { m_pTessel->OnZoomIn(); }
-void CCalvex::OnViewZoomOut() { m_pTessel->OnZoomOut(); }
-void CCalvex::OnViewNormal() { m_pTessel->OnRestoreShow(); }
-
-void CCalvex::OnShowViewMid()
-{
-    if (m_pPlugInList->GetCount() > 0)
-        m_pTessel->OnShowViewMid();
-}
-
-void CCalvex::GetShowAllAreaRect(CRect& rc)
-{
-    m_pTessel->GetShowAllAreaRect(rc);
-}
-
-void CCalvex::OnShowAllObj()
-{
-    CRect rc;
-    if (m_pPlugInList->GetCount() == 0)
-        return;
-    GetShowAllAreaRect(rc);
-    m_pTessel->OnShowAllObj(rc);
-}
-
-void CCalvex::OnDrawBkGrid()
-{
-    m_bDrawGrid = !m_bDrawGrid;
-    CSettingConfig::m_ConfigData.m_DrawGridFlag = m_bDrawGrid;
-    m_pTessel->OnDrawBkGrid(m_bDrawGrid);
-    Refresh();
-}
-
-int CCalvex::OnUpdateDrawBkGrid(CCmdUI*)
-{
-    m_bDrawGrid = CSettingConfig::m_ConfigData.m_DrawGridFlag;
-    m_pTessel->OnDrawBkGrid(m_bDrawGrid);
-    return m_bDrawGrid;
-}
-
-void CCalvex::OnAutoAlign()
-{
-    if (!m_bDrawGrid)
-        return;
-    CArray<CPoint, CPoint> oldPos;
-    CIntDataList ids;
-    bool bMoved = false;
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-    {
-        CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
-        if (pEffect == nullptr)
-            continue;
-        oldPos.Add(CPoint(pEffect->m_x, pEffect->m_y));
-        ids.Add(pEffect->m_nPlugInID);
-        CPoint at(pEffect->m_x, pEffect->m_y);
-        m_pTessel->ModigyVstOffset(at);
-        bMoved = bMoved || at != CPoint(pEffect->m_x, pEffect->m_y);
-        pEffect->m_x = at.x;
-        pEffect->m_y = at.y;
-    }
-    if (bMoved)
-        RecordPositions(oldPos, ids, SOBJ_MOVE);
-    Refresh();
-}
-
-void CCalvex::OnWholeAdjustPostion()
-{
-    if (m_pPlugInList->GetCount() < 2)
-        return;
-    CArray<CPoint, CPoint> oldPos;
-    CIntDataList ids;
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-        if (const CSmpEffect* pEffect = m_pPlugInList->GetAt(i))
-        {
-            oldPos.Add(CPoint(pEffect->m_x, pEffect->m_y));
-            ids.Add(pEffect->m_nPlugInID);
-        }
-    CPluginLayout(m_pPlugInList, m_hWnd).Layout();
-    bool bMoved = false;
-    for (int i = 0; i < (int)ids.GetCount(); ++i)
-        if (const CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(ids[i]))
-            bMoved = bMoved || CPoint(pEffect->m_x, pEffect->m_y) != oldPos[i];
-    if (bMoved)
-        RecordPositions(oldPos, ids, SOBJ_MOVE);
-    if (m_hWnd != nullptr)
-        ::InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-void CCalvex::SetAllFolded(bool bFolded, bool bSelectedOnly)
-{
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-        if (CSmpEffect* pEffect = m_pPlugInList->GetAt(i))
-            if (!bSelectedOnly || IsVstInSelectList(pEffect->m_nPlugInID))
-                pEffect->m_bUIAttrSet = bFolded ? 0 : 1;
-    Refresh();
-}
-
-void CCalvex::OnMinAll() { SetAllFolded(true, false); }
-void CCalvex::OnMaxAll() { SetAllFolded(false, false); }
-void CCalvex::OnMinSelectVst() { SetAllFolded(true, true); }
-void CCalvex::OnMaxSelectVst() { SetAllFolded(false, true); }
-
-// Enabled while some box is in the other state; also notes whether every box is expanded.
-static int UpdateFoldCommand(CPlugInList* pList, CCmdUI* pCmdUI, bool bExpand, int& bAllExpanded)
-{
-    int nExpanded = 0, nCount = 0;
-    for (int i = 0; i < pList->GetCount(); ++i)
-        if (const CSmpEffect* pEffect = pList->GetAt(i))
-        {
-            ++nCount;
-            nExpanded += pEffect->m_bUIAttrSet != 0;
-        }
-    bAllExpanded = nCount > 0 && nExpanded == nCount;
-    const bool bEnable = nCount > 0 && (bExpand ? nExpanded < nCount : nExpanded > 0);
-    if (pCmdUI != nullptr)
-        pCmdUI->Enable(bEnable);
-    return bEnable ? 1 : 0;
-}
-
-int CCalvex::OnUpdateMaxAll(CCmdUI* pCmdUI) { return UpdateFoldCommand(m_pPlugInList, pCmdUI, true, m_bAllExpanded); }
-int CCalvex::OnUpdateMinAll(CCmdUI* pCmdUI) { return UpdateFoldCommand(m_pPlugInList, pCmdUI, false, m_bAllExpanded); }
-
-void CCalvex::GetLPDrawTextList(CDrawTextObject** ppList)
-{
-    if (ppList != nullptr)
-        *ppList = m_pTessel->m_pDrawTextObject;
-}
-
-void CCalvex::ClearAllTextList()
-{
-    m_pTessel->m_pDrawTextObject->m_TextList.RemoveAll();
-}
-
-int CCalvex::IsDrawNewText()
-{
-    return m_pTessel->m_pDrawTextObject != nullptr ? m_pTessel->m_pDrawTextObject->m_bDrawNewText : 0;
-}

@@ -132,8 +132,8 @@ TEST_F(SoftChainTest, CanvasMenuAsksForTheMicrophoneType)
         UINT nID;     // 0: no microphone entry
         int nText;
     };
-    const SMic cases[] = {{0, 0, 0}, {1, ID_CALVEX_MIC_BOOST, 532}, {2, ID_CALVEX_MIC_SETTINGS, 531},
-                          {3, ID_CALVEX_MIC_SETTINGS, 531}, {4, 0, 0}};
+    const SMic cases[] = {{0, 0, 0}, {1, ID_CALVEX_MIC_TYPE_3, 532}, {2, ID_CALVEX_MIC_TYPE_1, 531},
+                          {3, ID_CALVEX_MIC_TYPE_1, 531}, {4, 0, 0}};
     int x = 100;
     for (const SMic& c : cases)
     {
