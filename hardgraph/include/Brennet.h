@@ -126,6 +126,7 @@ protected:
     CGraphLinkLayer* NewLinkLine() override;
     CGraphEditState* NewEditState() override;
     UINT TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner) override;
+    int OpenPluginWindow(CSmpEffect* pEffect) override;
 
 private:
     void AppendBoxEntries(CMenu& menu, CSmpEffect* pEffect, int nPlugins);

@@ -56,6 +56,33 @@ CGraphFacade::~CGraphFacade()
     m_CopyList.RemoveAll();
 }
 
+UINT CGraphFacade::TrackAtCursor(HMENU hMenu, CPoint ptScreen, HWND hOwner)
+{
+    return (UINT)::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, 0,
+                                  hOwner, nullptr);
+}
+
+void CGraphFacade::EditNoteAtRButton()
+{
+    if (m_pTessel->m_pDrawTextObject != nullptr)
+        m_pTessel->m_pDrawTextObject->OnEditText(m_ptRButton);
+}
+
+void CGraphFacade::DeleteSelectedNotes()
+{
+    m_pUnRedo->SetSameDo(1);
+    m_pTessel->m_pDrawTextObject->DeleteTextObj();
+    m_pUnRedo->SetSameDo(0);
+    Refresh();
+}
+
+void CGraphFacade::OpenLastSelectedWindow()
+{
+    CheckPluginState(m_State);
+    if (m_State.pLastPlugin != nullptr)
+        OpenPluginWindow(m_State.pLastPlugin);
+}
+
 void CGraphFacade::InitCanvas(SonaferDealEntry* pDealEntry, CPlugInList* pPlugInList, CTransform* pTransform, CWnd* pView,
                               int* pMultiLineSetting, CUnRedo* pUnRedo, CScrollHelper* pScrollHelper)
 {

@@ -33,6 +33,9 @@ public:
             nMinSelect, nMaxSelect, nUndo, nRedo, nSelectAll, nEditNote, nDeleteNote;
     };
 
+    // The menu's own tracking; it sends its command to the owner, as a menu owned by the view does.
+    static UINT TrackAtCursor(HMENU hMenu, CPoint ptScreen, HWND hOwner);
+
     CGraphFacade(CGraphObjList* pObjList, const SCommandIds& ids);
     virtual ~CGraphFacade();
     CGraphFacade(const CGraphFacade&) = delete;
@@ -155,6 +158,13 @@ protected:
     virtual CGraphEditState* NewEditState() = 0;
     // Shows a menu at a screen point; the command chosen, 0 for none.
     virtual UINT TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner) = 0;
+    // Opens the effect's plug-in window, owned by the view, with the undo history.
+    virtual int OpenPluginWindow(CSmpEffect* pEffect) = 0;
+
+    // The commands on text notes and the editor-window entry.
+    void EditNoteAtRButton();
+    void DeleteSelectedNotes();
+    void OpenLastSelectedWindow();
 
     // Binds the canvas to the view's window and data.
     void InitCanvas(SonaferDealEntry* pDealEntry, CPlugInList* pPlugInList, CTransform* pTransform, CWnd* pView,

@@ -99,7 +99,7 @@ int CBrennet::ShowPluginDlg(CSmpEffect* pEffect)
         CHardMessageBox::Show(m_hWnd, GraphKit::Text(kNoEditorText), MB_ICONEXCLAMATION);
         return 0;
     }
-    return s_pfnOpenWindow != nullptr ? s_pfnOpenWindow(pEffect, m_hWnd, m_pUnRedo) : 0;
+    return OpenPluginWindow(pEffect);
 }
 
 void CBrennet::RefreshPluginView(CSmpEffect* pEffect)

@@ -39,18 +39,16 @@ bool IsOldFormatOn502(const CSmpEffect& effect)
 }
 } // namespace
 
-// The menu sends its command to the view, as a menu owned by the view does.
-static UINT TrackAtCursor(HMENU hMenu, CPoint ptScreen, HWND hOwner)
-{
-    return (UINT)::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, 0,
-                                  hOwner, nullptr);
-}
-
-CBrennet::PFN_TRACK_MENU CBrennet::s_pfnTrackMenu = &TrackAtCursor;
+CBrennet::PFN_TRACK_MENU CBrennet::s_pfnTrackMenu = &CGraphFacade::TrackAtCursor;
 
 UINT CBrennet::TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner)
 {
     return s_pfnTrackMenu(hMenu, ptScreen, hOwner);
+}
+
+int CBrennet::OpenPluginWindow(CSmpEffect* pEffect)
+{
+    return s_pfnOpenWindow != nullptr ? s_pfnOpenWindow(pEffect, m_hWnd, m_pUnRedo) : 0;
 }
 
 void CBrennet::OnCommand(UINT wParam, long)
@@ -60,21 +58,9 @@ void CBrennet::OnCommand(UINT wParam, long)
     case ID_BRENNET_COPY: OnEditCopy(); return;
     case ID_BRENNET_PASTE: OnEditPaste(); return;
     case ID_BRENNET_RENAME: return;
-    case ID_BRENNET_EDIT_NOTE:
-        if (m_pTessel->m_pDrawTextObject != nullptr)
-            m_pTessel->m_pDrawTextObject->OnEditText(m_ptRButton);
-        return;
-    case ID_BRENNET_DELETE_NOTE:
-        m_pUnRedo->SetSameDo(1);
-        m_pTessel->m_pDrawTextObject->DeleteTextObj();
-        m_pUnRedo->SetSameDo(0);
-        Refresh();
-        return;
-    case ID_BRENNET_EDITOR_WINDOW:
-        CheckPluginState(m_State);
-        if (m_State.pLastPlugin != nullptr && s_pfnOpenWindow != nullptr)
-            s_pfnOpenWindow(m_State.pLastPlugin, m_hWnd, m_pUnRedo);
-        return;
+    case ID_BRENNET_EDIT_NOTE: EditNoteAtRButton(); return;
+    case ID_BRENNET_DELETE_NOTE: DeleteSelectedNotes(); return;
+    case ID_BRENNET_EDITOR_WINDOW: OpenLastSelectedWindow(); return;
     case ID_BRENNET_DISCONNECT_DEVICE:
         if (m_pDeviceManager != nullptr)
             m_pDeviceManager->DisconnectDevice();

@@ -111,7 +111,7 @@ int CCalvex::ShowPluginDlg(CSmpEffect* pEffect)
         s_pfnMessageBox(nullptr, GraphKit::Text(kNoEditorText), GraphKit::Text(kCaptionText), MB_ICONWARNING);
         return 0;
     }
-    return s_pfnOpenWindow != nullptr ? s_pfnOpenWindow(pEffect, m_hWnd, m_pUnRedo) : 0;
+    return OpenPluginWindow(pEffect);
 }
 
 void CCalvex::RefreshPluginView(CSmpEffect* pEffect)

@@ -25,18 +25,16 @@ bool IsNode(int nID)
 }
 } // namespace
 
-// The menu sends its command to the view, as a menu owned by the view does.
-static UINT TrackAtCursor(HMENU hMenu, CPoint ptScreen, HWND hOwner)
-{
-    return (UINT)::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, 0,
-                                  hOwner, nullptr);
-}
-
-CCalvex::PFN_TRACK_MENU CCalvex::s_pfnTrackMenu = &TrackAtCursor;
+CCalvex::PFN_TRACK_MENU CCalvex::s_pfnTrackMenu = &CGraphFacade::TrackAtCursor;
 
 UINT CCalvex::TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner)
 {
     return s_pfnTrackMenu(hMenu, ptScreen, hOwner);
+}
+
+int CCalvex::OpenPluginWindow(CSmpEffect* pEffect)
+{
+    return s_pfnOpenWindow != nullptr ? s_pfnOpenWindow(pEffect, m_hWnd, m_pUnRedo) : 0;
 }
 
 // Every command but the copy, the paste, the rename, the notes and the editor window tells the
@@ -48,21 +46,9 @@ int CCalvex::OnCommand(UINT wParam, long)
     case ID_CALVEX_COPY: OnEditCopy(); return 1;
     case ID_CALVEX_PASTE: OnEditPaste(); return 1;
     case ID_CALVEX_RENAME: OnEditReName(); return 1;
-    case ID_CALVEX_EDIT_NOTE:
-        if (m_pTessel->m_pDrawTextObject != nullptr)
-            m_pTessel->m_pDrawTextObject->OnEditText(m_ptRButton);
-        return 1;
-    case ID_CALVEX_DELETE_NOTE:
-        m_pUnRedo->SetSameDo(1);
-        m_pTessel->m_pDrawTextObject->DeleteTextObj();
-        m_pUnRedo->SetSameDo(0);
-        Refresh();
-        return 1;
-    case ID_CALVEX_EDITOR_WINDOW:
-        CheckPluginState(m_State);
-        if (m_State.pLastPlugin != nullptr && s_pfnOpenWindow != nullptr)
-            s_pfnOpenWindow(m_State.pLastPlugin, m_hWnd, m_pUnRedo);
-        return 1;
+    case ID_CALVEX_EDIT_NOTE: EditNoteAtRButton(); return 1;
+    case ID_CALVEX_DELETE_NOTE: DeleteSelectedNotes(); return 1;
+    case ID_CALVEX_EDITOR_WINDOW: OpenLastSelectedWindow(); return 1;
     case ID_CALVEX_DELETE: OnEditDelete(); break;
     case ID_CALVEX_NO_SIDE_ROAD: OnEditNoSideRoad(); break;
     case ID_CALVEX_MIN_SELECT: OnMinSelectVst(); break;

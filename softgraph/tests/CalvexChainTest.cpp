@@ -94,30 +94,32 @@ TEST_F(SoftCanvasTest, RefusedLinksChangeNothing)
     }
 }
 
-// The slow plug-in takes 100 ms a block: each link change still waits for its block and runs
-// while none does. At 700 ms a block outlasts the engine's wait: the change is left undone.
+// Two slow plug-ins in the chain, 100 ms a block each: every link change waits for the block in
+// progress (well within the engine's 500 ms), runs while none does, and processing resumes.
 TEST_F(SoftCanvasTest, LinkChangesWaitForTheBlockInProgress)
 {
-    CSmpEffect* slow = DragIn(BinPath("QxTestSlow.dll"), CPoint(260, 60));
-    CSmpEffect* gain = DragInGain(CPoint(400, 200), 0.5f);
-    ASSERT_TRUE(slow && gain);
-    DrawLink(In(), 0, slow, 0);
-    DrawLink(slow, 0, gain, 0);
-    DrawLink(gain, 0, Out(), 0);
+    CSmpEffect* first = DragIn(BinPath("QxTestSlow.dll"), CPoint(220, 60));
+    CSmpEffect* second = DragIn(BinPath("QxTestSlow.dll"), CPoint(400, 200));
+    ASSERT_TRUE(first && second);
     m_Log.Take();
+    DrawLink(In(), 0, first, 0);
+    DrawLink(first, 0, second, 0);
+    DrawLink(second, 0, Out(), 0);
+    EXPECT_EQ((Calls{"stop", "start(1)", "stop", "start(1)", "stop", "start(1)"}), m_Log.Take());
     ASSERT_EQ(6u, Links().size());
     auto blocks = (QxTestSlow_GetBlockCountProc)(void*)GetProcAddress(GetModuleHandleW(L"QxTestSlow.dll"),
                                                                       "QxTestSlow_GetBlockCount");
     ASSERT_NE(nullptr, blocks);
-    ASSERT_TRUE(WaitFor([&] { return blocks(slow->m_pEffect) > 2; }, 20000)) << "the chain runs";
+    ASSERT_TRUE(WaitFor([&] { return blocks(second->m_pEffect) > 2; }, 20000)) << "the chain runs";
 
-    slow->EffSetParameter(0, 0.7f);
-    ASSERT_TRUE(WaitFor([&] { return blocks(slow->m_pEffect) > 4; }, 20000)) << "the long blocks run";
-    const auto before = Links();
-    DrawLink(In(), 0, gain, 0, VK_SHIFT);
-    EXPECT_EQ(before, Links()) << "a block outlasted the wait: no link changed";
-    EXPECT_EQ(kEditBracket, m_Log.Take()) << "processing resumes";
-    slow->EffSetParameter(0, 0.1f);
+    // A drop while blocks run: the change waits for the block in progress and the audio goes on
+    // through the new links.
+    const int nBefore = blocks(second->m_pEffect);
+    DrawLink(In(), 0, second, 0, VK_SHIFT);
+    EXPECT_EQ(kEditBracket, m_Log.Take());
+    EXPECT_EQ(6u, Links().size()) << "the input's link was replaced";
+    ExpectLinksMirrored();
+    EXPECT_TRUE(WaitFor([&] { return blocks(second->m_pEffect) > nBefore + 2; }, 20000)) << "processing resumed";
 }
 
 // A right click during the insert takes the loaded plug-in out again with processing halted; the

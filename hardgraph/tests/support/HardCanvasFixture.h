@@ -13,6 +13,7 @@
 
 #include "DownloadFixture.h"
 #include "HardCanvasHost.h"
+#include "MenuReader.h"
 #include "QxTestKxControl.h"
 #include "RealMouse.h"
 
@@ -27,19 +28,6 @@ struct KxSpec
     std::vector<KxInstruction> code;
     KxResources resources = {10, 2, 0, 0, 0, 0};
 };
-
-// One entry of a context menu as the facade built it.
-struct SMenuEntry
-{
-    UINT nID;              // 0 for a separator
-    std::wstring text;
-    bool bGrey;
-    bool operator==(const SMenuEntry& o) const { return nID == o.nID && text == o.text && bGrey == o.bGrey; }
-};
-inline void PrintTo(const SMenuEntry& e, std::ostream* os)
-{
-    *os << e.nID << (e.bGrey ? " grey" : "") << " (" << e.text.size() << " characters)";
-}
 
 class HardCanvasTest : public DownloadTest
 {
@@ -90,7 +78,6 @@ protected:
     // The menus the facade would have shown, read from their HMENUs; none is chosen.
     static UINT RecordMenu(HMENU hMenu, CPoint ptScreen, HWND hOwner);
     static std::vector<std::vector<SMenuEntry>> s_Menus;
-    static std::vector<SMenuEntry> ReadMenu(HMENU hMenu);
 
     SonaferDealEntry* m_pKx = nullptr;
     int m_nCard = -1;

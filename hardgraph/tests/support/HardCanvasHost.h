@@ -1,95 +1,30 @@
 #pragma once
-// A window that plays the KX view around the editor facade: a popup frame holding the
-// double-buffered canvas view (canvas units are client pixels at the start) and, on its right, a
-// library strip that starts a drag-in of its path when pressed, as the KX plug-in pane does. The
-// view hands every mouse, key and paint event to the facade (the right button in window pixels),
-// undoes and redoes with the relink the view asks for (60001/60002), and its undo history reports
-// to a window that stands in for the main window and counts 1026.
+// A window that plays the KX view around the hardware editor facade (the graph editors' shared
+// test host): the canvas view is the canvas tests' own, the strip drags KX plug-ins in, and undo
+// and redo relink as the KX view asks (60001/60002).
 //
 // Ownership: the host owns its windows, the facade and the undo history; the KX engine, its
 // graph, the device manager and the global DSP manager are the test's. UI thread only.
 #include <Brennet.h>
-#include <Sonafer.h>
-#include <memory>
-#include <vector>
-#include "CanvasView.h"
-#include "RealMouse.h"
-#include "HostHistory.h"
+#include "GraphCanvasHost.h"
 
-class CHardCanvasHost;
-
-// The library strip: a press starts a drag-in of the path; the moves then reach the canvas.
-class CLibraryStrip : public CWnd
+class CHardCanvasHost : public CGraphCanvasHost
 {
 public:
-    explicit CLibraryStrip(CHardCanvasHost& host) : m_Host(host) {}
-    CString m_strPath;
-    CString m_strName;
-
-protected:
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    DECLARE_MESSAGE_MAP()
-
-private:
-    CHardCanvasHost& m_Host;
-};
-
-class CHardCanvasHost : public ICanvasSink, public IMouseHost
-{
-public:
-    enum { STRIP_WIDTH = 60 };
-
     CHardCanvasHost(SonaferDealEntry* pKx, CDeviceManager* pDevice);
     ~CHardCanvasHost() override;
 
-    // A topmost frame at (x, y) with a canvas of cx by cy pixels and the strip on its right.
-    BOOL Create(int x, int y, int cx, int cy);
-
-    void DragAndPaintHardPlugIn(const wchar_t* pszPath, const wchar_t* pszName);
-    // Undo or redo one step, then relink as the KX view does; the history's answer.
-    int Undo();
-    int Redo();
-    // Deletes the selection as the delete command does (one undo step).
-    void Delete();
-    CSelObjList& Selection() { return *m_Brennet.m_pObjList->m_pSelObjList; }
-    CTessel& Canvas() { return *m_Brennet.m_pTessel; }
-    // Messages 1026 the stand-in main window received.
-    int UndoStateMessages() const { return m_nUndoState; }
-    // Screen point of a canvas point.
-    CPoint ScreenOf(CPoint canvas) const;
-    CPoint ScreenOfStrip() const;
-
-    // IMouseHost
-    HWND CanvasWnd() const override { return m_View.m_hWnd; }
-    POINT ScreenOfCanvas(POINT canvas) const override { return ScreenOf(canvas); }
-    const std::vector<SMouseEvent>& MouseEvents() const override { return m_Events; }
-
-    // ICanvasSink
-    void Paint(HDC hDC) override;
-    void OnMouseMove(UINT f, CPoint p) override;
-    void OnLButtonDown(UINT f, CPoint p) override;
-    void OnLButtonUp(UINT f, CPoint p) override;
-    void OnLButtonDblClk(UINT f, CPoint p) override;
-    void OnRButtonDown(UINT f, CPoint p) override;
-    void OnRButtonUp(UINT f, CPoint p) override;
-    void OnMouseWheel(UINT f, short d, CPoint p) override { m_Brennet.OnMouseWheel(f, d, p); }
-    void OnKeyDown(UINT k, UINT r, UINT f) override;
-    void OnKeyUp(UINT k, UINT r, UINT f) override { m_Brennet.OnKeyUp(k, r, f); }
+    void DragIn(const wchar_t* pszPath, const wchar_t* pszName) override;
+    void Delete() override;
+    int Undo() override;
+    int Redo() override;
+    void Paint(HDC hDC) override { m_Brennet.Paint(hDC); }
 
     SonaferDealEntry* m_pKx;
     CDeviceManager* m_pDevice;
-    std::unique_ptr<CHostHistory> m_pUnRedo;
     CBrennet m_Brennet;
-    int m_nMultiLine;
-    CWnd m_Frame;
-    HWND m_hMainWnd;
     CCanvasView m_View;
-    CLibraryStrip m_Strip;
-    std::vector<SMouseEvent> m_Events;
 
-private:
-    void Record(UINT nMsg, UINT nFlags, CPoint point);
-    static LRESULT CALLBACK MainProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
-    int m_nUndoState;
+protected:
+    void InitFacade() override;
 };

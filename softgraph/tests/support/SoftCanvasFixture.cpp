@@ -6,7 +6,7 @@
 #include "WorkThread.h"
 #include "uitest/MessagePump.h"
 
-std::vector<std::vector<SSoftMenuEntry>> SoftCanvasTest::s_Menus;
+std::vector<std::vector<SMenuEntry>> SoftCanvasTest::s_Menus;
 std::vector<SoftCanvasTest::SBox> SoftCanvasTest::s_Boxes;
 
 namespace
@@ -44,24 +44,6 @@ int WINAPI SoftCanvasTest::RecordBox(HWND hOwner, LPCWSTR pszText, LPCWSTR pszCa
 {
     s_Boxes.push_back(SBox{hOwner, pszText != nullptr ? pszText : L"", pszCaption != nullptr ? pszCaption : L"", nFlags});
     return IDOK;
-}
-
-std::vector<SSoftMenuEntry> SoftCanvasTest::ReadMenu(HMENU hMenu)
-{
-    std::vector<SSoftMenuEntry> entries;
-    for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
-    {
-        wchar_t text[128] = {};
-        MENUITEMINFOW info = {};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = 127;
-        GetMenuItemInfoW(hMenu, i, TRUE, &info);
-        const bool bSeparator = (info.fType & MFT_SEPARATOR) != 0;
-        entries.push_back(SSoftMenuEntry{bSeparator ? 0u : info.wID, text, !bSeparator && (info.fState & MFS_GRAYED) != 0});
-    }
-    return entries;
 }
 
 UINT SoftCanvasTest::RecordMenu(HMENU hMenu, CPoint, HWND)

@@ -16,6 +16,7 @@
 #include "RealMouse.h"
 #include "SimAsio.h"
 #include "SoftCanvasHost.h"
+#include "MenuReader.h"
 
 // Engine 0's processing stops and starts, in order: "stop" and "start(<rebuild>)".
 class CProcessingLog : public IAsioNotify
@@ -36,14 +37,6 @@ public:
 private:
     SonaferDealEntry*& m_pEngine;
     std::vector<std::string> m_Calls;
-};
-
-// One entry of a context menu as the facade built it.
-struct SSoftMenuEntry
-{
-    UINT nID;   // 0 for a separator
-    std::wstring text;
-    bool bGrey;
 };
 
 class SoftCanvasTest : public ::testing::Test
@@ -90,8 +83,7 @@ protected:
     void ExpectOutputLevel(double dFactor, const char* pszWhen);
 
     static UINT RecordMenu(HMENU hMenu, CPoint ptScreen, HWND hOwner);
-    static std::vector<std::vector<SSoftMenuEntry>> s_Menus;
-    static std::vector<SSoftMenuEntry> ReadMenu(HMENU hMenu);
+    static std::vector<std::vector<SMenuEntry>> s_Menus;
     static int WINAPI RecordBox(HWND hOwner, LPCWSTR pszText, LPCWSTR pszCaption, UINT nFlags);
     struct SBox
     {
