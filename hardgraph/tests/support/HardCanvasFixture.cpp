@@ -2,6 +2,7 @@
 #include <algorithm>
 #include "TestGraphHost.h"
 #include "uitest/MessagePump.h"
+#include "CanvasGestures.h"
 
 std::vector<std::wstring> HardCanvasTest::s_Boxes;
 std::vector<std::vector<SMenuEntry>> HardCanvasTest::s_Menus;
@@ -152,57 +153,27 @@ CSmpEffect* HardCanvasTest::LoadKx(const std::string& fileName, const KxSpec& sp
 
 CSmpEffect* HardCanvasTest::DragIn(const std::string& path, CPoint to, const wchar_t* pszName)
 {
-    const int nBefore = Graph().GetCount();
-    H().m_Strip.m_strPath = CString(path.c_str());
-    H().m_Strip.m_strName = pszName;
-    if (!Mouse().MoveTo(H().ScreenOfStrip()) || !Mouse().LeftDown())
-        return nullptr;
-    if (!uitest::WaitFor([&] { return H().Canvas().m_pInsertObj != nullptr; }))
-        return nullptr;
-    if (!Mouse().DragToCanvas(to) || !Mouse().LeftUp())
-        return nullptr;
-    return Graph().GetCount() == nBefore + 1 ? Graph().GetAt(nBefore) : nullptr;
+    return DragInByMouse(H(), Mouse(), Graph(), path, to, pszName);
 }
 
 CPoint HardCanvasTest::OutPort(const CSmpEffect& e, int nPin)
 {
-    return CPoint(e.m_x + e.m_rcBox.right - 5, e.m_y + 36 + 16 * nPin);
+    return OutPortOf(e, nPin);
 }
 
 CPoint HardCanvasTest::InPort(const CSmpEffect& e, int nPin)
 {
-    return CPoint(e.m_x + 5, e.m_y + 36 + 16 * nPin);
+    return InPortOf(e, nPin);
 }
 
 void HardCanvasTest::DrawLink(CSmpEffect* pOut, int nOutPin, CSmpEffect* pIn, int nInPin, UINT vkHeld)
 {
-    auto gesture = [&] {
-        ASSERT_TRUE(Mouse().MoveToCanvas(OutPort(*pOut, nOutPin)));
-        ASSERT_TRUE(Mouse().LeftDown());
-        ASSERT_TRUE(Mouse().DragToCanvas(InPort(*pIn, nInPin)));
-        ASSERT_TRUE(Mouse().LeftUp());
-    };
-    if (vkHeld != 0)
-        CRealMouse::WithKey(vkHeld, gesture);
-    else
-        gesture();
+    ASSERT_TRUE(DrawLinkByMouse(Mouse(), pOut, nOutPin, pIn, nInPin, vkHeld));
 }
 
 std::vector<std::vector<int>> HardCanvasTest::Links()
 {
-    std::vector<std::vector<int>> links;
-    for (int i = 0; i < Graph().GetCount(); ++i)
-    {
-        const CSmpEffect* e = Graph().GetAt(i);
-        for (int j = 0; j < e->m_ChannelList.GetCount(); ++j)
-        {
-            const SChannelAttr& end = e->m_ChannelList[j];
-            if (end.m_nDirection == 1)
-                links.push_back({e->m_nPlugInID, end.m_nPin, end.m_nPeerID, end.m_nPeerPin});
-        }
-    }
-    std::sort(links.begin(), links.end());
-    return links;
+    return GraphLinks(Graph());
 }
 
 void HardCanvasTest::ExpectLinksMirrored()
