@@ -30,6 +30,8 @@ sub speaker {   # a mute switch: a box with a speaker, crossed out when checked 
 my %pictures = (
     BK_Dlg => dialog_background(w => 560, h => 300, band => 34, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
                                 top => [40, 40, 44], bottom => [24, 24, 28], line => $gold),
+    BK_About => dialog_background(w => 400, h => 260, band => 34, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
+                                  top => [60, 52, 30], bottom => [20, 18, 14], line => $gold),
     HotKey_Btn_N => push_button(w => 70, h => 25, top => [70, 74, 84], bottom => [48, 52, 60], border => [90, 96, 106]),
     HotKey_Btn_H => push_button(w => 70, h => 25, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
     HotKey_Btn_D => push_button(w => 70, h => 25, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
