@@ -308,6 +308,53 @@ TEST_F(ProjectFileTest, ForeignValuesAreDroppedAndTextsTerminated)
     EXPECT_EQ(31u, wcslen(m_VstView.m_Notes[0].lfFont.lfFaceName));
 }
 
+// The main window hears of every read (2027; a rack read arranges the graph first, 2029), and a
+// VST project of more than four records moves its progress bar while the window is shown.
+TEST_F(ProjectFileTest, ReadsTellTheMainWindowAndMoveItsProgressBar)
+{
+    const std::wstring path = VstPlugin(kUidA, 1);
+    auto project = [&](int nRecords) {
+        CPrjFileBuilder b(200110301);
+        b.U8(0).I32(nRecords);
+        for (int i = 1; i <= nRecords; ++i)
+            b.Plugin(Record(path, kUidA, i, {0.5f}));
+        return WriteFile(b.I32(0).I32(0).Data());
+    };
+    struct SCase
+    {
+        int records;
+        BOOL visible;
+        std::vector<int> progress;
+    };
+    const SCase cases[] = {
+        {5, TRUE, {-5, 1, 2, 3, 4, 5}},
+        {4, TRUE, {}},
+        {6, FALSE, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.records * 10 + c.visible);
+        m_Shell.m_bVisible = c.visible;
+        m_Shell.m_Progress.clear();
+        m_Shell.m_bHideArmed = false;
+        CMainWindow::Commands().clear();
+        ASSERT_TRUE(m_pVstFile->LoadPrjFile(project(c.records).c_str()));
+        EXPECT_EQ(c.records, VstGraph().GetCount());
+        EXPECT_EQ(c.progress, m_Shell.m_Progress);
+        EXPECT_EQ(!c.progress.empty(), m_Shell.m_bHideArmed);
+        EXPECT_EQ(std::vector<int>{2027}, CMainWindow::Commands());
+    }
+    // A refused file sends nothing.
+    m_Shell.m_bVisible = TRUE;
+    m_Shell.m_Progress.clear();
+    CMainWindow::Commands().clear();
+    EXPECT_FALSE(m_pVstFile->LoadPrjFile(WriteFile("VEK").c_str()));
+    EXPECT_TRUE(CMainWindow::Commands().empty());
+    std::string rack = "IFS" + std::string(7, '\0') + std::string("\x1A\0\0\0", 4);
+    ASSERT_TRUE(m_pVstFile->LoadPrjFile(WriteFile(rack, L"r.rack").c_str()));
+    EXPECT_EQ((std::vector<int>{2029, 2027}), CMainWindow::Commands());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The writer.
 

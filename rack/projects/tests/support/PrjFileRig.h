@@ -38,11 +38,47 @@ public:
     int m_nResets = 0;
 };
 
+// The main window's stand-in: a real window that records the commands it is sent.
+class CMainWindow
+{
+public:
+    CMainWindow()
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QxTestRackMain";
+        wc.hbrBackground = (HBRUSH)GetStockObject(GRAY_BRUSH);
+        RegisterClassW(&wc);
+        m_hWnd = CreateWindowExW(0, L"QxTestRackMain", L"Veltaphon", WS_POPUP, 60, 60, 640, 420, nullptr, nullptr,
+                                 wc.hInstance, nullptr);
+        Commands().clear();
+    }
+    ~CMainWindow() { DestroyWindow(m_hWnd); }
+    CMainWindow(const CMainWindow&) = delete;
+    CMainWindow& operator=(const CMainWindow&) = delete;
+
+    static std::vector<int>& Commands()
+    {
+        static std::vector<int> s_commands;
+        return s_commands;
+    }
+    HWND m_hWnd;
+
+private:
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg == WM_COMMAND)
+            Commands().push_back(LOWORD(wp));
+        return DefWindowProcW(h, msg, wp, lp);
+    }
+};
+
 class CTestShell : public IRackShell
 {
 public:
     void AddPrjFileToTree(LPCWSTR) override {}
-    HWND GetMainHwnd() override { return nullptr; }
+    HWND GetMainHwnd() override { return m_Main.m_hWnd; }
     BOOL CanShowProgress() override { return m_bVisible; }
     BOOL IsCompactLayout() override { return FALSE; }
     void ShowProgress(int nRange) override { m_Progress.push_back(-nRange); }
@@ -62,6 +98,7 @@ public:
         m_Library[nKind].push_back(record);
     }
 
+    CMainWindow m_Main;
     std::map<int, std::vector<PLUG_RECORD>> m_Library;
     BOOL m_bVisible = FALSE;
     std::vector<int> m_Progress;  // -range when shown, then the positions
