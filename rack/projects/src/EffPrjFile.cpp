@@ -1,4 +1,5 @@
 #include "EffPrjFile.h"
+#include <ctype.h>
 #include <string.h>
 #include <Sonafer.h>
 #include <Brennet.h>
@@ -297,6 +298,14 @@ BOOL CEffPrjFile::LoadPrjFile(LPCWSTR pszPath)
     const CPrjImage::EParse result = image.Parse(bytes, m_nKind);
     if (result != CPrjImage::PARSE_OK && result != CPrjImage::PARSE_RACK)
         return RefuseFile(result, pszPath);
+    // The audio thread must be out of the graph before it changes; a block that does not end in
+    // time leaves the project as it was.
+    if (m_nKind == KIND_VST && !m_pDealEntry->StopEffect())
+    {
+        m_pDealEntry->StartEffect(1);
+        ShowText(TEXT_OPEN_FAILED, kCaptionFile, MB_ICONERROR);
+        return FALSE;
+    }
     m_nVersion = image.m_nVersion;
     if (result == CPrjImage::PARSE_RACK)
         ReadRack(bytes);
@@ -349,8 +358,6 @@ void CEffPrjFile::ReadProject(const CPrjImage& image)
         if (m_pView != nullptr)
             m_pView->OnResetLinker();
     }
-    else
-        m_pDealEntry->StopEffect();
     m_pPlugInList->RemoveAll();
     m_pNoAsioIn = m_pNoAsioOut = nullptr;
     if (m_pView != nullptr)
@@ -361,7 +368,6 @@ void CEffPrjFile::ReadProject(const CPrjImage& image)
 
 void CEffPrjFile::ReadRack(const std::string& bytes)
 {
-    m_pDealEntry->StopEffect();
     m_pPlugInList->RemoveAll();
     m_pNoAsioIn = m_pNoAsioOut = nullptr;
     m_pPlugInList->BeginEdit();
@@ -393,7 +399,8 @@ void CEffPrjFile::ReadPrjBody(const CPrjImage& image)
             m_pShell->SetProgressPos(i + 1);
     }
     const bool bAsioWasLoaded = m_nKind == KIND_VST && m_pDealEntry->IsAsioLoaded();
-    if (image.m_bAsio)
+    // The KX graph has no ASIO nodes: a KX file that claims them is read past, not obeyed.
+    if (image.m_bAsio && m_nKind == KIND_VST)
         ReadAsioNodes(image);
     for (int nID : state.missingIDs)
         RemoveLinksTo(nID);

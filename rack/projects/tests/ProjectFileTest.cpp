@@ -65,6 +65,9 @@ protected:
         return f;
     }
 
+    int RunCampaign(CTestPrjFile& file, CPlugInList& graph, CTestView& view, const std::string& valid, int nCases,
+                    const std::function<void()>& loadSentinel);
+
     std::wstring m_SentinelPath;
 };
 
@@ -536,6 +539,39 @@ TEST_F(ProjectFileTest, LoaderRecordRedirectsAMissingImage)
 // Fuzz: damaged copies of a valid project never crash, never leave a half-read graph, and never
 // allocate for counts the file cannot hold.
 
+// One campaign over a project object: before each damaged copy the graph holds one effect made
+// by loadSentinel; a refused copy must leave it so, an accepted one must leave a sound graph.
+int ProjectFileTest::RunCampaign(CTestPrjFile& file, CPlugInList& graph, CTestView& view, const std::string& valid,
+                                 int nCases, const std::function<void()>& loadSentinel)
+{
+    const std::wstring path = m_Folder / (file.m_nKind == 1 ? L"fuzz.hpj" : L"fuzz.spj");
+    CMutationCampaign campaign(20261214, {});
+    const int nAccepted = campaign.Run(valid, nCases, false, [&](const std::string& input) {
+        loadSentinel();
+        const std::vector<std::string> before = DescribeGraph(graph);
+        CMessageLog::Texts().clear();
+        TestFolder::WriteBytes(path, input);
+        const BOOL bRead = file.LoadPrjFile(path.c_str());
+        if (!bRead)
+        {
+            EXPECT_EQ(before, DescribeGraph(graph)) << "a refused file changed the graph";
+            EXPECT_EQ(1u, CMessageLog::Texts().size());
+        }
+        EXPECT_LE(graph.GetCount(), 2);
+        for (int i = 0; i < graph.GetCount(); ++i)
+        {
+            EXPECT_LT(graph.GetAt(i)->m_nPlugInID, 20000);
+            EXPECT_EQ(i, graph.GetIndexById(graph.GetAt(i)->m_nPlugInID)) << "IDs stay unique";
+        }
+        for (INT_PTR n = 0; n < view.m_Notes.GetCount(); ++n)
+            EXPECT_LT(strnlen(view.m_Notes[n].szText, 256), 256u);
+        graph.RemoveAll();
+        return bRead != FALSE;
+    });
+    EXPECT_EQ(0, graph.GetCount()) << "no plug-in left loaded";
+    return nAccepted;
+}
+
 TEST_F(ProjectFileTest, DamagedCopiesReadCleanlyOrAreRefused)
 {
     const std::wstring pa = VstPlugin(kUidA, 2), pb = VstPlugin(kUidB, 1);
@@ -547,31 +583,22 @@ TEST_F(ProjectFileTest, DamagedCopiesReadCleanlyOrAreRefused)
     LinkMark mark(1, 0, 2, -1);
     CPrjFileBuilder valid(200110301);
     valid.U8(0).I32(2).Plugin(a).Plugin(b).I32(0).I32(1).Bytes(&note, 404).I32(1).Bytes(&mark, 8).I32(0);
+    EXPECT_GT(RunCampaign(*m_pVstFile, VstGraph(), m_VstView, valid.Data(), 400, [&] { Sentinel(); }), 0);
+}
 
-    const std::wstring file = m_Folder / L"fuzz.spj";
-    CMutationCampaign campaign(20261214, {});
-    const int nAccepted = campaign.Run(valid.Data(), 400, false, [&](const std::string& input) {
-        Sentinel();
-        const std::vector<std::string> before = DescribeGraph(VstGraph());
-        CMessageLog::Texts().clear();
-        TestFolder::WriteBytes(file, input);
-        const BOOL bRead = m_pVstFile->LoadPrjFile(file.c_str());
-        if (!bRead)
-        {
-            EXPECT_EQ(before, DescribeGraph(VstGraph())) << "a refused file changed the graph";
-            EXPECT_EQ(1u, CMessageLog::Texts().size());
-        }
-        EXPECT_LE(VstGraph().GetCount(), 2);
-        for (int i = 0; i < VstGraph().GetCount(); ++i)
-        {
-            EXPECT_LT(VstGraph().GetAt(i)->m_nPlugInID, 20000);
-            EXPECT_EQ(i, VstGraph().GetIndexById(VstGraph().GetAt(i)->m_nPlugInID)) << "IDs stay unique";
-        }
-        for (INT_PTR n = 0; n < m_VstView.m_Notes.GetCount(); ++n)
-            EXPECT_LT(strnlen(m_VstView.m_Notes[n].szText, 256), 256u);
-        VstGraph().RemoveAll();
-        return bRead != FALSE;
-    });
-    EXPECT_GT(nAccepted, 0);
-    EXPECT_EQ(0, VstGraph().GetCount()) << "no plug-in left loaded";
+TEST_F(ProjectFileTest, DamagedKxCopiesReadCleanlyOrAreRefused)
+{
+    const std::wstring dampfel = CRecorderCopies::Wide(BinPath("Dampfel.hdp"));
+    CSmpEffect* probe = m_pKx->LoadPlugin(Narrow(dampfel).c_str());
+    ASSERT_NE(nullptr, probe);
+    m_Shell.AddToLibrary(1, dampfel, probe->m_nUniqueID);
+    SBuiltPlugin a = Record(dampfel, probe->m_nUniqueID, 1, {0.1f}), b = Record(dampfel, probe->m_nUniqueID, 2, {0.3f});
+    a.links = {{1, 0, 2, 0}};
+    b.links = {{0, 0, 1, 0}};
+    text_obj note = Note("kx fuzz", 1);
+    CPrjFileBuilder valid(200110301);
+    valid.U8(0).I32(2).Plugin(a).Plugin(b).I32(0).I32(1).Bytes(&note, 404);
+    KxGraph().RemoveAll();
+    auto sentinel = [&] { m_pKx->LoadPlugin(Narrow(dampfel).c_str()); };
+    EXPECT_GT(RunCampaign(*m_pKxFile, KxGraph(), m_KxView, valid.Data(), 150, sentinel), 0);
 }
