@@ -14,8 +14,10 @@
 // around the read of a VST project).
 #include <QxMfc.h>
 #include <PLUG_RECORD.h>
+#include <TextObjList.h>
 #include <string>
 #include <vector>
+#include "BackPluginData.h"
 #include "PrjImage.h"
 
 class CPlugInList;
@@ -48,6 +50,15 @@ public:
     // 1 when a project or rack file was read into the graph; 0 when nothing was loaded.
     BOOL LoadPrjFile(LPCWSTR pszPath);
 
+    // The saved state: renewed from the graph and the view's notes after a read or save, emptied
+    // for a new project (the ASIO nodes' records stay, without links); the project counts as
+    // modified when the graph or the notes differ from it or m_bModified is set.
+    void CollectPlugRecords();
+    void CopyTextObjList();
+    void ClearPlugRecords();
+    BOOL IsPrjModified();
+    static BOOL IsSameTextObj(const text_obj& a, const text_obj& b);
+
     // The plug-in lookup: on success the buffer (PATH_BUFFER bytes) holds the file's ANSI path.
     BOOL LocatePlugin(char* pszBuffer, int nUniqueID);
     BOOL FindPluginInLibrary(char* pszBuffer, const CString& strFolder, const CString& strFileName, int nUniqueID);
@@ -63,6 +74,8 @@ public:
     char m_szWorkPath[256];
     CViewEx* m_pView;
     int m_nKind;
+    CArray<CBackPluginData, const CBackPluginData&> m_BackPluginList;
+    CTextObjList m_BackTextList;
     int m_bClosing;
     CSmpEffect* m_pNoAsioIn;
     CSmpEffect* m_pNoAsioOut;

@@ -735,6 +735,58 @@ void CEffPrjFile::ShowMissing(const SReadState& state)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Saved state
+
+void CEffPrjFile::CollectPlugRecords()
+{
+    m_BackPluginList.RemoveAll();
+    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
+        CBackPluginData::AddFromEffect(m_pPlugInList->GetAt(i), m_BackPluginList);
+}
+
+void CEffPrjFile::CopyTextObjList()
+{
+    m_BackTextList.RemoveAll();
+    if (m_pTextList != nullptr)
+        m_BackTextList.Copy(*m_pTextList);
+}
+
+void CEffPrjFile::ClearPlugRecords()
+{
+    for (INT_PTR i = m_BackPluginList.GetSize() - 1; i >= 0; --i)
+    {
+        if (m_BackPluginList[i].m_nPlugInID < PrjFormat::FIRST_NODE_ID)
+            m_BackPluginList.RemoveAt(i);
+        else
+            m_BackPluginList[i].m_Links.RemoveAll();
+    }
+}
+
+BOOL CEffPrjFile::IsPrjModified()
+{
+    if (m_bModified || m_BackPluginList.GetSize() != m_pPlugInList->GetCount())
+        return TRUE;
+    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
+        if (!m_BackPluginList[i].IsSameAsEffect(m_pPlugInList->GetAt(i)))
+            return TRUE;
+    const INT_PTR nNotes = m_pTextList != nullptr ? m_pTextList->GetCount() : 0;
+    if (nNotes != m_BackTextList.GetCount())
+        return TRUE;
+    for (INT_PTR i = 0; i < nNotes; ++i)
+        if (!IsSameTextObj(m_pTextList->GetAt(i), m_BackTextList.GetAt(i)))
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CEffPrjFile::IsSameTextObj(const text_obj& a, const text_obj& b)
+{
+    return EqualRect(&a.rcBox, &b.rcBox) && strncmp(a.szText, b.szText, sizeof(a.szText)) == 0 &&
+           a.crColor == b.crColor && a.lfFont.lfHeight == b.lfFont.lfHeight &&
+           a.lfFont.lfFaceName[0] == b.lfFont.lfFaceName[0] && a.nOriginX == b.nOriginX && a.nOriginY == b.nOriginY &&
+           a.nID == b.nID;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Plug-in lookup
 
 BOOL CEffPrjFile::LocatePlugin(char* pszBuffer, int nUniqueID)

@@ -2,6 +2,7 @@
 // the VST engine, Dampfel in the KX engine), without an ASIO driver: the versions of the format
 // as hand-made files, the refusals that leave the graph as it was, damaged files refused whole,
 // the writer's bytes, the special unique IDs, missing plug-ins, and a fixed-seed fuzz run.
+#include <cmath>
 #include <functional>
 #include "MutationCampaign.h"
 #include "support/GraphDescription.h"
@@ -533,6 +534,79 @@ TEST_F(ProjectFileTest, LoaderRecordRedirectsAMissingImage)
     char szName[CPlugInList::DA_NAME_SIZE] = {};
     VstGraph().GetDaFileName(szName);
     EXPECT_STREQ("", szName);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The saved state: what counts as a change.
+
+TEST_F(ProjectFileTest, ModifiedTestFollowsTheSavedState)
+{
+    CSmpEffect* a = LoadVst(kUidA, 2);
+    CSmpEffect* mic = LoadVst(275, 2);
+    CSmpEffect* in = nullptr;
+    CSmpEffect* out = nullptr;
+    ASSERT_TRUE(a && mic && m_Vst.BuildGraphWithoutASIO(&in, &out));
+    a->EffSetParameter(0, 0.5f);
+    a->m_SnapshotList.Add(CSnapshot());
+    a->m_SnapshotList[0].Add(0.25f);
+    m_VstView.m_Notes.Add(Note("note", 1));
+    struct SCase
+    {
+        const char* label;
+        std::function<void()> change;
+        BOOL modified;
+    };
+    const SCase cases[] = {
+        {"nothing", [] {}, FALSE},
+        {"a parameter within 0.00001", [&] { a->EffSetParameter(0, 0.500005f); }, FALSE},
+        {"a parameter beyond 0.00001", [&] { a->EffSetParameter(0, 0.5001f); }, TRUE},
+        {"the microphone type", [&] { mic->EffSetParameter(1, 0.75f); }, FALSE},
+        {"the microphone's first parameter", [&] { mic->EffSetParameter(0, 0.75f); }, TRUE},
+        {"the microphone's name", [&] { strcpy_s(mic->m_szName, "Dynamic"); }, FALSE},
+        {"an effect's name", [&] { strcpy_s(a->m_szName, "Renamed"); }, TRUE},
+        {"a box moved", [&] { a->m_x += 1; }, TRUE},
+        {"a flag", [&] { a->m_bBypass = !a->m_bBypass; }, TRUE},
+        {"a link", [&] { a->m_ChannelList.Add(SChannelAttr(1, 0, mic->m_nPlugInID, 0)); }, TRUE},
+        {"a snapshot value, however little",
+         [&] { a->m_SnapshotList[0].SetAt(0, std::nextafter(a->m_SnapshotList[0].GetAt(0), 1.0f)); }, TRUE},
+        {"an ASIO node's channel entry", [&] { in->m_InLinkAsioList[0].nAsioChannel = 5; }, FALSE},
+        {"an ASIO node moved", [&] { out->m_y += 3; }, TRUE},
+        {"a note's text", [&] { m_VstView.m_Notes[0].szText[0] = 'N'; }, TRUE},
+        {"a note's face beyond its first letter", [&] { m_VstView.m_Notes[0].lfFont.lfFaceName[1] = L'X'; }, FALSE},
+        {"a note added", [&] { m_VstView.m_Notes.Add(Note("more", 2)); }, TRUE},
+        {"a node added", [&] { LoadVst(kUidB, 1); }, TRUE},
+        {"the modified flag", [&] { m_pVstFile->m_bModified = 1; }, TRUE},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        m_pVstFile->m_bModified = 0;
+        m_pVstFile->CollectPlugRecords();
+        m_pVstFile->CopyTextObjList();
+        ASSERT_FALSE(m_pVstFile->IsPrjModified());
+        c.change();
+        EXPECT_EQ(c.modified, m_pVstFile->IsPrjModified());
+    }
+    // A new project keeps the ASIO nodes' records, without links.
+    in->m_ChannelList.Add(SChannelAttr(1, 0, a->m_nPlugInID, 0));
+    m_pVstFile->CollectPlugRecords();
+    m_pVstFile->ClearPlugRecords();
+    ASSERT_EQ(2, m_pVstFile->m_BackPluginList.GetSize());
+    EXPECT_EQ(20000, m_pVstFile->m_BackPluginList[0].m_nPlugInID);
+    EXPECT_EQ(0, m_pVstFile->m_BackPluginList[0].m_Links.GetSize());
+    // After a read the saved state is the file's.
+    for (int i = VstGraph().GetCount() - 1; i >= 0; --i)
+        if (VstGraph().GetAt(i)->m_nPlugInID >= 20000)
+            VstGraph().RemoveAt(i);
+    m_pVstFile->m_bModified = 0;
+    const std::wstring file = m_Folder / L"m.spj";
+    ASSERT_TRUE(m_pVstFile->SavePrjFile(file.c_str()));
+    ASSERT_TRUE(m_pVstFile->LoadPrjFile(file.c_str()));
+    m_pVstFile->CollectPlugRecords();
+    m_pVstFile->CopyTextObjList();
+    EXPECT_FALSE(m_pVstFile->IsPrjModified());
+    VstGraph().GetAt(0)->m_y += 10;
+    EXPECT_TRUE(m_pVstFile->IsPrjModified());
 }
 
 // ---------------------------------------------------------------------------------------------
