@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include "MutationCampaign.h"
+#include <CheckPluginFile.h>
 #include "support/GraphDescription.h"
 #include "support/PrjFileBuilder.h"
 #include "support/PrjFileFixture.h"
@@ -607,6 +608,45 @@ TEST_F(ProjectFileTest, ModifiedTestFollowsTheSavedState)
     EXPECT_FALSE(m_pVstFile->IsPrjModified());
     VstGraph().GetAt(0)->m_y += 10;
     EXPECT_TRUE(m_pVstFile->IsPrjModified());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The library check of a plug-in file, over the engine's own check load.
+
+TEST_F(ProjectFileTest, CheckPluginFileLoadsOnceAndRemembers)
+{
+    auto record = [](const std::wstring& path, const wchar_t* pszName) {
+        PLUG_RECORD r;
+        wcsncpy_s(r.path, _countof(r.path), path.c_str(), _TRUNCATE);
+        wcsncpy_s(r.name, _countof(r.name), pszName, _TRUNCATE);
+        return r;
+    };
+    PLUG_RECORD good = record(VstPlugin(kUidA, 1, 1, 2), L"Rec4001");
+    EXPECT_EQ(1, CheckPluginFile(good, 0, &m_Vst));
+    EXPECT_EQ(1, good.examined);
+    EXPECT_EQ(kUidA, good.uniqueID);
+    EXPECT_STREQ(L"1/2", good.channels);
+    EXPECT_EQ(0, VstGraph().GetCount()) << "the check instance is not part of the graph";
+
+    const std::wstring badPath = m_Folder / L"Bad.dll";
+    ASSERT_TRUE(CopyFileW(CRecorderCopies::Wide(BinPath("QxTestBadEntry.dll")).c_str(), badPath.c_str(), FALSE));
+    PLUG_RECORD bad = record(badPath, L"Bad");
+    EXPECT_EQ(0, CheckPluginFile(bad, 0, &m_Vst));
+    EXPECT_EQ(1, bad.examined);
+    EXPECT_EQ(0, bad.loadable);
+    // An examined record answers what it holds, without loading again.
+    bad.loadable = 1;
+    EXPECT_EQ(1, CheckPluginFile(bad, 0, &m_Vst));
+
+    PLUG_RECORD loader = record(badPath, L"DaLoader502");
+    EXPECT_EQ(1, CheckPluginFile(loader, 1, m_pKx));
+    EXPECT_EQ(100000, loader.uniqueID);
+    EXPECT_STREQ(L"n/n", loader.channels);
+
+    PLUG_RECORD other = record(m_Folder / L"Rec4001.dll", L"Rec4001");
+    EXPECT_EQ(0, CheckPluginFile(other, 2, &m_Vst));
+    EXPECT_EQ(0, CheckPluginFile(other, 0, nullptr));
+    EXPECT_EQ(0, other.examined) << "an unknown kind or a missing engine changes nothing";
 }
 
 // ---------------------------------------------------------------------------------------------
