@@ -44,6 +44,21 @@ public:
     CEffPrjFile(const CEffPrjFile&) = delete;
     CEffPrjFile& operator=(const CEffPrjFile&) = delete;
 
+    // The view's project commands. A prompt (only for a modified project) answered Yes saves
+    // first, and a save that fails or is cancelled stops the command: nothing is lost unasked.
+    // New project: 0 when the user cancelled.
+    BOOL ClearPrj();
+    // Open with the file dialog; 1 when a file was read.
+    BOOL OpenPrjFile();
+    // Open the given file; 1 when it was read.
+    BOOL OpenPrjFileByPath(LPCWSTR pszPath);
+    // Save to the current path, or save as when there is none or it is a rack file; 1 when saved.
+    BOOL SavePrj();
+    BOOL SaveAsPrjFile();
+    // The prompt when the program closes; m_nSaveAnswer: 6 yes (saved), 7 no, 0 cancel.
+    void AskSavePrj();
+    void SetPrjTitle(const CString& strName);
+
     // 1 when the project was written; 0 (text 174) when the file could not be made or written,
     // which leaves an existing file unchanged and the project modified.
     BOOL SavePrjFile(LPCWSTR pszPath);
@@ -84,6 +99,8 @@ public:
     IRackShell* m_pShell;
 
 protected:
+    // The system's file dialog: open or save, with the filter of the kind; 1 with a chosen path.
+    virtual BOOL ChooseFile(BOOL bOpen, const CString& strDefaultName, CString& strPath);
     // Hands an "IFS" rack file of version 15 or 26 (m_nVersion) to the rack import.
     virtual void ReadRackFile(const std::string& bytes);
     // Shows a language text through the message function; pszArg fills a "%s" of the text.
@@ -91,6 +108,13 @@ protected:
 
 private:
     struct SReadState;
+
+    // Commands.
+    int AskSave(int nText);
+    BOOL HasProjectExtension(const CString& strPath, bool bByPath) const;
+    BOOL ReadChosen(const CString& strPath, const CString& strPrevious, bool bToTree);
+    void RenewSavedState();
+    static CString FileNameOf(const CString& strPath);
 
     // Writing.
     void GatherImage(CPrjImage& image);

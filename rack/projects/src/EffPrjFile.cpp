@@ -45,6 +45,16 @@ enum
     TEXT_WRONG_FILE = 381,
     TEXT_TOO_NEW = 383,
     TEXT_BAD_RACK = 487,
+    TEXT_NEW_PROJECT = 33,
+    TEXT_EMPTY_PATH = 173,
+    TEXT_ASK_KX_CLOSE = 178,
+    TEXT_ASK_VST_CLOSE = 179,
+    TEXT_ASK_NEW = 378,
+    TEXT_ASK_OPEN = 379,
+    TEXT_ALREADY_OPEN = 380,
+    TEXT_KX_FILES = 508,
+    TEXT_VST_FILES = 509,
+    TEXT_ALL_PROJECTS = 510,
 };
 
 CString Wide(const std::string& ansi)
@@ -69,10 +79,6 @@ bool IsLocalPath(const std::string& path)
     return path.size() > 3 && isalpha((unsigned char)path[0]) && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
 }
 
-CString FileNameOf(const CString& strPath)
-{
-    return strPath.Mid(strPath.ReverseFind(L'\\') + 1);
-}
 
 // One path in a message list, compared without case.
 void AddOnce(std::vector<CString>& list, const CString& strPath)
@@ -146,6 +152,213 @@ CString CEffPrjFile::GetProgramFolder()
     const DWORD n = GetModuleFileNameW(nullptr, szPath, MAX_PATH * 4);
     CString strPath(szPath, (int)n);
     return strPath.Left(strPath.ReverseFind(L'\\'));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+CString CEffPrjFile::FileNameOf(const CString& strPath)
+{
+    return strPath.Mid(strPath.ReverseFind(L'\\') + 1);
+}
+
+// IDYES, IDNO, or IDCANCEL for any other way the box was closed.
+int CEffPrjFile::AskSave(int nText)
+{
+    const int nAnswer = ShowText(nText, kCaptionMessage, MB_YESNOCANCEL | MB_ICONQUESTION);
+    return nAnswer == IDYES || nAnswer == IDNO ? nAnswer : IDCANCEL;
+}
+
+void CEffPrjFile::SetPrjTitle(const CString& strName)
+{
+    if (m_pView != nullptr)
+        m_pView->SetProjectTitle(strName);
+}
+
+void CEffPrjFile::RenewSavedState()
+{
+    CollectPlugRecords();
+    CopyTextObjList();
+}
+
+BOOL CEffPrjFile::ClearPrj()
+{
+    if (IsPrjModified())
+    {
+        const int nAnswer = AskSave(TEXT_ASK_NEW);
+        if (nAnswer == IDCANCEL || (nAnswer == IDYES && !SavePrj()))
+            return FALSE;
+    }
+    if (m_nKind == KIND_VST)
+        m_pDealEntry->StopEffect();
+    m_pPlugInList->BeginEdit();
+    m_strPath.Empty();
+    ClearPlugRecords();
+    for (int i = m_pPlugInList->GetCount() - 1; i >= 0; --i)
+        if (m_pPlugInList->GetAt(i)->m_nPlugInID < PrjFormat::FIRST_NODE_ID)
+            m_pPlugInList->RemoveAt(i);
+    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
+        m_pPlugInList->GetAt(i)->m_ChannelList.RemoveAll();
+    if (m_pView != nullptr)
+        m_pView->ClearAllTextList();
+    m_BackTextList.RemoveAll();
+    SetPrjTitle(CLanguage::GetInstance().GetString(TEXT_NEW_PROJECT));
+    if (m_nKind == KIND_KX && m_pView != nullptr)
+        m_pView->OnResetLinker();
+    m_pPlugInList->EndEdit();
+    // The ASIO nodes stay and stream on: processing resumes on the emptied graph.
+    if (m_nKind == KIND_VST)
+        m_pDealEntry->StartEffect(1);
+    return TRUE;
+}
+
+// Case-sensitive, as the project trees file them: ".hpj" (by path with its dot), "spj", "rack".
+BOOL CEffPrjFile::HasProjectExtension(const CString& strPath, bool bByPath) const
+{
+    if (m_nKind == KIND_KX)
+        return bByPath ? strPath.Right(4) == L".hpj" : strPath.Right(3) == L"hpj";
+    return strPath.Right(3) == L"spj" || strPath.Right(4) == L"rack";
+}
+
+BOOL CEffPrjFile::ReadChosen(const CString& strPath, const CString& strPrevious, bool bToTree)
+{
+    m_strPath = strPath;
+    if (!LoadPrjFile(strPath))
+    {
+        m_strPath = strPrevious;
+        return FALSE;
+    }
+    RenewSavedState();
+    if (bToTree && m_pShell != nullptr)
+        m_pShell->AddPrjFileToTree(strPath);
+    SetPrjTitle(FileNameOf(strPath));
+    return TRUE;
+}
+
+BOOL CEffPrjFile::OpenPrjFile()
+{
+    if (IsPrjModified())
+    {
+        const int nAnswer = AskSave(TEXT_ASK_OPEN);
+        if (nAnswer == IDCANCEL)
+            return FALSE;
+        if (nAnswer == IDYES)
+        {
+            if (SavePrj())
+                m_strPath.Empty();
+            return FALSE;
+        }
+    }
+    CString strChosen;
+    if (!ChooseFile(TRUE, CString(), strChosen) || strChosen.IsEmpty())
+        return FALSE;
+    if (strChosen == m_strPath)
+    {
+        ShowText(TEXT_ALREADY_OPEN, kCaptionMessage, 0);
+        return FALSE;
+    }
+    if (!HasProjectExtension(strChosen, false))
+    {
+        ShowText(TEXT_WRONG_FILE, kCaptionMessage, 0, strChosen);
+        return FALSE;
+    }
+    return ReadChosen(strChosen, m_strPath, true);
+}
+
+BOOL CEffPrjFile::OpenPrjFileByPath(LPCWSTR pszPath)
+{
+    const CString strPath = pszPath != nullptr ? pszPath : L"";
+    if (strPath.IsEmpty())
+    {
+        ShowText(TEXT_EMPTY_PATH, kCaptionMessage, 0);
+        return FALSE;
+    }
+    if (strPath == m_strPath)
+    {
+        ShowText(TEXT_ALREADY_OPEN, kCaptionMessage, 0);
+        return FALSE;
+    }
+    if (IsPrjModified())
+    {
+        const int nAnswer = AskSave(TEXT_ASK_OPEN);
+        if (nAnswer == IDCANCEL || (nAnswer == IDYES && !SavePrj()))
+            return FALSE;
+        if (nAnswer == IDYES)
+            m_strPath.Empty();
+    }
+    if (!HasProjectExtension(strPath, true))
+    {
+        ShowText(TEXT_WRONG_FILE, kCaptionMessage, 0, strPath);
+        return FALSE;
+    }
+    return ReadChosen(strPath, m_strPath, strPath.Right(5) != L".rack");
+}
+
+// A project read from a rack file is never written over: it is saved under a new ".spj" name.
+BOOL CEffPrjFile::SavePrj()
+{
+    if (m_strPath.IsEmpty() || m_strPath.Right(4) == L"rack")
+        return SaveAsPrjFile();
+    if (!SavePrjFile(m_strPath))
+        return FALSE;
+    if (!m_bClosing)
+        RenewSavedState();
+    return TRUE;
+}
+
+BOOL CEffPrjFile::SaveAsPrjFile()
+{
+    CString strName = FileNameOf(m_strPath);
+    if (strName.ReverseFind(L'.') >= 0)
+        strName = strName.Left(strName.ReverseFind(L'.'));
+    if (m_strPath.IsEmpty())
+        strName = m_nKind == KIND_KX ? L"KXEffect" : L"VSTEffect";
+    CString strChosen;
+    if (!ChooseFile(FALSE, strName, strChosen) || strChosen.IsEmpty() || !SavePrjFile(strChosen))
+        return FALSE;
+    m_strPath = strChosen;
+    if (!m_bClosing)
+        RenewSavedState();
+    SetPrjTitle(FileNameOf(strChosen));
+    if (m_pShell != nullptr)
+        m_pShell->AddPrjFileToTree(strChosen);
+    return TRUE;
+}
+
+void CEffPrjFile::AskSavePrj()
+{
+    m_nSaveAnswer = 1;
+    if (!IsPrjModified())
+        return;
+    const int nAnswer = AskSave(m_nKind == KIND_KX ? TEXT_ASK_KX_CLOSE : TEXT_ASK_VST_CLOSE);
+    m_nSaveAnswer = nAnswer == IDYES ? IDYES : nAnswer == IDNO ? IDNO : 0;
+    if (nAnswer != IDYES)
+        return;
+    if (m_nKind == KIND_KX)
+        m_bClosing = 1;
+    // A save that failed or was cancelled keeps the program open.
+    if (!SavePrj())
+        m_nSaveAnswer = 0;
+    m_strPath.Empty();
+}
+
+BOOL CEffPrjFile::ChooseFile(BOOL bOpen, const CString& strDefaultName, CString& strPath)
+{
+    CLanguage& lang = CLanguage::GetInstance();
+    CString strFilter;
+    if (m_nKind == KIND_KX)
+        strFilter.Format(L"%s(*.hpj)|*.hpj||", lang.GetString(TEXT_KX_FILES));
+    else if (bOpen)
+        strFilter.Format(L"%s|*.spj;*.rack|%s(*.spj)|*.spj|LiveProfessor(*.rack)|*.rack||",
+                         lang.GetString(TEXT_ALL_PROJECTS), lang.GetString(TEXT_VST_FILES));
+    else
+        strFilter.Format(L"%s(*.spj)|*.spj||", lang.GetString(TEXT_VST_FILES));
+    CFileDialog dialog(bOpen, m_nKind == KIND_KX ? L"hpj" : L"spj", bOpen ? nullptr : (LPCWSTR)strDefaultName,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, strFilter, CWnd::FromHandle(Owner()));
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    strPath = dialog.GetPathName();
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -72,3 +72,29 @@ TEST_F(ProjectMessageTest, MissingAndFailedPluginsAreListedOnTheSkinnedBox)
     EXPECT_EQ(1, VstGraph().GetCount());
     EXPECT_EQ(m_Shell.m_Main.m_hWnd, hOwner) << "the box stands over the main window";
 }
+
+// The prompt of a new project over the main window, answered Cancel on the skinned box: the
+// project stays as it was.
+TEST_F(ProjectMessageTest, NewProjectPromptOnTheSkinnedBox)
+{
+    CSmpEffect* e = LoadVst(4001, 1);
+    ASSERT_NE(nullptr, e);
+    const std::wstring caption = CMessageLog::Text(1);
+    HWND hOwner = nullptr;
+    uitest::ModalScript script;
+    script.When("the prompt is up", [&] { return uitest::FindTopLevel(nullptr, caption.c_str()) != nullptr; },
+                [&] {
+                    const HWND hBox = uitest::FindTopLevel(nullptr, caption.c_str());
+                    uitest::PumpPending();
+                    hOwner = GetWindow(hBox, GW_OWNER);
+                    EXPECT_TRUE(uitest::SaveScreenshot(hBox, L"Veltaphon-prompt"));
+                });
+    script.Answer(caption.c_str(), IDCANCEL);
+    script.Start();
+    const BOOL bCleared = m_pVstFile->ClearPrj();
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_FALSE(bCleared);
+    ASSERT_EQ(1, VstGraph().GetCount());
+    EXPECT_EQ(e, VstGraph().GetAt(0));
+    EXPECT_EQ(m_Shell.m_Main.m_hWnd, hOwner);
+}

@@ -5,15 +5,28 @@
 // project files and plug-in copies.
 #include "PrjFileRig.h"
 
-// A project object whose rack import records what it was handed.
+// A project object whose rack import records what it was handed and whose file dialog answers
+// with the paths a test queued (an empty one: cancelled).
 class CTestPrjFile : public CEffPrjFile
 {
 public:
     using CEffPrjFile::CEffPrjFile;
     std::vector<int> m_RackVersions;
+    std::vector<std::wstring> m_Choices;
+    std::vector<std::wstring> m_DefaultNames;  // of the save dialogs shown
 
 protected:
     void ReadRackFile(const std::string&) override { m_RackVersions.push_back(m_nVersion); }
+    BOOL ChooseFile(BOOL bOpen, const CString& strDefaultName, CString& strPath) override
+    {
+        if (!bOpen)
+            m_DefaultNames.push_back((LPCWSTR)strDefaultName);
+        if (m_Choices.empty())
+            return FALSE;
+        strPath = m_Choices.front().c_str();
+        m_Choices.erase(m_Choices.begin());
+        return !strPath.IsEmpty();
+    }
 };
 
 class PrjFileFixture : public ::testing::Test
@@ -26,6 +39,7 @@ protected:
         m_pfnOldBox = CEffPrjFile::SetMsgBox(&CMessageLog::Record);
         CMessageLog::Texts().clear();
         CMessageLog::EditorTexts().clear();
+        CMessageLog::Answer() = IDOK;
         m_pfnOldEditorBox = CHardMessageBox::SetShow(&CMessageLog::RecordEditor);
         g_DspManager.m_pfnMessageBox = &CMessageLog::RecordEditor;
         m_pKx = new SonaferDealEntry(nullptr, 1);

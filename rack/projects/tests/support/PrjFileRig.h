@@ -29,10 +29,12 @@ public:
         ++m_nCleared;
     }
     void OnResetLinker() override { ++m_nResets; }
+    void SetProjectTitle(CString strTitle) override { m_Titles.push_back((LPCWSTR)strTitle); }
     int GetEditLock() override { return m_bLock; }
     void SetEditLock(int bLock) override { m_bLock = bLock; }
 
     CTextObjList m_Notes;
+    std::vector<std::wstring> m_Titles;
     int m_bLock = 0;
     int m_nCleared = 0;
     int m_nResets = 0;
@@ -77,7 +79,7 @@ private:
 class CTestShell : public IRackShell
 {
 public:
-    void AddPrjFileToTree(LPCWSTR) override {}
+    void AddPrjFileToTree(LPCWSTR pszPath) override { m_Filed.push_back(pszPath); }
     HWND GetMainHwnd() override { return m_Main.m_hWnd; }
     BOOL CanShowProgress() override { return m_bVisible; }
     BOOL IsCompactLayout() override { return FALSE; }
@@ -99,6 +101,7 @@ public:
     }
 
     CMainWindow m_Main;
+    std::vector<std::wstring> m_Filed;
     std::map<int, std::vector<PLUG_RECORD>> m_Library;
     BOOL m_bVisible = FALSE;
     std::vector<int> m_Progress;  // -range when shown, then the positions
@@ -113,10 +116,16 @@ struct CMessageLog
         static std::vector<std::wstring> s_texts;
         return s_texts;
     }
+    // The answer the recorder gives (IDOK unless a test asks for another).
+    static int& Answer()
+    {
+        static int s_nAnswer = IDOK;
+        return s_nAnswer;
+    }
     static int Record(HWND, const wchar_t* pszText, const wchar_t*, UINT)
     {
         Texts().push_back(pszText);
-        return IDOK;
+        return Answer();
     }
     // The compiler's and the hardware editor's boxes, kept apart from the project's own.
     static std::vector<std::wstring>& EditorTexts()
