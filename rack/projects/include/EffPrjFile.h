@@ -112,7 +112,7 @@ private:
     // Commands.
     int AskSave(int nText);
     BOOL HasProjectExtension(const CString& strPath, bool bByPath) const;
-    BOOL ReadChosen(const CString& strPath, const CString& strPrevious, bool bToTree);
+    BOOL ReadChosen(const CString& strPath, CString strPrevious, bool bToTree);
     void RenewSavedState();
     static CString FileNameOf(const CString& strPath);
 

@@ -220,7 +220,9 @@ BOOL CEffPrjFile::HasProjectExtension(const CString& strPath, bool bByPath) cons
     return strPath.Right(3) == L"spj" || strPath.Right(4) == L"rack";
 }
 
-BOOL CEffPrjFile::ReadChosen(const CString& strPath, const CString& strPrevious, bool bToTree)
+// The previous path is a copy: the current one changes before the read, and comes back from it
+// when the read fails.
+BOOL CEffPrjFile::ReadChosen(const CString& strPath, CString strPrevious, bool bToTree)
 {
     m_strPath = strPath;
     if (!LoadPrjFile(strPath))

@@ -36,6 +36,7 @@ protected:
 TEST_F(ProjectCommandTest, OpenByPathRefusesWhatItCannotOpen)
 {
     const std::wstring current = OpenProject(L"current.spj", 10);
+    const std::wstring damaged = WriteFile(CPrjFileBuilder(200110301).U8(0).I32(-1).Data(), L"damaged.spj");
     const std::wstring hpj = m_Folder / L"upper.HPJ";
     TestFolder::WriteBytes(hpj, CPrjFileBuilder(200110301).U8(0).I32(0).I32(0).I32(0).Data());
     struct SCase
@@ -49,6 +50,7 @@ TEST_F(ProjectCommandTest, OpenByPathRefusesWhatItCannotOpen)
         {m_pVstFile.get(), current, CMessageLog::Text(380)},
         {m_pVstFile.get(), m_Folder / L"notes.txt", CMessageLog::Text(381, m_Folder / L"notes.txt")},
         {m_pKxFile.get(), hpj, CMessageLog::Text(381, hpj)},
+        {m_pVstFile.get(), damaged, CMessageLog::Text(381, damaged)},
     };
     for (const SCase& c : cases)
     {
