@@ -101,9 +101,13 @@ TEST_F(ProjectCommandTest, OpenPromptAnswers)
         EXPECT_EQ(c.opened ? 77 : 11, FirstX());
         EXPECT_EQ(c.opened ? CString(other.c_str()) : CString(current.c_str()), m_pVstFile->m_strPath);
         if (c.savedX == 10)
+        {
             EXPECT_EQ(before, TestFolder::ReadBytes(current)) << "the file as it was";
+        }
         else
+        {
             EXPECT_NE(before, TestFolder::ReadBytes(current)) << "saved with the change";
+        }
     }
 }
 
@@ -163,7 +167,9 @@ TEST_F(ProjectCommandTest, ClosingPromptOfEachKind)
         EXPECT_EQ(CMessageLog::Text(c.kx ? 178 : 179), CMessageLog::Texts()[0]);
         EXPECT_EQ(c.kx && c.answer == IDYES ? 1 : 0, file.m_bClosing);
         if (c.expected == 6)
+        {
             EXPECT_TRUE(TestFolder::Exists(m_Folder / c.choice));
+        }
     }
     // An unmodified project asks nothing.
     m_pVstFile->m_bModified = 0;

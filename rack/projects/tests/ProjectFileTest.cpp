@@ -128,8 +128,10 @@ TEST_P(VersionMatrixTest, ReadsEveryFieldItsVersionHas)
     EXPECT_STREQ("Box7", e->m_szName);
     EXPECT_EQ(c.version >= 1000815 ? 42801 : 0xFFFF, e->m_wCurPresetCmd);
     if (!bKx)
+    {
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(p.params[(size_t)i], e->EffGetParameter(i));
+    }
     EXPECT_EQ(1, view.m_bLock);
     if (c.version >= 1112401)
     {
