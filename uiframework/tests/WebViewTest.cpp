@@ -357,6 +357,7 @@ TEST_F(WebViewTest, PromptAnswersTheTextAfterOkAndNullOtherwise)
         uitest::PostClick(box(), close->GetRect().CenterPoint());
     };
     const std::wstring longText(300, L'n'), cutText(254, L'n');
+    SetCursorPos(200, 150);   // the box opens at the pointer: wholly on the screen for its picture
     const struct {
         const char* name;
         const wchar_t* initial;
@@ -376,11 +377,16 @@ TEST_F(WebViewTest, PromptAnswersTheTextAfterOkAndNullOtherwise)
         SCOPED_TRACE(c.name);
         std::wstring shown;
         uitest::ModalScript script;
-        script.When("the box is up with the page's title", [&] { return box() != nullptr; }, [&] {
+        // Up once it has the focus: it paints and takes keys from then on.
+        script.When("the box is up with the page's title", [&] { return edit() != nullptr && GetFocus() == edit(); }, [&] {
             wchar_t text[300] = L"";
             GetWindowTextW(edit(), text, 300);
             shown = text;
             c.edit();
+        });
+        script.Then("the answer", [&] {
+            if (&c == &cases[0])   // the page's question with the typed answer
+                EXPECT_TRUE(uitest::SaveScreenshot(box(), L"CplLumarel-webprompt"));
             c.leave();
         });
         script.Start();
