@@ -3,8 +3,9 @@
 // the rack's KX view drives the hardware graph: it owns the canvas and the object list (link and
 // box layers), makes the pending objects of a drag-in and of a link being drawn, installs the edit
 // state of a press on a box, paints the canvas with the DSP resource line, runs the commands and
-// context menus (states, delete, copy and paste, alignment, notes), and relinks the library's one
-// DSP context (g_DspManager) after every change and when the plug-in host reports a parameter.
+// context menus (states, delete, copy and paste, alignment and layout, renaming, notes), and
+// relinks the library's one DSP context (g_DspManager) after every change and when the plug-in
+// host reports a parameter.
 //
 // Ownership: the view owns the facade; the facade owns the canvas, the object list, the overlay
 // and the clipboard; the engine, its graph, the transform, the scroll helper, the undo history and
@@ -98,7 +99,12 @@ public:
     CSmpEffect* IsRClickOnVst(CPoint point);
     int IsRClickOnLine(CPoint point);
     int IsPointAtSelectObj(CPoint point);
+    // 1 when the effect with the ID is selected and the point is on its box.
+    int IsPointAtSelectVst(int nID, CPoint point);
     int IsVstInSelectList(int nID);
+    // Where a pin of an unfolded box of the standard width at boxPos is linked: its left edge
+    // for an input, its right edge for an output.
+    CPoint GetSelChannelPoint(int bOutputSide, int nPin, CPoint boxPos);
     void DrawLinkLine();
 
     // Placing effects.
@@ -128,6 +134,8 @@ public:
     int OnUpdateDrawBkGrid(CCmdUI* pCmdUI);
     void OnAutoAlign();
     int OnUpdateAutoAlign(CCmdUI*) { return 0; }
+    // Lays the whole graph out along its links; one undo step when anything moved.
+    void OnWholeAdjustPostion();
     void OnMinAll();
     void OnMaxAll();
     void OnMinSelectVst();
@@ -170,6 +178,16 @@ public:
     void OnPluginOnTop();
     void OnPluginLevelEq();
     void OnPluginVerEq();
+    // Asks for a new display name of the selected effect in the input box (owned by the view);
+    // a changed name is one undo step and the undo stack's window hears of it.
+    void OnEditReName();
+    void ModifyVstName();
+    // The undo step of a disconnect (1) or an allow-connection (0) that a caller made itself on
+    // the selected effects' flags, recorded as the disconnect command records its own: for a
+    // disconnect first the links of those effects (so call it before the links are removed),
+    // then each selected effect whose disconnect flag now is the one given, from the other
+    // value. Records only: relinking is the caller's.
+    void DealPlugStateUnRedoData(int bDisconnect);
     void OnMenuSnapShots() {}
     int GetSelectPlugCount();
     CSmpEffect* GetOnePluginFromSelList();
@@ -234,10 +252,21 @@ private:
     void AppendState(CMenu& menu, UINT nText, UINT nID, bool bGrey = false);
     void AppendBoxEntries(CMenu& menu, CSmpEffect* pEffect, int nPlugins);
     void RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op);
+    std::vector<CSmpEffect*> SelectedEffects() const;
+    std::vector<CSmpEffect*> AllEffects() const;
+    CSmpEffect* EffectToRename() const;
     template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply);
     void AlignSelection(bool bLeft);
     void SpreadSelection(bool bHorizontal);
-    void RecordPositions(const CArray<CPoint, CPoint>& oldPos, const CIntDataList& ids, int nKind);
+    // Positions noted before a rearrangement; those that changed go in as one undo step.
+    struct SNotedPositions
+    {
+        std::vector<CPoint> oldPos;
+        std::vector<int> ids;
+    };
+    static SNotedPositions NotePositions(const std::vector<CSmpEffect*>& effects);
+    bool AnyMoved(const SNotedPositions& noted) const;
+    void RecordPositions(const SNotedPositions& noted, int nKind);
     void SetAllFolded(bool bFolded, bool bSelectedOnly);
     // The links of the selected effects (of those listed, when a list is given) and the selected
     // links leave the channel lists and the selection.

@@ -278,6 +278,18 @@ int CBrennet::IsRClickOnLine(CPoint point)
     return 0;
 }
 
+int CBrennet::IsPointAtSelectVst(int nID, CPoint point)
+{
+    const CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(nID);
+    return pEffect != nullptr && IsVstInSelectList(nID) && IsPtInPlugIn(*pEffect, point) ? 1 : 0;
+}
+
+CPoint CBrennet::GetSelChannelPoint(int bOutputSide, int nPin, CPoint boxPos)
+{
+    return CPoint(boxPos.x + (bOutputSide ? HardGraph::MIN_BOX_WIDTH : 0),
+                  boxPos.y + HardGraph::PIN_TOP + HardGraph::PIN_STEP * nPin);
+}
+
 int CBrennet::IsPointAtSelectObj(CPoint point)
 {
     for (int i = 0; i < Selection().GetCount(); ++i)
@@ -286,7 +298,7 @@ int CBrennet::IsPointAtSelectObj(CPoint point)
         const CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(sel.m_nPlugInID);
         if (pEffect == nullptr)
             continue;
-        if (sel.m_nType == CSelObj::TYPE_EFFECT && IsPtInPlugIn(*pEffect, point))
+        if (sel.m_nType == CSelObj::TYPE_EFFECT && IsPointAtSelectVst(sel.m_nPlugInID, point))
             return 1;
         if (sel.m_nType == CSelObj::TYPE_LINK &&
             LinkHitsSquare(*pEffect, SChannelAttr(1, sel.m_nPin, sel.m_nPeerID, sel.m_nPeerPin), point))
@@ -436,31 +448,6 @@ int CBrennet::OnUpdateDrawBkGrid(CCmdUI*)
     m_bDrawGrid = CSettingConfig::m_ConfigData.m_DrawGridFlag;
     m_pTessel->OnDrawBkGrid(m_bDrawGrid);
     return m_bDrawGrid;
-}
-
-void CBrennet::OnAutoAlign()
-{
-    if (!m_bDrawGrid)
-        return;
-    CArray<CPoint, CPoint> oldPos;
-    CIntDataList ids;
-    bool bMoved = false;
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-    {
-        CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
-        if (pEffect == nullptr)
-            continue;
-        oldPos.Add(CPoint(pEffect->m_x, pEffect->m_y));
-        ids.Add(pEffect->m_nPlugInID);
-        CPoint at(pEffect->m_x, pEffect->m_y);
-        m_pTessel->ModigyVstOffset(at);
-        bMoved = bMoved || at != CPoint(pEffect->m_x, pEffect->m_y);
-        pEffect->m_x = at.x;
-        pEffect->m_y = at.y;
-    }
-    if (bMoved)
-        RecordPositions(oldPos, ids, SOBJ_MOVE);
-    Refresh();
 }
 
 void CBrennet::SetAllFolded(bool bFolded, bool bSelectedOnly)

@@ -1,8 +1,10 @@
 // The facade's commands: the dispatcher, the context menus, the selection and state commands with
-// their undo records and relinking, alignment, and copy and paste.
+// their undo records and relinking, alignment and layout, renaming, and copy and paste.
 #include "Brennet.h"
 #include <DeviceManager.h>
 #include <KxMicrocode.h>
+#include <PluginLayout.h>
+#include <UIInputDlg.h>
 #include <algorithm>
 #include <vector>
 #include "HardGraphHelpers.h"
@@ -41,6 +43,12 @@ bool IsNamedByItself(int nUid)
     return nUid == 273 || nUid == 274 || nUid == 275 || nUid == 8012;
 }
 
+// The microphone effects show the card's microphone mode as their name.
+bool IsMicrophone(int nUid)
+{
+    return nUid == 275 || nUid == 8012;
+}
+
 SPluginUpdate StateUpdate(const CSmpEffect& effect)
 {
     SPluginUpdate update;
@@ -63,6 +71,23 @@ void RestoreState(CSmpEffect& effect, const SPluginUpdate& update)
     effect.m_bBypass = update.m_nOldBypass;
     effect.m_bDisconnected = update.m_nOldDisconnect;
     effect.m_bMute = update.m_nOldMute;
+}
+
+// Every link of the effect, as the record of links taken away holds it (the direction at the
+// peer's end); a link between two effects of one command is there once from each end.
+void AddLinks(const CSmpEffect& effect, CLineList& lines)
+{
+    for (int j = 0; j < effect.m_ChannelList.GetCount(); ++j)
+    {
+        const SChannelAttr& end = effect.m_ChannelList[j];
+        SLINE line;
+        line.nID = effect.m_nPlugInID;
+        line.nPin = end.m_nPin;
+        line.nDirection = 1 - end.m_nDirection;
+        line.nPeerID = end.m_nPeerID;
+        line.nPeerPin = end.m_nPeerPin;
+        lines.Add(line);
+    }
 }
 
 // A program of the old format (0) does not run on the DSP 502.
@@ -94,7 +119,7 @@ void CBrennet::OnCommand(UINT wParam, long)
     {
     case ID_BRENNET_COPY: OnEditCopy(); return;
     case ID_BRENNET_PASTE: OnEditPaste(); return;
-    case ID_BRENNET_RENAME: return;
+    case ID_BRENNET_RENAME: OnEditReName(); return;
     case ID_BRENNET_EDIT_NOTE:
         if (m_pTessel->m_pDrawTextObject != nullptr)
             m_pTessel->m_pDrawTextObject->OnEditText(m_ptRButton);
@@ -368,8 +393,7 @@ void CBrennet::OnEditDelete()
 
 // ---- state commands
 
-// The removed links (when any) and the state changes go in as one step; then the program is
-// relinked and what changed is sent.
+// The removed links (when any) and the state changes go in as one step.
 void CBrennet::RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op)
 {
     m_pUnRedo->SetSameDo(1);
@@ -378,7 +402,26 @@ void CBrennet::RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op)
     if (updates.m_PluginUpdateList.GetCount() > 0)
         m_pUnRedo->Add(&updates, op);
     m_pUnRedo->SetSameDo(0);
-    g_DspManager.UpdateEx(false, false);
+}
+
+void CBrennet::DealPlugStateUnRedoData(int bDisconnect)
+{
+    SOBJ_DATA lines, updates;
+    lines.m_nKind = SOBJ_LINES;
+    updates.m_nKind = SOBJ_UPDATE;
+    for (CSmpEffect* pEffect : SelectedEffects())
+    {
+        if ((pEffect->m_bDisconnected != 0) != (bDisconnect != 0))
+            continue;
+        if (bDisconnect)
+            AddLinks(*pEffect, lines.m_LineList);
+        SPluginUpdate update = StateUpdate(*pEffect);
+        update.m_nOldDisconnect = bDisconnect ? 0 : 1;
+        TakeNewState(update, *pEffect);
+        updates.m_PluginUpdateList.Add(update);
+    }
+    if (updates.m_PluginUpdateList.GetCount() > 0)
+        RecordStates(lines, updates, OP_STATE);
 }
 
 int CBrennet::SetDisConnectState(int bDisconnect)
@@ -404,23 +447,17 @@ int CBrennet::SetDisConnectState(int bDisconnect)
             pEffect->CalcDataCount(true);   // a refused disconnect keeps its resources booked
             continue;
         }
-        for (int j = 0; bDisconnect && j < pEffect->m_ChannelList.GetCount(); ++j)
-        {
-            const SChannelAttr& end = pEffect->m_ChannelList[j];
-            SLINE line;
-            line.nID = pEffect->m_nPlugInID;
-            line.nPin = end.m_nPin;
-            line.nDirection = 1 - end.m_nDirection;
-            line.nPeerID = end.m_nPeerID;
-            line.nPeerPin = end.m_nPeerPin;
-            lines.m_LineList.Add(line);
-        }
+        if (bDisconnect)
+            AddLinks(*pEffect, lines.m_LineList);
         TakeNewState(update, *pEffect);
         updates.m_PluginUpdateList.Add(update);
         nResult += bDisconnect ? nAnswer : 1;
     }
     if (nResult != 0)
+    {
         RecordStates(lines, updates, OP_STATE);
+        g_DspManager.UpdateEx(false, false);
+    }
     return nResult;
 }
 
@@ -448,7 +485,10 @@ template <class ACCEPTS, class APPLY> int CBrennet::ChangeStates(ACCEPTS accepts
         nResult += nAnswer;
     }
     if (nResult != 0)
+    {
         RecordStates(none, updates, OP_STATE);
+        g_DspManager.UpdateEx(false, false);
+    }
     return nResult;
 }
 
@@ -536,21 +576,61 @@ void CBrennet::OnEditNoSideRoad() { AfterStateCommand(*this, SetSideRoadState(0)
 void CBrennet::OnEditMute() { AfterStateCommand(*this, SetMuteState(1)); Refresh(); }
 void CBrennet::OnEditRespeak() { AfterStateCommand(*this, SetMuteState(0)); Refresh(); }
 
-// ---- alignment
+// ---- alignment and layout
 
-void CBrennet::RecordPositions(const CArray<CPoint, CPoint>& oldPos, const CIntDataList& ids, int nKind)
+std::vector<CSmpEffect*> CBrennet::SelectedEffects() const
+{
+    std::vector<CSmpEffect*> effects;
+    for (int i = 0; i < Selection().GetCount(); ++i)
+        if (CSmpEffect* pEffect = SelectedEffect(i))
+            effects.push_back(pEffect);
+    return effects;
+}
+
+std::vector<CSmpEffect*> CBrennet::AllEffects() const
+{
+    std::vector<CSmpEffect*> effects;
+    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
+        if (CSmpEffect* pEffect = m_pPlugInList->GetAt(i))
+            effects.push_back(pEffect);
+    return effects;
+}
+
+CBrennet::SNotedPositions CBrennet::NotePositions(const std::vector<CSmpEffect*>& effects)
+{
+    SNotedPositions noted;
+    for (const CSmpEffect* e : effects)
+    {
+        noted.oldPos.push_back(CPoint(e->m_x, e->m_y));
+        noted.ids.push_back(e->m_nPlugInID);
+    }
+    return noted;
+}
+
+bool CBrennet::AnyMoved(const SNotedPositions& noted) const
+{
+    for (size_t i = 0; i < noted.ids.size(); ++i)
+    {
+        const CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(noted.ids[i]);
+        if (pEffect != nullptr && CPoint(pEffect->m_x, pEffect->m_y) != noted.oldPos[i])
+            return true;
+    }
+    return false;
+}
+
+void CBrennet::RecordPositions(const SNotedPositions& noted, int nKind)
 {
     SOBJ_DATA record;
     record.m_nKind = nKind;
-    for (int i = 0; i < (int)ids.GetCount(); ++i)
+    for (size_t i = 0; i < noted.ids.size(); ++i)
     {
-        const CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(ids[i]);
+        const CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(noted.ids[i]);
         if (pEffect == nullptr)
             continue;
         SPluginUpdate update;
-        update.m_nPlugInID = ids[i];
-        update.m_nOldX = oldPos[i].x;
-        update.m_nOldY = oldPos[i].y;
+        update.m_nPlugInID = noted.ids[i];
+        update.m_nOldX = noted.oldPos[i].x;
+        update.m_nOldY = noted.oldPos[i].y;
         update.m_nNewX = pEffect->m_x;
         update.m_nNewY = pEffect->m_y;
         record.m_PluginUpdateList.Add(update);
@@ -562,33 +642,22 @@ void CBrennet::RecordPositions(const CArray<CPoint, CPoint>& oldPos, const CIntD
 
 void CBrennet::AlignSelection(bool bLeft)
 {
-    std::vector<CSmpEffect*> effects;
-    for (int i = 0; i < Selection().GetCount(); ++i)
-        if (CSmpEffect* pEffect = SelectedEffect(i))
-            effects.push_back(pEffect);
+    const std::vector<CSmpEffect*> effects = SelectedEffects();
     if (effects.size() < 2)
         return;
     int nEdge = bLeft ? effects[0]->m_x : effects[0]->m_y;
     for (CSmpEffect* e : effects)
         nEdge = std::min(nEdge, bLeft ? e->m_x : e->m_y);
-    CArray<CPoint, CPoint> oldPos;
-    CIntDataList ids;
+    const SNotedPositions noted = NotePositions(effects);
     for (CSmpEffect* e : effects)
-    {
-        oldPos.Add(CPoint(e->m_x, e->m_y));
-        ids.Add(e->m_nPlugInID);
         (bLeft ? e->m_x : e->m_y) = nEdge;
-    }
-    RecordPositions(oldPos, ids, SOBJ_UPDATE);
+    RecordPositions(noted, SOBJ_UPDATE);
     Refresh();
 }
 
 void CBrennet::SpreadSelection(bool bHorizontal)
 {
-    std::vector<CSmpEffect*> effects;
-    for (int i = 0; i < Selection().GetCount(); ++i)
-        if (CSmpEffect* pEffect = SelectedEffect(i))
-            effects.push_back(pEffect);
+    std::vector<CSmpEffect*> effects = SelectedEffects();
     if (effects.size() < 2)
         return;
     std::stable_sort(effects.begin(), effects.end(), [&](const CSmpEffect* a, const CSmpEffect* b) {
@@ -596,13 +665,10 @@ void CBrennet::SpreadSelection(bool bHorizontal)
     });
     int nStart = bHorizontal ? effects[0]->m_x : effects[0]->m_y;
     bHorizontal ? m_pTessel->ModigyVstOffset_X(nStart) : m_pTessel->ModigyVstOffset_Y(nStart);
-    CArray<CPoint, CPoint> oldPos;
-    CIntDataList ids;
+    const SNotedPositions noted = NotePositions(effects);
     for (size_t i = 0; i < effects.size(); ++i)
     {
         CSmpEffect* e = effects[i];
-        oldPos.Add(CPoint(e->m_x, e->m_y));
-        ids.Add(e->m_nPlugInID);
         if (bHorizontal)
         {
             e->m_x = nStart + LEVEL_STEP * (int)i;
@@ -614,7 +680,7 @@ void CBrennet::SpreadSelection(bool bHorizontal)
             m_pTessel->ModigyVstOffset_X(e->m_x);
         }
     }
-    RecordPositions(oldPos, ids, SOBJ_UPDATE);
+    RecordPositions(noted, SOBJ_UPDATE);
     Refresh();
 }
 
@@ -622,6 +688,83 @@ void CBrennet::OnPluginOnLeft() { AlignSelection(true); }
 void CBrennet::OnPluginOnTop() { AlignSelection(false); }
 void CBrennet::OnPluginLevelEq() { SpreadSelection(true); }
 void CBrennet::OnPluginVerEq() { SpreadSelection(false); }
+
+void CBrennet::OnAutoAlign()
+{
+    if (!m_bDrawGrid)
+        return;
+    const std::vector<CSmpEffect*> effects = AllEffects();
+    const SNotedPositions noted = NotePositions(effects);
+    for (CSmpEffect* e : effects)
+    {
+        CPoint at(e->m_x, e->m_y);
+        m_pTessel->ModigyVstOffset(at);
+        e->m_x = at.x;
+        e->m_y = at.y;
+    }
+    if (AnyMoved(noted))
+        RecordPositions(noted, SOBJ_MOVE);
+    Refresh();
+}
+
+void CBrennet::OnWholeAdjustPostion()
+{
+    const std::vector<CSmpEffect*> effects = AllEffects();
+    if (effects.size() < 2)
+        return;
+    const SNotedPositions noted = NotePositions(effects);
+    CPluginLayout(m_pPlugInList, m_hWnd).Layout();
+    if (AnyMoved(noted))
+        RecordPositions(noted, SOBJ_MOVE);
+    if (m_hWnd != nullptr)
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+// ---- renaming
+
+// The last selected effect; a selection of links names none.
+CSmpEffect* CBrennet::EffectToRename() const
+{
+    for (int i = Selection().GetCount() - 1; i >= 0; --i)
+        if (CSmpEffect* pEffect = SelectedEffect(i))
+            return pEffect;
+    return nullptr;
+}
+
+void CBrennet::OnEditReName()
+{
+    ModifyVstName();
+    Refresh();
+}
+
+void CBrennet::ModifyVstName()
+{
+    CSmpEffect* pEffect = EffectToRename();
+    if (pEffect == nullptr || IsMicrophone(pEffect->m_nUniqueID))
+        return;
+    CUIInputDlg dlg;
+    dlg.SetDlgTitle(HardGraph::Text(TEXT_RENAME));
+    dlg.SetLimitText(NAME_CHARS);
+    dlg.SetText(HardGraph::FromAnsi(pEffect->m_szName, sizeof(pEffect->m_szName)));
+    if (dlg.DoModal(m_pView) != IDOK)
+        return;
+    SPluginUpdate update;
+    HardGraph::ToAnsi(dlg.GetText(), update.m_szNewName, sizeof(update.m_szNewName));
+    if (strcmp(update.m_szNewName, pEffect->m_szName) == 0)
+        return;
+    update.m_nPlugInID = pEffect->m_nPlugInID;
+    update.m_bNameChanged = 1;
+    memcpy(update.m_szOldName, pEffect->m_szName, sizeof(update.m_szOldName));
+    update.m_szOldName[sizeof(update.m_szOldName) - 1] = 0;
+    SOBJ_DATA record;
+    record.m_nKind = SOBJ_UPDATE;
+    record.m_PluginUpdateList.Add(update);
+    m_pUnRedo->SetSameDo(1);
+    m_pUnRedo->Add(&record, OP_UPDATE);
+    m_pUnRedo->SetSameDo(0);
+    memcpy(pEffect->m_szName, update.m_szNewName, sizeof(pEffect->m_szName));
+    NotifyUndoState();
+}
 
 // ---- clipboard
 

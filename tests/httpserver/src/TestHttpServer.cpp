@@ -1,10 +1,13 @@
-#include "UpdateServer.h"
+#include "testhttp/TestHttpServer.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "testsupport/WaitFor.h"
 
 namespace {
+
+const wchar_t kFolder[] = L"testout\\http";
 
 int ReadPort(const CString& strPath)
 {
@@ -31,18 +34,26 @@ void RemoveFolderFiles(const CString& strFolder)
     FindClose(hFind);
 }
 
+// A folder of its own for each server of the process (a file left by an earlier run is gone).
+CString NewRoot()
+{
+    static std::atomic<int> s_nServers{0};
+    CreateDirectoryW(L"testout", NULL);
+    CreateDirectoryW(kFolder, NULL);
+    CString strRoot;
+    strRoot.Format(L"%s\\%lu-%d", kFolder, GetCurrentProcessId(), ++s_nServers);
+    CreateDirectoryW(strRoot, NULL);
+    RemoveFolderFiles(strRoot);
+    return strRoot;
+}
+
 }  // namespace
 
-bool CUpdateServer::Start()
+bool CTestHttpServer::Start()
 {
-    CreateDirectoryW(L"testout", NULL);
-    CreateDirectoryW(L"testout\\update", NULL);
-    m_strRoot.Format(L"testout\\update\\%lu", GetCurrentProcessId());
-    CreateDirectoryW(m_strRoot, NULL);
-    RemoveFolderFiles(m_strRoot);
-
+    m_strRoot = NewRoot();
     CString strCommand;
-    strCommand.Format(L"\"%s\" \"%s\" port.txt .", QX47_TEST_PYTHON3, QX47_TEST_UPDATE_SERVER);
+    strCommand.Format(L"\"%s\" \"%s\" port.txt .", QX47_TEST_PYTHON3, QX47_TEST_HTTP_SERVER);
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
@@ -59,7 +70,7 @@ bool CUpdateServer::Start()
     return true;
 }
 
-void CUpdateServer::Stop()
+void CTestHttpServer::Stop()
 {
     if (m_nPort == 0)
         return;
@@ -72,14 +83,14 @@ void CUpdateServer::Stop()
     m_nPort = 0;
 }
 
-CString CUpdateServer::Url(LPCTSTR pszPath) const
+CString CTestHttpServer::Url(LPCTSTR pszPath) const
 {
     CString strUrl;
     strUrl.Format(L"http://127.0.0.1:%u%s", static_cast<unsigned>(m_nPort), pszPath);
     return strUrl;
 }
 
-bool CUpdateServer::PutFile(LPCTSTR pszName, const std::vector<BYTE>& bytes) const
+bool CTestHttpServer::PutFile(LPCTSTR pszName, const std::vector<BYTE>& bytes) const
 {
     FILE* f = _wfopen(m_strRoot + L"\\" + pszName, L"wb");
     if (!f)
@@ -88,12 +99,12 @@ bool CUpdateServer::PutFile(LPCTSTR pszName, const std::vector<BYTE>& bytes) con
     return fclose(f) == 0 && bOk;
 }
 
-bool CUpdateServer::PutText(LPCTSTR pszName, const std::string& text) const
+bool CTestHttpServer::PutText(LPCTSTR pszName, const std::string& text) const
 {
     return PutFile(pszName, std::vector<BYTE>(text.begin(), text.end()));
 }
 
-std::vector<std::string> CUpdateServer::Requests() const
+std::vector<std::string> CTestHttpServer::Requests() const
 {
     std::vector<std::string> paths;
     FILE* f = _wfopen(m_strRoot + L"\\requests.log", L"r");
@@ -110,7 +121,7 @@ std::vector<std::string> CUpdateServer::Requests() const
     return paths;
 }
 
-int CUpdateServer::CountRequests(const std::string& path) const
+int CTestHttpServer::CountRequests(const std::string& path) const
 {
     int n = 0;
     for (const std::string& p : Requests())
