@@ -67,7 +67,11 @@ int CEffectorBase::GetVolume(int nChannel)
     float p = 0.0f;
     if (nChannel < 0 || nChannel >= CHANNEL_COUNT || !m_Slots.GetParam(kChannelSlots[nChannel], 0, &p))
         return -1;
-    return p > 0.0f ? (int)(p * m_Side.fVolumeScale) : (int)p;
+    if (p <= 0.0f || m_Side.fVolumeScale == 1.0f)
+        return (int)p;
+    // A scaled volume is rounded, not truncated: 0.53f * 100 lies just below 53, and a volume must
+    // read back as it was set.
+    return (int)(p * m_Side.fVolumeScale + 0.5f);
 }
 
 int CEffectorBase::SetDucking(BOOL bOn)
