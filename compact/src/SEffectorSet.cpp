@@ -111,7 +111,9 @@ int SwitchEffectorSide(int bKX, SEffectorSet* pSet)
             pSet->pParamSave->AttachAndApply(pEngine);
         }
     }
-    pSet->pParamSave->ApplyVolumes();
+    // The volumes go to the side now current; a side whose mode failed to load gets none.
+    if (pSet->pCurrent != nullptr)
+        pSet->pParamSave->ApplyVolumes();
     return 1;
 }
 
