@@ -4,8 +4,8 @@
 // its project path and display name, the sing project, and parameter writes that never reach a
 // plug-in outside its parameter count.
 //
-// Threads: UI thread. Ownership: the nodes belong to the engine's graph (Part of the rack's
-// engines); a slot only points at one until the next load. The shell is borrowed.
+// Threads: UI thread. Ownership: the nodes belong to the graph of one of the rack's
+// engines; a slot only points at one until the next load. The shell is borrowed.
 #include <QxMfc.h>
 #include "IEffector.h"
 

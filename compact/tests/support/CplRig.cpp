@@ -140,21 +140,21 @@ bool CCplRig::Build(SonaferDealEntry* pEngine, bool bKX, const SFixGraph& graph)
         pEngine->AddOneLine(at(link.nFrom), link.nOutPin, at(link.nTo), link.nInPin);
     for (size_t i = 0; i < graph.Nodes.size(); ++i)
     {
-        const SFixNode& spec = graph.Nodes[i];
-        for (const auto& value : spec.Values)
+        const SFixNode& fixNode = graph.Nodes[i];
+        for (const auto& value : fixNode.Values)
             m_Nodes[i]->EffSetParameter(value.first, value.second);
-        m_Nodes[i]->m_bBypass = spec.bBypass;
-        m_Nodes[i]->m_bMute = spec.bMute;
-        m_Nodes[i]->m_bDisconnected = spec.bDisconnect;
+        m_Nodes[i]->m_bBypass = fixNode.bBypass;
+        m_Nodes[i]->m_bMute = fixNode.bMute;
+        m_Nodes[i]->m_bDisconnected = fixNode.bDisconnect;
     }
     return true;
 }
 
-CSmpEffect* CCplRig::LoadNode(SonaferDealEntry* pEngine, bool bKX, const SFixNode& spec, size_t nIndex)
+CSmpEffect* CCplRig::LoadNode(SonaferDealEntry* pEngine, bool bKX, const SFixNode& fixNode, size_t nIndex)
 {
     if (bKX)
-        return spec.nUniqueID == SFixNode::DAMPFEL ? pEngine->LoadPlugin(BinPath("Dampfel.hdp").c_str()) : LoadKx(spec, nIndex);
-    const std::string path = CplPluginPath(spec.nUniqueID);
+        return fixNode.nUniqueID == SFixNode::DAMPFEL ? pEngine->LoadPlugin(BinPath("Dampfel.hdp").c_str()) : LoadKx(fixNode, nIndex);
+    const std::string path = CplPluginPath(fixNode.nUniqueID);
     HMODULE h = LoadLibraryA(path.c_str());
     if (h == nullptr)
         return nullptr;
@@ -166,7 +166,7 @@ CSmpEffect* CCplRig::LoadNode(SonaferDealEntry* pEngine, bool bKX, const SFixNod
 }
 
 // One copy of the KX plug-in per node position: each copy is one module with one effect.
-CSmpEffect* CCplRig::LoadKx(const SFixNode& spec, size_t nIndex)
+CSmpEffect* CCplRig::LoadKx(const SFixNode& fixNode, size_t nIndex)
 {
     while (m_KxCopies.size() <= nIndex)
     {
@@ -178,7 +178,7 @@ CSmpEffect* CCplRig::LoadKx(const SFixNode& spec, size_t nIndex)
     HMODULE h = LoadLibraryA(m_KxCopies[nIndex].c_str());
     if (h == nullptr)
         return nullptr;
-    Export<PFN_QxKx_SetIdentity>(h, "QxKx_SetIdentity")(spec.nUniqueID, 1, spec.nParams);
+    Export<PFN_QxKx_SetIdentity>(h, "QxKx_SetIdentity")(fixNode.nUniqueID, 1, fixNode.nParams);
     Export<PFN_QxKx_SetPins>(h, "QxKx_SetPins")(2, 2);
     CSmpEffect* p = m_pEngines[1]->LoadPlugin(m_KxCopies[nIndex].c_str());
     FreeLibrary(h);

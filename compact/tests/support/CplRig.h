@@ -83,8 +83,8 @@ public:
 
 private:
     void ClearGraph(SonaferDealEntry* pEngine);
-    CSmpEffect* LoadNode(SonaferDealEntry* pEngine, bool bKX, const SFixNode& spec, size_t nIndex);
-    CSmpEffect* LoadKx(const SFixNode& spec, size_t nIndex);
+    CSmpEffect* LoadNode(SonaferDealEntry* pEngine, bool bKX, const SFixNode& fixNode, size_t nIndex);
+    CSmpEffect* LoadKx(const SFixNode& fixNode, size_t nIndex);
     bool Build(SonaferDealEntry* pEngine, bool bKX, const SFixGraph& graph);
     static int __stdcall Precompile(CSmpEffect* pNode, unsigned long kind);
     static LRESULT CALLBACK DialogProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
