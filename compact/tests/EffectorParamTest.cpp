@@ -72,9 +72,9 @@ protected:
         static const int vst[] = {VstNode::MONITOR, VstNode::MUSIC, VstNode::REC, VstNode::MIC};
         return KX() ? kx[channel] : vst[channel];
     }
-    int Mixer() { return KX() ? KxNode::MIXER : VstNode::MIXER; }
-    int VocalCut() { return KX() ? KxNode::VOCAL_CUT : VstNode::VOCAL_CUT; }
-    int Ducking() { return KX() ? KxNode::DUCKING : VstNode::DUCKING; }
+    int Mixer() { return KX() ? (int)KxNode::MIXER : (int)VstNode::MIXER; }
+    int VocalCut() { return KX() ? (int)KxNode::VOCAL_CUT : (int)VstNode::VOCAL_CUT; }
+    int Ducking() { return KX() ? (int)KxNode::DUCKING : (int)VstNode::DUCKING; }
 };
 
 INSTANTIATE_TEST_SUITE_P(Sides, EffectorParamTest, ::testing::Values(true, false),
@@ -140,7 +140,9 @@ TEST_P(EffectorParamTest, MutesActOnTheirSidesPlaces)
             const bool byParam = KX() && (channel == 0 || channel == 2);
             EXPECT_EQ(byParam ? 0 : mute, gain->m_bMute);
             if (byParam)
+            {
                 EXPECT_EQ(mute ? 1.0f : 0.0f, gain->EffGetParameter(5));
+            }
         }
 }
 

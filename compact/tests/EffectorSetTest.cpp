@@ -108,10 +108,14 @@ TEST_F(EffectorSetTest, StartUpRestoresTheLastSideAndTheCardsRackModeFollows)
                             : c.side == SEffectorSet::SIDE_VST ? (IEffector*)m_pSet->pVST : nullptr;
         EXPECT_EQ(expected, m_pSet->pCurrent);
         if (expected != nullptr)
+        {
             EXPECT_EQ(c.mode, expected->GetMode());
+        }
         EXPECT_EQ(c.rackVst < 0 ? 0 : 1, m_pSim->CountRequests(card, 34) - switchesBefore);
         if (c.rackVst >= 0)
+        {
             EXPECT_EQ(c.rackVst, m_pSim->GetStatus(card).nRackVst);
+        }
     }
 }
 
