@@ -1,0 +1,70 @@
+#pragma once
+// A wave device in place of the system's, for the recorder's and player's logic: it keeps the
+// headers handed to it in order, and the test decides when one finishes (filled with sound, for
+// capture) and when a call fails. The callbacks run on the thread that calls Finish or Reset,
+// as the system's run on a thread of their own. One device per process (the call table holds
+// plain functions).
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "WaveApi.h"
+
+namespace rectest {
+
+class CFakeWaveDevice
+{
+public:
+    CFakeWaveDevice();
+    ~CFakeWaveDevice();
+    const SWaveApi& Api() const { return m_api; }
+    static CFakeWaveDevice& Current() { return *s_current; }
+
+    // Capture: the oldest queued buffer gets the bytes (up to its length) and is handed back.
+    bool FinishCapture(const std::vector<short>& samples);
+    // Playback: the oldest queued block is handed back (as played).
+    bool FinishPlayback();
+    size_t Queued() const;
+
+    // What the owner did.
+    std::vector<DWORD> writtenLengths;   // playback blocks, in order
+    int resets = 0, closes = 0, opens = 0;
+
+    // Failures to answer with.
+    bool failReset = false;
+    LONG fileWriteLimit = -1;   // bytes the "disk" still takes; -1 no limit
+
+private:
+    static MMRESULT InOpen(HWAVEIN*, UINT, const WAVEFORMATEX*, DWORD_PTR, DWORD_PTR, DWORD);
+    static MMRESULT InPrepare(HWAVEIN, WAVEHDR*);
+    static MMRESULT InUnprepare(HWAVEIN, WAVEHDR*);
+    static MMRESULT InAdd(HWAVEIN, WAVEHDR*);
+    static MMRESULT InStart(HWAVEIN);
+    static MMRESULT InReset(HWAVEIN);
+    static MMRESULT InClose(HWAVEIN);
+    static MMRESULT OutCaps(UINT, WAVEOUTCAPSW*);
+    static MMRESULT OutOpen(HWAVEOUT*, UINT, const WAVEFORMATEX*, DWORD_PTR, DWORD_PTR, DWORD);
+    static MMRESULT OutPrepare(HWAVEOUT, WAVEHDR*);
+    static MMRESULT OutUnprepare(HWAVEOUT, WAVEHDR*);
+    static MMRESULT OutWrite(HWAVEOUT, WAVEHDR*);
+    static MMRESULT OutReset(HWAVEOUT);
+    static MMRESULT OutClose(HWAVEOUT);
+    static LONG FileWrite(HMMIO, const char*, LONG);
+
+    WAVEHDR* TakeFront();
+    void Callback(UINT msg, WAVEHDR* h);
+    MMRESULT ResetQueue();
+
+    static CFakeWaveDevice* s_current;
+    SWaveApi m_api;
+    mutable std::mutex m_mutex;
+    std::deque<WAVEHDR*> m_queue;
+    DWORD_PTR m_callback = 0;
+    DWORD_PTR m_instance = 0;
+    bool m_input = true;
+};
+
+}  // namespace rectest
