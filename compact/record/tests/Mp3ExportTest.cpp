@@ -219,7 +219,7 @@ TEST(Mp3ExportReal, TenSecondsEncodeAndDecodeToTenSecondsWithLevelAndChannels)
     host.clock = L"00:00:10";
     InvalidateRect(host.Hwnd(), nullptr, FALSE);
     uitest::PumpPending();
-    uitest::SaveScreenshot(host.Hwnd(), L"QX47Cpl-mp3.png");
+    uitest::SaveScreenshot(host.Hwnd(), L"QX47Cpl-mp3");
     ASSERT_TRUE(uitest::WaitFor([&] { return host.mp3Done >= 0; }, 120000));
     ASSERT_EQ(host.mp3Done, 1);
     EXPECT_EQ(host.statusTexts.back(), L" ");

@@ -47,7 +47,7 @@ TEST(RecordDevice, TenSecondsOfTheKnownSignalMakeAValidWavWithItsLevel)
     host.clock = L"00:00:05";
     InvalidateRect(host.Hwnd(), nullptr, FALSE);
     uitest::PumpPending();
-    uitest::SaveScreenshot(host.Hwnd(), L"QX47Cpl-recording.png");
+    uitest::SaveScreenshot(host.Hwnd(), L"QX47Cpl-recording");
     ASSERT_TRUE(uitest::WaitFor([&] { return GetTickCount64() - start >= 10000; }, 20000));
     const DWORD written = rec.GetDataBytes();
     const ULONGLONG elapsed = GetTickCount64() - start;

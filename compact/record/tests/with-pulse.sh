@@ -11,8 +11,8 @@ export HOME="$dir" XDG_RUNTIME_DIR="$dir" XDG_CONFIG_HOME="$dir"
 export PULSE_SERVER="unix:$dir/native"
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=stderr \
   -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
-  -L "module-null-sink sink_name=qx47mic rate=44100 channels=2 sink_properties=device.description=QX47_In_1/2" \
-  -L "module-null-sink sink_name=qx47out rate=44100 channels=2 sink_properties=device.description=QX47_Out_1/2" \
+  -L "module-null-sink sink_name=qx47mic rate=44100 channels=2 sink_properties='device.description=\"QX47 In 1/2 (USB Audio)\"'" \
+  -L "module-null-sink sink_name=qx47out rate=44100 channels=2 sink_properties='device.description=\"QX47 Out 1/2 (USB Audio)\"'" \
   2>"$dir/pulse.log" &
 daemon=$!
 i=0
