@@ -25,8 +25,8 @@ enum : UINT {
 class CMp3Export
 {
 public:
-    static const WPARAM kProgressCleared = static_cast<WPARAM>(-1);
-    static const long kWaveHeaderBytes = 46;
+    static constexpr WPARAM kProgressCleared = static_cast<WPARAM>(-1);
+    static constexpr long kWaveHeaderBytes = 46;
     enum ECheck { CHECK_OK, CHECK_NO_RECORDING, CHECK_NO_LIBRARY };
 
     CMp3Export();

@@ -21,9 +21,9 @@ class CRecordSetDlg : public CDialogEx
 {
 public:
     enum { IDD = IDD_RECORD_SET };
-    static const int kNameChars = 64;
-    static const int kMaxDevices = 20;     // command ids per device list
-    static const int kBufferEntries = 8;
+    static constexpr int kNameChars = 64;
+    static constexpr int kMaxDevices = 20;     // command ids per device list
+    static constexpr int kBufferEntries = 8;
 
     CRecordSetDlg(HMODULE hSkin, CWnd* pParent = NULL);
     ~CRecordSetDlg() override;

@@ -6,6 +6,9 @@
 
 struct SWaveApi
 {
+    UINT (*inGetNumDevs)();
+    UINT (*outGetNumDevs)();
+
     MMRESULT (*inOpen)(HWAVEIN*, UINT, const WAVEFORMATEX*, DWORD_PTR, DWORD_PTR, DWORD);
     MMRESULT (*inPrepareHeader)(HWAVEIN, WAVEHDR*);
     MMRESULT (*inUnprepareHeader)(HWAVEIN, WAVEHDR*);

@@ -29,7 +29,7 @@ public:
         FAIL_WRITE,       // "waveOutWrite failed": the block is not queued
         FAIL_COUNT
     };
-    static const DWORD kFormatBytes = 18;   // the format record the "fmt " chunk fills
+    static constexpr DWORD kFormatBytes = 18;   // the format record the "fmt " chunk fills
 
     CWavePlay();
     ~CWavePlay();

@@ -32,7 +32,7 @@ public:
         FAIL_ADD_AGAIN,      // "waveInAddBuffer failed": the block drops out
         FAIL_COUNT
     };
-    static const int kHeaderBytes = 46;   // "RIFF" .. the "data" chunk's size
+    static constexpr int kHeaderBytes = 46;   // "RIFF" .. the "data" chunk's size
 
     CWaveRecord();
     ~CWaveRecord();

@@ -2,6 +2,9 @@
 
 namespace {
 
+UINT InCount() { return waveInGetNumDevs(); }
+UINT OutCount() { return waveOutGetNumDevs(); }
+
 MMRESULT InOpen(HWAVEIN* h, UINT dev, const WAVEFORMATEX* fmt, DWORD_PTR cb, DWORD_PTR inst, DWORD flags)
 {
     return waveInOpen(h, dev, const_cast<WAVEFORMATEX*>(fmt), cb, inst, flags);
@@ -26,7 +29,7 @@ MMRESULT OutClose(HWAVEOUT h) { return waveOutClose(h); }
 
 LONG FileWrite(HMMIO h, const char* data, LONG n) { return mmioWrite(h, data, n); }
 
-const SWaveApi g_system = {InOpen,  InPrepare,  InUnprepare,  InAdd,    InStart,  InReset,  InClose, OutCaps,
+const SWaveApi g_system = {InCount, OutCount, InOpen,  InPrepare,  InUnprepare,  InAdd,    InStart,  InReset,  InClose, OutCaps,
                            OutOpen, OutPrepare, OutUnprepare, OutWrite, OutReset, OutClose, FileWrite};
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace rectest {
 CFakeWaveDevice* CFakeWaveDevice::s_current = nullptr;
 
 CFakeWaveDevice::CFakeWaveDevice()
-    : m_api{InOpen,  InPrepare,  InUnprepare,  InAdd,    InStart,  InReset,  InClose, OutCaps,
+    : m_api{InCount, OutCount, InOpen,  InPrepare,  InUnprepare,  InAdd,    InStart,  InReset,  InClose, OutCaps,
             OutOpen, OutPrepare, OutUnprepare, OutWrite, OutReset, OutClose, FileWrite}
 {
     s_current = this;
@@ -79,10 +79,14 @@ MMRESULT CFakeWaveDevice::ResetQueue()
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT CFakeWaveDevice::InOpen(HWAVEIN* h, UINT, const WAVEFORMATEX*, DWORD_PTR cb, DWORD_PTR inst, DWORD)
+UINT CFakeWaveDevice::InCount() { return Current().inDevices; }
+UINT CFakeWaveDevice::OutCount() { return Current().outDevices; }
+
+MMRESULT CFakeWaveDevice::InOpen(HWAVEIN* h, UINT device, const WAVEFORMATEX*, DWORD_PTR cb, DWORD_PTR inst, DWORD)
 {
     auto& d = Current();
     d.m_input = true;
+    d.lastDevice = device;
     d.m_callback = cb;
     d.m_instance = inst;
     ++d.opens;
@@ -123,12 +127,13 @@ MMRESULT CFakeWaveDevice::OutCaps(UINT, WAVEOUTCAPSW* caps)
     caps->dwFormats = WAVE_FORMAT_4S16;
     return MMSYSERR_NOERROR;
 }
-MMRESULT CFakeWaveDevice::OutOpen(HWAVEOUT* h, UINT, const WAVEFORMATEX*, DWORD_PTR cb, DWORD_PTR inst, DWORD flags)
+MMRESULT CFakeWaveDevice::OutOpen(HWAVEOUT* h, UINT device, const WAVEFORMATEX*, DWORD_PTR cb, DWORD_PTR inst, DWORD flags)
 {
     if (flags & WAVE_FORMAT_QUERY)
         return MMSYSERR_NOERROR;
     auto& d = Current();
     d.m_input = false;
+    d.lastDevice = device;
     d.m_callback = cb;
     d.m_instance = inst;
     ++d.opens;

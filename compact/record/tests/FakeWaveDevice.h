@@ -32,12 +32,16 @@ public:
     // What the owner did.
     std::vector<DWORD> writtenLengths;   // playback blocks, in order
     int resets = 0, closes = 0, opens = 0;
+    UINT lastDevice = 0xFFFFFFFF;
 
+    UINT inDevices = 2, outDevices = 2;
     // Failures to answer with.
     bool failReset = false;
     LONG fileWriteLimit = -1;   // bytes the "disk" still takes; -1 no limit
 
 private:
+    static UINT InCount();
+    static UINT OutCount();
     static MMRESULT InOpen(HWAVEIN*, UINT, const WAVEFORMATEX*, DWORD_PTR, DWORD_PTR, DWORD);
     static MMRESULT InPrepare(HWAVEIN, WAVEHDR*);
     static MMRESULT InUnprepare(HWAVEIN, WAVEHDR*);

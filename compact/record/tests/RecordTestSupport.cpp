@@ -270,6 +270,13 @@ LRESULT CALLBACK CHostWindow::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM
 
 LRESULT CHostWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam)
 {
+    if (commands && msg != WM_PAINT && commands->OnNotify(msg, wParam, lParam)) {
+        if (msg == WM_MP3_DONE)
+            mp3Done = static_cast<int>(wParam);
+        if (msg == WM_PLAYBACK_ENDED)
+            ++ended;
+        return 0;
+    }
     switch (msg) {
     case WM_WAVE_NOTIFY:
         levels.emplace_back(static_cast<int>(wParam), static_cast<int>(lParam));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Mp3Export.h"
+#include "RecordCommands.h"
 #include "WavePlay.h"
 #include "WaveRecord.h"
 
@@ -72,6 +73,7 @@ public:
 
     CWaveRecord* recorder = nullptr;   // handed their failure notices
     CWavePlay* player = nullptr;
+    CRecordCommands* commands = nullptr;   // when set, handed every notice first
 
     // What arrived (read on the window's thread, after pumping).
     std::vector<std::pair<int, int>> levels;
