@@ -23,6 +23,6 @@ void CalcWaveLevel(DWORD byteCount, const void* samples, int& left, int& right);
 
 // A message box without owner: kind 0 "Error", 1 "Warning", 2 "Info". Tests divert the texts
 // with SetWaveReportSink; the sink is called on the reporting thread.
-void ReportWaveError(LPCWSTR text, int kind);
+void ReportWaveError(LPCWSTR text, int kind = WAVE_REPORT_ERROR);
 typedef void (*WaveReportSink)(LPCWSTR text, int kind);
 WaveReportSink SetWaveReportSink(WaveReportSink sink);   // answers the previous sink

@@ -80,26 +80,26 @@ LPCWSTR CRecordSetDlg::BufferText(int nEntry)
     return kBufferTable[BufferEntry((nEntry + 1) * 1024)];
 }
 
-std::vector<CString> CRecordSetDlg::ListInDevices()
+// The names of count devices in index order, at most as many as the menu has command ids for.
+template <typename Caps, typename GetCaps>
+std::vector<CString> DeviceNames(UINT count, GetCaps getCaps)
 {
     std::vector<CString> names;
-    const UINT count = waveInGetNumDevs();
-    for (UINT i = 0; i < count && names.size() < kMaxDevices; ++i) {
-        WAVEINCAPSW caps = {};
-        names.push_back(waveInGetDevCapsW(i, &caps, sizeof caps) == MMSYSERR_NOERROR ? CString(caps.szPname) : CString());
+    for (UINT i = 0; i < count && names.size() < CRecordSetDlg::kMaxDevices; ++i) {
+        Caps caps = {};
+        names.push_back(getCaps(i, &caps, sizeof caps) == MMSYSERR_NOERROR ? CString(caps.szPname) : CString());
     }
     return names;
 }
 
+std::vector<CString> CRecordSetDlg::ListInDevices()
+{
+    return DeviceNames<WAVEINCAPSW>(waveInGetNumDevs(), waveInGetDevCapsW);
+}
+
 std::vector<CString> CRecordSetDlg::ListOutDevices()
 {
-    std::vector<CString> names;
-    const UINT count = waveOutGetNumDevs();
-    for (UINT i = 0; i < count && names.size() < kMaxDevices; ++i) {
-        WAVEOUTCAPSW caps = {};
-        names.push_back(waveOutGetDevCapsW(i, &caps, sizeof caps) == MMSYSERR_NOERROR ? CString(caps.szPname) : CString());
-    }
-    return names;
+    return DeviceNames<WAVEOUTCAPSW>(waveOutGetNumDevs(), waveOutGetDevCapsW);
 }
 
 BOOL CRecordSetDlg::OnInitDialog()

@@ -2,24 +2,9 @@
 
 #include <cstring>
 
+#include "WaveLock.h"
+
 namespace {
-
-class CLockScope
-{
-public:
-    explicit CLockScope(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLockScope() { LeaveCriticalSection(&m_cs); }
-    CLockScope(const CLockScope&) = delete;
-    CLockScope& operator=(const CLockScope&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
-
-void Report(LPCWSTR text)
-{
-    ReportWaveError(text, WAVE_REPORT_ERROR);
-}
 
 // The parse step's text (kind "Info"), then FALSE.
 BOOL Refuse(LPCWSTR text)
@@ -76,13 +61,13 @@ BOOL CWavePlay::Play(LPCWSTR path)
     m_playing = TRUE;
     m_readPos = 0;
     m_stopping = m_endPosted = false;
-    CLockScope lock(m_lock);
+    CWaveLock lock(m_lock);
     for (int i = 0; i < m_bufferCount; ++i) {
         DWORD length = 0;
         if (!ReadBlock(i, length))
             break;
         if (!WriteBlock(i, length, false)) {
-            Report(L"Add output buffer to queue failed");
+            ReportWaveError(L"Add output buffer to queue failed");
             break;
         }
     }
@@ -97,12 +82,12 @@ void CWavePlay::Stop()
     if (!m_hWaveOut || !m_playing)
         return;
     {
-        CLockScope lock(m_lock);
+        CWaveLock lock(m_lock);
         m_stopping = true;
     }
     m_worker.End();
     if (m_api->outReset(m_hWaveOut) != MMSYSERR_NOERROR)
-        Report(L"waveOutReset failed");
+        ReportWaveError(L"waveOutReset failed");
     Close();
     m_stopping = false;
 }
@@ -112,16 +97,16 @@ BOOL CWavePlay::Open(LPCWSTR path)
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
         return FALSE;
     if (!ParseWaveFile(path)) {
-        Report(L"Invalid wav file");
+        ReportWaveError(L"Invalid wav file");
         return FALSE;
     }
     if (m_api->outGetDevCaps(static_cast<UINT>(m_deviceIndex), &m_caps) != MMSYSERR_NOERROR) {
-        Report(L"waveOutGetDevCaps failed");
+        ReportWaveError(L"waveOutGetDevCaps failed");
         return FALSE;
     }
     if (m_caps.dwFormats == 0 &&
         m_api->outOpen(nullptr, static_cast<UINT>(m_deviceIndex), &m_format, 0, 0, WAVE_FORMAT_QUERY) != MMSYSERR_NOERROR) {
-        Report(L"Not supported wave format");
+        ReportWaveError(L"Not supported wave format");
         return FALSE;
     }
     if (m_dataSize < static_cast<DWORD>(m_blockSize))
@@ -130,14 +115,14 @@ BOOL CWavePlay::Open(LPCWSTR path)
     // An empty "data" chunk still gets blocks (of one byte) so the device opens as usual.
     if (!m_buffers.Allocate(m_bufferCount, m_blockSize > 0 ? m_blockSize : 1) ||
         !m_worker.Begin(&CWavePlay::DrainThunk, this)) {
-        Report(L"Allocate memory failed");
+        ReportWaveError(L"Allocate memory failed");
         return FALSE;
     }
     if (m_api->outOpen(&m_hWaveOut, static_cast<UINT>(m_deviceIndex), &m_format,
                        reinterpret_cast<DWORD_PTR>(&CWavePlay::WaveOutProc), reinterpret_cast<DWORD_PTR>(this),
                        CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
         m_hWaveOut = nullptr;
-        Report(L"waveOutOpen failed");
+        ReportWaveError(L"waveOutOpen failed");
         return FALSE;
     }
     return TRUE;
@@ -199,12 +184,12 @@ bool CWavePlay::WriteBlock(int i, DWORD length, bool fromWorker)
     h.dwBufferLength = h.dwBytesRecorded = length;
     h.dwUser = static_cast<DWORD_PTR>(i);
     if (m_api->outPrepareHeader(m_hWaveOut, &h) != MMSYSERR_NOERROR) {
-        fromWorker ? Fail(FAIL_PREPARE) : Report(FailureText(FAIL_PREPARE));
+        fromWorker ? Fail(FAIL_PREPARE) : ReportWaveError(FailureText(FAIL_PREPARE));
         return false;
     }
     if (m_api->outWrite(m_hWaveOut, &h) != MMSYSERR_NOERROR) {
         m_api->outUnprepareHeader(m_hWaveOut, &h);
-        fromWorker ? Fail(FAIL_WRITE) : Report(FailureText(FAIL_WRITE));
+        fromWorker ? Fail(FAIL_WRITE) : ReportWaveError(FailureText(FAIL_WRITE));
         return false;
     }
     m_buffers.Queued(i);
@@ -222,7 +207,7 @@ void CALLBACK CWavePlay::WaveOutProc(HWAVEOUT, UINT msg, DWORD_PTR instance, DWO
 void CWavePlay::Drain()
 {
     for (;;) {
-        CLockScope lock(m_lock);
+        CWaveLock lock(m_lock);
         if (m_stopping)
             return;
         const int i = m_buffers.TakeDone();
@@ -253,7 +238,7 @@ void CWavePlay::Fail(EFailure failure)
 {
     if (m_hNotify && PostMessageW(m_hNotify, WM_PLAYBACK_FAILED, failure, 0))
         return;
-    Report(FailureText(failure));
+    ReportWaveError(FailureText(failure));
 }
 
 void CWavePlay::PostEnded()
@@ -267,7 +252,7 @@ void CWavePlay::PostEnded()
 
 void CWavePlay::HandleFailureNotice(WPARAM failure, LPARAM)
 {
-    Report(FailureText(static_cast<int>(failure)));
+    ReportWaveError(FailureText(static_cast<int>(failure)));
 }
 
 LPCWSTR CWavePlay::FailureText(int failure)
@@ -291,7 +276,7 @@ void CWavePlay::Close()
                 Sleep(1);
         }
         if (m_api->outClose(m_hWaveOut) != MMSYSERR_NOERROR)
-            Report(L"waveOutClose failed");
+            ReportWaveError(L"waveOutClose failed");
     }
     CloseFile();
     m_buffers.Free();

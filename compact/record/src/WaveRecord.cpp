@@ -2,27 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-// Holds a critical section for one scope.
-class CLockScope
-{
-public:
-    explicit CLockScope(CRITICAL_SECTION& cs) : m_cs(cs) { EnterCriticalSection(&m_cs); }
-    ~CLockScope() { LeaveCriticalSection(&m_cs); }
-    CLockScope(const CLockScope&) = delete;
-    CLockScope& operator=(const CLockScope&) = delete;
-
-private:
-    CRITICAL_SECTION& m_cs;
-};
-
-void Report(LPCWSTR text)
-{
-    ReportWaveError(text, WAVE_REPORT_ERROR);
-}
-
-}  // namespace
+#include "WaveLock.h"
 
 CWaveRecord::CWaveRecord()
     : m_api(&SWaveApi::System()), m_hWaveIn(nullptr), m_recording(FALSE), m_hNotify(nullptr), m_hFile(nullptr),
@@ -59,11 +39,11 @@ void CWaveRecord::Init(int deviceIndex, int bufferSize)
 BOOL CWaveRecord::Start(int bitsPerSample)
 {
     if (m_recording) {
-        Report(L"Recording now");
+        ReportWaveError(L"Recording now");
         return FALSE;
     }
     if (bitsPerSample <= 0 || bitsPerSample % 8 != 0) {
-        Report(L"BPS must be multiple of 8");
+        ReportWaveError(L"BPS must be multiple of 8");
         return FALSE;
     }
     if (bitsPerSample > 16)
@@ -82,25 +62,25 @@ BOOL CWaveRecord::Start(int bitsPerSample)
     m_dataBytes = 0;
     if (!m_buffers.Allocate(m_bufferCount, m_bufferSize) || !m_worker.Begin(&CWaveRecord::DrainThunk, this)) {
         m_buffers.Free();
-        Report(L"Allocate memory failed");
+        ReportWaveError(L"Allocate memory failed");
         return FALSE;
     }
     if (m_api->inOpen(&m_hWaveIn, static_cast<UINT>(m_deviceIndex), &m_format,
                       reinterpret_cast<DWORD_PTR>(&CWaveRecord::WaveInProc), reinterpret_cast<DWORD_PTR>(this),
                       CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
         m_hWaveIn = nullptr;
-        Report(L"waveInOpen failed");
+        ReportWaveError(L"waveInOpen failed");
         m_worker.End();
         m_buffers.Free();
         return FALSE;
     }
     {
-        CLockScope lock(m_lock);
+        CWaveLock lock(m_lock);
         for (int i = 0; i < m_buffers.Count(); ++i)
             QueueBlock(i, L"waveInPrepareHeader Failed", L"waveInAddBuffer failed");
     }
     if (m_api->inStart(m_hWaveIn) != MMSYSERR_NOERROR) {
-        Report(L"waveInStart failed");
+        ReportWaveError(L"waveInStart failed");
         ReleaseDevice();
         m_buffers.Free();
         return FALSE;
@@ -115,7 +95,7 @@ BOOL CWaveRecord::CreateWaveFile(LPCWSTR path)
     DeleteFileW(path);
     HMMIO h = mmioOpenW(const_cast<LPWSTR>(path), nullptr, MMIO_CREATE | MMIO_WRITE | MMIO_EXCLUSIVE | MMIO_ALLOCBUF);
     if (!h) {
-        Report(L"mmioOpen failed");
+        ReportWaveError(L"mmioOpen failed");
         return FALSE;
     }
     MMCKINFO riff{}, fmt{}, data{};
@@ -145,7 +125,7 @@ BOOL CWaveRecord::CreateWaveFile(LPCWSTR path)
         }
     }
     if (failure) {
-        Report(failure);
+        ReportWaveError(failure);
         if (open == 2)
             mmioAscend(h, &fmt, 0);
         if (open >= 1)
@@ -153,7 +133,7 @@ BOOL CWaveRecord::CreateWaveFile(LPCWSTR path)
         mmioClose(h, 0);
         return FALSE;
     }
-    CLockScope lock(m_lock);
+    CWaveLock lock(m_lock);
     m_ckRiff = riff;
     m_ckData = data;
     m_hFile = h;
@@ -165,7 +145,7 @@ void CWaveRecord::Stop()
     if (!m_hWaveIn || !m_recording)
         return;
     {
-        CLockScope lock(m_lock);
+        CWaveLock lock(m_lock);
         m_stopping = true;
     }
     m_worker.End();
@@ -173,7 +153,7 @@ void CWaveRecord::Stop()
     // hands back afterwards is the cut-off remainder.
     WriteFinishedBlocks();
     if (m_api->inReset(m_hWaveIn) != MMSYSERR_NOERROR)
-        Report(L"waveInReset failed");   // the device is closed and the file kept all the same
+        ReportWaveError(L"waveInReset failed");   // the device is closed and the file kept all the same
     ReleaseDevice();
     CloseFile();
     m_stopping = false;
@@ -184,7 +164,7 @@ void CWaveRecord::HandleFailureNotice(WPARAM failure, LPARAM ended)
 {
     if (ended)
         Stop();
-    Report(FailureText(static_cast<int>(failure)));
+    ReportWaveError(FailureText(static_cast<int>(failure)));
 }
 
 LPCWSTR CWaveRecord::FailureText(int failure)
@@ -204,7 +184,7 @@ void CALLBACK CWaveRecord::WaveInProc(HWAVEIN, UINT msg, DWORD_PTR instance, DWO
 void CWaveRecord::Drain()
 {
     for (;;) {
-        CLockScope lock(m_lock);
+        CWaveLock lock(m_lock);
         if (m_stopping || m_writeFailed)
             return;
         const int i = m_buffers.TakeDone();
@@ -253,12 +233,12 @@ bool CWaveRecord::QueueBlock(int i, LPCWSTR prepareText, LPCWSTR addText)
     h.lpData = m_buffers.Block(i);
     h.dwBufferLength = static_cast<DWORD>(m_buffers.Size());
     if (m_api->inPrepareHeader(m_hWaveIn, &h) != MMSYSERR_NOERROR) {
-        prepareText ? Report(prepareText) : Fail(FAIL_PREPARE_AGAIN, false);
+        prepareText ? ReportWaveError(prepareText) : Fail(FAIL_PREPARE_AGAIN, false);
         return false;
     }
     if (m_api->inAddBuffer(m_hWaveIn, &h) != MMSYSERR_NOERROR) {
         m_api->inUnprepareHeader(m_hWaveIn, &h);
-        addText ? Report(addText) : Fail(FAIL_ADD_AGAIN, false);
+        addText ? ReportWaveError(addText) : Fail(FAIL_ADD_AGAIN, false);
         return false;
     }
     m_buffers.Queued(i);
@@ -270,7 +250,7 @@ void CWaveRecord::Fail(EFailure failure, bool ends)
     if (m_hNotify && PostMessageW(m_hNotify, WM_WAVE_FAILED, failure, ends ? 1 : 0))
         return;
     // No window to tell: the worker is not the device's callback, so it may show the box itself.
-    Report(FailureText(failure));
+    ReportWaveError(FailureText(failure));
 }
 
 void CWaveRecord::WriteFinishedBlocks()
@@ -280,7 +260,7 @@ void CWaveRecord::WriteFinishedBlocks()
         if (m_writeFailed)
             continue;
         if (!WriteBlock(i))
-            Report(FailureText(FAIL_WRITE));
+            ReportWaveError(FailureText(FAIL_WRITE));
     }
 }
 
@@ -300,7 +280,7 @@ void CWaveRecord::ReleaseDevice()
     m_worker.End();
     UnprepareAll();
     if (m_api->inClose(m_hWaveIn) != MMSYSERR_NOERROR)
-        Report(L"waveInClose failed");
+        ReportWaveError(L"waveInClose failed");
     m_hWaveIn = nullptr;
 }
 

@@ -1,14 +1,17 @@
 #include "FakeWaveDevice.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace rectest {
 
 CFakeWaveDevice* CFakeWaveDevice::s_current = nullptr;
 
 CFakeWaveDevice::CFakeWaveDevice()
-    : m_api{InCount, OutCount, InOpen,  InPrepare,  InUnprepare,  InAdd,    InStart,  InReset,  InClose, OutCaps,
-            OutOpen, OutPrepare, OutUnprepare, OutWrite, OutReset, OutClose, FileWrite}
+    : m_api{InCount,         OutCount,          Open<HWAVEIN>,      Prepare<HWAVEIN>,   Unprepare<HWAVEIN>,
+            Queue<HWAVEIN>,  InStart,           Reset<HWAVEIN>,     Close<HWAVEIN>,     OutCaps,
+            Open<HWAVEOUT>,  Prepare<HWAVEOUT>, Unprepare<HWAVEOUT>, Queue<HWAVEOUT>,   Reset<HWAVEOUT>,
+            Close<HWAVEOUT>, FileWrite}
 {
     s_current = this;
 }
@@ -82,75 +85,44 @@ MMRESULT CFakeWaveDevice::ResetQueue()
 UINT CFakeWaveDevice::InCount() { return Current().inDevices; }
 UINT CFakeWaveDevice::OutCount() { return Current().outDevices; }
 
-MMRESULT CFakeWaveDevice::InOpen(HWAVEIN* h, UINT device, const WAVEFORMATEX*, DWORD_PTR cb, DWORD_PTR inst, DWORD)
-{
-    auto& d = Current();
-    d.m_input = true;
-    d.lastDevice = device;
-    d.m_callback = cb;
-    d.m_instance = inst;
-    ++d.opens;
-    *h = reinterpret_cast<HWAVEIN>(&d);
-    return MMSYSERR_NOERROR;
-}
-MMRESULT CFakeWaveDevice::InPrepare(HWAVEIN, WAVEHDR* h)
-{
-    h->dwFlags |= WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
-}
-MMRESULT CFakeWaveDevice::InUnprepare(HWAVEIN, WAVEHDR* h)
-{
-    h->dwFlags &= ~WHDR_PREPARED;
-    return MMSYSERR_NOERROR;
-}
-MMRESULT CFakeWaveDevice::InAdd(HWAVEIN, WAVEHDR* h)
-{
-    auto& d = Current();
-    h->dwFlags = (h->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
-    std::lock_guard<std::mutex> lock(d.m_mutex);
-    d.m_queue.push_back(h);
-    return MMSYSERR_NOERROR;
-}
-MMRESULT CFakeWaveDevice::InStart(HWAVEIN) { return MMSYSERR_NOERROR; }
-MMRESULT CFakeWaveDevice::InReset(HWAVEIN) { return Current().ResetQueue(); }
-MMRESULT CFakeWaveDevice::InClose(HWAVEIN)
-{
-    auto& d = Current();
-    ++d.closes;
-    std::lock_guard<std::mutex> lock(d.m_mutex);
-    d.m_queue.clear();
-    return MMSYSERR_NOERROR;
-}
 MMRESULT CFakeWaveDevice::OutCaps(UINT, WAVEOUTCAPSW* caps)
 {
     std::memset(caps, 0, sizeof *caps);
     caps->dwFormats = WAVE_FORMAT_4S16;
     return MMSYSERR_NOERROR;
 }
-MMRESULT CFakeWaveDevice::OutOpen(HWAVEOUT* h, UINT device, const WAVEFORMATEX*, DWORD_PTR cb, DWORD_PTR inst, DWORD flags)
+
+template <typename H>
+MMRESULT CFakeWaveDevice::Open(H* h, UINT device, const WAVEFORMATEX*, DWORD_PTR cb, DWORD_PTR inst, DWORD flags)
 {
     if (flags & WAVE_FORMAT_QUERY)
         return MMSYSERR_NOERROR;
     auto& d = Current();
-    d.m_input = false;
+    d.m_input = std::is_same_v<H, HWAVEIN>;
     d.lastDevice = device;
     d.m_callback = cb;
     d.m_instance = inst;
     ++d.opens;
-    *h = reinterpret_cast<HWAVEOUT>(&d);
+    *h = reinterpret_cast<H>(&d);
     return MMSYSERR_NOERROR;
 }
-MMRESULT CFakeWaveDevice::OutPrepare(HWAVEOUT, WAVEHDR* h)
+
+template <typename H>
+MMRESULT CFakeWaveDevice::Prepare(H, WAVEHDR* h)
 {
     h->dwFlags |= WHDR_PREPARED;
     return MMSYSERR_NOERROR;
 }
-MMRESULT CFakeWaveDevice::OutUnprepare(HWAVEOUT, WAVEHDR* h)
+
+template <typename H>
+MMRESULT CFakeWaveDevice::Unprepare(H, WAVEHDR* h)
 {
     h->dwFlags &= ~WHDR_PREPARED;
     return MMSYSERR_NOERROR;
 }
-MMRESULT CFakeWaveDevice::OutWrite(HWAVEOUT, WAVEHDR* h)
+
+template <typename H>
+MMRESULT CFakeWaveDevice::Queue(H, WAVEHDR* h)
 {
     auto& d = Current();
     h->dwFlags = (h->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
@@ -159,8 +131,15 @@ MMRESULT CFakeWaveDevice::OutWrite(HWAVEOUT, WAVEHDR* h)
     d.m_queue.push_back(h);
     return MMSYSERR_NOERROR;
 }
-MMRESULT CFakeWaveDevice::OutReset(HWAVEOUT) { return Current().ResetQueue(); }
-MMRESULT CFakeWaveDevice::OutClose(HWAVEOUT)
+
+template <typename H>
+MMRESULT CFakeWaveDevice::Reset(H)
+{
+    return Current().ResetQueue();
+}
+
+template <typename H>
+MMRESULT CFakeWaveDevice::Close(H)
 {
     auto& d = Current();
     ++d.closes;
@@ -168,6 +147,12 @@ MMRESULT CFakeWaveDevice::OutClose(HWAVEOUT)
     d.m_queue.clear();
     return MMSYSERR_NOERROR;
 }
+
+MMRESULT CFakeWaveDevice::InStart(HWAVEIN)
+{
+    return MMSYSERR_NOERROR;
+}
+
 LONG CFakeWaveDevice::FileWrite(HMMIO h, const char* data, LONG n)
 {
     auto& d = Current();

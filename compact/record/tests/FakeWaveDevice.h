@@ -30,7 +30,7 @@ public:
     size_t Queued() const;
 
     // What the owner did.
-    std::vector<DWORD> writtenLengths;   // playback blocks, in order
+    std::vector<DWORD> writtenLengths;   // lengths of the blocks queued, in order
     int resets = 0, closes = 0, opens = 0;
     UINT lastDevice = 0xFFFFFFFF;
 
@@ -42,20 +42,21 @@ public:
 private:
     static UINT InCount();
     static UINT OutCount();
-    static MMRESULT InOpen(HWAVEIN*, UINT, const WAVEFORMATEX*, DWORD_PTR, DWORD_PTR, DWORD);
-    static MMRESULT InPrepare(HWAVEIN, WAVEHDR*);
-    static MMRESULT InUnprepare(HWAVEIN, WAVEHDR*);
-    static MMRESULT InAdd(HWAVEIN, WAVEHDR*);
-    static MMRESULT InStart(HWAVEIN);
-    static MMRESULT InReset(HWAVEIN);
-    static MMRESULT InClose(HWAVEIN);
     static MMRESULT OutCaps(UINT, WAVEOUTCAPSW*);
-    static MMRESULT OutOpen(HWAVEOUT*, UINT, const WAVEFORMATEX*, DWORD_PTR, DWORD_PTR, DWORD);
-    static MMRESULT OutPrepare(HWAVEOUT, WAVEHDR*);
-    static MMRESULT OutUnprepare(HWAVEOUT, WAVEHDR*);
-    static MMRESULT OutWrite(HWAVEOUT, WAVEHDR*);
-    static MMRESULT OutReset(HWAVEOUT);
-    static MMRESULT OutClose(HWAVEOUT);
+    static MMRESULT InStart(HWAVEIN);
+    // The calls both kinds of device answer alike.
+    template <typename H>
+    static MMRESULT Open(H*, UINT, const WAVEFORMATEX*, DWORD_PTR, DWORD_PTR, DWORD);
+    template <typename H>
+    static MMRESULT Prepare(H, WAVEHDR*);
+    template <typename H>
+    static MMRESULT Unprepare(H, WAVEHDR*);
+    template <typename H>
+    static MMRESULT Queue(H, WAVEHDR*);
+    template <typename H>
+    static MMRESULT Reset(H);
+    template <typename H>
+    static MMRESULT Close(H);
     static LONG FileWrite(HMMIO, const char*, LONG);
 
     WAVEHDR* TakeFront();

@@ -208,7 +208,7 @@ double Db(double a, double b)
 
 TEST(Mp3ExportReal, TenSecondsEncodeAndDecodeToTenSecondsWithLevelAndChannels)
 {
-    CHostWindow host;
+    CHostWindow host(true);
     const std::vector<short> sound = TestSignal(441000, 9000, 2500);
     const std::wstring wav = OutFolder() + L"mp3real.wav";
     const std::wstring mp3 = OutFolder() + L"QX47Cpl-record.mp3";

@@ -29,7 +29,7 @@ TEST(RecordDevice, TenSecondsOfTheKnownSignalMakeAValidWavWithItsLevel)
 {
     ASSERT_GE(waveInGetNumDevs(), 1u) << "no wave device: is the test run by with-pulse.sh?";
     CReportLog log;
-    CHostWindow host;
+    CHostWindow host(true);
     CWaveRecord rec;
     host.recorder = &rec;
     const std::vector<short> signal = TestSignal(14 * kRate, 9000, 2500);

@@ -71,7 +71,8 @@ void Put16(std::vector<unsigned char>& v, uint16_t x)
 }
 void PutTag(std::vector<unsigned char>& v, const char* tag)
 {
-    v.insert(v.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        v.push_back(static_cast<unsigned char>(tag[i]));
 }
 }  // namespace
 
@@ -236,7 +237,7 @@ const wchar_t kHostClass[] = L"QX47RecordHost";
 const int kHostWidth = 360, kHostHeight = 140;
 }  // namespace
 
-CHostWindow::CHostWindow()
+CHostWindow::CHostWindow(bool visible)
 {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = &CHostWindow::WndProc;
@@ -244,8 +245,8 @@ CHostWindow::CHostWindow()
     wc.lpszClassName = kHostClass;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     RegisterClassW(&wc);
-    m_hWnd = CreateWindowExW(0, kHostClass, L"QX47Cpl", WS_POPUP | WS_VISIBLE, 40, 40, kHostWidth, kHostHeight,
-                             nullptr, nullptr, wc.hInstance, this);
+    m_hWnd = CreateWindowExW(0, kHostClass, L"QX47Cpl", WS_POPUP | (visible ? WS_VISIBLE : 0), 40, 40, kHostWidth,
+                             kHostHeight, nullptr, nullptr, wc.hInstance, this);
 }
 
 CHostWindow::~CHostWindow()

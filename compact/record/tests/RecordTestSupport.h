@@ -67,7 +67,8 @@ private:
 class CHostWindow
 {
 public:
-    CHostWindow();
+    // Shown only for a screenshot: destroying a shown window costs Wine a wait for the display.
+    explicit CHostWindow(bool visible = false);
     ~CHostWindow();
     HWND Hwnd() const { return m_hWnd; }
 
