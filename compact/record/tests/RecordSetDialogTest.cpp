@@ -18,18 +18,21 @@ HMODULE CompactSkin()
     return skin;
 }
 
+BOOL CALLBACK FindVisibleDialog(HWND h, LPARAM p)
+{
+    wchar_t cls[16] = {};
+    GetClassNameW(h, cls, 16);
+    if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(h))
+        return TRUE;
+    *reinterpret_cast<HWND*>(p) = h;
+    return FALSE;
+}
+
 // The dialog of this thread (other test programs share the display).
 HWND ThreadDialog()
 {
     HWND found = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM p) -> BOOL {
-        wchar_t cls[16] = {};
-        GetClassNameW(h, cls, 16);
-        if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(h))
-            return TRUE;
-        *reinterpret_cast<HWND*>(p) = h;
-        return FALSE;
-    }, reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), FindVisibleDialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
