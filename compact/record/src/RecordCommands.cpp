@@ -66,6 +66,10 @@ CString CRecordCommands::ClockText(int nSeconds)
 
 void CRecordCommands::OnRecordCommand()
 {
+    // The button is disabled while a playback or an export runs; a command that comes anyway
+    // must not cut the file they read.
+    if (m_bPlaying || m_nState == STATE_SAVING)
+        return;
     if (m_nState == STATE_RECORDING)
         StopRecording();
     else
@@ -123,6 +127,8 @@ void CRecordCommands::OnClockTick()
 
 void CRecordCommands::OnPlaybackCommand()
 {
+    if (m_nState == STATE_RECORDING || m_nState == STATE_SAVING)
+        return;
     const UINT count = m_api->outGetNumDevs();
     if (count == 0) {
         m_view.ShowMessage(L"无效的播放设备！");
@@ -161,7 +167,7 @@ void CRecordCommands::StopPlayback()
 // The save dialog and every message stay on this thread; only the encoding runs on the worker.
 void CRecordCommands::OnExportCommand()
 {
-    if (m_export.IsRunning())
+    if (m_export.IsRunning() || m_nState == STATE_RECORDING || m_nState == STATE_SAVING || m_bPlaying)
         return;
     if (CMp3Export::CheckRecording(m_strRecordPath) != CMp3Export::CHECK_OK) {
         m_view.ShowMessage(CMp3Export::CheckText(CMp3Export::CHECK_NO_RECORDING));
@@ -198,9 +204,10 @@ BOOL CRecordCommands::OnNotify(UINT message, WPARAM wParam, LPARAM lParam)
         m_player.HandleFailureNotice(wParam, lParam);
         return TRUE;
     case WM_PLAYBACK_ENDED:
-        // The playback command again, as the button would: it leaves the playback state.
+        // Leaves the playback state as the button would, without the device and file checks
+        // that could keep it there.
         if (m_bPlaying)
-            OnPlaybackCommand();
+            StopPlayback();
         return TRUE;
     case WM_MP3_PROGRESS:
         m_view.SetStatusText(CMp3Export::ProgressText(wParam));

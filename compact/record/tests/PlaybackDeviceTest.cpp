@@ -27,9 +27,10 @@ TEST(PlaybackDevice, PlayingARecordingMovesTheMetersAndPlaysItsSamples)
     DeleteFileW(raw.c_str());
     DeleteFileW(done.c_str());
     ASSERT_TRUE(StartUnix("timeout 12 '" + UnixPath(QX47_TEST_PAREC) +
-                          "' --raw --format=s16le --rate=44100 --channels=2 -d qx47out.monitor > '" + UnixPath(raw) +
+                          "' --raw --latency-msec=20 --format=s16le --rate=44100 --channels=2 -d qx47out.monitor > '" + UnixPath(raw) +
                           "'; touch '" + UnixPath(done) + "'"));
-    // The capture runs once silence arrives from the monitor.
+    // The capture runs once silence arrives from the monitor. A short latency keeps the daemon
+    // from rewinding the monitor under the capture, which repeats or drops what it captured.
     ASSERT_TRUE(uitest::WaitFor([&] { return ReadBytes(raw).size() > 4096; }, 30000));
 
     player.Init(0, 4096);
@@ -46,13 +47,18 @@ TEST(PlaybackDevice, PlayingARecordingMovesTheMetersAndPlaysItsSamples)
     const auto bytes = ReadBytes(raw);
     std::vector<short> captured(bytes.size() / 2);
     memcpy(captured.data(), bytes.data(), captured.size() * 2);
-    // One second of the recording, sample for sample. The monitor of a null sink repeats a few
-    // milliseconds now and then (the daemon rewinds it), so one of three starts must match.
+    // A second of the recording, sample for sample, from any quarter second of the first three;
+    // and of its 100 ms pieces from 0.5 s to 3.5 s, all but a few (a loaded machine may starve
+    // the device for a moment, which the device fills with silence).
     long at = -1;
-    for (size_t start : {88200u, 66150u, 110250u})
-        if ((at = FindRun(captured, sound, start, 44100, 2)) >= 0)
-            break;
-    EXPECT_GE(at, 0) << "captured " << captured.size() / 2 << " frames";
+    for (size_t start = 11025; start <= 2 * 44100 && at < 0; start += 11025)
+        at = FindRun(captured, sound, start, 44100, 2);
+    EXPECT_GE(at, 0) << "no second of the recording in " << captured.size() / 2 << " captured frames";
+    int pieces = 0, found = 0;
+    for (size_t start = 22050; start + 4410 <= 7 * 22050; start += 4410, ++pieces)
+        if (FindRun(captured, sound, start, 4410, 2) >= 0)
+            ++found;
+    EXPECT_GE(found * 10, pieces * 9) << found << " of " << pieces << " pieces";
 }
 
 }  // namespace

@@ -141,6 +141,11 @@ TEST_F(RecordCommands, TheClockStopsTheRecordingAtTwoHoursAndKeepsTheFile)
     EXPECT_EQ(view.clock, L"00:00:00");
     EXPECT_TRUE(view.clockRunning);
     EXPECT_TRUE(commands.ExitNeedsConfirmation());
+    // Playback and export wait for the recording (their buttons are disabled meanwhile).
+    commands.OnPlaybackCommand();
+    commands.OnExportCommand();
+    EXPECT_FALSE(commands.IsPlaying());
+    EXPECT_EQ(view.saveDialogs, 0);
     ASSERT_TRUE(dev.FinishCapture(TestSignal(1024, 20000, 20000)));
     ASSERT_TRUE(uitest::WaitFor([&] { return view.meters.first > 0; }));
     EXPECT_EQ(view.meters.first, CRecordCommands::kMeterMax) << "levels are clamped to the meters' range";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "RecordTestSupport.h"
 #include "uitest/MessagePump.h"
@@ -61,6 +62,7 @@ TEST(RecordDevice, TenSecondsOfTheKnownSignalMakeAValidWavWithItsLevel)
     EXPECT_GE(dataSize, written);
     // Ten seconds of sound, give or take one buffer (and the time the stop itself took).
     const double expected = elapsed / 1000.0 * 176400;
+    std::printf("recorded %u bytes in %llu ms (%.0f expected)\n", dataSize, elapsed, expected);
     EXPECT_NEAR(static_cast<double>(dataSize), expected, 4096 + 176400 * 0.05);
 
     const std::vector<short> recorded = WavSamples(file);
