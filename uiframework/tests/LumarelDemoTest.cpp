@@ -128,6 +128,9 @@ protected:
             window = FindVisibleOf(m_process.dwProcessId, L"#32770");
             return window && WindowRect(window).Width() == kWidth;
         }));
+        // Other test programs open windows at the same time; above them, the real input sent
+        // below reaches the demo and not whatever another program put at that point.
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         // Painted with the skin: the background is no longer the dialog's grey.
         ASSERT_TRUE(WaitFor([&] { return Blue(ClientPoint(500, 400)); }));
     }
