@@ -178,10 +178,11 @@ bool RunUnix(const std::string& command, DWORD boundMs)
     const std::wstring marker = OutFolder() + L"unix-done-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(++serial);
     DeleteFileW(marker.c_str());
-    if (!Launch("(" + command + "); echo $? > '" + UnixPath(marker) + "'"))
+    // Written beside and renamed: the marker appears only once complete.
+    const std::string unixMarker = UnixPath(marker);
+    if (!Launch("(" + command + "); echo $? > '" + unixMarker + ".tmp'; mv '" + unixMarker + ".tmp' '" + unixMarker + "'"))
         return false;
     const bool done = WaitFor([&] { return GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, boundMs);
-    Sleep(50);   // the marker's one line is written by now
     DeleteFileW(marker.c_str());
     return done;
 }
