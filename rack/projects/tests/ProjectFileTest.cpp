@@ -673,12 +673,19 @@ int ProjectFileTest::RunCampaign(CTestPrjFile& file, CPlugInList& graph, CTestVi
             EXPECT_EQ(before, DescribeGraph(graph)) << "a refused file changed the graph";
             EXPECT_EQ(1u, CMessageLog::Texts().size());
         }
-        EXPECT_LE(graph.GetCount(), 2);
+        // A copy whose damage still names the simulated ASIO driver brings its two nodes
+        // (20000 and 20001) besides at most the file's two plug-ins.
+        int nPlugins = 0;
         for (int i = 0; i < graph.GetCount(); ++i)
         {
-            EXPECT_LT(graph.GetAt(i)->m_nPlugInID, 20000);
-            EXPECT_EQ(i, graph.GetIndexById(graph.GetAt(i)->m_nPlugInID)) << "IDs stay unique";
+            const int nID = graph.GetAt(i)->m_nPlugInID;
+            if (nID < 20000)
+                nPlugins++;
+            else
+                EXPECT_LE(nID, 20001) << "only the ASIO nodes have IDs from 20000";
+            EXPECT_EQ(i, graph.GetIndexById(nID)) << "IDs stay unique";
         }
+        EXPECT_LE(nPlugins, 2);
         for (INT_PTR n = 0; n < view.m_Notes.GetCount(); ++n)
             EXPECT_LT(strnlen(view.m_Notes[n].szText, 256), 256u);
         graph.RemoveAll();
