@@ -78,8 +78,15 @@ TEST(RecordSetDialog, MatchesTheStoredDevicesShowsTheBufferAndKeepsWhatIsChosen)
     ASSERT_TRUE(script.Finished()) << script.Failure();
 
     ASSERT_GE(dlg.m_inNames.size(), 2u);
-    EXPECT_EQ(dlg.m_nInDevice, 1) << "the first device containing \"QX47 In 1/2 \"";
-    EXPECT_EQ(inCaption, dlg.m_inNames[1].GetString());
+    // The sound server lists its sources in no fixed order: the match is the first name that
+    // holds the stored one's text before its bracket, wherever it stands.
+    int nFirstMatch = -1;
+    for (size_t i = 0; i < dlg.m_inNames.size() && nFirstMatch < 0; ++i)
+        if (wcsstr(dlg.m_inNames[i].GetString(), L"QX47 In 1/2 "))
+            nFirstMatch = static_cast<int>(i);
+    ASSERT_GE(nFirstMatch, 0);
+    EXPECT_EQ(dlg.m_nInDevice, nFirstMatch) << "the first device containing \"QX47 In 1/2 \"";
+    EXPECT_EQ(inCaption, dlg.m_inNames[nFirstMatch].GetString());
     EXPECT_STREQ(dlg.m_szInName, L"QX47 In 1/2 (2- USB Audio)") << "a match keeps the stored name";
     EXPECT_EQ(outCaption, dlg.m_outNames[0].GetString()) << "no match: device 0";
     EXPECT_EQ(bufferCaption, L"8192");
