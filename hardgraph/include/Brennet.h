@@ -108,6 +108,19 @@ public:
     int SetMuteState(int bMute);
     void DeleteSelectListSChannel();
     void OnEditPaste();
+    // Asks for a new display name of the selected effect in the input box (owned by the view);
+    // a changed name is one undo step and the undo stack's window hears of it.
+    void OnEditReName();
+    void ModifyVstName();
+    // The undo step of a disconnect (1) or an allow-connection (0) that a caller made itself on
+    // the selected effects' flags, recorded as the disconnect command records its own: for a
+    // disconnect first the links of those effects (so call it before the links are removed),
+    // then each selected effect whose disconnect flag now is the one given, from the other
+    // value. Records only: relinking is the caller's.
+    void DealPlugStateUnRedoData(int bDisconnect);
+    // Where a pin of an unfolded box of the standard width at boxPos is linked: its left edge
+    // for an input, its right edge for an output.
+    CPoint GetSelChannelPoint(int bOutputSide, int nPin, CPoint boxPos);
 
     // Host callbacks and relinking.
     static int OnSetParamNotify(CSmpEffect* pEffect, int nIndex, float fValue);
@@ -130,6 +143,7 @@ protected:
 
 private:
     void AppendBoxEntries(CMenu& menu, CSmpEffect* pEffect, int nPlugins);
+    CSmpEffect* EffectToRename() const;
     void RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op);
     template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply);
     // The links of the selected effects (of those listed, when a list is given) and the selected

@@ -319,6 +319,12 @@ int CGraphFacade::IsRClickOnLine(CPoint point)
     return 0;
 }
 
+int CGraphFacade::IsPointAtSelectVst(int nID, CPoint point)
+{
+    const CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(nID);
+    return pEffect != nullptr && IsVstInSelectList(nID) && IsPtInPlugIn(*pEffect, point) ? 1 : 0;
+}
+
 int CGraphFacade::IsPointAtSelectObj(CPoint point)
 {
     for (int i = 0; i < Selection().GetCount(); ++i)

@@ -59,6 +59,8 @@ public:
     CSmpEffect* IsRClickOnVst(CPoint point);
     int IsRClickOnLine(CPoint point);
     int IsPointAtSelectObj(CPoint point);
+    // 1 when the effect with the ID is selected and the point is on its box.
+    int IsPointAtSelectVst(int nID, CPoint point);
     int IsVstInSelectList(int nID);
     void DrawLinkLine();
 

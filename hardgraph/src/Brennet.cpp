@@ -114,6 +114,12 @@ void CBrennet::RefreshPluginView(CSmpEffect* pEffect)
 
 // ---- command states
 
+CPoint CBrennet::GetSelChannelPoint(int bOutputSide, int nPin, CPoint boxPos)
+{
+    return CPoint(boxPos.x + (bOutputSide ? GraphKit::MIN_BOX_WIDTH : 0),
+                  boxPos.y + GraphKit::PIN_TOP + GraphKit::PIN_STEP * nPin);
+}
+
 void CBrennet::OnUpdateEditMove(CCmdUI* pCmdUI) { m_pTessel->OnUpdateSymMove(pCmdUI); }
 
 void CBrennet::OnUpdateMmMouseArrow(CCmdUI* pCmdUI)

@@ -1,8 +1,9 @@
 // The facade's commands: the dispatcher, the context menu, the state commands with their undo
-// records and relinking, deletion, and paste.
+// records and relinking, deletion, renaming, and paste.
 #include "Brennet.h"
 #include <DeviceManager.h>
 #include <KxMicrocode.h>
+#include <UIInputDlg.h>
 #include <algorithm>
 #include <vector>
 #include "GraphHelpers.h"
@@ -22,6 +23,29 @@ enum
 bool IsNamedByItself(int nUid)
 {
     return nUid == 273 || nUid == 274 || nUid == 275 || nUid == 8012;
+}
+
+// The microphone effects show the card's microphone mode as their name.
+bool IsMicrophone(int nUid)
+{
+    return nUid == 275 || nUid == 8012;
+}
+
+// Every link of the effect, as the record of links taken away holds it (the direction at the
+// peer's end); a link between two effects of one command is there once from each end.
+void AddLinks(const CSmpEffect& effect, CLineList& lines)
+{
+    for (int j = 0; j < effect.m_ChannelList.GetCount(); ++j)
+    {
+        const SChannelAttr& end = effect.m_ChannelList[j];
+        SLINE line;
+        line.nID = effect.m_nPlugInID;
+        line.nPin = end.m_nPin;
+        line.nDirection = 1 - end.m_nDirection;
+        line.nPeerID = end.m_nPeerID;
+        line.nPeerPin = end.m_nPeerPin;
+        lines.Add(line);
+    }
 }
 
 void RestoreState(CSmpEffect& effect, const SPluginUpdate& update)
@@ -57,7 +81,7 @@ void CBrennet::OnCommand(UINT wParam, long)
     {
     case ID_BRENNET_COPY: OnEditCopy(); return;
     case ID_BRENNET_PASTE: OnEditPaste(); return;
-    case ID_BRENNET_RENAME: return;
+    case ID_BRENNET_RENAME: OnEditReName(); return;
     case ID_BRENNET_EDIT_NOTE: EditNoteAtRButton(); return;
     case ID_BRENNET_DELETE_NOTE: DeleteSelectedNotes(); return;
     case ID_BRENNET_EDITOR_WINDOW: OpenLastSelectedWindow(); return;
@@ -139,8 +163,7 @@ void CBrennet::OnEditDelete()
 
 // ---- state commands
 
-// The removed links (when any) and the state changes go in as one step; then the program is
-// relinked and what changed is sent.
+// The removed links (when any) and the state changes go in as one step.
 void CBrennet::RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op)
 {
     m_pUnRedo->SetSameDo(1);
@@ -149,7 +172,27 @@ void CBrennet::RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op)
     if (updates.m_PluginUpdateList.GetCount() > 0)
         m_pUnRedo->Add(&updates, op);
     m_pUnRedo->SetSameDo(0);
-    g_DspManager.UpdateEx(false, false);
+}
+
+void CBrennet::DealPlugStateUnRedoData(int bDisconnect)
+{
+    SOBJ_DATA lines, updates;
+    lines.m_nKind = SOBJ_LINES;
+    updates.m_nKind = SOBJ_UPDATE;
+    for (int i = 0; i < Selection().GetCount(); ++i)
+    {
+        CSmpEffect* pEffect = SelectedEffect(i);
+        if (pEffect == nullptr || (pEffect->m_bDisconnected != 0) != (bDisconnect != 0))
+            continue;
+        if (bDisconnect)
+            AddLinks(*pEffect, lines.m_LineList);
+        SPluginUpdate update = GraphKit::StateUpdate(*pEffect);
+        update.m_nOldDisconnect = bDisconnect ? 0 : 1;
+        GraphKit::TakeNewState(update, *pEffect);
+        updates.m_PluginUpdateList.Add(update);
+    }
+    if (updates.m_PluginUpdateList.GetCount() > 0)
+        RecordStates(lines, updates, OP_STATE);
 }
 
 int CBrennet::SetDisConnectState(int bDisconnect)
@@ -175,23 +218,17 @@ int CBrennet::SetDisConnectState(int bDisconnect)
             pEffect->CalcDataCount(true);   // a refused disconnect keeps its resources booked
             continue;
         }
-        for (int j = 0; bDisconnect && j < pEffect->m_ChannelList.GetCount(); ++j)
-        {
-            const SChannelAttr& end = pEffect->m_ChannelList[j];
-            SLINE line;
-            line.nID = pEffect->m_nPlugInID;
-            line.nPin = end.m_nPin;
-            line.nDirection = 1 - end.m_nDirection;
-            line.nPeerID = end.m_nPeerID;
-            line.nPeerPin = end.m_nPeerPin;
-            lines.m_LineList.Add(line);
-        }
+        if (bDisconnect)
+            AddLinks(*pEffect, lines.m_LineList);
         GraphKit::TakeNewState(update, *pEffect);
         updates.m_PluginUpdateList.Add(update);
         nResult += bDisconnect ? nAnswer : 1;
     }
     if (nResult != 0)
+    {
         RecordStates(lines, updates, OP_STATE);
+        g_DspManager.UpdateEx(false, false);
+    }
     return nResult;
 }
 
@@ -219,7 +256,10 @@ template <class ACCEPTS, class APPLY> int CBrennet::ChangeStates(ACCEPTS accepts
         nResult += nAnswer;
     }
     if (nResult != 0)
+    {
         RecordStates(none, updates, OP_STATE);
+        g_DspManager.UpdateEx(false, false);
+    }
     return nResult;
 }
 
@@ -301,6 +341,53 @@ void CBrennet::OnEditMute() { AfterStateCommand(*this, SetMuteState(1)); Refresh
 void CBrennet::OnEditRespeak() { AfterStateCommand(*this, SetMuteState(0)); Refresh(); }
 
 // ---- alignment
+
+
+// ---- renaming
+
+// The last selected effect; a selection of links names none.
+CSmpEffect* CBrennet::EffectToRename() const
+{
+    for (int i = Selection().GetCount() - 1; i >= 0; --i)
+        if (CSmpEffect* pEffect = SelectedEffect(i))
+            return pEffect;
+    return nullptr;
+}
+
+void CBrennet::OnEditReName()
+{
+    ModifyVstName();
+    Refresh();
+}
+
+void CBrennet::ModifyVstName()
+{
+    CSmpEffect* pEffect = EffectToRename();
+    if (pEffect == nullptr || IsMicrophone(pEffect->m_nUniqueID))
+        return;
+    CUIInputDlg dlg;
+    dlg.SetDlgTitle(GraphKit::Text(TEXT_RENAME));
+    dlg.SetLimitText(NAME_CHARS);
+    dlg.SetText(GraphKit::FromAnsi(pEffect->m_szName, sizeof(pEffect->m_szName)));
+    if (dlg.DoModal(m_pView) != IDOK)
+        return;
+    SPluginUpdate update;
+    GraphKit::ToAnsi(dlg.GetText(), update.m_szNewName, sizeof(update.m_szNewName));
+    if (strcmp(update.m_szNewName, pEffect->m_szName) == 0)
+        return;
+    update.m_nPlugInID = pEffect->m_nPlugInID;
+    update.m_bNameChanged = 1;
+    memcpy(update.m_szOldName, pEffect->m_szName, sizeof(update.m_szOldName));
+    update.m_szOldName[sizeof(update.m_szOldName) - 1] = 0;
+    SOBJ_DATA record;
+    record.m_nKind = SOBJ_UPDATE;
+    record.m_PluginUpdateList.Add(update);
+    m_pUnRedo->SetSameDo(1);
+    m_pUnRedo->Add(&record, OP_UPDATE);
+    m_pUnRedo->SetSameDo(0);
+    memcpy(pEffect->m_szName, update.m_szNewName, sizeof(pEffect->m_szName));
+    NotifyUndoState();
+}
 
 // ---- clipboard
 

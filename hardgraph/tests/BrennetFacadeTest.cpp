@@ -495,7 +495,7 @@ TEST(BrennetExports, EveryMethodIsExportedWithItsSignature)
 {
     using B = CBrennet;
     void (B::*paints[])(HDC) = {&B::Paint, &B::PaintMulti, &B::PaintSingle};
-    void (B::*relinks[])(int) = {&B::OnEditRedo, &B::OnEditUndo};
+    void (B::*relinks[])(int) = {&B::OnEditRedo, &B::OnEditUndo, &B::DealPlugStateUnRedoData};
     void (B::*init)(SonaferDealEntry*, CPlugInList*, CTransform*, CWnd*, int*, CUnRedo*, CScrollHelper*,
                     CDeviceManager*) = &B::Init;
     void (B::*mouse[])(UINT, CPoint) = {&B::OnMouseMove, &B::OnLButtonDown, &B::OnLButtonUp, &B::OnLButtonDblClk,
@@ -513,7 +513,8 @@ TEST(BrennetExports, EveryMethodIsExportedWithItsSignature)
         &B::OnDrawBkGrid, &B::OnAutoAlign, &B::OnViewZoomIn, &B::OnViewZoomOut, &B::OnViewNormal, &B::OnShowAllObj,
         &B::OnShowViewMid, &B::OnMenuSnapShots, &B::OnMmMouseHand, &B::CancelHandTool, &B::OnMmMouseArrow,
         &B::UpdateBuildLink, &B::OnResetLinker, &B::ClearAllTextList, &B::OnEditCopy, &B::OnEditPaste,
-        &B::DrawLinkLine, &B::DeleteSelectListSChannel};
+        &B::DrawLinkLine, &B::DeleteSelectListSChannel, &B::OnWholeAdjustPostion, &B::OnEditReName,
+        &B::ModifyVstName};
     int (B::*updates[])(CCmdUI*) = {
         &B::OnUpdateEditSideRoad, &B::OnUpdateEditNoSideRoad, &B::OnUpdateEditDisconnect, &B::OnUpdateEditReconnect,
         &B::OnUpdateEditMute, &B::OnUpdateEditRespeak, &B::OnUpdateEditCancelSelect, &B::OnUpdateEditDelete,
@@ -524,6 +525,8 @@ TEST(BrennetExports, EveryMethodIsExportedWithItsSignature)
     void (B::*voidUpdates[])(CCmdUI*) = {&B::OnUpdateEditMove, &B::OnUpdateMaxAll, &B::OnUpdateMinAll,
                                          &B::OnUpdateMmMouseArrow};
     CSmpEffect* (B::*rclick)(CPoint) = &B::IsRClickOnVst;
+    int (B::*atSelected)(int, CPoint) = &B::IsPointAtSelectVst;
+    CPoint (B::*pinPoint)(int, int, CPoint) = &B::GetSelChannelPoint;
     int (B::*byId[])(int) = {&B::IsVstInSelectList, &B::SetDisConnectState, &B::SetSideRoadState, &B::SetMuteState};
     void (B::*command)(UINT, long) = &B::OnCommand;
     int (B::*counts[])() = {&B::GetSelectPlugCount, &B::IsDrawNewText};
@@ -544,9 +547,9 @@ TEST(BrennetExports, EveryMethodIsExportedWithItsSignature)
     int (B::*show)(CSmpEffect*) = &B::ShowPluginDlg;
     OpOBJ_TYPE (B::*edit)() = &B::GetCurrEditStatus;
     EXPECT_TRUE(paints[0] && relinks[0] && init && mouse[0] && keys[0] && wheel && drag && hits[0] && boxHits[0] && commands[0] && updates[0] &&
-                voidUpdates[0] && rclick && byId[0] && command && counts[0] && state && popup && setPopup && menus[0] &&
+                voidUpdates[0] && rclick && atSelected && pinPoint && byId[0] && command && counts[0] && state && popup && setPopup && menus[0] &&
                 refresh && links && one && area && update && notify && reg && data && load && notes && show && edit);
-    EXPECT_EQ(38u, sizeof(commands) / sizeof(commands[0]));
+    EXPECT_EQ(41u, sizeof(commands) / sizeof(commands[0]));
 }
 
 namespace

@@ -2,7 +2,7 @@
 # Draws the compact program's skin "QX47CplSkin.skn": the channel faders (190 x 16 tracks, the
 # muted track in grey, 12 x 16 thumbs in three looks), a small vertical track, the caption close
 # button, mute switches, check boxes and radio buttons (18 pixels), the side buttons and the
-# popup menu's pieces; and "QX47CplSkin.rc".
+# popup menu's pieces, the recording settings dialog's background, choosers and OK button; and "QX47CplSkin.rc".
 use strict;
 use warnings;
 use FindBin;
@@ -27,9 +27,21 @@ sub speaker {   # a mute switch: a box with a speaker, crossed out when checked 
     return $img;
 }
 
+sub chooser {   # a drop-down field: white face, a frame and a down arrow at the right
+    my (%a) = @_;
+    my ($w, $h) = ($a{w} // 220, 26);
+    my $img = push_button(w => $w, h => $h, top => [255, 255, 255], bottom => [240, 243, 246], border => $a{border});
+    for my $i (0 .. 3) {
+        SkinArt::fill($img, $w - 18 + $i, 11 + $i, $w - 9 - $i, 12 + $i, [84, 97, 97]);
+    }
+    return $img;
+}
+
 my %pictures = (
     BK_Dlg => dialog_background(w => 560, h => 300, band => 34, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
                                 top => [40, 40, 44], bottom => [24, 24, 28], line => $gold),
+    BK_About => dialog_background(w => 400, h => 260, band => 34, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
+                                  top => [60, 52, 30], bottom => [20, 18, 14], line => $gold),
     HotKey_Btn_N => push_button(w => 70, h => 25, top => [70, 74, 84], bottom => [48, 52, 60], border => [90, 96, 106]),
     HotKey_Btn_H => push_button(w => 70, h => 25, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
     HotKey_Btn_D => push_button(w => 70, h => 25, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
@@ -60,6 +72,17 @@ my %pictures = (
     Btn1_N => push_button(w => 96, h => 30, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
     Btn1_H => push_button(w => 96, h => 30, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
     Btn1_D => push_button(w => 96, h => 30, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
+    # The recording settings dialog: its background, the device and buffer size choosers (a
+    # drop-down look with an arrow) and its OK button.
+    BK_RECORD => dialog_background(w => 340, h => 210, band => 35, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
+                                   top => [232, 236, 240], bottom => [206, 212, 220], line => $gold),
+    Record_Device_N => chooser(border => [150, 160, 172]),
+    Record_Device_H => chooser(border => [26, 134, 185]),
+    Dropdownlist_D  => chooser(border => [150, 160, 172], w => 110),
+    Dropdownlist_H  => chooser(border => [26, 134, 185], w => 110),
+    OK_N => push_button(w => 80, h => 28, top => [62, 150, 200], bottom => [26, 120, 170], border => [20, 100, 150]),
+    OK_H => push_button(w => 80, h => 28, top => [92, 176, 222], bottom => [46, 140, 190], border => [20, 100, 150]),
+    OK_D => push_button(w => 80, h => 28, top => [26, 110, 160], bottom => [40, 130, 180], border => [16, 80, 120]),
     menu_pieces(),
 );
 

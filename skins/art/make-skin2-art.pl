@@ -17,6 +17,8 @@ my $edge = [110, 115, 125];
 my %pictures = (
     BK_Dlg => dialog_background(w => 560, h => 300, band => 34, caption_top => [44, 48, 58], caption_bottom => [30, 33, 40],
                                 top => [38, 42, 50], bottom => [22, 24, 30], line => [29, 194, 250]),
+    BK_About => dialog_background(w => 476, h => 300, band => 34, caption_top => [44, 48, 58], caption_bottom => [30, 33, 40],
+                                  top => [24, 60, 84], bottom => [10, 14, 20], line => [29, 194, 250]),
     Check_N   => check_box(size => 16, fill => $box, border => $edge),
     Check_H   => check_box(size => 16, fill => $box, border => $blue),
     Check_D   => check_box(size => 16, fill => $box, border => $edge, tick => $blue),

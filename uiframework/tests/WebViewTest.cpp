@@ -338,6 +338,71 @@ TEST_F(WebViewTest, ConfirmIsTrueOnlyAfterOk)
     EXPECT_TRUE(script.Finished()) << script.Failure();
 }
 
+// The page's prompt answered in the input box: the text as typed after OK (an empty one too),
+// null after every other way out; the page's initial text arrives cut to what the box holds.
+TEST_F(WebViewTest, PromptAnswersTheTextAfterOkAndNullOtherwise)
+{
+    HostWnd host;
+    CWebWrapUI wrap;
+    ASSERT_TRUE(wrap.Init(L"questions", CRect(0, 0, 100, 100), host.GetSafeHwnd(), 9000));
+    const wchar_t kTitle[] = L"Preset name";
+    const auto box = [&] { return uitest::FindTopLevel(nullptr, kTitle); };
+    const auto edit = [&] { return GetDlgItem(box(), CUIInputDlg::kEditId); };
+    const auto type = [&](const wchar_t* text) { return [&, text] { uitest::TypeText(edit(), text); }; };
+    const auto button = [&](int id) { return [&, id] { uitest::PostButtonClick(box(), id); }; };
+    const auto clear = [&] { SetWindowTextW(edit(), L""); };
+    const auto closeButton = [&] {
+        CUIControl* close = CResourceManager::WindowMap().Get(box())->FindControlById(UIID_CLOSE);
+        ASSERT_NE(close, nullptr);
+        uitest::PostClick(box(), close->GetRect().CenterPoint());
+    };
+    const std::wstring longText(300, L'n'), cutText(254, L'n');
+    SetCursorPos(200, 150);   // the box opens at the pointer: wholly on the screen for its picture
+    const struct {
+        const char* name;
+        const wchar_t* initial;
+        std::function<void()> edit;
+        std::function<void()> leave;
+        const wchar_t* answer;   // null: the page gets null
+    } cases[] = {
+        {"OK answers the typed text", L"Bass", type(L"Lead 2"), button(IDOK), L"Lead 2"},
+        {"OK on an emptied text answers it empty", L"Bass", clear, button(IDOK), L""},
+        {"OK keeps the initial text", L"Bass", [] {}, button(IDOK), L"Bass"},
+        {"an over-long initial text is cut", longText.c_str(), [] {}, button(IDOK), cutText.c_str()},
+        {"Cancel answers null", L"Bass", type(L"Lead 2"), button(IDCANCEL), nullptr},
+        {"Esc answers null", L"Bass", type(L"Lead 2"), [&] { uitest::PostKey(edit(), VK_ESCAPE); }, nullptr},
+        {"the close button answers null", L"Bass", type(L"Lead 2"), closeButton, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring shown;
+        uitest::ModalScript script;
+        // Up once it has the focus: it paints and takes keys from then on.
+        script.When("the box is up with the page's title", [&] { return edit() != nullptr && GetFocus() == edit(); }, [&] {
+            wchar_t text[300] = L"";
+            GetWindowTextW(edit(), text, 300);
+            shown = text;
+            c.edit();
+        });
+        script.Then("the answer", [&] {
+            if (&c == &cases[0])   // the page's question with the typed answer
+                EXPECT_TRUE(uitest::SaveScreenshot(box(), L"CplLumarel-webprompt"));
+            c.leave();
+        });
+        script.Start();
+        const wchar_t* args[] = {kTitle, c.initial};
+        const jsValue answer = WkeSimCallFunction(wrap.GetWebView(), "prompt", 2, args);
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        EXPECT_EQ(shown, std::wstring(c.initial).substr(0, 254));
+        if (c.answer == nullptr) {
+            EXPECT_TRUE(jsIsNull(answer));
+        } else {
+            ASSERT_TRUE(jsIsString(answer));
+            EXPECT_EQ(std::wstring(jsToStringW(wrap.GetWebView()->globalExec(), answer)), c.answer);
+        }
+    }
+}
+
 bool g_instanceGoneAtShutdown = false;
 void WKE_CALL ProbeShutdown() { g_instanceGoneAtShutdown = CResourceManager::GetInstance() == nullptr; }
 

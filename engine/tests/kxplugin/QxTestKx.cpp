@@ -24,7 +24,8 @@ struct SState
     VstInt32 version = 1;
     int numParams = NUM_PARAMS;
     KxResources resources = {10, 2, 1, 0, 256, 0};
-    float params[16] = {0.5f, 0.25f, 1.0f};
+    float params[QXKX_MAX_PARAMS] = {0.5f, 0.25f, 1.0f};
+    int outOfRangeCalls = 0; // getParameter / setParameter with an index outside numParams
     bool entryThrows = false;
     int inputs = 2;
     int outputs = 2;
@@ -172,15 +173,23 @@ VstIntPtr VSTCALLBACK Dispatcher(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
     }
 }
 
+bool InRange(VstInt32 index)
+{
+    if (index >= 0 && index < g.numParams)
+        return true;
+    ++g.outOfRangeCalls;
+    return false;
+}
+
 void VSTCALLBACK SetParameter(AEffect*, VstInt32 index, float value)
 {
-    if (index >= 0 && index < 16)
+    if (InRange(index))
         g.params[index] = value;
 }
 
 float VSTCALLBACK GetParameter(AEffect*, VstInt32 index)
 {
-    return index >= 0 && index < 16 ? g.params[index] : 0.0f;
+    return InRange(index) ? g.params[index] : 0.0f;
 }
 
 void VSTCALLBACK ProcessReplacing(AEffect*, float** inputs, float** outputs, VstInt32 frames)
@@ -224,7 +233,12 @@ extern "C" __declspec(dllexport) void QxKx_SetIdentity(int uniqueId, int version
 {
     g.uniqueId = uniqueId;
     g.version = version;
-    g.numParams = numParams > 16 ? 16 : numParams;
+    g.numParams = numParams < 0 ? 0 : numParams > QXKX_MAX_PARAMS ? QXKX_MAX_PARAMS : numParams;
+}
+
+extern "C" __declspec(dllexport) int QxKx_GetOutOfRangeCalls()
+{
+    return g.outOfRangeCalls;
 }
 
 extern "C" __declspec(dllexport) void QxKx_SetPins(int inputs, int outputs)

@@ -17,6 +17,7 @@ enum
 {
     QXKX_MAX_PINS = 8,
     QXKX_MAX_CODE = 16,
+    QXKX_MAX_PARAMS = 160,
 };
 
 struct KxResources
@@ -25,7 +26,10 @@ struct KxResources
 };
 
 typedef void (*PFN_QxKx_Configure)(int format, int damage, const KxResources* resources);
+// numParams: 0 to QXKX_MAX_PARAMS.
 typedef void (*PFN_QxKx_SetIdentity)(int uniqueId, int version, int numParams);
+// Calls of getParameter and setParameter with an index outside numParams since the module loaded.
+typedef int (*PFN_QxKx_GetOutOfRangeCalls)();
 typedef struct KxMicrocode* (*PFN_QxKx_GetRecord)();
 // Pins of the next load (2 and 2 by default); the record names them in0.., out0.., then "gain".
 typedef void (*PFN_QxKx_SetPins)(int inputs, int outputs);

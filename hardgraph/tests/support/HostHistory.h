@@ -11,6 +11,14 @@ public:
     void SetWnd(HWND hWnd) { m_hWnd = hWnd; }
     // Steps after the empty base step.
     int StepCount() const { return m_AllDoList.IsEmpty() ? 0 : (int)m_AllDoList.GetCount() - 1; }
+    // Steps in effect: those an undo has taken back (and a redo could bring) do not count.
+    int StepsDone() const
+    {
+        int n = 0;
+        for (POSITION pos = m_AllDoList.GetHeadPosition(); pos != nullptr && pos != m_posCurrent; m_AllDoList.GetNext(pos))
+            ++n;
+        return m_posCurrent == nullptr ? 0 : n;
+    }
     // The edits of the newest step in effect; empty when there is none.
     std::vector<const CUndoObj*> CurrentStep() const
     {

@@ -18,9 +18,10 @@
 #include "BitmapSlider.h"
 #include "FirmwareUpgradeManager.h"
 #include "SkinButton.h"
+#include "SkinDialogBase.h"
 #include "TransparentStatic.h"
 
-class CFirmwareUpgradeDlg : public CDialog {
+class CFirmwareUpgradeDlg : public CSkinDialogBase {
 public:
 #ifdef QX47_COMPACT
     enum { IDD = 405, IDC_FW_PROGRESS = 21136, IDC_FW_RETRY = 21137, IDC_FW_UPGRADE = 21138, IDC_FW_EXIT = 21139 };
@@ -40,7 +41,6 @@ public:
     CFirmwareUpgradeDlg(CFirmwareUpgradeManager* pManager, HMODULE hSkin, CFont* pLargeFont, CWnd* pParent = NULL);
     ~CFirmwareUpgradeDlg() override;
 
-    INT_PTR DoModal() override;
     // Enter is swallowed before the dialog sees it.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -74,8 +74,6 @@ protected:
 
 private:
     void CreateControls();
-    void CreateButton(CSkinButton& button, UINT nID, LPCTSTR pszCaption, int x, int y, bool bVisible);
-    void PaintBackground();
 
     void RunDetection();
     void RunServer();
@@ -96,14 +94,7 @@ private:
     void CloseDialog();
 
     CFirmwareUpgradeManager* m_pManager;  // borrowed
-    HMODULE m_hSkin;                      // borrowed
     CFont* m_pLargeFont;                  // borrowed, or m_ownFont
     CFont m_ownFont;
-    CImageEx m_imgBk;
-    CDC m_bkDC;
-    CBitmap m_bkBitmap;
-    CBitmap* m_pOldBk;
     CFont m_buttonFont;
-    CSize m_size;
-    std::vector<BYTE> m_template;
 };

@@ -1,5 +1,6 @@
 #include "FirmwareUpgradeDlg.h"
 
+#include "UIMsgBoxDlg.h"
 #include "UpgradeClock.h"
 
 namespace {
@@ -35,9 +36,6 @@ const wchar_t kServiceLine[] = L"400-000-0000";
 const wchar_t kRiskyUpTo[] = L"4.4";
 const wchar_t kBackupAbove[] = L"4.5";
 
-const COLORREF kButtonText = RGB(136, 154, 170);
-const COLORREF kButtonTextHot = RGB(205, 205, 205);
-const COLORREF kButtonTextDisabled = RGB(129, 129, 129);
 const COLORREF kFrameColor = RGB(80, 80, 80);
 const COLORREF kCaptionColor = RGB(1, 194, 207);
 const int kDefaultWidth = 560;
@@ -46,19 +44,9 @@ const int kCaptionBand = 34;
 const UINT kFirstStageMs = 300;
 const DWORD kCancelGraceMs = 200;
 
-std::vector<BYTE> BlankTemplate()
-{
-    std::vector<BYTE> bytes(sizeof(DLGTEMPLATE) + 3 * sizeof(WORD), 0);
-    DLGTEMPLATE* pTemplate = reinterpret_cast<DLGTEMPLATE*>(bytes.data());
-    pTemplate->style = WS_POPUP | WS_CLIPCHILDREN;
-    pTemplate->cx = 100;
-    pTemplate->cy = 100;
-    return bytes;
-}
-
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CFirmwareUpgradeDlg, CDialog)
+BEGIN_MESSAGE_MAP(CFirmwareUpgradeDlg, CSkinDialogBase)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
@@ -76,46 +64,40 @@ BEGIN_MESSAGE_MAP(CFirmwareUpgradeDlg, CDialog)
 END_MESSAGE_MAP()
 
 CFirmwareUpgradeDlg::CFirmwareUpgradeDlg(CFirmwareUpgradeManager* pManager, HMODULE hSkin, CFont* pLargeFont, CWnd* pParent)
-    : CDialog(), m_nState(0), m_bWriteDone(1), m_pManager(pManager), m_hSkin(hSkin), m_pLargeFont(pLargeFont),
-      m_pOldBk(NULL), m_size(kDefaultWidth, kDefaultHeight), m_template(BlankTemplate())
+    : CSkinDialogBase(hSkin, WS_POPUP | WS_CLIPCHILDREN, pParent), m_nState(0), m_bWriteDone(1), m_pManager(pManager),
+      m_pLargeFont(pLargeFont)
 {
-    m_pParentWnd = pParent;
+    m_size = CSize(kDefaultWidth, kDefaultHeight);
 }
 
-CFirmwareUpgradeDlg::~CFirmwareUpgradeDlg()
-{
-    if (m_pOldBk)
-        m_bkDC.SelectObject(m_pOldBk);
-}
-
-INT_PTR CFirmwareUpgradeDlg::DoModal()
-{
-    InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATE>(m_template.data()), m_pParentWnd);
-    return CDialog::DoModal();
-}
+CFirmwareUpgradeDlg::~CFirmwareUpgradeDlg() {}
 
 INT_PTR CFirmwareUpgradeDlg::Confirm(LPCTSTR pszText, LPCTSTR pszCaption)
 {
+#ifdef QX47_COMPACT
+    // The compact program asks through its UI framework's box, which the kit does not link.
     return ::MessageBoxW(m_hWnd, pszText, pszCaption, MB_OKCANCEL | MB_ICONWARNING);
+#else
+    return ShowSkinMsgBox(pszText, pszCaption, m_hWnd, 1);
+#endif
 }
 
 BOOL CFirmwareUpgradeDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CSkinDialogBase::OnInitDialog();
     if (!m_pLargeFont) {
         m_ownFont.CreateFont(20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"微软雅黑");
         m_pLargeFont = &m_ownFont;
     }
-    if (m_imgBk.LoadFromResource(m_hSkin, L"BK_Dlg"))
+    if (LoadBackground(L"BK_Dlg"))
         m_size = CSize(m_imgBk.GetWidth(), m_imgBk.GetHeight());
     SetWindowText(kCaption);
-    SetWindowPos(NULL, 0, 0, m_size.cx, m_size.cy, SWP_NOMOVE | SWP_NOZORDER);
-    SetWindowRgn(::CreateRoundRectRgn(0, 0, m_size.cx + 1, m_size.cy + 1, 3, 3), TRUE);
+    ApplySize(3);
 #ifdef QX47_COMPACT
     CenterWindow();
 #endif
-    PaintBackground();
+    PaintBackground(RGB(30, 32, 38));
     CreateControls();
     m_pManager->m_hWnd = m_hWnd;
 #ifndef QX47_COMPACT
@@ -126,47 +108,15 @@ BOOL CFirmwareUpgradeDlg::OnInitDialog()
     return TRUE;
 }
 
-// The skin once, into the DC the controls copy their backgrounds from.
-void CFirmwareUpgradeDlg::PaintBackground()
-{
-    CClientDC dc(this);
-    m_bkDC.CreateCompatibleDC(&dc);
-    m_bkBitmap.CreateCompatibleBitmap(&dc, m_size.cx, m_size.cy);
-    m_pOldBk = m_bkDC.SelectObject(&m_bkBitmap);
-    m_bkDC.FillSolidRect(0, 0, m_size.cx, m_size.cy, RGB(30, 32, 38));
-    m_imgBk.DrawStretch(0, 0, m_size.cx, m_size.cy, &m_bkDC);
-}
-
-void CFirmwareUpgradeDlg::CreateButton(CSkinButton& button, UINT nID, LPCTSTR pszCaption, int x, int y, bool bVisible)
-{
-    const DWORD style = WS_CHILD | BS_PUSHBUTTON | (bVisible ? WS_VISIBLE : 0);
-    button.Create(L"", style, CRect(x, y, x, y), this, nID);
-    button.m_pParentBkDC = &m_bkDC;
-    button.m_bUseParentBk = TRUE;
-    if (!pszCaption) {
-        button.SetImages(m_hSkin, L"close_normal", L"close_hot", L"close_down", NULL);
-        return;
-    }
-    button.SetImages(m_hSkin, L"HotKey_Btn_N", L"HotKey_Btn_H", L"HotKey_Btn_D", NULL);
-    button.m_crTextNormal = kButtonText;
-    button.m_crTextHot = kButtonTextHot;
-    button.m_crTextDisabled = kButtonTextDisabled;
-    button.m_pFont = &m_buttonFont;
-#ifdef QX47_COMPACT
-    button.m_nTextFormat = DT_CENTER;
-#endif
-    button.SetCaption(pszCaption);
-}
-
 void CFirmwareUpgradeDlg::CreateControls()
 {
     const int w = m_size.cx, h = m_size.cy;
     m_buttonFont.CreateFont(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
-    CreateButton(m_btnClose, IDC_FW_CLOSE, NULL, w - 36, 1, true);
-    CreateButton(m_btnExit, IDC_FW_EXIT, L"退出", w - 85, h - 38, true);
-    CreateButton(m_btnRetry, IDC_FW_RETRY, L"重试", w - 165, h - 38, false);
-    CreateButton(m_btnUpgrade, IDC_FW_UPGRADE, L"立即升级", w - 165, h - 38, false);
+    CreateCloseButton(m_btnClose, IDC_FW_CLOSE, w - 36, 1, false);
+    CreateAnswerButton(m_btnExit, IDC_FW_EXIT, L"退出", w - 85, h - 38, true, &m_buttonFont, false);
+    CreateAnswerButton(m_btnRetry, IDC_FW_RETRY, L"重试", w - 165, h - 38, false, &m_buttonFont, false);
+    CreateAnswerButton(m_btnUpgrade, IDC_FW_UPGRADE, L"立即升级", w - 165, h - 38, false, &m_buttonFont, false);
 
     m_stcInfo.Create(L"", WS_CHILD, CRect(50, h / 2 - 80, w - 50, h / 2 + 20), this);
     m_stcStatus.Create(kPreparing, WS_CHILD | WS_VISIBLE, CRect(55, h / 2 + 25, w - 50, h / 2 + 45), this);
@@ -199,32 +149,21 @@ BOOL CFirmwareUpgradeDlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN)
         return TRUE;
-    return CDialog::PreTranslateMessage(pMsg);
+    return CSkinDialogBase::PreTranslateMessage(pMsg);
 }
 
 void CFirmwareUpgradeDlg::OnPaint()
 {
     CPaintDC paint(this);
-    CDC mem;
-    mem.CreateCompatibleDC(&paint);
-    CBitmap bitmap;
-    bitmap.CreateCompatibleBitmap(&paint, m_size.cx, m_size.cy);
-    CBitmap* pOldBitmap = mem.SelectObject(&bitmap);
-    mem.BitBlt(0, 0, m_size.cx, m_size.cy, &m_bkDC, 0, 0, SRCCOPY);
-    CPen frame(PS_SOLID, 1, kFrameColor);
-    CPen* pOldPen = mem.SelectObject(&frame);
-    CBrush* pOldBrush = static_cast<CBrush*>(mem.SelectStockObject(NULL_BRUSH));
-    mem.RoundRect(0, 0, m_size.cx, m_size.cy, 5, 5);
-    mem.SelectObject(pOldBrush);
-    mem.SelectObject(pOldPen);
-    CFont* pOldFont = mem.SelectObject(m_pLargeFont);
-    mem.SetBkMode(TRANSPARENT);
-    mem.SetTextColor(kCaptionColor);
-    CRect rcCaption(5, 5, 230, 30);
-    mem.DrawText(kCaption, -1, &rcCaption, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    mem.SelectObject(pOldFont);
-    paint.BitBlt(0, 0, m_size.cx, m_size.cy, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOldBitmap);
+    PaintOffScreen(&paint, [this](CDC* pMem) {
+        DrawFrame(pMem, kFrameColor, 5);
+        CFont* pOldFont = pMem->SelectObject(m_pLargeFont);
+        pMem->SetBkMode(TRANSPARENT);
+        pMem->SetTextColor(kCaptionColor);
+        CRect rcCaption(5, 5, 230, 30);
+        pMem->DrawText(kCaption, -1, &rcCaption, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+        pMem->SelectObject(pOldFont);
+    });
 }
 
 BOOL CFirmwareUpgradeDlg::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -236,7 +175,7 @@ void CFirmwareUpgradeDlg::OnLButtonDown(UINT nFlags, CPoint point)
         PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
         return;
     }
-    CDialog::OnLButtonDown(nFlags, point);
+    CSkinDialogBase::OnLButtonDown(nFlags, point);
 }
 
 #ifndef QX47_COMPACT
@@ -247,7 +186,7 @@ BOOL CFirmwareUpgradeDlg::OnDeviceChange(UINT, DWORD_PTR) { return TRUE; }
 void CFirmwareUpgradeDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != TIMER_FIRST_STAGE) {
-        CDialog::OnTimer(nIDEvent);
+        CSkinDialogBase::OnTimer(nIDEvent);
         return;
     }
     KillTimer(TIMER_FIRST_STAGE);

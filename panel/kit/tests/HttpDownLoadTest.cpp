@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "HttpDownLoad.h"
-#include "UpdateServer.h"
+#include "testhttp/TestHttpServer.h"
 #include "testsupport/WaitFor.h"
 
 namespace {
@@ -27,7 +27,7 @@ class HttpDownLoadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = new CUpdateServer();
+        s_server = new CTestHttpServer();
         ASSERT_TRUE(s_server->Start());
         ASSERT_TRUE(s_server->PutFile(L"body.bin", Pattern(10000)));
     }
@@ -54,7 +54,7 @@ protected:
     }
 
     static const int kCanary = 4096;
-    static CUpdateServer* s_server;
+    static CTestHttpServer* s_server;
     CHttpDownLoad m_http;
     std::vector<BYTE> m_buffer;
     int m_nReceived = 0;
@@ -63,7 +63,7 @@ protected:
     volatile LONG m_cancel = 0;
 };
 
-CUpdateServer* HttpDownLoadTest::s_server = nullptr;
+CTestHttpServer* HttpDownLoadTest::s_server = nullptr;
 
 TEST_F(HttpDownLoadTest, FailedAnswersGiveZeroAndTheirText)
 {

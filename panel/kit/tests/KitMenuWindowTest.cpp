@@ -248,15 +248,26 @@ TEST_F(MenuTest, FlatLooksKeysAndChoice)
         const CRect first = ItemRect(menu, 0);
         return MenuShot(VisibleMenuWindow()).At(first.left + 40, first.top + 4) == color;
     };
-    script.When("menu up and painted", [&] { return VisibleMenuWindow() != NULL && firstItemIs(kItem); }, [&] {
-              const MenuShot shot(VisibleMenuWindow());
-              const CRect first = ItemRect(menu, 0), separator = ItemRect(menu, 1);
-              bLooked = shot.At(first.left + 5, first.CenterPoint().y) == kItem &&
-                        shot.At(first.left + 40, first.top + 3) == kItem &&
-                        shot.At(separator.CenterPoint().x, separator.top + 1) == kSeparator &&
-                        shot.At(first.right - 1, first.CenterPoint().y) == RGB(0, 0, 0);   // the frame
-              uitest::PostKey(VisibleMenuWindow(), VK_DOWN);
-          })
+    // The looks are read from the screen, where another program's window may lie over the menu
+    // for a while: each step waits until what it checks is seen.
+    auto looksFlat = [&] {
+        const MenuShot shot(VisibleMenuWindow());
+        const CRect first = ItemRect(menu, 0), separator = ItemRect(menu, 1);
+        return shot.At(first.left + 5, first.CenterPoint().y) == kItem && shot.At(first.left + 40, first.top + 3) == kItem &&
+               shot.At(separator.CenterPoint().x, separator.top + 1) == kSeparator &&
+               shot.At(first.right - 1, first.CenterPoint().y) == RGB(0, 0, 0);   // the frame
+    };
+    auto grayKept = [&] {
+        const MenuShot shot(VisibleMenuWindow());
+        const CRect grayed = ItemRect(menu, 3);
+        return shot.At(grayed.left + 40, grayed.top + 4) == kItem && shot.HasInk(grayed, kGray) &&
+               !shot.HasInk(grayed, kSelection);
+    };
+    script.When("menu up and painted", [&] { return VisibleMenuWindow() != NULL && firstItemIs(kItem) && looksFlat(); },
+                [&] {
+                    bLooked = true;
+                    uitest::PostKey(VisibleMenuWindow(), VK_DOWN);
+                })
         .When("first item selected", [&] { return IsHighlighted(menu, 501) && firstItemIs(kSelection); },
               [&] {
                   bSelected = true;
@@ -264,12 +275,9 @@ TEST_F(MenuTest, FlatLooksKeysAndChoice)
                   SendMouseMove(ItemRect(menu, 3).CenterPoint());
               })
         .When("the grayed item under the mouse, the first one repainted",
-              [&] { return IsHighlighted(menu, 503) && firstItemIs(kItem); },
+              [&] { return IsHighlighted(menu, 503) && firstItemIs(kItem) && grayKept(); },
               [&] {
-                  const MenuShot shot(VisibleMenuWindow());
-                  const CRect grayed = ItemRect(menu, 3);
-                  bGrayKept = shot.At(grayed.left + 40, grayed.top + 4) == kItem && shot.HasInk(grayed, kGray) &&
-                              !shot.HasInk(grayed, kSelection);
+                  bGrayKept = true;
                   uitest::PostKey(VisibleMenuWindow(), VK_UP);
                   uitest::PostKey(VisibleMenuWindow(), VK_RETURN);
               });

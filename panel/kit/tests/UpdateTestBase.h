@@ -5,14 +5,14 @@
 
 #include "SimFirmwareImage.h"
 #include "UpdateFixtures.h"
-#include "UpdateServer.h"
+#include "testhttp/TestHttpServer.h"
 #include "UpgradeClock.h"
 
 class UpdateTestBase : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = new CUpdateServer();
+        s_server = new CTestHttpServer();
         ASSERT_TRUE(s_server->Start());
         CUpgradeClock::SetDivisor(10);
     }
@@ -52,6 +52,6 @@ protected:
                 {{"fw20.bin", SimFirmwareImage::Make(0x20, 3000)}, {"fw21.bin", SimFirmwareImage::Make(lastImage, 5000)}});
     }
 
-    static inline CUpdateServer* s_server = nullptr;
+    static inline CTestHttpServer* s_server = nullptr;
     CString m_strUrlFile;
 };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "QxMfc.h"
-#include "TestHttpServer.h"
+#include "testhttp/TestHttpServer.h"
 #include <memory>
 #include <string>
 
@@ -106,7 +106,7 @@ class HttpTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_pServer = new TestHttpServer;
+        s_pServer = new CTestHttpServer;
         ASSERT_TRUE(s_pServer->Start()) << "the test server did not start";
     }
     static void TearDownTestSuite()
@@ -114,10 +114,10 @@ protected:
         delete s_pServer;
         s_pServer = nullptr;
     }
-    static TestHttpServer* s_pServer;
+    static CTestHttpServer* s_pServer;
 };
 
-TestHttpServer* HttpTest::s_pServer = nullptr;
+CTestHttpServer* HttpTest::s_pServer = nullptr;
 } // namespace
 
 TEST_F(HttpTest, AnswersAreReadWholeAndShortBodiesStayShort)

@@ -2,14 +2,41 @@
 // What the rack's project side asks of the program's main window. The main frame implements it
 // and outlives every caller; the project objects and views call it on the UI thread.
 #include <windows.h>
+#include <PLUG_RECORD.h>
+#include <vector>
 
 class IRackShell
 {
 public:
+    enum
+    {
+        ID_SHOW_VIEW_MID = 2027,         // centre the current view on its graph, refresh the edit buttons
+        ID_WHOLE_ADJUST_POSITION = 2029, // the same after arranging the whole graph
+        ID_TIMER_HIDE_PROGRESS = 10002,  // hides the progress bar when it fires
+        HIDE_PROGRESS_DELAY_MS = 800,
+    };
+
     // A project file was opened (with the file dialog or by path) or saved under a new name: the
     // main window puts it at the head of the recent projects (SNameList::AddFile) and then files
     // a ".hpj" or ".spj" project into the project tree of its kind.
     virtual void AddPrjFileToTree(LPCWSTR pszPath) = 0;
+
+    // The main window: owner of the project messages and receiver of commands 2027 and 2029.
+    virtual HWND GetMainHwnd() = 0;
+    // Visible, not minimised and not in its compact layout: only then is the progress bar shown.
+    virtual BOOL CanShowProgress() = 0;
+    virtual BOOL IsCompactLayout() = 0;
+    // The main window's progress bar: shown with range 0..nRange, step 1, position 0; moved; and
+    // hidden by timer 10002, armed for 800 ms.
+    virtual void ShowProgress(int nRange) = 0;
+    virtual void SetProgressPos(int nPos) = 0;
+    virtual void ArmHideProgress() = 0;
+    // After a project read with "SwitchToPlugin" on: the current view's library panel shows its
+    // plug-in page.
+    virtual void ShowPluginPage() = 0;
+    // The entries of the KX (1) or VST (0) plug-in pane, every group in tree order; false when
+    // the main window has not made that pane.
+    virtual bool GetLibraryRecords(int nKind, std::vector<PLUG_RECORD>& records) = 0;
 
 protected:
     ~IRackShell() = default;

@@ -1,5 +1,6 @@
 #include "WebMgr.h"
 #include "ResourceManager.h"
+#include "UIInputDlg.h"
 #include "UIMessageBox.h"
 
 #include <shellapi.h>
@@ -55,6 +56,20 @@ jsValue WKE_CALL Confirm(jsExecState es)
     return CWebMgr::JsBoolean(UIMsgBox(NULL, ArgText(es, 0), BoxCaption(), MB_OKCANCEL) == IDOK);
 }
 
+// The page's question in the program's input box, with no owner window. OK answers the text as
+// typed, an empty one included; Cancel, Esc and the close button answer null, as a browser's
+// prompt does. An initial text longer than the box holds is cut.
+jsValue WKE_CALL Prompt(jsExecState es)
+{
+    CUIInputDlg dlg;
+    dlg.SetDlgTitle(ArgText(es, 0));
+    dlg.SetText(ArgText(es, 1));
+    dlg.SetAllowEmpty(TRUE);
+    if (dlg.DoModal(NULL) != IDOK)
+        return CWebMgr::JsNull();
+    return CWebMgr::JsString(es, dlg.GetText());
+}
+
 jsValue WKE_CALL OpenUrl(jsExecState es)
 {
     if (CWebMgr::JsArgCount(es) >= 1 && CWebMgr::JsArgType(es, 0) == JSTYPE_STRING) {
@@ -72,6 +87,7 @@ void CWebMgr::WebInit(const wchar_t* storagePath)
     wkeInit(storagePath);
     JsBindFunction(L"alert", &Alert, 1);
     JsBindFunction(L"confirm", &Confirm, 1);
+    JsBindFunction(L"prompt", &Prompt, 2);
     JsBindFunction(L"vkOpenUrl", &OpenUrl, 1);
 }
 

@@ -1,0 +1,99 @@
+// The compact program's MP3 export with the real "lame_enc.dll": a 60-second recording against a
+// 15-second one, converted one after the other in one run. Prints the time ratio (linear: about
+// 4) and each export's speed as a multiple of real time.
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Mp3Export.h"
+
+namespace {
+
+std::wstring Folder()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring s(path, n);
+    return s.substr(0, s.find_last_of(L"\\/") + 1);
+}
+
+// A recorder-style WAV file (46-byte header) of a stereo sine with some noise.
+bool WriteRecording(const std::wstring& path, int seconds)
+{
+    const uint32_t frames = 44100u * seconds, bytes = frames * 4;
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f)
+        return false;
+    const uint32_t riff = bytes + 38, fmtSize = 18, rate = 44100, perSec = 176400;
+    const uint16_t tag = 1, channels = 2, align = 4, bits = 16, extra = 0;
+    fwrite("RIFF", 1, 4, f);
+    fwrite(&riff, 4, 1, f);
+    fwrite("WAVEfmt ", 1, 8, f);
+    fwrite(&fmtSize, 4, 1, f);
+    fwrite(&tag, 2, 1, f);
+    fwrite(&channels, 2, 1, f);
+    fwrite(&rate, 4, 1, f);
+    fwrite(&perSec, 4, 1, f);
+    fwrite(&align, 2, 1, f);
+    fwrite(&bits, 2, 1, f);
+    fwrite(&extra, 2, 1, f);
+    fwrite("data", 1, 4, f);
+    fwrite(&bytes, 4, 1, f);
+    std::vector<short> block(2 * 44100);
+    uint32_t noise = 1;
+    for (int s = 0; s < seconds; ++s) {
+        for (int i = 0; i < 44100; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const double t = (s * 44100.0 + i) / 44100;
+            block[2 * i] = static_cast<short>(9000 * std::sin(2 * 3.14159265 * 440 * t) + (noise >> 22) - 512);
+            block[2 * i + 1] = static_cast<short>(4000 * std::sin(2 * 3.14159265 * 660 * t) - (noise >> 22) + 512);
+        }
+        fwrite(block.data(), 2, block.size(), f);
+    }
+    return fclose(f) == 0;
+}
+
+double ExportSeconds(const std::wstring& wav, const std::wstring& mp3)
+{
+    LARGE_INTEGER freq, start, end;
+    QueryPerformanceFrequency(&freq);
+    CMp3Export exporter;
+    exporter.SetFinishPause(0);
+    QueryPerformanceCounter(&start);
+    if (!exporter.Begin(nullptr, wav.c_str(), mp3.c_str(), CMp3Export::LibraryPath(Folder().c_str())))
+        return -1;
+    exporter.Wait(INFINITE);
+    QueryPerformanceCounter(&end);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(mp3.c_str(), GetFileExInfoStandard, &data) || data.nFileSizeLow == 0)
+        return -1;
+    return static_cast<double>(end.QuadPart - start.QuadPart) / freq.QuadPart;
+}
+
+}  // namespace
+
+int main()
+{
+    const std::wstring out = Folder() + L"testout\\";
+    CreateDirectoryW(out.c_str(), nullptr);
+    const int lengths[2] = {15, 60};
+    double took[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::wstring wav = out + L"bench-" + std::to_wstring(lengths[i]) + L"s.wav";
+        if (!WriteRecording(wav, lengths[i])) {
+            std::printf("cannot write %ls\n", wav.c_str());
+            return 1;
+        }
+        took[i] = ExportSeconds(wav, out + L"bench-" + std::to_wstring(lengths[i]) + L"s.mp3");
+        if (took[i] <= 0) {
+            std::printf("the export of %d s failed\n", lengths[i]);
+            return 1;
+        }
+        std::printf("%2d s recording: exported in %.3f s, %.1f x real time\n", lengths[i], took[i], lengths[i] / took[i]);
+    }
+    std::printf("60 s / 15 s export time: %.2f (linear: 4)\n", took[1] / took[0]);
+    return 0;
+}

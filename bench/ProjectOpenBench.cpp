@@ -1,0 +1,115 @@
+// Opening a VST project of 60 linked gain plug-ins against one of 15, on engine 0 with the
+// simulated card's driver streaming: each project is saved once from a built graph, then opened
+// repeatedly (the previous graph emptied by the read itself). Rounds alternate between the two
+// sizes; the best round of each counts. The ratio of the times, divided by the ratio of the
+// sizes (4), shows how the open grows: 1 is linear.
+#include <Sonafer.h>
+#include <EffPrjFile.h>
+#include <QxTestGain.h>
+#include "support/SimAsio.h"
+#include "support/TestGraphHost.h"
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+const int kRounds = 5;
+char g_szDriver[] = "QX47 ASIO Driver";
+
+int64_t Now()
+{
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return t.QuadPart;
+}
+
+double Seconds(int64_t ticks)
+{
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return (double)ticks / (double)f.QuadPart;
+}
+
+int Quiet(HWND, const wchar_t*, const wchar_t*, UINT)
+{
+    return IDOK;
+}
+
+void Link(CSmpEffect* from, CSmpEffect* to)
+{
+    for (int pin = 0; pin < 2; ++pin)
+    {
+        from->m_ChannelList.Add(SChannelAttr(1, pin, to->m_nPlugInID, pin));
+        to->m_ChannelList.Add(SChannelAttr(0, pin, from->m_nPlugInID, pin));
+    }
+}
+
+// The graph: the ASIO input node, n gain plug-ins in a chain, the ASIO output node; saved.
+bool SaveChain(SonaferDealEntry& engine, CEffPrjFile& file, int n, const std::wstring& path)
+{
+    engine.StopEffect();
+    for (int i = engine.m_pPlugInList->GetCount() - 1; i >= 0; --i)
+        if (engine.m_pPlugInList->GetAt(i)->m_nPlugInID < 20000)
+            engine.m_pPlugInList->RemoveAt(i);
+    CSmpEffect* prev = engine.m_pPlugInList->GetPlugInByID(20000);
+    for (int i = 0; i < n; ++i)
+    {
+        CSmpEffect* gain = engine.LoadPlugin(BinPath("QxTestGain.dll").c_str());
+        if (gain == nullptr)
+            return false;
+        Link(prev, gain);
+        prev = gain;
+    }
+    Link(prev, engine.m_pPlugInList->GetPlugInByID(20001));
+    engine.StartEffect(1);
+    return file.SavePrjFile(path.c_str()) != FALSE;
+}
+
+double TimeOpen(CEffPrjFile& file, const std::wstring& path)
+{
+    const int64_t start = Now();
+    file.LoadPrjFile(path.c_str());
+    return Seconds(Now() - start);
+}
+} // namespace
+
+int main()
+{
+    CSimAsioConfig::Register();
+    CSimAsioConfig config;
+    CEffPrjFile::SetMsgBox(&Quiet);
+    SonaferDealEntry engine(nullptr, 0);
+    if (engine.LoadAsioDriver(g_szDriver, 0.0f, 0) != 1)
+    {
+        printf("the simulated driver did not load\n");
+        return 1;
+    }
+    engine.StartAsio();
+    engine.StartEffect(1);
+    CEffPrjFile file(engine.m_pPlugInList, &engine, nullptr, 0, nullptr);
+    wchar_t szTemp[MAX_PATH];
+    GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring small = std::wstring(szTemp) + L"qx47-bench-15.spj";
+    const std::wstring large = std::wstring(szTemp) + L"qx47-bench-60.spj";
+    if (!SaveChain(engine, file, 15, small) || !SaveChain(engine, file, 60, large))
+    {
+        printf("the projects could not be made\n");
+        return 1;
+    }
+    double best15 = 1e9, best60 = 1e9;
+    for (int r = 0; r < kRounds; ++r)
+    {
+        best15 = std::min(best15, TimeOpen(file, small));
+        best60 = std::min(best60, TimeOpen(file, large));
+    }
+    printf("open, 15 gain plug-ins: %.2f ms\n", best15 * 1000);
+    printf("open, 60 gain plug-ins: %.2f ms\n", best60 * 1000);
+    printf("ratio 60/15: %.2f (4.00 is linear; per plug-in %.2f)\n", best60 / best15, best60 / best15 / 4);
+    printf("streaming after the opens: %d\n", engine.IsAsioStarted());
+    engine.UnloadAsioDriver();
+    engine.m_pPlugInList->RemoveAll();
+    DeleteFileW(small.c_str());
+    DeleteFileW(large.c_str());
+    return 0;
+}

@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""The test programs' HTTP/1.1 server: fixture files, well-formed answers and faulty ones.
+
+Usage: test_http_server.py PORTFILE [ROOT]
+Listens on 127.0.0.1 on a free port, writes the port number into PORTFILE once it accepts
+connections, and serves until asked for /quit or until it has run for MAX_LIFETIME seconds,
+so that a test that dies never leaves it behind. Every request path is appended to
+ROOT/requests.log (ROOT: the current folder unless given) before it is answered.
+
+Paths:
+  /files/NAME    the file ROOT/NAME (an index, a package) with its length; 404 when missing
+  /status/CODE   that status with a short page and its length
+  /missing       404 with a short page
+  /big           200, 1 MiB body
+  /chunked       200, chunked transfer encoding, no Content-Length
+  /short         200, Content-Length 1000, 400 bytes, then close
+  /long          200, Content-Length 100, 300 bytes, then close
+  /reset         200, Content-Length 1000, 100 bytes, then a reset (RST)
+  /slow/N        200, Content-Length N, 1024-byte pieces 40 ms apart
+  /stall-body    200, Content-Length 1000, 100 bytes, then silence for STALL seconds, then close
+  /stall-head    no answer for STALL seconds, then close
+  /echo-agent    200, the request's User-Agent and Accept headers as the body ("agent|accept")
+  /quit          200, then the server ends
+Bodies of the made-up answers are byte i = (i * 7) % 251.
+"""
+import os
+import socket
+import struct
+import sys
+import threading
+import time
+
+MAX_LIFETIME = 900
+STALL = 30
+PERIOD = bytes((i * 7) % 251 for i in range(251))
+BIG = (PERIOD * ((1 << 20) // 251 + 1))[:1 << 20]
+
+
+def pattern(n):
+    return (PERIOD * (n // 251 + 1))[:n]
+
+
+def head(status, length=None, extra="", content_type="application/octet-stream"):
+    text = f"HTTP/1.1 {status}\r\nContent-Type: {content_type}\r\n"
+    if length is not None:
+        text += f"Content-Length: {length}\r\n"
+    return (text + extra + "Connection: close\r\n\r\n").encode()
+
+
+def read_request(conn):
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = conn.recv(4096)
+        if not chunk:
+            return None, {}
+        data += chunk
+    lines = data.split(b"\r\n\r\n", 1)[0].decode("latin-1").split("\r\n")
+    words = lines[0].split(" ")
+    path = words[1] if len(words) > 1 else "/"
+    headers = {}
+    for line in lines[1:]:
+        name, _, value = line.partition(":")
+        headers[name.strip().lower()] = value.strip()
+    return path, headers
+
+
+def reset(conn):
+    conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    conn.close()
+
+
+def page(conn, status, text=b"<html>status</html>"):
+    conn.sendall(head(status, len(text), content_type="text/html") + text)
+
+
+def serve_file(conn, root, name):
+    path = os.path.join(root, os.path.basename(name))
+    if not os.path.isfile(path):
+        page(conn, "404 Not Found", b"<html>not here</html>")
+        return
+    with open(path, "rb") as f:
+        body = f.read()
+    conn.sendall(head("200 OK", len(body)) + body)
+
+
+def serve_slow(conn, n):
+    body = pattern(n)
+    conn.sendall(head("200 OK", n))
+    for at in range(0, n, 1024):
+        conn.sendall(body[at:at + 1024])
+        time.sleep(0.04)
+
+
+def answer(conn, path, headers, root, stop):
+    """Answers one request; False when the connection is already gone."""
+    if path.startswith("/files/"):
+        serve_file(conn, root, path[len("/files/"):])
+    elif path.startswith("/status/"):
+        page(conn, f"{int(path[len('/status/'):])} Status")
+    elif path == "/missing":
+        page(conn, "404 Not Found", b"<html>not here</html>")
+    elif path == "/big":
+        conn.sendall(head("200 OK", len(BIG)) + BIG)
+    elif path == "/chunked":
+        body = pattern(300)
+        conn.sendall(head("200 OK", None, "Transfer-Encoding: chunked\r\n") +
+                     b"%x\r\n" % len(body) + body + b"\r\n0\r\n\r\n")
+    elif path == "/short":
+        conn.sendall(head("200 OK", 1000) + pattern(400))
+    elif path == "/long":
+        conn.sendall(head("200 OK", 100) + pattern(300))
+    elif path == "/reset":
+        conn.sendall(head("200 OK", 1000) + pattern(100))
+        time.sleep(0.2)
+        reset(conn)
+        return False
+    elif path.startswith("/slow/"):
+        serve_slow(conn, int(path[len("/slow/"):]))
+    elif path == "/stall-body":
+        conn.sendall(head("200 OK", 1000) + pattern(100))
+        time.sleep(STALL)
+    elif path == "/stall-head":
+        time.sleep(STALL)
+    elif path == "/echo-agent":
+        body = f"{headers.get('user-agent', '')}|{headers.get('accept', '')}".encode()
+        conn.sendall(head("200 OK", len(body), content_type="text/plain") + body)
+    elif path == "/quit":
+        conn.sendall(head("200 OK", 0))
+        stop.set()
+    else:
+        conn.sendall(head("400 Bad Request", 0))
+    return True
+
+
+def serve(conn, root, stop, log_lock):
+    open_ = True
+    try:
+        path, headers = read_request(conn)
+        if path is None:
+            return
+        with log_lock, open(os.path.join(root, "requests.log"), "a") as log:
+            log.write(path + "\n")
+        open_ = answer(conn, path, headers, root, stop)
+    except (OSError, ValueError):
+        pass
+    finally:
+        if open_:
+            try:
+                conn.close()
+            except OSError:
+                pass
+
+
+def main():
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(16)
+    listener.settimeout(0.5)
+    port_file = sys.argv[1]
+    root = sys.argv[2] if len(sys.argv) > 2 else "."
+    with open(port_file + ".tmp", "w") as f:
+        f.write(str(listener.getsockname()[1]))
+    os.replace(port_file + ".tmp", port_file)   # the test never reads half a number
+
+    stop = threading.Event()
+    log_lock = threading.Lock()
+    deadline = time.monotonic() + MAX_LIFETIME
+    while not stop.is_set() and time.monotonic() < deadline:
+        try:
+            conn, _ = listener.accept()
+        except socket.timeout:
+            continue
+        threading.Thread(target=serve, args=(conn, root, stop, log_lock), daemon=True).start()
+    listener.close()
+
+
+if __name__ == "__main__":
+    main()
