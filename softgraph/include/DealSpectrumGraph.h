@@ -1,17 +1,21 @@
 #pragma once
-// The level-bar drawer of the software canvas: a thread of its own that loops every 50 ms while
-// the editor lives, signals each finished turn, rests (checking once a second) while the main
-// window is minimised, and can be paused and resumed. The bars themselves are not drawn yet (the
-// drawing pass will hold m_csDraw); a turn only signals that it ended.
+// The level-bar drawer of the software canvas: a thread of its own that, every 50 ms while the
+// editor lives, draws a small level bar beside every linked port of every active box from the
+// copies of the last processed block that the engine keeps, straight onto the canvas window (the
+// next canvas paint covers them until the next pass). It rests (checking once a second) while the
+// main window is minimised, and can be paused and resumed.
 //
-// Threads: the UI thread calls every method; the thread only reads the flags and signals
-// m_hPassDone. Ownership: the facade embeds it; it creates and closes its event, its thread and
-// its critical section; the engine, the plug-in list, the transform and the window are borrowed.
-#include <windows.h>
+// Threads: the UI thread calls every method but the drawing ones; the thread draws, holding
+// m_csDraw for the whole pass. Whoever removes or relinks effects of the graph holds the same lock
+// (CDrawLock, taken by the editor's graph changes), so that no pass reads an effect being freed.
+// Ownership: the facade embeds it; it creates and closes its events, its thread and its critical
+// section; the engine, the plug-in list, the transform and the window are borrowed.
+#include <QxMfc.h>
 #include <atomic>
 #include "CalvexExport.h"
 
 class CPlugInList;
+class CSmpEffect;
 class CTransform;
 class SonaferDealEntry;
 
@@ -19,6 +23,24 @@ class CALVEX_API CDealSpectrumGraph
 {
 public:
     enum { PASS_MS = 50, MINIMISED_MS = 1000, PAUSE_WAIT_MS = 500, CLOSE_WAIT_MS = 20, JOIN_WAIT_MS = 2000 };
+    // A bar spans 29 canvas units beside its pin, from 4 to 8 units below it.
+    enum { BAR_UNITS = 29, FULL_LENGTH = 30, BAR_TOP = 4, BAR_BOTTOM = 8 };
+
+    // Holds the drawer's lock for a scope (nothing when the drawer has no thread): a change of
+    // the graph's effects or links waits for the pass in progress and keeps the next one out.
+    class CALVEX_API CDrawLock
+    {
+    public:
+        explicit CDrawLock(CDealSpectrumGraph* pDrawer);
+        ~CDrawLock();
+        CDrawLock(const CDrawLock&) = delete;
+        CDrawLock& operator=(const CDrawLock&) = delete;
+
+    private:
+        CDealSpectrumGraph* m_pDrawer;
+    };
+    // The drawer that draws the graph of this engine, null when none runs (one per editor).
+    static CDealSpectrumGraph* ForEngine(const SonaferDealEntry* pEngine);
 
     CDealSpectrumGraph();
     ~CDealSpectrumGraph();
@@ -35,6 +57,18 @@ public:
     void CloseThread();
     // Loop turns the thread finished (for whoever checks that it runs).
     int TurnCount() const { return m_nTurns.load(); }
+    void SetSpectrumState() {}
+
+    // The mean absolute sample value, summed in single precision; 0 without samples.
+    static float CalcAverage(int nSamples, const float* pSamples);
+    // The bar length in canvas units for a mean level: above FULL_LENGTH it is BAR_UNITS, while
+    // FULL_LENGTH itself stays (and is clipped when drawn).
+    static int BarLength(float fAverage);
+    // One bar at a pin point (canvas units), drawn on the window's DC.
+    void DrawInputSpectrum(CPoint ptPin, const float* pSamples, int nSamples);
+    void DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples);
+    // The bars of one effect, then its new-block flag is cleared (nothing for an inactive box).
+    void DrawOneSpectrm(CSmpEffect* pEffect);
 
     CPlugInList* m_pPlugInList;
     HWND m_hWnd;
@@ -49,6 +83,12 @@ public:
 private:
     static DWORD WINAPI ThreadPro(LPVOID pParam);
     void Run();
+    bool ShouldDraw() const;
+    void DrawPass();
+    // The bar area (canvas units) filled with the body colour and, over nLevelPixels from the
+    // left or (bFromRight) from the right, the level colour.
+    void DrawBar(const CRect& rcCanvas, int nLevelPixels, bool bFromRight);
+    static void Register(CDealSpectrumGraph* pDrawer, bool bAdd);
     HANDLE m_hStopEvent;   // wakes the thread from its sleep when it must end
     std::atomic<int> m_nTurns;
 };

@@ -1,5 +1,23 @@
 #include "DealSpectrumGraph.h"
 #include <Sonafer.h>
+#include <TesselLib.h>
+#include <cmath>
+#include <mutex>
+#include <vector>
+#include "GraphHelpers.h"
+
+namespace
+{
+// The drawers that run, so that a graph change made deep in the editor finds the lock of its
+// engine's drawer. Guarded by its own mutex (the UI thread registers and looks up).
+std::mutex g_DrawersLock;
+std::vector<CDealSpectrumGraph*> g_Drawers;
+
+const CConfigData& Config()
+{
+    return CSettingConfig::m_ConfigData;
+}
+} // namespace
 
 CDealSpectrumGraph::CDealSpectrumGraph()
     : m_pPlugInList(nullptr), m_hWnd(nullptr), m_pTransform(nullptr), m_csDraw(), m_hThread(nullptr),
@@ -28,6 +46,39 @@ void CDealSpectrumGraph::InitSpectrumData(SonaferDealEntry* pEngine, CPlugInList
     m_hStopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_bStop = 0;
     m_hThread = ::CreateThread(nullptr, 0, &CDealSpectrumGraph::ThreadPro, this, 0, nullptr);
+    Register(this, true);
+}
+
+void CDealSpectrumGraph::Register(CDealSpectrumGraph* pDrawer, bool bAdd)
+{
+    std::lock_guard<std::mutex> guard(g_DrawersLock);
+    for (size_t i = 0; i < g_Drawers.size(); ++i)
+        if (g_Drawers[i] == pDrawer)
+            g_Drawers.erase(g_Drawers.begin() + (ptrdiff_t)i);
+    if (bAdd)
+        g_Drawers.push_back(pDrawer);
+}
+
+CDealSpectrumGraph* CDealSpectrumGraph::ForEngine(const SonaferDealEntry* pEngine)
+{
+    std::lock_guard<std::mutex> guard(g_DrawersLock);
+    for (CDealSpectrumGraph* pDrawer : g_Drawers)
+        if (pDrawer->m_pEngine == pEngine)
+            return pDrawer;
+    return nullptr;
+}
+
+CDealSpectrumGraph::CDrawLock::CDrawLock(CDealSpectrumGraph* pDrawer)
+    : m_pDrawer(pDrawer != nullptr && pDrawer->m_hPassDone != nullptr ? pDrawer : nullptr)
+{
+    if (m_pDrawer != nullptr)
+        ::EnterCriticalSection(&m_pDrawer->m_csDraw);
+}
+
+CDealSpectrumGraph::CDrawLock::~CDrawLock()
+{
+    if (m_pDrawer != nullptr)
+        ::LeaveCriticalSection(&m_pDrawer->m_csDraw);
 }
 
 int CDealSpectrumGraph::Pause()
@@ -48,6 +99,7 @@ void CDealSpectrumGraph::Continue()
 // touches them, or this object, after they are gone.
 void CDealSpectrumGraph::CloseThread()
 {
+    Register(this, false);
     m_bEnabled = 0;
     m_bStop = 1;
     if (m_hStopEvent != nullptr)
@@ -89,8 +141,114 @@ void CDealSpectrumGraph::Run()
             ::WaitForSingleObject(m_hStopEvent, MINIMISED_MS);
             continue;
         }
+        if (ShouldDraw())
+            DrawPass();
         ++m_nTurns;
         ::SetEvent(m_hPassDone);
         ::WaitForSingleObject(m_hStopEvent, PASS_MS);
     }
+}
+
+// ---- drawing (the drawer's thread)
+
+bool CDealSpectrumGraph::ShouldDraw() const
+{
+    return m_bEnabled && (Config().m_ShowLeftSpectrum || Config().m_ShowRightSpectrum) && m_pEngine != nullptr &&
+           m_pPlugInList != nullptr && m_pTransform != nullptr && m_pEngine->IsAsioLoaded();
+}
+
+void CDealSpectrumGraph::DrawPass()
+{
+    ::EnterCriticalSection(&m_csDraw);
+    for (int i = 0; i < m_pPlugInList->GetCount() && m_bEnabled; ++i)
+        DrawOneSpectrm(m_pPlugInList->GetAt(i));
+    ::LeaveCriticalSection(&m_csDraw);
+}
+
+// An inactive box keeps its new-block flag, so that its bars come back with its first pass.
+void CDealSpectrumGraph::DrawOneSpectrm(CSmpEffect* pEffect)
+{
+    if (pEffect == nullptr || GraphKit::IsAsioNode(pEffect->m_nPlugInID) || !pEffect->m_bCopiesValid)
+        return;
+    if (pEffect->m_bBypass || pEffect->m_bMute || !pEffect->m_bUIAttrSet || pEffect->m_bDisconnected)
+        return;
+    const int nFrames = pEffect->m_nCopyFrames;
+    for (int i = 0; i < pEffect->m_ChannelList.GetCount(); ++i)
+    {
+        const SChannelAttr& end = pEffect->m_ChannelList.GetAt(i);
+        const bool bInput = end.m_nDirection == 0;
+        const int nCopies = bInput ? pEffect->m_nInputBufferCount : pEffect->m_nOutputBufferCount;
+        float** ppCopies = bInput ? pEffect->m_ppInputCopies : pEffect->m_ppOutputCopies;
+        if (end.m_nPin < 0 || end.m_nPin >= nCopies || ppCopies == nullptr)
+            continue;
+        const CPoint ptPin = GraphKit::LinkEnd(*pEffect, !bInput, end.m_nPin);
+        if (bInput && Config().m_ShowLeftSpectrum)
+            DrawInputSpectrum(ptPin, ppCopies[end.m_nPin], nFrames);
+        else if (!bInput && end.m_nDirection == 1 && Config().m_ShowRightSpectrum)
+            DrawOutputSpectrum(ptPin, ppCopies[end.m_nPin], nFrames);
+    }
+    pEffect->m_bCopiesValid = 0;
+}
+
+float CDealSpectrumGraph::CalcAverage(int nSamples, const float* pSamples)
+{
+    if (nSamples <= 0 || pSamples == nullptr)
+        return 0.0f;
+    float fSum = 0.0f;
+    for (int i = 0; i < nSamples; ++i)
+        fSum += std::fabs(pSamples[i]);
+    return fSum / (float)nSamples;
+}
+
+int CDealSpectrumGraph::BarLength(float fAverage)
+{
+    const float fTenfold = fAverage * 10.0f;
+    const int nLength = (int)std::trunc((double)fTenfold * 2.5 + 0.5);
+    return nLength > FULL_LENGTH ? BAR_UNITS : nLength;
+}
+
+void CDealSpectrumGraph::DrawInputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
+{
+    const int nLength = std::min<int>(BarLength(CalcAverage(nSamples, pSamples)), BAR_UNITS);
+    const int nPixels = m_pTransform->Scale(ptPin.x + nLength) - m_pTransform->Scale(ptPin.x);
+    DrawBar(CRect(ptPin.x + 1, ptPin.y + BAR_TOP, ptPin.x + 1 + BAR_UNITS, ptPin.y + BAR_BOTTOM), nPixels, false);
+}
+
+void CDealSpectrumGraph::DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
+{
+    const int nLength = std::min<int>(BarLength(CalcAverage(nSamples, pSamples)), BAR_UNITS);
+    const int nLeft = ptPin.x - (BAR_UNITS + 1);
+    const int nPixels = m_pTransform->Scale(nLeft + nLength) - m_pTransform->Scale(nLeft);
+    DrawBar(CRect(nLeft, ptPin.y + BAR_TOP, ptPin.x - 1, ptPin.y + BAR_BOTTOM), nPixels, true);
+}
+
+// Each bar gets its own DC, memory DC and brushes: the pass runs beside the UI thread's painting.
+void CDealSpectrumGraph::DrawBar(const CRect& rcCanvas, int nLevelPixels, bool bFromRight)
+{
+    const CRect rcWindow = m_pTransform->PhyToLog(rcCanvas);
+    const int cx = rcWindow.Width(), cy = rcWindow.Height();
+    if (cx <= 0 || cy <= 0)
+        return;
+    const HDC hDC = ::GetDC(m_hWnd);
+    if (hDC == nullptr)
+        return;
+    const HDC hMem = ::CreateCompatibleDC(hDC);
+    {
+        GraphKit::CSelect bitmap(hMem, ::CreateCompatibleBitmap(hDC, cx, cy));
+        const HBRUSH hBody = ::CreateSolidBrush((COLORREF)Config().m_ColorPlugMain);
+        RECT rcAll = {0, 0, cx, cy};
+        ::FillRect(hMem, &rcAll, hBody);
+        ::DeleteObject(hBody);
+        const int nLevel = std::max(0, std::min(nLevelPixels, cx));
+        if (nLevel > 0)
+        {
+            const HBRUSH hLevel = ::CreateSolidBrush((COLORREF)Config().m_SpectrumColor);
+            RECT rcLevel = {bFromRight ? cx - nLevel : 0, 0, bFromRight ? cx : nLevel, cy};
+            ::FillRect(hMem, &rcLevel, hLevel);
+            ::DeleteObject(hLevel);
+        }
+        ::BitBlt(hDC, rcWindow.left, rcWindow.top, cx, cy, hMem, 0, 0, SRCCOPY);
+    }
+    ::DeleteDC(hMem);
+    ::ReleaseDC(m_hWnd, hDC);
 }
