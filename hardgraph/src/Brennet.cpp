@@ -1,11 +1,12 @@
 // The facade's set-up, painting, placing of effects and their windows.
 #include "Brennet.h"
+#include "PlugInDlg.h"
 #include <DeviceManager.h>
 #include <VSTHost.h>
 #include "GraphHelpers.h"
 #include "ParamCallbackWnd.h"
 
-CBrennet::PFN_OPEN_WINDOW CBrennet::s_pfnOpenWindow = nullptr;
+CBrennet::PFN_OPEN_WINDOW CBrennet::s_pfnOpenWindow = &CPlugInDlg::Open;
 
 namespace
 {

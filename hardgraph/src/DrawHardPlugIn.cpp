@@ -1,4 +1,5 @@
 #include "DrawHardPlugIn.h"
+#include "PluginWindowKit.h"
 #include <Sonafer.h>
 #include <VSTHost.h>
 #include <DeviceManager.h>
@@ -141,6 +142,7 @@ int CDrawHardPlugIn::DeleteVst(int nID)
     CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(nID);
     if (pEffect == nullptr)
         return 0;
+    CPluginWindowKit::CloseWindowOf(*pEffect);
     AddUnRedoData(nID);
     const int nResult = g_DspManager.DeletePluginConnectLinks(pEffect);
     RemoveLinksTo(*pEffect);

@@ -1,4 +1,5 @@
 #include "DrawPlugIn.h"
+#include "PluginWindowKit.h"
 #include <Sonafer.h>
 #include "EngineEdit.h"
 #include "GraphHelpers.h"
@@ -53,6 +54,7 @@ void CDrawPlugIn::DeleteVst(int nID)
     CSmpEffect* pEffect = nID < CSmpEffect::ASIO_INPUT_ID ? m_pPlugInList->GetPlugInByID(nID) : nullptr;
     if (pEffect == nullptr)
         return;
+    CPluginWindowKit::CloseWindowOf(*pEffect);
     AddUnRedoData(nID);
     RemoveLinksTo(*pEffect);
     m_pPlugInList->RemoveAt(m_pPlugInList->GetIndexByObj(pEffect));

@@ -8,6 +8,7 @@
 #include <Vst2Interface.h>
 #include "KxMicrocode.h"
 #include "QxTestKxControl.h"
+#include "TestEditor.h"
 
 namespace
 {
@@ -33,9 +34,16 @@ struct SState
     KxInstruction code[QXKX_MAX_CODE] = {};
     bool readOnly = false;    // the record and its arrays in read-only pages
     bool inputsFromIo = false; // the instructions read hardware input 1 as their X operand
+    short editorWidth = 0;     // 0: no editor
+    short editorHeight = 0;
+    int numPrograms = 0;       // 0: none
+    char programNames[QXKX_MAX_PROGRAMS][32] = {};
+    int program = 0;
 } g;
 
 AEffect g_effect;
+audioMasterCallback g_host = nullptr;
+TestEditor* g_pEditor = nullptr;
 KxMicrocode* g_pRecord = nullptr;
 
 // Two pages per array, the first committed, the second only reserved; the end of the first.
@@ -157,10 +165,32 @@ void BuildRecord()
             ProtectPage(p, PAGE_READONLY);
 }
 
-VstIntPtr VSTCALLBACK Dispatcher(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float)
+VstIntPtr VSTCALLBACK Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float)
 {
+    VstIntPtr result = 0;
+    if (g_pEditor != nullptr && g_pEditor->Dispatch(opcode, ptr, &result))
+        return result;
     switch (opcode)
     {
+    case effGetProgram:
+        return g.program;
+    case effSetProgram:
+        if (value >= 0 && value < g.numPrograms)
+        {
+            g.program = (int)value;
+            if (g.numParams > 0)
+                g.params[0] = (float)value / (float)g.numPrograms;
+        }
+        return 0;
+    case effGetProgramNameIndexed:
+        if (ptr == nullptr || index < 0 || index >= g.numPrograms)
+            return 0;
+        memcpy(ptr, g.programNames[index], sizeof(g.programNames[index]));
+        return 1;
+    case effClose:
+        delete g_pEditor;
+        g_pEditor = nullptr;
+        return 0;
     case effGetEffectName:
         strcpy((char*)ptr, EFFECT_NAME);
         return 1;
@@ -200,11 +230,12 @@ void VSTCALLBACK ProcessReplacing(AEffect*, float** inputs, float** outputs, Vst
 }
 } // namespace
 
-extern "C" __declspec(dllexport) AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback)
+extern "C" __declspec(dllexport) AEffect* VSTCALLBACK VSTPluginMain(audioMasterCallback host)
 {
     if (g.entryThrows)
         throw 47;
     BuildRecord();
+    g_host = host;
     memset(&g_effect, 0, sizeof(g_effect));
     g_effect.magic = kEffectMagic;
     g_effect.dispatcher = Dispatcher;
@@ -218,7 +249,31 @@ extern "C" __declspec(dllexport) AEffect* VSTCALLBACK VSTPluginMain(audioMasterC
     g_effect.uniqueID = g.uniqueId;
     g_effect.version = g.version;
     g_effect.user = g_pRecord;
+    g_effect.numPrograms = g.numPrograms;
+    g.program = 0;
+    delete g_pEditor;
+    g_pEditor = nullptr;
+    if (g.editorWidth > 0 && g.editorHeight > 0)
+    {
+        g_pEditor = new TestEditor(&g_effect, g_host, 0, g.editorWidth, g.editorHeight);
+        g_effect.flags |= effFlagsHasEditor;
+    }
     return &g_effect;
+}
+
+extern "C" __declspec(dllexport) void QxKx_SetEditor(int width, int height)
+{
+    g.editorWidth = (short)(width > 0 ? width : 0);
+    g.editorHeight = (short)(height > 0 ? height : 0);
+}
+
+extern "C" __declspec(dllexport) void QxKx_SetPrograms(const char* const* names, int count)
+{
+    g.numPrograms = count < 0 ? 0 : count > QXKX_MAX_PROGRAMS ? QXKX_MAX_PROGRAMS : count;
+    memset(g.programNames, 0, sizeof(g.programNames));
+    for (int i = 0; i < g.numPrograms; ++i)
+        if (names != nullptr && names[i] != nullptr)
+            strncpy(g.programNames[i], names[i], sizeof(g.programNames[i]) - 1);
 }
 
 extern "C" __declspec(dllexport) void QxKx_Configure(int format, int damage, const KxResources* resources)

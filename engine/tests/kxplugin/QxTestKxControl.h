@@ -18,6 +18,7 @@ enum
     QXKX_MAX_PINS = 8,
     QXKX_MAX_CODE = 16,
     QXKX_MAX_PARAMS = 160,
+    QXKX_MAX_PROGRAMS = 16,
 };
 
 struct KxResources
@@ -40,3 +41,9 @@ typedef void (*PFN_QxKx_SetEntryThrows)(int throws);
 // readOnly: the record and both arrays lie in read-only pages; inputsFromIo: the instructions
 // read hardware input 1 (an I/O operand that a routing plug-in's inputs are patched through).
 typedef void (*PFN_QxKx_SetRecordMemory)(int readOnly, int inputsFromIo);
+// The next load has an editor of width x height pixels (0 x 0: none, the default): a child
+// window of the host's window whose slider moves parameter 0 and reports it (audioMasterAutomate).
+typedef void (*PFN_QxKx_SetEditor)(int width, int height);
+// The next load's programs (0: none, the default): names[i] is program i's name ("" or null for an
+// unnamed one); setting program i sets parameter 0 to i / count.
+typedef void (*PFN_QxKx_SetPrograms)(const char* const* names, int count);

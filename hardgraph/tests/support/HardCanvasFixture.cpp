@@ -136,6 +136,8 @@ std::string HardCanvasTest::PrepareKx(const std::string& fileName, const KxSpec&
     Export<PFN_QxKx_SetIdentity>(h, "QxKx_SetIdentity")(spec.uniqueId, spec.version, spec.numParams);
     Export<PFN_QxKx_SetPins>(h, "QxKx_SetPins")(spec.inputs, spec.outputs);
     Export<PFN_QxKx_SetCode>(h, "QxKx_SetCode")(spec.code.empty() ? nullptr : spec.code.data(), (int)spec.code.size());
+    Export<PFN_QxKx_SetEditor>(h, "QxKx_SetEditor")(spec.editorWidth, spec.editorHeight);
+    Export<PFN_QxKx_SetPrograms>(h, "QxKx_SetPrograms")(spec.programs.data(), (int)spec.programs.size());
     return path;
 }
 

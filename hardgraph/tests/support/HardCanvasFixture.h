@@ -27,6 +27,9 @@ struct KxSpec
     int version = 1;   // the vendor version the plug-in reports
     std::vector<KxInstruction> code;
     KxResources resources = {10, 2, 0, 0, 0, 0};
+    int editorWidth = 0;   // 0: no editor
+    int editorHeight = 0;
+    std::vector<const char*> programs;   // names ("" for an unnamed one)
 };
 
 class HardCanvasTest : public DownloadTest

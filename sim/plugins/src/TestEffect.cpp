@@ -1,4 +1,5 @@
 #include "TestEffect.h"
+#include "TestEditor.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +39,19 @@ TestEffect::TestEffect(audioMasterCallback host, VstInt32 uniqueId, const char* 
 }
 
 TestEffect::~TestEffect() = default;
+
+void TestEffect::SetPrograms(const ProgramInfo* programs, VstInt32 count)
+{
+    m_programs = count > 0 ? programs : nullptr;
+    m_effect.numPrograms = count > 0 ? count : 1;
+    m_program = 0;
+}
+
+void TestEffect::EnableEditor(VstInt32 paramIndex, short width, short height)
+{
+    m_editor = std::make_unique<TestEditor>(&m_effect, m_host, paramIndex, width, height);
+    m_effect.flags |= effFlagsHasEditor;
+}
 
 TestEffect* TestEffect::FromAEffect(AEffect* effect)
 {
@@ -103,6 +117,10 @@ VstIntPtr TestEffect::GetPinProperties(VstInt32 pin, VstInt32 count, const char*
 VstIntPtr TestEffect::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     char* text = static_cast<char*>(ptr);
+    VstIntPtr result = 0;
+    if (m_editor && m_editor->Dispatch(opcode, ptr, &result))
+        return result;
+    const char* programName = m_programs ? m_programs[m_program].name : kProgramName;
     switch (opcode) {
     case effSetSampleRate:
         m_sampleRate = opt;
@@ -115,15 +133,22 @@ VstIntPtr TestEffect::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
         value ? OnResume() : OnSuspend();
         return 0;
     case effGetProgram:
+        return m_program;
+    case effSetProgram:
+        if (m_programs && value >= 0 && value < m_effect.numPrograms) {
+            m_program = static_cast<VstInt32>(value);
+            if (!m_values.empty())
+                SetParameter(0, m_programs[m_program].value);
+        }
         return 0;
     case effGetProgramName:
         if (text)
-            CopyText(text, kProgramName, 24);
+            CopyText(text, programName, 24);
         return 0;
     case effGetProgramNameIndexed:
-        if (!text || index != 0)
+        if (!text || index < 0 || index >= m_effect.numPrograms)
             return 0;
-        CopyText(text, kProgramName, 24);
+        CopyText(text, m_programs ? m_programs[index].name : kProgramName, 24);
         return 1;
     case effGetParamName:
     case effGetParamLabel:

@@ -10,7 +10,10 @@
 
 #include "Vst2Interface.h"
 
+#include <memory>
 #include <vector>
+
+class TestEditor;
 
 class TestEffect {
 public:
@@ -19,6 +22,12 @@ public:
         const char* name;   // at most 7 characters (effGetParamName buffer)
         const char* label;  // unit, at most 7 characters
         float initial;
+    };
+
+    // A program: its name (empty for an unnamed one) and the value it gives parameter 0.
+    struct ProgramInfo {
+        const char* name;
+        float value;
     };
 
     TestEffect(audioMasterCallback host, VstInt32 uniqueId, const char* effectName, VstInt32 numInputs,
@@ -40,6 +49,10 @@ public:
     }
 
     AEffect* GetAEffect() { return &m_effect; }
+    // Programs instead of the one "Default" (the table is static); the first one is current.
+    void SetPrograms(const ProgramInfo* programs, VstInt32 count);
+    // An editor whose slider moves parameter paramIndex, of width x height pixels.
+    void EnableEditor(VstInt32 paramIndex, short width, short height);
     // The object behind an AEffect this library created; null for a null effect.
     static TestEffect* FromAEffect(AEffect* effect);
 
@@ -97,4 +110,7 @@ private:
     // Scratch for the accumulating process call: one block per output.
     std::vector<float> m_scratch;
     std::vector<float*> m_scratchPtrs;
+    const ProgramInfo* m_programs = nullptr;  // null: the one program "Default"
+    VstInt32 m_program = 0;
+    std::unique_ptr<TestEditor> m_editor;
 };
