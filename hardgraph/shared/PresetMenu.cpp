@@ -358,9 +358,9 @@ void CPresetMenu::Import()
         SelectSnapshot(ID_SNAPSHOT_FIRST + nLast, 0);
 }
 
-CString CPresetMenu::PluginBaseName() const
+CString CPresetMenu::PluginBaseName(const CSmpEffect& effect)
 {
-    CString strName = GraphKit::FromAnsi(m_pEffect->GetPluginName() ? m_pEffect->GetPluginName() : "", MAX_PATH);
+    CString strName = GraphKit::FromAnsi(effect.GetPluginName() ? effect.GetPluginName() : "", MAX_PATH);
     const int nDot = strName.ReverseFind(L'.');
     return nDot >= 0 ? strName.Left(nDot) : strName;
 }
@@ -385,7 +385,7 @@ void CPresetMenu::Export()
         Message(TEXT_NOTHING_TO_EXPORT, CString(), MB_ICONINFORMATION);
         return;
     }
-    CString strPath = PluginBaseName() + L"_" + CleanFileName(m_pEffect->m_SnapshotList.GetAt(nIndex).GetSnapshotName());
+    CString strPath = PluginBaseName(*m_pEffect) + L"_" + CleanFileName(m_pEffect->m_SnapshotList.GetAt(nIndex).GetSnapshotName());
     if (s_Dialogs.pfnSaveFile(m_hWnd, m_strExtension, Filter(), strPath))
         m_Snapshots.SaveToFile(nIndex, strPath);
 }
@@ -401,7 +401,7 @@ void CPresetMenu::ExportAll()
     CString strFolder;
     if (!s_Dialogs.pfnChooseFolder(m_hWnd, strFolder))
         return;
-    const CString strBase = PluginBaseName();
+    const CString strBase = PluginBaseName(*m_pEffect);
     for (int i = 0; i < nCount; ++i)
     {
         CString strPath;

@@ -91,7 +91,7 @@ public:
     // A snapshot name made fit for a file name: path and reserved characters become "_".
     static CString CleanFileName(const CString& strName);
     // The plug-in's file name without its extension.
-    CString PluginBaseName() const;
+    static CString PluginBaseName(const CSmpEffect& effect);
 
 private:
     void BuildMenu();

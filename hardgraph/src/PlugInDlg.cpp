@@ -151,7 +151,7 @@ void CPlugInDlg::SetTitle()
 {
     m_strTitle = GraphKit::FromAnsi(m_pEffect->m_szName, sizeof(m_pEffect->m_szName));
     if (m_strTitle.IsEmpty())
-        m_strTitle = m_Menu.PluginBaseName();
+        m_strTitle = CPresetMenu::PluginBaseName(*m_pEffect);
     SetWindowText(m_strTitle);
 }
 

@@ -4,6 +4,7 @@
 #include "HardCanvasFixture.h"
 #include <ILanguageSupport.h>
 #include <ResourceManager.h>
+#include "SkinResources.h"
 #include <UIInputDlg.h>
 #include "Language.h"
 #include "uitest/ModalScript.h"
@@ -111,35 +112,6 @@ TEST_F(HardCanvasTest, WholeLayoutIsOneStepOfEveryEffect)
     EXPECT_EQ(before[2], At(source));
 }
 
-namespace
-{
-// The input box takes its skin and texts from the framework's resource manager, as in the rack:
-// the program's skin and its language table.
-class CInputBoxResources : private ILanguageSupport
-{
-public:
-    CInputBoxResources() : m_bOwn(CResourceManager::GetInstance() == nullptr)
-    {
-        CResourceManager* pResources = CResourceManager::CreateInstance();
-        pResources->SetLanguageSupporter(this);
-        wchar_t szPath[MAX_PATH] = L"";
-        GetModuleFileNameW(nullptr, szPath, MAX_PATH);
-        std::wstring folder(szPath);
-        folder.resize(folder.rfind(L'\\'));
-        pResources->SetResourceDLLFileName((folder + L"\\SkinResDefault.skn").c_str());
-    }
-    ~CInputBoxResources()
-    {
-        CResourceManager::GetInstance()->SetLanguageSupporter(nullptr);
-        if (m_bOwn)
-            CResourceManager::DeleteInstance();
-    }
-
-private:
-    const wchar_t* GetString(int nID) override { return CLanguage::GetInstance().GetString(nID); }
-    bool m_bOwn;
-};
-} // namespace
 
 // Rename (32814) asks in the input box, filled with the display name and limited to 30
 // characters: a new name is one undo step that tells the main window once; the same name,
@@ -147,7 +119,7 @@ private:
 TEST_F(HardCanvasTest, RenameAsksInTheInputBoxAndRecordsAChangedName)
 {
     Start(false);
-    CInputBoxResources resources;
+    CSkinResources resources;
     CSmpEffect* fx = LoadKx("rn-fx.hdp", Through(), 100, 80);
     ASSERT_TRUE(fx);
     strcpy(fx->m_szName, "Echo");

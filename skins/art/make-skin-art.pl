@@ -91,6 +91,59 @@ sub button_strip {
     return $img;
 }
 
+# The plug-in window's buttons ("\image\common\" strips): for each button state (off, then on)
+# three cells (normal, hover, pressed); an "on" cell has an amber face.
+sub plugin_strip {
+    my ($cw, $ch, $states, $glyph) = @_;
+    my @faces = ([[236, 240, 246], [255, 255, 255], [200, 210, 224]],
+                 [[240, 170, 60], [252, 196, 96], [214, 140, 40]]);
+    my $img = image($cw * 3 * $states, $ch, [0, 0, 0, 0]);
+    for my $state (0 .. $states - 1) {
+        for my $look (0 .. 2) {
+            my $x = ($state * 3 + $look) * $cw;
+            fill($img, $x, 0, $x + $cw, $ch, $faces[$state][$look]);
+            frame($img, $x, 0, $x + $cw, $ch, [96, 104, 120]);
+            $glyph->($img, $x + int($cw / 2), int($ch / 2), $look == 2 ? 1 : 0, [40, 44, 52]);
+        }
+    }
+    return $img;
+}
+
+sub pin_glyph {      # keep on top: a pin
+    my ($img, $cx, $cy, $p, $c) = @_;
+    fill($img, $cx - 4 + $p, $cy - 6 + $p, $cx + 4 + $p, $cy - 1 + $p, $c);
+    line($img, $cx + $p, $cy - 1 + $p, $cx + $p, $cy + 6 + $p, 1, $c);
+}
+
+sub reset_glyph {    # a circular arrow drawn as a square ring with a notch
+    my ($img, $cx, $cy, $p, $c) = @_;
+    frame($img, $cx - 5 + $p, $cy - 5 + $p, $cx + 6 + $p, $cy + 6 + $p, $c);
+    fill($img, $cx - 5 + $p, $cy - 5 + $p, $cx - 1 + $p, $cy - 1 + $p, $c);
+}
+
+sub mute_glyph {     # a loudspeaker
+    my ($img, $cx, $cy, $p, $c) = @_;
+    fill($img, $cx - 6 + $p, $cy - 2 + $p, $cx - 2 + $p, $cy + 3 + $p, $c);
+    line($img, $cx - 2 + $p, $cy - 2 + $p, $cx + 3 + $p, $cy - 6 + $p, 1, $c);
+    line($img, $cx - 2 + $p, $cy + 2 + $p, $cx + 3 + $p, $cy + 6 + $p, 1, $c);
+    line($img, $cx + 3 + $p, $cy - 6 + $p, $cx + 3 + $p, $cy + 6 + $p, 1, $c);
+}
+
+sub bypass_glyph {   # a line with an arc over it
+    my ($img, $cx, $cy, $p, $c) = @_;
+    line($img, $cx - 7 + $p, $cy + 3 + $p, $cx + 7 + $p, $cy + 3 + $p, 1, $c);
+    line($img, $cx - 5 + $p, $cy + 3 + $p, $cx - 2 + $p, $cy - 3 + $p, 1, $c);
+    line($img, $cx - 2 + $p, $cy - 3 + $p, $cx + 2 + $p, $cy - 3 + $p, 1, $c);
+    line($img, $cx + 2 + $p, $cy - 3 + $p, $cx + 5 + $p, $cy + 3 + $p, 1, $c);
+}
+
+sub rack_glyph {     # a rack of three units
+    my ($img, $cx, $cy, $p, $c) = @_;
+    frame($img, $cx - 6 + $p, $cy - 6 + $p, $cx + 7 + $p, $cy + 7 + $p, $c);
+    fill($img, $cx - 6 + $p, $cy - 2 + $p, $cx + 7 + $p, $cy - 1 + $p, $c);
+    fill($img, $cx - 6 + $p, $cy + 2 + $p, $cx + 7 + $p, $cy + 3 + $p, $c);
+}
+
 # A skin background: a diagonal two-colour gradient with soft diagonal bands.
 sub background {
     my ($w, $h, $from, $to) = @_;
@@ -117,6 +170,11 @@ my %pictures = (
     'skin.png'         => caption_strip(28, 20, undef, \&skin_glyph),
     'option.png'       => caption_strip(28, 20, undef, \&option_glyph),
     'btn.png'          => button_strip(80, 25),
+    'topmost.png'      => plugin_strip(28, 20, 2, \&pin_glyph),
+    'reset.png'        => plugin_strip(21, 21, 1, \&reset_glyph),
+    'mute.png'         => plugin_strip(21, 21, 2, \&mute_glyph),
+    'sidepass.png'     => plugin_strip(21, 21, 2, \&bypass_glyph),
+    'openrack.png'     => plugin_strip(21, 21, 1, \&rack_glyph),
 );
 
 my $rc = "// Drawn by make-skin-art.pl; do not edit.\n";

@@ -1,8 +1,9 @@
 // The facade's set-up, the level-bar thread, painting, placing of effects and their windows.
 #include "Calvex.h"
 #include "GraphHelpers.h"
+#include "UIPluginDlg.h"
 
-CCalvex::PFN_OPEN_WINDOW CCalvex::s_pfnOpenWindow = nullptr;
+CCalvex::PFN_OPEN_WINDOW CCalvex::s_pfnOpenWindow = &CUIPluginDlg::Open;
 CCalvex::PFN_MESSAGE_BOX CCalvex::s_pfnMessageBox = &::MessageBoxW;
 
 namespace

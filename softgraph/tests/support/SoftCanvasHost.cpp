@@ -11,6 +11,8 @@ BOOL CSoftView::OnCommand(WPARAM wParam, LPARAM lParam)
         m_Host.Undo();
     else if (LOWORD(wParam) == ID_CALVEX_VIEW_REDO)
         m_Host.Redo();
+    else if (LOWORD(wParam) == 43475)
+        ++m_nOwnerChanged;
     return CCanvasView::OnCommand(wParam, lParam);
 }
 

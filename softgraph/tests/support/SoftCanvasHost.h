@@ -18,6 +18,7 @@ public:
     explicit CSoftView(CSoftCanvasHost& host) : m_Host(host) {}
     int m_nMicType = 0;
     std::vector<WPARAM> m_AsioDialogs;
+    int m_nOwnerChanged = 0;   // WM_COMMAND 43475 from a plug-in window
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

@@ -1,0 +1,316 @@
+// The skinned VST plug-in window on the gain plug-in with an editor while engine 0 streams: opened
+// by a double click with the editor inside, its buttons following the effect's states, one undo
+// step per click, the "MIX6" rack button and remembered place, ".vstkz" snapshot files, and the
+// window closing with its effect.
+#include "SoftCanvasFixture.h"
+#include <QxTestGain.h>
+#include <UIButton.h>
+#include <UIPluginDlg.h>
+#include <PluginWindowKit.h>
+#include <fstream>
+#include "Language.h"
+#include "SkinResources.h"
+#include "TestGraphHost.h"
+#include "uitest/MessagePump.h"
+#include "uitest/WindowCapture.h"
+#include "uitest/WindowInput.h"
+
+namespace
+{
+std::wstring Text(int id, const std::wstring& what)
+{
+    std::wstring text = CLanguage::GetInstance().GetString(id);
+    const size_t at = text.find(L"%s");
+    return at == std::wstring::npos ? text : text.replace(at, 2, what);
+}
+
+std::vector<std::wstring> g_Messages;
+std::vector<CString> g_OpenFiles;
+CString g_SavePath;
+
+int RecordMessage(HWND, const wchar_t* pszText, UINT)
+{
+    g_Messages.push_back(pszText);
+    return IDOK;
+}
+bool NameAsProposed(HWND, const wchar_t*, int, CString&)
+{
+    return true;
+}
+bool GiveOpenFiles(HWND, const wchar_t*, const wchar_t*, std::vector<CString>& files)
+{
+    files = g_OpenFiles;
+    return !files.empty();
+}
+bool GiveSavePath(HWND, const wchar_t*, const wchar_t*, CString& strPath)
+{
+    strPath = g_SavePath;
+    return true;
+}
+bool NoFolder(HWND, CString&)
+{
+    return false;
+}
+
+// The rack window's stand-in: the shell's window class, counting the toggles it is sent.
+class CRackWindow
+{
+public:
+    CRackWindow()
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = CPluginWindowKit::kRackWindowClass;
+        ::RegisterClassW(&wc);
+        m_hWnd = ::CreateWindowExW(0, CPluginWindowKit::kRackWindowClass, L"rack", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40,
+                                   nullptr, nullptr, wc.hInstance, nullptr);
+        s_nToggles = 0;
+    }
+    ~CRackWindow() { ::DestroyWindow(m_hWnd); }
+    HWND m_hWnd;
+    static int s_nToggles;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+    {
+        if (nMsg == CPluginWindowKit::WM_RACK_TOGGLE)
+            ++s_nToggles;
+        return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
+    }
+};
+int CRackWindow::s_nToggles = 0;
+} // namespace
+
+class VstWindowTest : public SoftCanvasTest
+{
+protected:
+    void SetUp() override
+    {
+        SoftCanvasTest::SetUp();
+        g_Messages.clear();
+        CPresetMenu::s_Dialogs = {&RecordMessage, &NameAsProposed, &GiveOpenFiles, &GiveSavePath, &NoFolder};
+        // Above the topmost canvas host, so that the pictures show the windows.
+        m_nOldTopMost = CSettingConfig::m_ConfigData.m_PluginUITopMost;
+        CSettingConfig::m_ConfigData.m_PluginUITopMost = 1;
+    }
+    void TearDown() override
+    {
+        if (m_pHost)
+            H().m_Calvex.ClosePlugInDlg();
+        CPresetMenu::s_Dialogs = CPresetMenu::kStandardDialogs;
+        CSettingConfig::m_ConfigData.m_PluginUITopMost = m_nOldTopMost;
+        SoftCanvasTest::TearDown();
+    }
+    CSmpEffect* DragInGainWithEditor(CPoint to) { return DragIn(BinPath("QxTestGainEditor.dll"), to); }
+    CUIPluginDlg* OpenWindow(CSmpEffect* pEffect)
+    {
+        if (!CUIPluginDlg::Open(pEffect, H().CanvasWnd(), H().m_pUnRedo.get()))
+            return nullptr;
+        return CUIPluginDlg::FromHandle(pEffect->m_hEditorWnd);
+    }
+    // A click on a button of the window, posted as the mouse would send it.
+    static void Click(CUIPluginDlg* pDlg, int nID)
+    {
+        const CRect rc = pDlg->Button(nID)->GetRect();
+        uitest::PostClick(pDlg->GetSafeHwnd(), rc.CenterPoint());
+        uitest::PumpPending();
+    }
+    static void Shot(CUIPluginDlg* pDlg, const wchar_t* pszName)
+    {
+        ::RedrawWindow(pDlg->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        uitest::SaveScreenshot(pDlg->GetSafeHwnd(), pszName);
+    }
+    int m_nOldTopMost = 0;
+    CSkinResources m_Skin;
+};
+
+// The gain's window by a double click on its box: the editor inside at (2, 30), the window's size
+// around it, one window per effect, restored when opened while minimised.
+TEST_F(VstWindowTest, GainOpensByDoubleClickWithItsEditorInside)
+{
+    CSmpEffect* gain = DragInGainWithEditor(CPoint(260, 60));
+    ASSERT_NE(nullptr, gain);
+    ASSERT_TRUE(Mouse().DoubleClick(CPoint(gain->m_x + 20, gain->m_y + 10)));
+    ASSERT_TRUE(uitest::WaitFor([&] { return gain->m_hEditorWnd != nullptr && ::IsWindowVisible(gain->m_hEditorWnd); }));
+    const HWND hWnd = gain->m_hEditorWnd;
+    CUIPluginDlg* pDlg = CUIPluginDlg::FromHandle(hWnd);
+    ASSERT_NE(nullptr, pDlg);
+    CRect rcClient;
+    ::GetClientRect(hWnd, &rcClient);
+    EXPECT_EQ(CSize(QX_TEST_GAIN_EDITOR_WIDTH + 4, QX_TEST_GAIN_EDITOR_HEIGHT + 60), rcClient.Size());
+    const HWND hEditor = ::FindWindowExW(hWnd, nullptr, L"QxTestPluginEditor", nullptr);
+    ASSERT_NE(nullptr, hEditor);
+    CRect rcEditor;
+    ::GetWindowRect(hEditor, &rcEditor);
+    ::MapWindowPoints(nullptr, hWnd, (POINT*)&rcEditor, 2);
+    EXPECT_EQ(CPoint(2, 30), rcEditor.TopLeft());
+    EXPECT_TRUE(uitest::WaitFor([&] { return pDlg->Menu().ShownName() == L"Unity"; })) << "the current program";
+    const CRect rcTop = pDlg->Button(CUIPluginDlg::ID_TOPMOST)->GetRect();
+    EXPECT_EQ(CRect(rcClient.right - 67 - 28, 0, rcClient.right - 67, 20), rcTop) << "left of the minimise button";
+    EXPECT_EQ(1, pDlg->Button(CUIPluginDlg::ID_TOPMOST)->GetButtonState()) << "the window is on top";
+    Shot(pDlg, L"Calvex-vstwindow-gain");
+
+    ASSERT_TRUE(Mouse().DoubleClick(CPoint(gain->m_x + 20, gain->m_y + 10)));
+    EXPECT_EQ(hWnd, gain->m_hEditorWnd) << "a second open shows the same window";
+    ::ShowWindow(hWnd, SW_MINIMIZE);
+    ASSERT_TRUE(::IsIconic(hWnd));
+    EXPECT_EQ(1, CUIPluginDlg::Open(gain, H().CanvasWnd(), H().m_pUnRedo.get()));
+    EXPECT_TRUE(uitest::WaitFor([&] { return !::IsIconic(hWnd); })) << "restored, not made again";
+    EXPECT_EQ(hWnd, gain->m_hEditorWnd);
+    EXPECT_EQ(0, CUIPluginDlg::Open(gain, H().CanvasWnd(), nullptr)) << "no window without an undo history";
+
+    Click(pDlg, UIID_CLOSE);
+    EXPECT_TRUE(uitest::WaitFor([&] { return gain->m_hEditorWnd == nullptr && !::IsWindow(hWnd); }));
+}
+
+// Each click is one state step and tells the owner; the buttons follow the effect's flags.
+TEST_F(VstWindowTest, MuteAndBypassButtonsFollowTheStates)
+{
+    CSmpEffect* gain = DragInGainWithEditor(CPoint(260, 60));
+    ASSERT_NE(nullptr, gain);
+    CUIPluginDlg* pDlg = OpenWindow(gain);
+    ASSERT_NE(nullptr, pDlg);
+    CUIButton* pMute = pDlg->Button(CUIPluginDlg::ID_MUTE);
+    CUIButton* pBypass = pDlg->Button(CUIPluginDlg::ID_BYPASS);
+    struct Case
+    {
+        const char* what;
+        int nButton;
+        int mute, bypass;   // the flags after the click
+        bool bypassEnabled;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"bypass on", CUIPluginDlg::ID_BYPASS, 0, 1, true, true},
+        {"muting clears bypass", CUIPluginDlg::ID_MUTE, 1, 0, false, true},
+        {"no bypass while muted", CUIPluginDlg::ID_BYPASS, 1, 0, false, false},
+        {"unmuting leaves bypass off", CUIPluginDlg::ID_MUTE, 0, 0, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int nSteps = H().m_pUnRedo->StepCount();
+        const int nOwner = H().m_View.m_nOwnerChanged;
+        Click(pDlg, c.nButton);
+        EXPECT_EQ(c.mute, gain->m_bMute);
+        EXPECT_EQ(c.bypass, gain->m_bBypass);
+        EXPECT_EQ(c.mute, pMute->GetButtonState());
+        EXPECT_EQ(c.bypass, pBypass->GetButtonState());
+        EXPECT_EQ(c.bypassEnabled, pBypass->IsEnable());
+        ASSERT_EQ(nSteps + (c.recorded ? 1 : 0), H().m_pUnRedo->StepCount());
+        EXPECT_EQ(nOwner + (c.recorded ? 1 : 0), H().m_View.m_nOwnerChanged);
+        if (c.recorded)
+        {
+            const auto step = H().m_pUnRedo->CurrentStep();
+            ASSERT_EQ(1u, step.size());
+            EXPECT_EQ(OP_STATE, step[0]->m_op);
+        }
+    }
+
+    SCOPED_TRACE("disconnected");
+    gain->m_bDisconnected = 1;
+    ::SendMessageW(pDlg->GetSafeHwnd(), WM_COMMAND, CPresetMenu::ID_REFRESH, 0);
+    EXPECT_FALSE(pMute->IsEnable());
+    EXPECT_FALSE(pBypass->IsEnable());
+    const int nSteps = H().m_pUnRedo->StepCount();
+    ::SendMessageW(pDlg->GetSafeHwnd(), WM_COMMAND, CPresetMenu::ID_REFRESH, 0);
+    Click(pDlg, CUIPluginDlg::ID_MUTE);
+    EXPECT_EQ(0, gain->m_bMute);
+    EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount());
+    gain->m_bDisconnected = 0;
+}
+
+// "MIX6": the rack button toggles the rack window; the window's place is written on every move and
+// used when it opens again; other windows leave that place alone.
+TEST_F(VstWindowTest, Mix6RackButtonAndPlace)
+{
+    CSmpEffect* mixer = DragInGainWithEditor(CPoint(200, 60));
+    CSmpEffect* other = DragInGainWithEditor(CPoint(400, 60));
+    ASSERT_TRUE(mixer && other);
+    mixer->m_nUniqueID = CUIPluginDlg::UID_MIX6;
+    CRackWindow rack;
+    CUIPluginDlg* pDlg = OpenWindow(mixer);
+    ASSERT_NE(nullptr, pDlg);
+    EXPECT_EQ(1, CSettingConfig::m_ConfigData.m_LastShowVSTMX6);
+    Shot(pDlg, L"Calvex-vstwindow-mix6");
+    Click(pDlg, CUIPluginDlg::ID_BYPASS);
+    EXPECT_TRUE(uitest::WaitFor([] { return CRackWindow::s_nToggles == 1; })) << "1139 went to the rack window";
+    EXPECT_EQ(0, mixer->m_bBypass);
+
+    ::SetWindowPos(pDlg->GetSafeHwnd(), nullptr, 141, 93, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(141, CSettingConfig::m_ConfigData.m_VstDO6PosX);
+    EXPECT_EQ(93, CSettingConfig::m_ConfigData.m_VstDO6PosY);
+    CUIPluginDlg* pOther = OpenWindow(other);
+    ASSERT_NE(nullptr, pOther);
+    ::SetWindowPos(pOther->GetSafeHwnd(), nullptr, 300, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    EXPECT_EQ(141, CSettingConfig::m_ConfigData.m_VstDO6PosX) << "another window's move changes nothing";
+
+    ::DestroyWindow(pDlg->GetSafeHwnd());
+    EXPECT_EQ(0, CSettingConfig::m_ConfigData.m_LastShowVSTMX6);
+    pDlg = OpenWindow(mixer);
+    ASSERT_NE(nullptr, pDlg);
+    RECT rc;
+    ::GetWindowRect(pDlg->GetSafeHwnd(), &rc);
+    EXPECT_EQ(CPoint(141, 93), CPoint(rc.left, rc.top)) << "it reopens where it was";
+}
+
+// ".vstkz" files: a stored snapshot survives export and import; a ".kz" file is refused.
+TEST_F(VstWindowTest, SnapshotsTravelAsVstkzFiles)
+{
+    CSmpEffect* gain = DragInGainWithEditor(CPoint(260, 60));
+    ASSERT_NE(nullptr, gain);
+    CUIPluginDlg* pDlg = OpenWindow(gain);
+    ASSERT_NE(nullptr, pDlg);
+    const HWND hWnd = pDlg->GetSafeHwnd();
+    wchar_t szTemp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, szTemp);
+    const CString strFile = CString(szTemp) + L"qx47-vstwin.vstkz";
+    const CString strKz = CString(szTemp) + L"qx47-vstwin.kz";
+    ::DeleteFileW(strFile);
+
+    gain->EffSetParameter(0, 0.8f);
+    ::SendMessageW(hWnd, WM_COMMAND, CPresetMenu::ID_STORE, 0);
+    ASSERT_EQ(1, (int)gain->m_SnapshotList.GetCount());
+    EXPECT_STREQ(L"snapshot 1", gain->m_SnapshotList.GetAt(0).GetSnapshotName());
+    EXPECT_EQ(CString(L"snapshot 1"), pDlg->NameBoxText()) << "stored and selected at once";
+    g_SavePath = strFile;
+    ::SendMessageW(hWnd, WM_COMMAND, CPresetMenu::ID_EXPORT, 0);
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(strFile));
+    ::CopyFileW(strFile, strKz, FALSE);
+    ::SendMessageW(hWnd, WM_COMMAND, CPresetMenu::ID_DELETE, 0);
+    ASSERT_EQ(0, (int)gain->m_SnapshotList.GetCount());
+
+    gain->EffSetParameter(0, 0.1f);
+    g_OpenFiles = {strKz, strFile};
+    g_Messages.clear();
+    ::SendMessageW(hWnd, WM_COMMAND, CPresetMenu::ID_IMPORT, 0);
+    EXPECT_EQ(std::vector<std::wstring>{Text(301, (const wchar_t*)strKz)}, g_Messages) << "the .kz file is refused";
+    ASSERT_EQ(1, (int)gain->m_SnapshotList.GetCount());
+    EXPECT_FLOAT_EQ(0.8f, gain->EffGetParameter(0)) << "the imported snapshot holds the stored value";
+    EXPECT_EQ(CString(L"snapshot 1"), pDlg->NameBoxText());
+
+    ::SendMessageW(hWnd, WM_COMMAND, CPresetMenu::ID_PROGRAM_FIRST + 1, 0);
+    EXPECT_EQ(CString(L"Preset1"), pDlg->NameBoxText()) << "an unnamed program";
+    EXPECT_FLOAT_EQ(0.25f, gain->EffGetParameter(0));
+    ::DeleteFileW(strFile);
+    ::DeleteFileW(strKz);
+}
+
+// Deleting the effect closes its window before the plug-in goes.
+TEST_F(VstWindowTest, DeletingTheEffectClosesItsWindow)
+{
+    CSmpEffect* gain = DragInGainWithEditor(CPoint(260, 60));
+    ASSERT_NE(nullptr, gain);
+    CUIPluginDlg* pDlg = OpenWindow(gain);
+    ASSERT_NE(nullptr, pDlg);
+    const HWND hWnd = pDlg->GetSafeHwnd();
+    ClickBox(gain);
+    const int nCount = Graph().GetCount();
+    H().Delete();
+    ASSERT_EQ(nCount - 1, Graph().GetCount());
+    EXPECT_FALSE(::IsWindow(hWnd)) << "closed with its effect";
+    // Messages are handled for several periods of the window's idle timer, which must be gone.
+    const DWORD dwUntil = ::GetTickCount() + 5 * CUIPluginDlg::IDLE_MS;
+    EXPECT_TRUE(uitest::WaitFor([&] { return ::GetTickCount() > dwUntil; }));
+}
