@@ -170,6 +170,16 @@ protected:
         }
         return texts;
     }
+    // A click on the name box opens the menu, which is pictured and closed.
+    static void ShootMenuOf(CPlugInDlg* pDlg, const wchar_t* pszName)
+    {
+        g_pszMenuShot = pszName;
+        g_bMenuShot = false;
+        g_nMenuTicks = 0;
+        ::SetTimer(nullptr, 0, 100, &ShootMenu);
+        ClickZone(pDlg, CPlugInDlg::ZONE_NAME);
+        EXPECT_TRUE(uitest::WaitFor([] { return g_bMenuShot; })) << "the menu opened from the name box";
+    }
     std::vector<std::wstring> TakeMessages()
     {
         std::vector<std::wstring> m;
@@ -272,6 +282,18 @@ TEST_F(PlugInDlgTest, DampfelOpensByDoubleClickWithItsEditorInside)
         EXPECT_EQ(z.zone, pDlg->HitZone(z.at));
     }
     Shot(pDlg, L"Brennet-kxwindow-dampfel");
+
+    const bool bTop = (pDlg->GetExStyle() & WS_EX_TOPMOST) != 0;
+    ClickZone(pDlg, CPlugInDlg::ZONE_TOPMOST);
+    EXPECT_NE(bTop, (pDlg->GetExStyle() & WS_EX_TOPMOST) != 0) << "keep-on-top switches";
+    ClickZone(pDlg, CPlugInDlg::ZONE_TOPMOST);
+    EXPECT_EQ(bTop, (pDlg->GetExStyle() & WS_EX_TOPMOST) != 0);
+    ClickZone(pDlg, CPlugInDlg::ZONE_MUTE);
+    EXPECT_EQ(1, fx->m_bMute);
+    Shot(pDlg, L"Brennet-kxwindow-dampfel-muted");
+    ShootMenuOf(pDlg, L"Brennet-kxwindow-dampfel-menu");
+    ClickZone(pDlg, CPlugInDlg::ZONE_MUTE);
+    EXPECT_EQ(0, fx->m_bMute);
 
     ClickZone(pDlg, CPlugInDlg::ZONE_MINIMIZE);
     EXPECT_TRUE(uitest::WaitFor([&] { return ::IsIconic(hFirst) != FALSE; }));
@@ -379,12 +401,7 @@ TEST_F(PlugInDlgTest, ProgramsAndTheNameBox)
     ASSERT_NE(nullptr, pDlg);
     EXPECT_EQ(CString(L"Preset1"), pDlg->Menu().ShownName()) << "the last selection comes back";
 
-    g_pszMenuShot = L"Brennet-kxwindow-menu";
-    g_bMenuShot = false;
-    g_nMenuTicks = 0;
-    ::SetTimer(nullptr, 0, 100, &ShootMenu);
-    ClickZone(pDlg, CPlugInDlg::ZONE_NAME);
-    EXPECT_TRUE(uitest::WaitFor([] { return g_bMenuShot; })) << "the menu opened from the name box";
+    ShootMenuOf(pDlg, L"Brennet-kxwindow-menu");
 }
 
 // The snapshot commands as one table, run in order on one effect: what each shows and does.

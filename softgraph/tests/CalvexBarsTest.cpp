@@ -78,6 +78,10 @@ protected:
     uitest::PngImage RepaintAndWaitFor(CPoint canvas)
     {
         ::RedrawWindow(H().CanvasWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        return WaitForLevel(canvas);
+    }
+    uitest::PngImage WaitForLevel(CPoint canvas)
+    {
         uitest::PngImage shot(1, 1);
         EXPECT_TRUE(uitest::WaitFor([&] { return ShowsLevel(shot = Capture(), canvas); }, kBound));
         return shot;
@@ -88,7 +92,6 @@ protected:
         const int nFrom = H().m_Calvex.m_Spectrum.TurnCount();
         ASSERT_TRUE(uitest::WaitFor([&] { return H().m_Calvex.m_Spectrum.TurnCount() >= nFrom + nTurns; }, kBound));
     }
-    void Shot(const wchar_t* pszName) { uitest::SaveScreenshot(H().m_Frame.m_hWnd, pszName); }
 
     CConfigData m_Saved;
 };
@@ -102,18 +105,14 @@ TEST_F(SoftBarsTest, BarsStandBesideLinkedPortsOnly)
     DrawLink(In(), 0, gain, 0);
     DrawLink(gain, 0, Out(), 0);
 
-    uitest::PngImage shot(1, 1);
-    EXPECT_TRUE(uitest::WaitFor(
-        [&] {
-            shot = Capture();
-            return ShowsLevel(shot, InBar(*gain, 0, 3)) && ShowsLevel(shot, OutBar(*gain, 0, 3));
-        },
-        kBound))
-        << "both linked ports show their level";
-    Shot(L"Calvex-bars");
+    // The canvas's own painting covers the bars until the next pass: each bar is looked for in
+    // the picture where it stands, and what must not be there is checked in that same picture.
+    uitest::PngImage shot = WaitForLevel(InBar(*gain, 0, 3));
+    EXPECT_TRUE(shot.Save((uitest::TestOutputFolder() + L"\\Calvex-bars.png").c_str()));
     EXPECT_EQ(kBody, Pixel(shot, InBar(*gain, 0, 20))) << "the rest of the bar is the box colour";
-    EXPECT_EQ(kBody, Pixel(shot, OutBar(*gain, 0, 20)));
     EXPECT_FALSE(ShowsLevel(shot, InBar(*gain, 1, 3))) << "an unlinked input has no bar";
+    shot = WaitForLevel(OutBar(*gain, 0, 3));
+    EXPECT_EQ(kBody, Pixel(shot, OutBar(*gain, 0, 20)));
     EXPECT_FALSE(ShowsLevel(shot, OutBar(*gain, 1, 3))) << "an unlinked output has no bar";
 
     {
