@@ -17,6 +17,8 @@ public:
     ~CUIASIOInOutDlg() override;
 
     int ShowModal(CWnd* pParent);
+    // What the row's name label shows.
+    CString GetRowText(int nRow) const;
 
     void InitUI(CUIManager* pManager) override;
     int Notify(tagUIEvent& event) override;

@@ -30,8 +30,12 @@ public:
     CUIASIOSettingDlg(SonaferDealEntry* pEngine, CDeviceManager* pDevices);
     ~CUIASIOSettingDlg() override;
 
+    enum Info { INFO_CHANNELS, INFO_RATE, INFO_BUFFER, INFO_LATENCY, INFO_STATE, INFO_COUNT };
+
     // Runs the dialog over the parent; the code that ended it.
     int ShowModal(CWnd* pParent);
+    // What an information label shows.
+    CString GetInfoText(Info nInfo) const;
 
     void InitUI(CUIManager* pManager) override;
     int Notify(tagUIEvent& event) override;

@@ -73,7 +73,7 @@ CUIButton* MakeBigButton(int nID, const wchar_t* pszText)
     looks.pressed.SetBkImageRect(CRect(172, 0, 258, 30));
     looks.disabled.SetBkImageRect(CRect(0, 0, 86, 30));
     looks.SetAllTextColor(kTextColor);
-    pButton->SwitchSaveIndex(0);
+    pButton->SwitchButtonState(0);
     pButton->SetText(pszText);
     pButton->SetTextAlign(DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     pButton->SetToolTip(pszText);

@@ -28,6 +28,11 @@ int CUIASIOInOutDlg::ShowModal(CWnd* pParent)
     return ShowModalDlg(&m_manager, pParent, NULL);
 }
 
+CString CUIASIOInOutDlg::GetRowText(int nRow) const
+{
+    return nRow >= 0 && nRow < ROWS && m_pNames[nRow] ? m_pNames[nRow]->GetText() : CString();
+}
+
 void CUIASIOInOutDlg::InitUI(CUIManager* pManager)
 {
     if (!pManager)
@@ -39,7 +44,7 @@ void CUIASIOInOutDlg::InitUI(CUIManager* pManager)
     for (int i = 0; i < ROWS; ++i) {
         CString strNumber;
         strNumber.Format(L"%s%d\xFF1A", Text(492), i + 1);
-        const int y = 10 + kRowStep * i;
+        const int y = kBodyTop + 10 + kRowStep * i;   // window coordinates
         pBody->Add(MakeLabelAt(10, y, 75, 15, strNumber, kTextColor, kAlignRight));
         m_pNames[i] = MakeLabelAt(87, y, 150, 15, Text(423), kGreyText, kAlignLeft);
         pBody->Add(m_pNames[i]);

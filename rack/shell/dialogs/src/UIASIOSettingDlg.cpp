@@ -57,6 +57,12 @@ int CUIASIOSettingDlg::ShowModal(CWnd* pParent)
     return ShowModalDlg(&m_manager, pParent, NULL);
 }
 
+CString CUIASIOSettingDlg::GetInfoText(Info nInfo) const
+{
+    const CUILabel* labels[INFO_COUNT] = {m_pChannels, m_pRate, m_pBuffer, m_pLatency, m_pState};
+    return nInfo < INFO_COUNT && labels[nInfo] ? labels[nInfo]->GetText() : CString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Label texts
 
@@ -109,21 +115,23 @@ void CUIASIOSettingDlg::InitUI(CUIManager* pManager)
 
 CUIPanel* CUIASIOSettingDlg::CreateBody()
 {
+    // Controls are placed in window coordinates; the body's own start from its top.
+    const int y = kBodyTop;
     CUIPanel* pBody = MakePanel(CRect(0, kBodyTop, kWidth, kHeight), kBodyArgb, kBodyArgb);
-    pBody->Add(MakeLabelAt(20, 10, 150, 15, Text(442), kTextColor, kAlignLeft));
-    pBody->Add(MakeLabelAt(20, 55, 150, 15, Text(408), kTextColor, kAlignLeft));
-    m_pChannels = MakeLabelAt(20, 100, 150, 15, Text(409), kTextColor, kAlignLeft);
-    m_pRate = MakeLabelAt(20, 118, 150, 15, Text(408), kTextColor, kAlignLeft);
-    m_pBuffer = MakeLabelAt(20, 136, 150, 15, Text(412), kTextColor, kAlignLeft);
-    m_pLatency = MakeLabelAt(20, 154, 150, 15, Text(414), kTextColor, kAlignLeft);
-    m_pState = MakeLabelAt(20, 172, 150, 15, Text(416), kTextColor, kAlignLeft);
+    pBody->Add(MakeLabelAt(20, y + 10, 150, 15, Text(442), kTextColor, kAlignLeft));
+    pBody->Add(MakeLabelAt(20, y + 55, 150, 15, Text(408), kTextColor, kAlignLeft));
+    m_pChannels = MakeLabelAt(20, y + 100, 150, 15, Text(409), kTextColor, kAlignLeft);
+    m_pRate = MakeLabelAt(20, y + 118, 150, 15, Text(408), kTextColor, kAlignLeft);
+    m_pBuffer = MakeLabelAt(20, y + 136, 150, 15, Text(412), kTextColor, kAlignLeft);
+    m_pLatency = MakeLabelAt(20, y + 154, 150, 15, Text(414), kTextColor, kAlignLeft);
+    m_pState = MakeLabelAt(20, y + 172, 150, 15, Text(416), kTextColor, kAlignLeft);
     for (CUILabel* pLabel : {m_pChannels, m_pRate, m_pBuffer, m_pLatency, m_pState})
         pBody->Add(pLabel);
     const struct { int nID; int nText; int y; } buttons[] = {
         {IDC_CONTROL_PANEL, 443, 70}, {IDC_APPLY, 444, 110}, {IDC_OK, 4, 150}};
     for (const auto& b : buttons) {
         CUIButton* pButton = MakeBigButton(b.nID, Text(b.nText));
-        pButton->SetRect(CRect(190, b.y, 190 + 86, b.y + 30));
+        pButton->SetRect(CRect(190, y + b.y, 190 + 86, y + b.y + 30));
         pBody->Add(pButton);
     }
     return pBody;

@@ -66,14 +66,16 @@ void CUISaveEffectDlg::InitUI(CUIManager* pManager)
 
 CUIPanel* CUISaveEffectDlg::CreateBody()
 {
+    // Controls are placed in window coordinates; the body's own start from its top.
+    const int y = kBodyTop;
     CUIPanel* pBody = MakePanel(CRect(0, kBodyTop, kWidth, kHeight), kBodyArgb, kBodyArgb);
-    pBody->Add(MakeLabelAt(20, 20, 60, 15, Text(446), kTextColor, kAlignRight));
-    pBody->Add(MakeLabelAt(20, 55, 60, 15, Text(447), kTextColor, kAlignRight));
-    pBody->Add(MakeLabelAt(20, 90, 60, 15, Text(448), kTextColor, kAlignRight));
-    pBody->Add(MakeLabelAt(20, 130, 310, 45, Text(449), kNoteColor, kAlignNote));
-    // The percentage sits beside the progress bar, in window coordinates like the bar.
-    m_pPercent = MakeLabel(CRect(305, 120 + kBodyTop, 345, 135 + kBodyTop), L"0%", kPercentColor, kAlignLeft);
-    m_pRootDlg->Add(m_pPercent);
+    pBody->Add(MakeLabelAt(20, y + 20, 60, 15, Text(446), kTextColor, kAlignRight));
+    pBody->Add(MakeLabelAt(20, y + 55, 60, 15, Text(447), kTextColor, kAlignRight));
+    pBody->Add(MakeLabelAt(20, y + 90, 60, 15, Text(448), kTextColor, kAlignRight));
+    pBody->Add(MakeLabelAt(20, y + 130, 310, 45, Text(449), kNoteColor, kAlignNote));
+    // Beside the progress bar, which is placed in window coordinates too.
+    m_pPercent = MakeLabel(CRect(305, 120, 345, 135), L"0%", kPercentColor, kAlignLeft);
+    pBody->Add(m_pPercent);
     m_pAction = MakeBigButton(IDC_ACTION, Text(kTextFirst));
     m_pAction->SetLayout(3, 50, 15, 0, 0);
     pBody->Add(m_pAction);

@@ -148,7 +148,7 @@ CUIButton* CUISkinBuilder::MakeThumbnail(int i)
     looks.EnableAllDrawBorder(true);
     looks.SetAllBorderColor(kThumbHotBorder);
     looks.normal.SetBorderColor(kThumbBorder);
-    pButton->SwitchSaveIndex(0);
+    pButton->SwitchButtonState(0);
     return pButton;
 }
 
