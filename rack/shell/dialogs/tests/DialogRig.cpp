@@ -78,6 +78,23 @@ bool CDialogRig::MessageShown(const std::wstring& caption, const std::wstring& t
     return hBox && IsWindowVisible(hBox) && uitest::FindDescendant(hBox, L"Static", text.c_str()) != NULL;
 }
 
+HWND CDialogRig::PlainBoxWithText(const std::wstring& text)
+{
+    struct Search {
+        const std::wstring* text;
+        HWND found;
+    } search = {&text, NULL};
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND hWnd, LPARAM lParam) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(lParam);
+        if (IsWindowVisible(hWnd) && uitest::FindDescendant(hWnd, L"Static", s->text->c_str())) {
+            s->found = hWnd;
+            return FALSE;
+        }
+        return TRUE;
+    }, LPARAM(&search));
+    return search.found;
+}
+
 std::wstring CDialogRig::Text(int nID)
 {
     return CLanguage::GetInstance().GetString(nID);

@@ -51,6 +51,8 @@ public:
     static std::wstring ProgramFolder();
     // A message box with the caption shows the text.
     static bool MessageShown(const std::wstring& caption, const std::wstring& text);
+    // A plain message box of this thread showing the text; null while there is none.
+    static HWND PlainBoxWithText(const std::wstring& text);
     // The text of the program's language table.
     static std::wstring Text(int nID);
     // The skinned window titled with the text, once it is up and takes input.
