@@ -37,6 +37,8 @@ public:
     int Notify(tagUIEvent& event) override;
 
     BOOL IsCloseable() const { return m_bCloseable; }
+    // What the percentage label shows.
+    CString GetPercentText() const;
 
 private:
     CUISaveEffectDlg(const CUISaveEffectDlg&) = delete;

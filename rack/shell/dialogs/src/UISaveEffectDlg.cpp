@@ -49,6 +49,11 @@ int CUISaveEffectDlg::ShowModal(CWnd* pParent)
     return ShowModalDlg(&m_manager, pParent, NULL);
 }
 
+CString CUISaveEffectDlg::GetPercentText() const
+{
+    return m_pPercent ? m_pPercent->GetText() : CString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Building
 

@@ -132,6 +132,8 @@ void CDialogRig::Click(HWND hWnd, int nID)
 
 void CDialogRig::ClickAt(HWND hWnd, const CRect& rc)
 {
+    // The pointer comes from elsewhere, as a user's does, so the control sees it enter.
+    PostMessageW(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
     uitest::PostClick(hWnd, rc.CenterPoint());
 }
 
