@@ -179,6 +179,11 @@ int CUISkinBuilder::OnWindowEvent(tagUIEvent& event)
         if (!m_bFileDialogOpen && LOWORD(event.wParam) == WA_INACTIVE && m_pManager)
             ::PostMessageW(m_pManager->GetHwnd(), WM_CLOSE, 0, 0);
         return 1;
+    case UIEVENT_CLOSE:
+        // A dialog's own close only hides a modeless window; the chooser is built anew each time.
+        if (m_pManager)
+            ::DestroyWindow(m_pManager->GetHwnd());
+        return 1;
     case UIEVENT_TIMER:
         if (UINT_PTR(event.lParam) != APPLY_TIMER)
             return 0;
