@@ -5,7 +5,8 @@
 #
 # Caption buttons are strips of equal cells (normal, hover, pressed; "maxrestore.png" holds the
 # maximise cells and then the restore cells); "btn.png" holds three 80 x 25 push-button cells and
-# "bigbtn.png" three 86 x 30 ones; the backgrounds are large enough for the 100-pixel faded edges that skinned windows draw.
+# "bigbtn.png" three 86 x 30 ones; the backgrounds are large enough for the 100-pixel faded edges
+# that skinned windows draw.
 use strict;
 use warnings;
 use FindBin;
