@@ -78,20 +78,28 @@ bool CDialogRig::MessageShown(const std::wstring& caption, const std::wstring& t
     return hBox && IsWindowVisible(hBox) && uitest::FindDescendant(hBox, L"Static", text.c_str()) != NULL;
 }
 
+namespace {
+struct BoxSearch
+{
+    const std::wstring* text;
+    HWND found;
+};
+
+BOOL CALLBACK MatchBoxText(HWND hWnd, LPARAM lParam)
+{
+    BoxSearch* pSearch = reinterpret_cast<BoxSearch*>(lParam);
+    if (IsWindowVisible(hWnd) && uitest::FindDescendant(hWnd, L"Static", pSearch->text->c_str())) {
+        pSearch->found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+} // namespace
+
 HWND CDialogRig::PlainBoxWithText(const std::wstring& text)
 {
-    struct Search {
-        const std::wstring* text;
-        HWND found;
-    } search = {&text, NULL};
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND hWnd, LPARAM lParam) -> BOOL {
-        Search* s = reinterpret_cast<Search*>(lParam);
-        if (IsWindowVisible(hWnd) && uitest::FindDescendant(hWnd, L"Static", s->text->c_str())) {
-            s->found = hWnd;
-            return FALSE;
-        }
-        return TRUE;
-    }, LPARAM(&search));
+    BoxSearch search = {&text, NULL};
+    EnumThreadWindows(GetCurrentThreadId(), MatchBoxText, LPARAM(&search));
     return search.found;
 }
 
