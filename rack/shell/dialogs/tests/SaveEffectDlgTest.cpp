@@ -63,7 +63,8 @@ protected:
     int Run(CUISaveEffectDlg& dlg, const std::function<void(uitest::ModalScript&)>& steps)
     {
         uitest::ModalScript script;
-        script.When("up", [] { return Dlg() != NULL; }, [] {});
+        // Up once its window shows and its lists are filled (on a busy machine it shows first).
+        script.When("up", [] { return Dlg() != NULL && IsWindowVisible(Dlg()) && DeviceList() != NULL; }, [] {});
         steps(script);
         script.Start(30000);
         const int code = dlg.ShowModal(CWnd::FromHandle(m_rig->Main().Hwnd()));
@@ -86,7 +87,7 @@ TEST_F(SaveEffectDlgTest, TheEffectsReachTheCardWithAVisiblePercentage)
     std::vector<std::wstring> percents;
     std::wstring entry;
     const int code = Run(dlg, [&](uitest::ModalScript& s) {
-        s.Then("press", [&] {
+        s.When("a card offered", [] { return CDialogRig::ComboSel(DeviceList()) >= 0 && ButtonEnabled(); }, [&] {
             entry = CDialogRig::ComboText(DeviceList(), CDialogRig::ComboSel(DeviceList()));
             EXPECT_EQ(CDialogRig::Text(445), ButtonText());
             Press();
