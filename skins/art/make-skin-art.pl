@@ -4,8 +4,9 @@
 # rule (type: the upper-case extension; name: the upper-case file name with its extension).
 #
 # Caption buttons are strips of equal cells (normal, hover, pressed; "maxrestore.png" holds the
-# maximise cells and then the restore cells); "btn.png" holds three 80 x 25 push-button cells; the
-# two backgrounds are large enough for the 100-pixel faded edges that skinned windows draw.
+# maximise cells and then the restore cells); "btn.png" holds three 80 x 25 push-button cells and
+# "bigbtn.png" three 86 x 30 ones; the backgrounds are large enough for the 100-pixel faded edges
+# that skinned windows draw.
 use strict;
 use warnings;
 use FindBin;
@@ -161,9 +162,21 @@ sub background {
     return $img;
 }
 
+# The nine built-in backgrounds of the background chooser, each with its 100 x 70 thumbnail
+# ("snapbg<i>.png") drawn from the same two colours.
+my @backgrounds = (
+    [[58, 110, 165], [150, 190, 220]],
+    [[46, 120, 96], [150, 210, 170]],
+    [[140, 70, 60], [226, 170, 140]],
+    [[96, 70, 140], [190, 170, 226]],
+    [[150, 120, 40], [236, 214, 140]],
+    [[40, 110, 130], [140, 210, 220]],
+    [[120, 50, 90], [220, 150, 190]],
+    [[80, 96, 60], [190, 206, 150]],
+    [[40, 44, 52], [96, 110, 128]],
+);
+
 my %pictures = (
-    'bg0020151107.png' => background(600, 400, [58, 110, 165], [150, 190, 220]),
-    'bg0820151107.png' => background(600, 400, [40, 44, 52], [96, 110, 128]),
     'close.png'        => caption_strip(39, 20, [220, 60, 50, 230], \&close_glyph),
     'maxrestore.png'   => caption_strip(28, 20, undef, \&max_glyph, \&restore_glyph),
     'min.png'          => caption_strip(28, 20, undef, \&min_glyph),
@@ -175,7 +188,13 @@ my %pictures = (
     'mute.png'         => plugin_strip(21, 21, 2, \&mute_glyph),
     'sidepass.png'     => plugin_strip(21, 21, 2, \&bypass_glyph),
     'openrack.png'     => plugin_strip(21, 21, 1, \&rack_glyph),
+    'bigbtn.png'       => button_strip(86, 30),   # the tool dialogs' push button
 );
+for my $i (0 .. $#backgrounds) {
+    my ($from, $to) = @{ $backgrounds[$i] };
+    $pictures{"bg0${i}20151107.png"} = background(600, 400, $from, $to);
+    $pictures{"snapbg$i.png"} = background(100, 70, $from, $to);
+}
 
 my $rc = "// Drawn by make-skin-art.pl; do not edit.\n";
 for my $file (sort keys %pictures) {

@@ -56,6 +56,13 @@ inline constexpr GUID kSimAsioClsid = {
     0x10d6f443, 0x8a74, 0x45a7, {0x9e, 0xf8, 0x03, 0x9e, 0x42, 0xb4, 0x67, 0x4a}};
 inline constexpr wchar_t kSimAsioClsidText[] = L"{10D6F443-8A74-45A7-9EF8-039E42B4674A}";
 inline constexpr char kSimAsioDriverName[] = "QX47 ASIO Driver";
+// The card makers' own driver's class id. The simulation serves it as well, so a test can point
+// the driver entry's "clsid" at it (with this id's InprocServer32 naming the DLL) to run the
+// rules the programs keep for the makers' driver; DllRegisterServer does not register it.
+// {AAE3A280-9E84-455E-AE17-003CDB719FDC}
+inline constexpr GUID kMakersAsioClsid = {
+    0xaae3a280, 0x9e84, 0x455e, {0xae, 0x17, 0x00, 0x3c, 0xdb, 0x71, 0x9f, 0xdc}};
+inline constexpr wchar_t kMakersAsioClsidText[] = L"{AAE3A280-9E84-455E-AE17-003CDB719FDC}";
 inline constexpr wchar_t kSimAsioDllName[] = L"QX47SimAsio.dll";
 
 inline constexpr wchar_t kSimAsioConfigKey[] = L"Software\\QX47Sim\\Asio";

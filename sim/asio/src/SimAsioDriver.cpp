@@ -40,7 +40,8 @@ HRESULT STDMETHODCALLTYPE CSimAsioDriver::QueryInterface(REFIID riid, void** obj
 {
     if (!object)
         return E_POINTER;
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, kSimAsioClsid)) {
+    // Hosts ask for the driver's interface by the class id they created it with.
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, kSimAsioClsid) || IsEqualIID(riid, kMakersAsioClsid)) {
         *object = static_cast<IASIO*>(this);
         AddRef();
         return S_OK;

@@ -77,7 +77,8 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid,
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    if (!IsEqualCLSID(clsid, kSimAsioClsid))
+    // The card makers' driver id too, for tests that register the simulation in its place.
+    if (!IsEqualCLSID(clsid, kSimAsioClsid) && !IsEqualCLSID(clsid, kMakersAsioClsid))
         return CLASS_E_CLASSNOTAVAILABLE;
     return g_factory.QueryInterface(riid, object);
 }
