@@ -7,7 +7,9 @@
 // UI thread only.
 #include <EffPrjFile.h>
 #include <Lumarel.h>
-#include "PrjFileRig.h"
+#include <Language.h>
+#include <string>
+#include "TestGraphHost.h"
 
 class CSkinnedBoxes
 {
@@ -17,7 +19,8 @@ public:
         m_pfnOldBox = CEffPrjFile::SetMsgBox(nullptr);
         m_pResources = CResourceManager::CreateInstance();
         m_pResources->SetLanguageSupporter(&m_Language);
-        m_bSkin = m_pResources->SetResourceDLLFileName(CRecorderCopies::Wide(BinPath("SkinResDefault.skn")).c_str());
+        const std::string skin = BinPath("SkinResDefault.skn");
+        m_bSkin = m_pResources->SetResourceDLLFileName(std::wstring(skin.begin(), skin.end()).c_str());
         m_pResources->SetMainHWND(hMain);
         m_pResources->SetSkinImage(L"bg0020151107.png", FALSE);
     }
