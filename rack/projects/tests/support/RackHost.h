@@ -48,6 +48,8 @@ public:
     void ArmHideProgress() override;
     void ShowPluginPage() override { ++m_nPluginPages; }
     bool GetLibraryRecords(int nKind, std::vector<PLUG_RECORD>& records) override;
+    CViewEx* GetCurrentView() override { return m_pCurrentView; }
+    void LayoutPanes(int nWidth) override { m_PaneWidths.push_back(nWidth); }
 
     bool IsProgressShown() const { return m_Progress.m_hWnd != nullptr && m_Progress.IsWindowVisible(); }
     void AddToLibrary(int nKind, const std::wstring& path, int nUniqueID);
@@ -63,6 +65,8 @@ public:
     int m_nPluginPages = 0;                   // times the plug-in page was shown
     int m_nProgressShows = 0;
     BOOL m_bCompact = FALSE;
+    CViewEx* m_pCurrentView = nullptr;
+    std::vector<int> m_PaneWidths;            // the widths the panes were laid out for
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
