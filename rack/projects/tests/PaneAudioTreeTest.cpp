@@ -188,20 +188,20 @@ protected:
         EXPECT_TRUE(script.Finished()) << script.Failure();
         return shown;
     }
+    // The text is put into the edit as a whole and confirmed: no keys, so no focus is needed
+    // while other programs on the display take the activation.
     static void AnswerInput(uitest::ModalScript& script, const std::wstring& title, const wchar_t* pszTyped)
     {
-        const auto edit = [title] { return GetDlgItem(uitest::FindTopLevel(nullptr, title.c_str()), CUIInputDlg::kEditId); };
-        script.When("the input box", [edit] { return edit() != nullptr && GetFocus() == edit(); },
-                    [edit, title, pszTyped] {
-                        const HWND hBox = uitest::FindTopLevel(nullptr, title.c_str());
+        const auto box = [title] { return uitest::FindTopLevel(nullptr, title.c_str()); };
+        const auto edit = [box] { return box() != nullptr ? GetDlgItem(box(), CUIInputDlg::kEditId) : nullptr; };
+        script.When("the input box", [box, edit] { return edit() != nullptr && IsWindowVisible(box()); },
+                    [box, edit, pszTyped] {
                         if (pszTyped != nullptr)
-                        {
-                            SetWindowTextW(edit(), L"");
-                            uitest::TypeText(edit(), pszTyped);
-                        }
-                        uitest::PostButtonClick(hBox, pszTyped != nullptr ? IDOK : IDCANCEL);
+                            SetWindowTextW(edit(), pszTyped);
+                        uitest::PostButtonClick(box(), pszTyped != nullptr ? IDOK : IDCANCEL);
                     });
     }
+
     // Each box is a window of its own: the next step waits for a box other than the one answered.
     void AnswerBox(uitest::ModalScript& script, const std::wstring& caption, int nButton, std::vector<std::wstring>& shown)
     {

@@ -20,9 +20,9 @@ CRackHost::~CRackHost()
 BOOL CRackHost::Create(int x, int y)
 {
     LPCTSTR szClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)::GetStockObject(DKGRAY_BRUSH));
-    // Shown without activation: destroying an active window waits for a window manager that the
-    // test display does not have.
-    if (!CreateEx(WS_EX_TOOLWINDOW, szClass, L"Veltaphon", WS_POPUP | WS_CLIPCHILDREN, x, y, 2 * VIEW_CX,
+    // Shown without activation (destroying an active window waits for a window manager that the
+    // test display does not have) and above other programs' windows, so the pointer reaches it.
+    if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, szClass, L"Veltaphon", WS_POPUP | WS_CLIPCHILDREN, x, y, 2 * VIEW_CX,
                   VIEW_CY + BAR_CY, NULL, NULL))
         return FALSE;
     if (!m_KxView.CreateIn(this, CRect(0, 0, VIEW_CX, VIEW_CY), ID_KX_VIEW, m_pKx, CEffPrjFile::KIND_KX, this) ||
