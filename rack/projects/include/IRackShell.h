@@ -5,6 +5,8 @@
 #include <PLUG_RECORD.h>
 #include <vector>
 
+class CViewEx;
+
 class IRackShell
 {
 public:
@@ -37,6 +39,10 @@ public:
     // The entries of the KX (1) or VST (0) plug-in pane, every group in tree order; false when
     // the main window has not made that pane.
     virtual bool GetLibraryRecords(int nKind, std::vector<PLUG_RECORD>& records) = 0;
+    // The effect view shown now, or null.
+    virtual CViewEx* GetCurrentView() = 0;
+    // A library pane's width changed: the main window places its views beside the panes.
+    virtual void LayoutPanes(int nWidth) = 0;
 
 protected:
     ~IRackShell() = default;

@@ -1,4 +1,5 @@
 #include "EffPrjFile.h"
+#include "TreeData.h"
 #include <ctype.h>
 #include <string.h>
 #include <Sonafer.h>
@@ -148,10 +149,7 @@ HWND CEffPrjFile::Owner() const
 
 CString CEffPrjFile::GetProgramFolder()
 {
-    wchar_t szPath[MAX_PATH * 4] = {};
-    const DWORD n = GetModuleFileNameW(nullptr, szPath, MAX_PATH * 4);
-    CString strPath(szPath, (int)n);
-    return strPath.Left(strPath.ReverseFind(L'\\'));
+    return CTreeData::GetProgramFolder();
 }
 
 // ---------------------------------------------------------------------------------------------

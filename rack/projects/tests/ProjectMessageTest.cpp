@@ -1,18 +1,10 @@
 // The closing message of a read on the real skinned box over the main window: the plug-ins that
 // were not found (366) and those that would not load (367), one line each.
-#include <Lumarel.h>
 #include <uitest/UiTest.h>
+#include <memory>
 #include "support/PrjFileBuilder.h"
 #include "support/PrjFileFixture.h"
-
-namespace
-{
-// The rack's language table as the framework asks for it.
-struct CRackLanguage : ILanguageSupport
-{
-    const wchar_t* GetString(int nID) override { return CLanguage::GetInstance().GetString(nID); }
-};
-} // namespace
+#include "support/SkinnedBoxes.h"
 
 class ProjectMessageTest : public PrjFileFixture
 {
@@ -20,24 +12,18 @@ protected:
     void SetUp() override
     {
         PrjFileFixture::SetUp();
-        CEffPrjFile::SetMsgBox(nullptr);
-        m_pResources = CResourceManager::CreateInstance();
-        m_pResources->SetLanguageSupporter(&m_Language);
-        ASSERT_TRUE(m_pResources->SetResourceDLLFileName(
-            (CRecorderCopies::Wide(BinPath("SkinResDefault.skn"))).c_str()));
-        m_pResources->SetMainHWND(m_Shell.m_Main.m_hWnd);
-        m_pResources->SetSkinImage(L"bg0020151107.png", FALSE);
+        m_pBoxes.reset(new CSkinnedBoxes(m_Shell.m_Main.m_hWnd));
+        ASSERT_TRUE(m_pBoxes->HasSkin());
         ShowWindow(m_Shell.m_Main.m_hWnd, SW_SHOW);
         uitest::PumpPending();
     }
     void TearDown() override
     {
-        CResourceManager::DeleteInstance();
+        m_pBoxes.reset();
         PrjFileFixture::TearDown();
     }
 
-    CRackLanguage m_Language;
-    CResourceManager* m_pResources = nullptr;
+    std::unique_ptr<CSkinnedBoxes> m_pBoxes;
 };
 
 TEST_F(ProjectMessageTest, MissingAndFailedPluginsAreListedOnTheSkinnedBox)
@@ -87,7 +73,7 @@ TEST_F(ProjectMessageTest, NewProjectPromptOnTheSkinnedBox)
                     const HWND hBox = uitest::FindTopLevel(nullptr, caption.c_str());
                     uitest::PumpPending();
                     hOwner = GetWindow(hBox, GW_OWNER);
-                    EXPECT_TRUE(uitest::SaveScreenshot(hBox, L"Veltaphon-prompt"));
+                    EXPECT_TRUE(uitest::SaveScreenshot(hBox, L"Veltaphon-newprompt-plain"));
                 });
     script.Answer(caption.c_str(), IDCANCEL);
     script.Start();

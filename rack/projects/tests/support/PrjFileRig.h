@@ -92,6 +92,8 @@ public:
         records = m_Library[nKind];
         return true;
     }
+    CViewEx* GetCurrentView() override { return nullptr; }
+    void LayoutPanes(int) override {}
     void AddToLibrary(int nKind, const std::wstring& path, int nUniqueID)
     {
         PLUG_RECORD record;

@@ -1,0 +1,319 @@
+// The project commands in the rack host, as a user meets them: the KX and VST views around the
+// real editors, the system's file dialogs filled in and confirmed, boxes moved with the real
+// mouse, the prompts on the real skinned box over the main window, the progress bar hidden by its
+// timer and the plug-in page switched after a read.
+#include <uitest/UiTest.h>
+#include <functional>
+#include <memory>
+#include "support/PrjFileBuilder.h"
+#include "support/PrjFileFixture.h"
+#include "support/RackHost.h"
+#include "support/SkinnedBoxes.h"
+
+namespace
+{
+const int kUid = 4001;
+// The edit box of the system's file dialog that takes the file name (edt1 under cmb13).
+const int kFileNameCombo = 0x47C;
+const int kFileNameEdit = 0x480;
+} // namespace
+
+class RackHostTest : public PrjFileFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrjFileFixture::SetUp();
+        m_bOldSwitch = CSettingConfig::m_ConfigData.m_SwitchToPlugin;
+        CRealMouse::Park();
+        m_pHost.reset(new CRackHost(m_pKx, &m_Vst, (m_Folder / L"settings.ini").c_str()));
+        ASSERT_TRUE(m_pHost->Create(40, 40));
+        m_pBoxes.reset(new CSkinnedBoxes(m_pHost->m_hWnd));
+        ASSERT_TRUE(m_pBoxes->HasSkin());
+        uitest::PumpPending();
+    }
+    void TearDown() override
+    {
+        m_pBoxes.reset();
+        m_pHost.reset();
+        CSettingConfig::m_ConfigData.m_SwitchToPlugin = m_bOldSwitch;
+        PrjFileFixture::TearDown();
+    }
+
+    CRackHost& H() { return *m_pHost; }
+    CEffPrjFile& KxFile() { return H().m_KxView.PrjFile(); }
+    CEffPrjFile& VstFile() { return H().m_VstView.PrjFile(); }
+
+    // A recorder copy in the VST graph at (x, y), listed in the host's library.
+    CSmpEffect* PlaceVst(int x, int y)
+    {
+        const std::wstring path = m_Copies.Make(kUid, 1);
+        H().AddToLibrary(0, path, kUid);
+        return Place(m_Vst.LoadPlugin(Narrow(path).c_str()), x, y);
+    }
+    // Dampfel in the KX graph at (x, y), listed in the host's library.
+    CSmpEffect* PlaceKx(int x, int y)
+    {
+        const std::wstring path = CRecorderCopies::Wide(BinPath("Dampfel.hdp"));
+        CSmpEffect* e = m_pKx->LoadPlugin(Narrow(path).c_str());
+        if (e != nullptr)
+            H().AddToLibrary(1, path, e->m_nUniqueID);
+        return Place(e, x, y);
+    }
+    CSmpEffect* Place(CSmpEffect* e, int x, int y)
+    {
+        if (e == nullptr)
+            return nullptr;
+        e->m_x = x;
+        e->m_y = y;
+        RedrawAll();
+        return e;
+    }
+    void RedrawAll() { ::RedrawWindow(H().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+    // Drags the box by its title with the real mouse, as a person moves it.
+    static bool DragBox(CGraphCanvasHost& editor, const CSmpEffect* e, CPoint by)
+    {
+        CRealMouse mouse(editor);
+        const CPoint grab(e->m_x + (e->m_rcBox.right - e->m_rcBox.left) / 3, e->m_y + 8);
+        return mouse.MoveToCanvas(grab) && mouse.LeftDown() && mouse.DragToCanvas(grab + by) && mouse.LeftUp();
+    }
+
+    // The project saved at the path and read back through the open command: the saved state.
+    void SaveAndReopen(CEffPrjFile& file, const std::wstring& path)
+    {
+        file.CollectPlugRecords();
+        file.CopyTextObjList();
+        ASSERT_TRUE(file.SavePrjFile(path.c_str()));
+        ASSERT_TRUE(file.OpenPrjFileByPath(path.c_str()));
+        RedrawAll();
+    }
+
+    // The rack's caption of its prompts and the message box that carries it.
+    static std::wstring Caption() { return CMessageLog::Text(1); }
+    static HWND SkinnedBox() { return uitest::FindTopLevel(nullptr, Caption().c_str()); }
+    static std::wstring BoxText(HWND hBox)
+    {
+        wchar_t szText[512] = {};
+        ::GetWindowTextW(uitest::FindDescendant(hBox, L"Static", nullptr), szText, 512);
+        return szText;
+    }
+    // The system's file dialog over the host (the skinned box is owned by the host too).
+    HWND FileDialog() const
+    {
+        for (HWND h = ::GetTopWindow(nullptr); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+        {
+            wchar_t szClass[16] = {};
+            ::GetClassNameW(h, szClass, 16);
+            if (::IsWindowVisible(h) && lstrcmpW(szClass, L"#32770") == 0 && h != SkinnedBox() &&
+                ::GetWindow(h, GW_OWNER) == m_pHost->m_hWnd)
+                return h;
+        }
+        return nullptr;
+    }
+    // Steps that type the path into the file dialog and confirm it.
+    void ChooseInDialog(uitest::ModalScript& script, const std::wstring& path)
+    {
+        script.When("the file dialog is up", [this] { return FileDialog() != nullptr; },
+                    [this, path] {
+                        const HWND hDialog = FileDialog();
+                        if (!::SetDlgItemTextW(hDialog, kFileNameCombo, path.c_str()))
+                            ::SetDlgItemTextW(hDialog, kFileNameEdit, path.c_str());
+                        uitest::PostButtonClick(hDialog, IDOK);
+                    });
+    }
+    // A step that reads the prompt's text and owner and answers it.
+    struct SPrompt
+    {
+        std::wstring text;
+        HWND owner = nullptr;
+    };
+    static void AnswerPrompt(uitest::ModalScript& script, SPrompt& seen, int nAnswer, const wchar_t* pszShot = nullptr)
+    {
+        script.When("the prompt is up", [] { return SkinnedBox() != nullptr; },
+                    [&seen, nAnswer, pszShot] {
+                        uitest::PumpPending();
+                        const HWND hBox = SkinnedBox();
+                        seen.text = BoxText(hBox);
+                        seen.owner = ::GetWindow(hBox, GW_OWNER);
+                        // The screen shows the host under the box.
+                        if (pszShot != nullptr)
+                        {
+                            EXPECT_TRUE(uitest::SaveScreenshot(::GetDesktopWindow(), pszShot));
+                        }
+                        uitest::PostButtonClick(hBox, nAnswer);
+                    });
+    }
+
+    std::unique_ptr<CRackHost> m_pHost;
+    std::unique_ptr<CSkinnedBoxes> m_pBoxes;
+    BOOL m_bOldSwitch = TRUE;
+};
+
+// Save as through the system's dialog, then a box moved with the mouse, the open prompt answered
+// No and another project chosen in the open dialog: each file reaches the recent list and the
+// project tree, and the chosen project replaces the moved graph.
+TEST_F(RackHostTest, FileDialogsSaveAndOpenWhatTheUserChooses)
+{
+    CSmpEffect* e = PlaceVst(120, 90);
+    ASSERT_NE(nullptr, e);
+    const std::wstring saved = m_Folder / L"Chosen.spj";
+    {
+        uitest::ModalScript script;
+        ChooseInDialog(script, m_Folder / L"Chosen");
+        script.Start();
+        EXPECT_TRUE(VstFile().SaveAsPrjFile());
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+    }
+    ASSERT_TRUE(TestFolder::Exists(saved)) << "the dialog adds the project's extension";
+    EXPECT_EQ(0, VstFile().m_strPath.CompareNoCase(saved.c_str()));
+    EXPECT_EQ(L"Chosen.spj", H().m_VstView.m_Titles.back());
+    EXPECT_EQ(0, H().m_Recent.GetAt(0).CompareNoCase(saved.c_str()));
+    ASSERT_EQ(1u, H().m_Filed.size());
+    EXPECT_FALSE(VstFile().IsPrjModified());
+
+    const std::wstring other = m_Folder / L"Other.spj";
+    ASSERT_TRUE(CopyFileW(saved.c_str(), other.c_str(), FALSE));
+    ASSERT_TRUE(DragBox(H().m_VstEditor, e, CPoint(60, 40)));
+    ASSERT_NE(120, e->m_x) << "the box moved";
+    EXPECT_TRUE(VstFile().IsPrjModified());
+
+    H().m_Commands.clear();
+    SPrompt prompt;
+    {
+        uitest::ModalScript script;
+        AnswerPrompt(script, prompt, IDNO);
+        ChooseInDialog(script, other);
+        script.Start();
+        EXPECT_TRUE(VstFile().OpenPrjFile());
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+    }
+    EXPECT_EQ(CMessageLog::Text(379), prompt.text);
+    EXPECT_EQ(H().m_hWnd, prompt.owner);
+    ASSERT_EQ(1, VstGraph().GetCount());
+    EXPECT_EQ(120, VstGraph().GetAt(0)->m_x);
+    EXPECT_EQ(90, VstGraph().GetAt(0)->m_y);
+    EXPECT_FALSE(VstFile().IsPrjModified());
+    EXPECT_EQ(0, VstFile().m_strPath.CompareNoCase(other.c_str()));
+    EXPECT_EQ(0, H().m_Recent.GetAt(0).CompareNoCase(other.c_str()));
+    EXPECT_EQ(0, H().m_Recent.GetAt(1).CompareNoCase(saved.c_str()));
+    EXPECT_EQ(2u, H().m_Filed.size());
+    EXPECT_EQ(std::vector<int>{IRackShell::ID_SHOW_VIEW_MID}, H().m_Commands);
+    uitest::SaveScreenshot(H().m_hWnd, L"Veltaphon-rackhost");
+}
+
+// A project read is the saved state; a box moved with the mouse makes it modified, and the
+// prompts then stand over the main window on the skinned box: the closing prompt of each kind and
+// the new-project prompt, each answer kept.
+TEST_F(RackHostTest, PromptsAfterABoxMoveOnTheSkinnedBox)
+{
+    struct SCase
+    {
+        const char* label;
+        bool kx;
+        int text;
+        int answer;
+        const wchar_t* shot;
+    };
+    const SCase cases[] = {
+        {"KX closing, No", true, 178, IDNO, nullptr},
+        {"VST closing, Cancel", false, 179, IDCANCEL, nullptr},
+        {"VST new project, Cancel", false, 378, IDCANCEL, L"Veltaphon-prompt"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        KxGraph().RemoveAll();
+        VstGraph().RemoveAll();
+        CSmpEffect* e = c.kx ? PlaceKx(100, 80) : PlaceVst(100, 80);
+        ASSERT_NE(nullptr, e);
+        CEffPrjFile& file = c.kx ? KxFile() : VstFile();
+        file.m_strPath.Empty();
+        SaveAndReopen(file, m_Folder / (std::wstring(c.kx ? L"p" : L"q") + std::to_wstring(c.text) + (c.kx ? L".hpj" : L".spj")));
+        CGraphCanvasHost& editor = c.kx ? (CGraphCanvasHost&)H().m_KxEditor : (CGraphCanvasHost&)H().m_VstEditor;
+        CPlugInList& graph = c.kx ? KxGraph() : VstGraph();
+        ASSERT_EQ(1, graph.GetCount());
+        e = graph.GetAt(0);
+        EXPECT_FALSE(file.IsPrjModified()) << "read back";
+        ASSERT_TRUE(DragBox(editor, e, CPoint(50, 30)));
+        EXPECT_TRUE(file.IsPrjModified()) << "the box moved";
+
+        SPrompt prompt;
+        uitest::ModalScript script;
+        AnswerPrompt(script, prompt, c.answer, c.shot);
+        script.Start();
+        if (c.text == 378)
+        {
+            EXPECT_FALSE(file.ClearPrj());
+        }
+        else
+        {
+            file.AskSavePrj();
+            EXPECT_EQ(c.answer == IDNO ? IDNO : 0, file.m_nSaveAnswer);
+        }
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        EXPECT_EQ(CMessageLog::Text(c.text), prompt.text);
+        EXPECT_EQ(H().m_hWnd, prompt.owner);
+        EXPECT_EQ(1, graph.GetCount()) << "nothing was cleared or closed";
+        EXPECT_TRUE(file.IsPrjModified());
+    }
+}
+
+// After a read the progress bar of a VST project of more than four records is shown, then hidden
+// by the main window's timer; the plug-in page follows "SwitchToPlugin", neither in the compact
+// layout.
+TEST_F(RackHostTest, ProgressBarAndPluginPageAfterARead)
+{
+    const std::wstring plugin = m_Copies.Make(kUid, 1);
+    H().AddToLibrary(0, plugin, kUid);
+    struct SCase
+    {
+        int records;
+        BOOL switchToPlugin;
+        BOOL compact;
+        bool progress;
+        int pages;
+    };
+    const SCase cases[] = {
+        {6, TRUE, FALSE, true, 1},
+        {6, FALSE, FALSE, true, 0},
+        {6, TRUE, TRUE, false, 0},
+        {4, TRUE, FALSE, false, 1},
+    };
+    int nFile = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.records << " records, switch " << c.switchToPlugin << ", compact "
+                                        << c.compact);
+        CPrjFileBuilder b(200110301);
+        b.U8(0).I32(c.records);
+        for (int i = 1; i <= c.records; ++i)
+        {
+            SBuiltPlugin p;
+            p.path = Narrow(plugin), p.uniqueID = kUid, p.pluginID = i, p.x = 40 * i, p.y = 60, p.params = {0.5f};
+            b.Plugin(p);
+        }
+        const std::wstring path = WriteFile(b.I32(0).I32(0).Data(), (L"read" + std::to_wstring(++nFile) + L".spj").c_str());
+        CSettingConfig::m_ConfigData.m_SwitchToPlugin = c.switchToPlugin;
+        H().m_bCompact = c.compact;
+        H().m_nPluginPages = 0;
+        H().m_nProgressShows = 0;
+        H().m_Commands.clear();
+        VstFile().CollectPlugRecords();
+        VstFile().CopyTextObjList();
+        ASSERT_TRUE(VstFile().OpenPrjFileByPath(path.c_str()));
+        EXPECT_EQ(c.records, VstGraph().GetCount());
+        EXPECT_EQ(c.progress ? 1 : 0, H().m_nProgressShows);
+        EXPECT_EQ(c.progress, H().IsProgressShown()) << "shown until the timer fires";
+        if (c.progress)
+        {
+            int nLower = -1, nUpper = -1;
+            H().m_Progress.GetRange(nLower, nUpper);
+            EXPECT_EQ(c.records, nUpper);
+            EXPECT_EQ(c.records, H().m_Progress.GetPos());
+            EXPECT_TRUE(uitest::WaitFor([&] { return !H().IsProgressShown(); }, 20000)) << "timer 10002 hides it";
+        }
+        EXPECT_EQ(c.pages, H().m_nPluginPages);
+        EXPECT_EQ(std::vector<int>{IRackShell::ID_SHOW_VIEW_MID}, H().m_Commands);
+    }
+}
