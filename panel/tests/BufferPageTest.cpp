@@ -61,22 +61,24 @@ protected:
     std::vector<std::wstring> RunAnsweringBoxes(int nID, int nBoxes, const wchar_t* pszShot = nullptr)
     {
         std::vector<std::wstring> texts;
+        HWND hAnswered = NULL;  // a box that went may still be on its way out
         uitest::ModalScript script;
         for (int i = 0; i < nBoxes; ++i) {
-            script.When("a box is up", [] { return uitest::FindTopLevel(NULL, kBoxTitle) != NULL; },
-                        [&texts, pszShot] {
-                            HWND hBox = uitest::FindTopLevel(NULL, kBoxTitle);
+            script.When("a box is up", [&] { return uitest::FindTopLevel(NULL, kBoxTitle, hAnswered) != NULL; },
+                        [&texts, &hAnswered, pszShot] {
+                            HWND hBox = uitest::FindTopLevel(NULL, kBoxTitle, hAnswered);
                             texts.push_back(BoxText(hBox));
                             if (pszShot && texts.size() == 1) {
                                 EXPECT_TRUE(uitest::SaveScreenshot(hBox, pszShot));
                             }
+                            hAnswered = hBox;
                             uitest::PostButtonClick(hBox, IDOK);
                         });
-            script.When("the box went", [] { return uitest::FindTopLevel(NULL, kBoxTitle) == NULL; }, [] {});
         }
         script.Start(20000);
         Page().SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0);
         EXPECT_TRUE(script.Finished()) << script.Failure();
+        EXPECT_EQ(nullptr, uitest::FindTopLevel(NULL, kBoxTitle)) << "no box beyond those answered";
         return texts;
     }
 

@@ -41,6 +41,9 @@ using PanelCardStateTest = PanelFixture;
 TEST_F(PanelCardStateTest, WithoutACardOnlyTheNoDevicePageShowsAndAPluggedCardBringsTheBufferPage)
 {
     m_Sim.SetDriverBuffers(0, 8, 512);
+    const int card = m_Sim.AddCard();
+    ASSERT_GE(card, 0);
+    m_Sim.Unplug(card);
     CDriverPanelDlg* pDlg = StartPanel();
     ASSERT_NE(nullptr, pDlg);
     EXPECT_EQ(CDriverPanelDlg::PAGE_NODEVICE, pDlg->GetCurPage());
@@ -50,7 +53,7 @@ TEST_F(PanelCardStateTest, WithoutACardOnlyTheNoDevicePageShowsAndAPluggedCardBr
     uitest::PumpPending();
     EXPECT_TRUE(uitest::SaveScreenshot(pDlg->GetSafeHwnd(), L"Strovane-nodevice"));
 
-    const int card = m_Sim.AddCard();
+    m_Sim.Replug(card);
     ASSERT_TRUE(WaitForPage(CDriverPanelDlg::PAGE_BUFFER)) << "the arrival shows the buffer page";
     EXPECT_TRUE(PageButtonsVisible(pDlg));
     EXPECT_FALSE(Visible(pDlg->m_dlgNoDevice));

@@ -92,7 +92,7 @@ TEST(PanelConfigPathsTest, HideIsFoundAnywhereOnTheCommandLine)
         bool bHidden;
     };
     const Case cases[] = {{L"Strovane.exe -hide", true}, {L"\"C:\\P F\\Strovane.exe\" -x -hide -y", true},
-                          {L"Strovane.exe -hidden", true}, {L"Strovane.exe", false}, {L"Strovane.exe -h", false}};
+                          {L"Strovane.exe-hide", true}, {L"Strovane.exe", false}, {L"Strovane.exe -h", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.line);
         EXPECT_EQ(c.bHidden, CDriverPanelApp::WantsHidden(c.line));
