@@ -93,6 +93,7 @@ void CBufferSetDlg::CreateControls()
     CRect rc;
     GetClientRect(&rc);
     m_stcWarning.m_pParentBkDC = &m_bkDC;
+    m_stcWarning.m_bHot = FALSE;
     m_stcWarning.m_crNormal = kWarningColor;
     m_stcWarning.Create(L"", WS_CHILD | WS_VISIBLE | SS_CENTER, CRect(10, rc.bottom - 23, rc.right, rc.bottom), this,
                         IDC_STATIC_WARNING);

@@ -47,6 +47,7 @@ void CDeviceInfoDlg::CreateLines()
     for (int i = 0; i < LINE_COUNT; ++i) {
         CTransparentStatic& line = m_lines[i];
         line.m_pParentBkDC = &m_bkDC;
+        line.m_bHot = FALSE;
         line.m_crNormal = kTextColor;
         line.Create(L"", WS_CHILD | WS_VISIBLE, CRect(70, kLineRows[i][0], rcPage.Width(), kLineRows[i][1]), this,
                     IDC_INFO_MANUFACTURER + i);

@@ -68,7 +68,7 @@ void CPanelPage::DrawLine(CDC* pDC, LPCTSTR pszText, const CRect& rc)
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(kTextColor);
     CRect rcText(rc);
-    pDC->DrawText(pszText, -1, &rcText, DT_SINGLELINE | DT_VCENTER);
+    pDC->DrawText(pszText, -1, &rcText, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
 }
 
 BOOL CPanelPage::OnEraseBkgnd(CDC*) { return TRUE; }

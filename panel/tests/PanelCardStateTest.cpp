@@ -243,3 +243,40 @@ TEST_F(PanelCardStateTest, TheModeCommandLeavesTheCardClosedWithOrWithoutACard)
     EXPECT_TRUE(CSavedRegValue::ReadDword(HKEY_CURRENT_USER, kRackModeKey, L"RackMode", &stored));
     EXPECT_EQ(1u, stored);
 }
+
+TEST_F(PanelCardStateTest, RefusalsOfTheDriverAreToldInPlainBoxesAndThePanelGoesOn)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t failures;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"arrival and removal", SimDriverTable::kFailRegisterPnp, L"注册pnp消息失败，将无法识别设备的插拔"},
+        {"enumeration", SimDriverTable::kFailEnumerate, L"枚举设备失败"},
+        {"notifications", SimDriverTable::kFailSetNotifyEvent, L"注册驱动通知消息失败"},
+    };
+    ASSERT_GE(m_Sim.AddCard(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Sim.SetDriverFailures(c.failures);
+        std::wstring text;
+        uitest::ModalScript script;
+        script.When("a plain box is up", [] { return uitest::FindTopLevel(L"#32770", L"提示") != NULL; }, [&] {
+            HWND hBox = uitest::FindTopLevel(L"#32770", L"提示");
+            text = TextOf(::GetDlgItem(hBox, 0xFFFF));
+            uitest::PostButtonClick(hBox, IDOK);
+        });
+        script.Start(20000);
+        CDriverPanelDlg* pDlg = StartPanel();
+        script.Stop();
+        EXPECT_EQ(c.text, text);
+        ASSERT_NE(nullptr, pDlg);
+        EXPECT_TRUE(::IsWindowVisible(pDlg->GetSafeHwnd()));
+        MSG quit;
+        EXPECT_FALSE(::PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the panel goes on";
+        StopPanel();
+        m_Sim.SetDriverFailures(0);
+    }
+}

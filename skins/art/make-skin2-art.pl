@@ -2,7 +2,7 @@
 # Draws the control panel's skin "skin2.ski": the pictures its control kit and its main dialog ask
 # for by name, at the sizes the panel's dialogs place them (16-pixel check boxes and radio
 # buttons, 32 x 20 caption close buttons, 70 x 25 answer buttons, a 300 x 10 progress bar, a
-# 672 x 436 main window whose pages sit at (187, 51) and are 480 x 380, 184 x 80 page buttons,
+# 672 x 456 main window whose pages sit at (187, 51) and are 480 x 400, 184 x 80 page buttons,
 # 100 x 28 page command buttons, a 170 x 20 logo), and "Skin2.rc".
 use strict;
 use warnings;
@@ -46,10 +46,10 @@ my %pictures = (
 # caption buttons, the three page buttons and the logo; the pages' backgrounds and buttons.
 sub panel_pictures {
     my %p;
-    my $main = dialog_background(w => 672, h => 436, band => 44, caption_top => [44, 48, 58], caption_bottom => [30, 33, 40],
+    my $main = dialog_background(w => 672, h => 456, band => 44, caption_top => [44, 48, 58], caption_bottom => [30, 33, 40],
                                  top => [36, 40, 48], bottom => [22, 24, 30], line => $blue);
-    vgradient($main, 0, 45, 186, 436, [30, 34, 42], [18, 20, 26]);
-    fill($main, 186, 45, 187, 436, [60, 66, 76]);
+    vgradient($main, 0, 45, 186, 456, [30, 34, 42], [18, 20, 26]);
+    fill($main, 186, 45, 187, 456, [60, 66, 76]);
     $p{BK_Main} = $main;
     my %caption = (mini => sub { my ($img, $c) = @_; fill($img, 10, 13, 20, 15, $c) },
                    help => sub { my ($img, $c) = @_; fill($img, 10, 6, 20, 8, $c); fill($img, 10, 10, 20, 12, $c); fill($img, 10, 14, 20, 16, $c) });
@@ -78,20 +78,33 @@ sub panel_pictures {
     fill($logo, 16, 9, 170, 11, [90, 96, 106]);
     $p{LOGO} = $logo;
     for my $bk (['BK_BufferSet', [34, 38, 46]], ['BK_Info', [32, 36, 44]], ['BK_NoDevice', [28, 31, 38]], ['BK_StereoMix', [34, 38, 46]]) {
-        my $img = image(480, 380, $bk->[1]);
-        vgradient($img, 0, 0, 480, 380, $bk->[1], [22, 24, 30]);
-        frame($img, 0, 0, 480, 380, [60, 66, 76]);
+        my $img = image(480, 400, $bk->[1]);
+        vgradient($img, 0, 0, 480, 400, $bk->[1], [22, 24, 30]);
+        frame($img, 0, 0, 480, 400, [60, 66, 76]);
         $p{$bk->[0]} = $img;
     }
     line($p{BK_BufferSet}, 20, 42, 460, 42, 1, [60, 66, 76]);
     line($p{BK_BufferSet}, 20, 202, 460, 202, 1, [60, 66, 76]);
     line($p{BK_Info}, 20, 44, 460, 44, 1, [60, 66, 76]);
     line($p{BK_Info}, 20, 290, 460, 290, 1, [60, 66, 76]);
+    # Apply carries a tick, Restore a ring with an arrow head (back to the defaults).
+    my %glyph = (Apply => sub { my ($img, $c) = @_; line($img, 40, 14, 47, 20, 2, $c); line($img, 47, 20, 60, 8, 2, $c) },
+                 Restore => sub {
+                     my ($img, $c, $bg) = @_;
+                     disc($img, 50, 14, 8, $c);
+                     disc($img, 50, 14, 6, $bg);
+                     fill($img, 50, 4, 60, 13, $bg);
+                     fill($img, 55, 3, 60, 9, $c);
+                 });
     for my $button (['Apply', [40, 120, 170]], ['Restore', [70, 74, 84]]) {
         my ($name, $top) = @$button;
-        $p{"${name}_N"} = push_button(w => 100, h => 28, top => $top, bottom => [48, 52, 60], border => [90, 96, 106]);
-        $p{"${name}_H"} = push_button(w => 100, h => 28, top => $top, bottom => [24, 84, 128], border => $blue);
-        $p{"${name}_D"} = push_button(w => 100, h => 28, top => [20, 70, 104], bottom => $top, border => $blue);
+        my %faces = (N => [$top, [48, 52, 60], [90, 96, 106]], H => [$top, [24, 84, 128], $blue], D => [[20, 70, 104], $top, $blue]);
+        for my $state (sort keys %faces) {
+            my ($t, $b, $edge) = @{$faces{$state}};
+            my $img = push_button(w => 100, h => 28, top => $t, bottom => $b, border => $edge);
+            $glyph{$name}->($img, [255, 255, 255], [int(($t->[0] + $b->[0]) / 2), int(($t->[1] + $b->[1]) / 2), int(($t->[2] + $b->[2]) / 2)]);
+            $p{"${name}_$state"} = $img;
+        }
     }
     return %p;
 }
