@@ -100,6 +100,21 @@ TEST_F(PanelCardStateTest, NoticesThatDoNotConcernTheOpenCardChangeNothing)
     }
 }
 
+TEST_F(PanelCardStateTest, EachDriverNotificationIsReadAndTheWatchEndsWithThePanel)
+{
+    ASSERT_GE(m_Sim.AddCard(), 0);
+    ASSERT_NE(nullptr, StartPanel());
+    const uint8_t data[4] = {1, 2, 3, 4};
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t taken = m_Sim.GetDriverStatus().nNotesTaken;
+        m_Sim.QueueDriverNotification(i, data, sizeof(data));
+        EXPECT_TRUE(uitest::WaitFor([&] { return m_Sim.GetDriverStatus().nNotesTaken == taken + 1; }));
+    }
+    StopPanel();
+    EXPECT_FALSE(m_Sim.GetDriverStatus().bNotifyEvent) << "the driver's event was taken back";
+}
+
 TEST_F(PanelCardStateTest, CtrlTabCyclesTheCardPagesOnlyAfterTheCardAnsweredOnHid)
 {
     struct Case
