@@ -38,6 +38,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     int GetCurPage() const { return m_nCurPage; }
+    // A fatal failure at start-up was told and the program is on its way out.
+    bool StartFailed() const { return m_bStartFailed; }
     BOOL IsHidOpen() const { return m_bHidOpen; }
 
     CSkinButton m_btnBufferSet;
@@ -111,4 +113,5 @@ private:
     HANDLE m_evtDriverNotify;
     HMODULE m_hSkinRes;
     HACCEL m_hAccel;
+    bool m_bStartFailed;
 };

@@ -131,7 +131,9 @@ BOOL CDriverPanelApp::InitInstance()
     if (m_strConfigIni.CompareNoCase(m_strUserConfigIni) != 0)
         CopyDefaultsToUser();
     m_pMainDlg->Create(CDriverPanelDlg::IDD, NULL);
-    m_pMainDlg->ShowWindow(WantsHidden(::GetCommandLineW()) ? SW_HIDE : SW_SHOWNORMAL);
+    // A panel that could not start stays hidden while its message loop ends.
+    if (!m_pMainDlg->StartFailed())
+        m_pMainDlg->ShowWindow(WantsHidden(::GetCommandLineW()) ? SW_HIDE : SW_SHOWNORMAL);
     return TRUE;
 }
 

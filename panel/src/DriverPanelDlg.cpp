@@ -64,7 +64,8 @@ END_MESSAGE_MAP()
 CDriverPanelDlg::CDriverPanelDlg()
     : CDialog(IDD, NULL), m_pBalloonTip(NULL), m_bGlobalHotKeyCaps(FALSE), m_hIcon(NULL), m_nCurPage(PAGE_NONE),
       m_nPrevPage(PAGE_NONE), m_bStopNotifyThread(FALSE), m_hNotifyThread(NULL), m_pOldBk(NULL), m_nTabPage(PAGE_BUFFER),
-      m_bHidOpen(FALSE), m_evtDriverNotify(::CreateEventW(NULL, FALSE, FALSE, NULL)), m_hSkinRes(NULL), m_hAccel(NULL)
+      m_bHidOpen(FALSE), m_evtDriverNotify(::CreateEventW(NULL, FALSE, FALSE, NULL)), m_hSkinRes(NULL), m_hAccel(NULL),
+      m_bStartFailed(false)
 {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : NULL;
 }
@@ -94,6 +95,7 @@ BOOL CDriverPanelDlg::OnInitDialog()
 
 void CDriverPanelDlg::QuitAtStart()
 {
+    m_bStartFailed = true;
     ShowWindow(SW_HIDE);
     ::PostQuitMessage(0);
 }

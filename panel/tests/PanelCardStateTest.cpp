@@ -295,3 +295,27 @@ TEST_F(PanelCardStateTest, RefusalsOfTheDriverAreToldInPlainBoxesAndThePanelGoes
         m_Sim.SetDriverFailures(0);
     }
 }
+
+TEST_F(PanelCardStateTest, ADriverInterfaceThatCannotStartIsToldAndThePanelStaysHiddenOnItsWayOut)
+{
+    ASSERT_GE(m_Sim.AddCard(), 0);
+    m_Sim.SetDriverFailures(SimDriverTable::kFailInit);
+    std::wstring text;
+    uitest::ModalScript script;
+    script.When("the skinned box is up", [] { return uitest::FindTopLevel(L"#32770", L"提示") != NULL; }, [&] {
+        HWND hBox = uitest::FindTopLevel(L"#32770", L"提示");
+        text = TextOf(::FindWindowExW(hBox, NULL, L"Static", NULL));
+        uitest::PostButtonClick(hBox, IDOK);
+    });
+    script.Start(20000);
+    CDriverPanelDlg* pDlg = StartPanel();
+    script.Stop();
+    EXPECT_EQ(L"初始化驱动API失败！", text);
+    ASSERT_NE(nullptr, pDlg);
+    EXPECT_TRUE(pDlg->StartFailed());
+    EXPECT_FALSE(::IsWindowVisible(pDlg->GetSafeHwnd()));
+    MSG quit;
+    // Taken out of the queue, so the test's own waits go on.
+    EXPECT_TRUE(::PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the message loop is told to end";
+    m_Sim.SetDriverFailures(0);
+}
