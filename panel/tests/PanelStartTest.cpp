@@ -51,28 +51,8 @@ public:
     // A top-level window of this process with the class (null: any) and title (null: any).
     HWND Window(const wchar_t* pszClass, const wchar_t* pszTitle) const
     {
-        struct Search
-        {
-            DWORD pid;
-            const wchar_t* cls;
-            const wchar_t* title;
-            HWND found;
-        } search = {m_pi.dwProcessId, pszClass, pszTitle, NULL};
-        ::EnumWindows(
-            [](HWND hWnd, LPARAM lParam) -> BOOL {
-                Search& s = *reinterpret_cast<Search*>(lParam);
-                DWORD pid = 0;
-                ::GetWindowThreadProcessId(hWnd, &pid);
-                wchar_t cls[64] = {}, title[64] = {};
-                ::GetClassNameW(hWnd, cls, 64);
-                ::GetWindowTextW(hWnd, title, 64);
-                if (pid == s.pid && (!s.cls || !lstrcmpW(cls, s.cls)) && (!s.title || !lstrcmpW(title, s.title))) {
-                    s.found = hWnd;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        SSearch search = {m_pi.dwProcessId, pszClass, pszTitle, NULL};
+        ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
     HWND WaitWindow(const wchar_t* pszClass, const wchar_t* pszTitle) const
@@ -83,6 +63,28 @@ public:
     }
 
 private:
+    struct SSearch
+    {
+        DWORD pid;
+        const wchar_t* cls;
+        const wchar_t* title;
+        HWND found;
+    };
+    static BOOL CALLBACK MatchWindow(HWND hWnd, LPARAM lParam)
+    {
+        SSearch& s = *reinterpret_cast<SSearch*>(lParam);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hWnd, &pid);
+        wchar_t cls[64] = {}, title[64] = {};
+        ::GetClassNameW(hWnd, cls, 64);
+        ::GetWindowTextW(hWnd, title, 64);
+        if (pid == s.pid && (!s.cls || !lstrcmpW(cls, s.cls)) && (!s.title || !lstrcmpW(title, s.title))) {
+            s.found = hWnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
     PROCESS_INFORMATION m_pi = {};
     bool m_bStarted = false;
 };
