@@ -1,12 +1,16 @@
 #!/usr/bin/perl
-# Draws the control panel's skin "skin2.ski": the pictures its control kit asks for by name,
-# at the sizes the panel's dialogs place them (16-pixel check boxes and radio buttons, 32 x 20
-# caption close buttons, 70 x 25 answer buttons, a 300 x 10 progress bar), and "Skin2.rc".
+# Draws the control panel's skin "skin2.ski": the pictures its control kit and its main dialog ask
+# for by name, at the sizes the panel's dialogs place them (16-pixel check boxes and radio
+# buttons, 32 x 20 caption close buttons, 70 x 25 answer buttons, a 300 x 10 progress bar, a
+# 672 x 456 main window whose pages sit at (187, 51) and are 480 x 400, 184 x 80 page buttons,
+# 100 x 28 page command buttons, a 170 x 20 logo), and "Skin2.rc".
 use strict;
 use warnings;
 use FindBin;
 use lib $FindBin::Bin;
 use KitArt qw(check_box radio_button close_button push_button menu_pieces track dialog_background);
+
+use SkinArt qw(image fill frame vgradient line disc);
 
 my $out = shift or die "usage: make-skin2-art.pl <folder>\n";
 
@@ -35,6 +39,74 @@ my %pictures = (
     SLIDER_1 => track(w => 300, h => 10, groove => 10, edge => [70, 74, 84], fill => [40, 43, 50]),
     SLIDER_2 => track(w => 300, h => 10, groove => 10, edge => [20, 150, 200], fill => $blue),
     menu_pieces(),
+    panel_pictures(),
 );
+
+# The main dialog: its background (a caption band and a left strip for the page buttons), the
+# caption buttons, the three page buttons and the logo; the pages' backgrounds and buttons.
+sub panel_pictures {
+    my %p;
+    my $main = dialog_background(w => 672, h => 456, band => 44, caption_top => [44, 48, 58], caption_bottom => [30, 33, 40],
+                                 top => [36, 40, 48], bottom => [22, 24, 30], line => $blue);
+    vgradient($main, 0, 45, 186, 456, [30, 34, 42], [18, 20, 26]);
+    fill($main, 186, 45, 187, 456, [60, 66, 76]);
+    $p{BK_Main} = $main;
+    my %caption = (mini => sub { my ($img, $c) = @_; fill($img, 10, 13, 20, 15, $c) },
+                   help => sub { my ($img, $c) = @_; fill($img, 10, 6, 20, 8, $c); fill($img, 10, 10, 20, 12, $c); fill($img, 10, 14, 20, 16, $c) });
+    for my $kind (sort keys %caption) {
+        for my $state (['normal', [35, 35, 42], [170, 175, 185]], ['hot', [60, 66, 80], [255, 255, 255]], ['down', [24, 84, 128], [255, 255, 255]]) {
+            my $img = image(30, 20, $state->[1]);
+            $caption{$kind}->($img, $state->[2]);
+            $p{"${kind}_$state->[0]"} = $img;
+        }
+    }
+    my %marks = (BufferSet => 0, MixCtrl => 1, DevInfo => 2);
+    for my $page (sort keys %marks) {
+        for my $state (['N', [34, 38, 46], [110, 115, 125]], ['H', [44, 60, 76], $blue], ['D', [20, 70, 104], [255, 255, 255]]) {
+            my $img = image(184, 80, $state->[1]);
+            frame($img, 0, 0, 184, 80, [60, 66, 76]);
+            # A glyph per page: bars, a grid, a circle.
+            my $c = $state->[2];
+            if ($marks{$page} == 0) { fill($img, 78 + 8 * $_, 50 - 6 * $_, 84 + 8 * $_, 56, $c) for 0 .. 3 }
+            elsif ($marks{$page} == 1) { fill($img, 76 + 10 * ($_ % 4), 24 + 10 * int($_ / 4), 82 + 10 * ($_ % 4), 30 + 10 * int($_ / 4), $c) for 0 .. 15 }
+            else { disc($img, 92, 40, 14, $c); disc($img, 92, 40, 10, $state->[1]); fill($img, 91, 34, 94, 47, $c) }
+            $p{"${page}_$state->[0]"} = $img;
+        }
+    }
+    my $logo = image(170, 20, [0, 0, 0, 0]);
+    fill($logo, 0, 4, 12, 16, $blue);
+    fill($logo, 16, 9, 170, 11, [90, 96, 106]);
+    $p{LOGO} = $logo;
+    for my $bk (['BK_BufferSet', [34, 38, 46]], ['BK_Info', [32, 36, 44]], ['BK_NoDevice', [28, 31, 38]], ['BK_StereoMix', [34, 38, 46]]) {
+        my $img = image(480, 400, $bk->[1]);
+        vgradient($img, 0, 0, 480, 400, $bk->[1], [22, 24, 30]);
+        frame($img, 0, 0, 480, 400, [60, 66, 76]);
+        $p{$bk->[0]} = $img;
+    }
+    line($p{BK_BufferSet}, 20, 42, 460, 42, 1, [60, 66, 76]);
+    line($p{BK_BufferSet}, 20, 202, 460, 202, 1, [60, 66, 76]);
+    line($p{BK_Info}, 20, 44, 460, 44, 1, [60, 66, 76]);
+    line($p{BK_Info}, 20, 290, 460, 290, 1, [60, 66, 76]);
+    # Apply carries a tick, Restore a ring with an arrow head (back to the defaults).
+    my %glyph = (Apply => sub { my ($img, $c) = @_; line($img, 40, 14, 47, 20, 2, $c); line($img, 47, 20, 60, 8, 2, $c) },
+                 Restore => sub {
+                     my ($img, $c, $bg) = @_;
+                     disc($img, 50, 14, 8, $c);
+                     disc($img, 50, 14, 6, $bg);
+                     fill($img, 50, 4, 60, 13, $bg);
+                     fill($img, 55, 3, 60, 9, $c);
+                 });
+    for my $button (['Apply', [40, 120, 170]], ['Restore', [70, 74, 84]]) {
+        my ($name, $top) = @$button;
+        my %faces = (N => [$top, [48, 52, 60], [90, 96, 106]], H => [$top, [24, 84, 128], $blue], D => [[20, 70, 104], $top, $blue]);
+        for my $state (sort keys %faces) {
+            my ($t, $b, $edge) = @{$faces{$state}};
+            my $img = push_button(w => 100, h => 28, top => $t, bottom => $b, border => $edge);
+            $glyph{$name}->($img, [255, 255, 255], [int(($t->[0] + $b->[0]) / 2), int(($t->[1] + $b->[1]) / 2), int(($t->[2] + $b->[2]) / 2)]);
+            $p{"${name}_$state"} = $img;
+        }
+    }
+    return %p;
+}
 
 KitArt::write_kit_skin($out, 'Skin2.rc', %pictures);

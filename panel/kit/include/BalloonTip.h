@@ -4,15 +4,18 @@
 // the tip and runs its own full time.
 //
 // Ownership: the main dialog owns the record and creates the tip once (CreateBalloonTip); the
-// tooltip window is a child of the dialog's and goes with it. The text is referenced, not copied:
-// callers pass texts that outlive the tip. UI thread only; the timer runs on the tip's thread.
+// tooltip window is a child of the dialog's and goes with it. The record keeps its own copy of the
+// text shown, so a caller may pass a text that goes before the tip does. UI thread only; the timer
+// runs on the tip's thread.
 #include <windows.h>
 #include <commctrl.h>
 
 struct SBalloonTip
 {
+    enum { TEXT_CHARS = 256 };
     TOOLINFOW ti;
     HWND hTip;
+    wchar_t szText[TEXT_CHARS];  // what ti.lpszText points at once a text was shown
 };
 
 enum { BALLOON_TIP_TIMER = 10231 };

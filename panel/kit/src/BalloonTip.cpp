@@ -26,7 +26,8 @@ void ShowBalloonTip(LPCWSTR pszText, int y, SBalloonTip* pTip, int x, UINT nDura
     if (!pTip || !pTip->hTip)
         return;
     if (pszText) {
-        pTip->ti.lpszText = const_cast<LPWSTR>(pszText);
+        lstrcpynW(pTip->szText, pszText, SBalloonTip::TEXT_CHARS);
+        pTip->ti.lpszText = pTip->szText;
         ::SendMessageW(pTip->hTip, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&pTip->ti));
     }
     if (x == -1 || y == -1) {

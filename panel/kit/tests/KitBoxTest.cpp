@@ -313,9 +313,16 @@ TEST_F(BalloonTipTest, ANewNoticeReplacesTheShownOneAndRunsItsOwnTime)
     EXPECT_TRUE(Shown()) << "the first notice's time ended the second";
     EXPECT_TRUE(uitest::SaveScreenshot(m_tip.hTip, L"Strovane-balloon-tip"));
 
+    // A caller's text may go before the tip: the record keeps its own copy.
+    wchar_t passing[] = L"第三条";
+    ShowBalloonTip(passing, 220, &m_tip, 240, 60000);
+    wmemset(passing, L'x', 3);
+    EXPECT_STREQ(L"第三条", m_tip.ti.lpszText);
+    EXPECT_EQ(CString(L"第三条"), TipText());
+
     // Without a text the tip keeps the last one; a short time hides it by itself.
     ShowBalloonTip(NULL, 240, &m_tip, 260, 300);
-    EXPECT_EQ(CString(L"第二条"), TipText());
+    EXPECT_EQ(CString(L"第三条"), TipText());
     EXPECT_TRUE(uitest::WaitFor([&] { return !Shown(); }));
 }
 #endif

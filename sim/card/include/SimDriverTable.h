@@ -28,7 +28,8 @@ inline constexpr int kMaxNotes = 16;
 inline constexpr int kNoteBytes = 64;
 
 // Test switches: the matching driver call fails.
-enum : uint32_t { kFailInit = 1, kFailEnumerate = 2, kFailOpen = 4, kFailSetUsbBuffer = 8, kFailSetAsioBuffer = 16 };
+enum : uint32_t { kFailInit = 1, kFailEnumerate = 2, kFailOpen = 4, kFailSetUsbBuffer = 8, kFailSetAsioBuffer = 16,
+                  kFailRegisterPnp = 32, kFailSetNotifyEvent = 64 };
 
 // Codes of the driver calls in the log: the operation's slot in the driver object.
 enum : uint8_t { kOpInit = 2, kOpRelease = 3, kOpRegisterPnp = 4, kOpUnregisterPnp = 5, kOpEnumerate = 6, kOpCount = 7,

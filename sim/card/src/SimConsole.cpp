@@ -83,6 +83,13 @@ std::string CSimConsole::Execute(const std::string& line, bool* quit)
                 << Narrow(m_pSim->GetPath(i));
         return out.str();
     }
+    if (verb == "buffers") {
+        // The driver's buffer sizes of one of its devices, as a freshly installed driver has them.
+        if (nums.size() < 3 || nums[0] < 0 || nums[1] < 0 || nums[2] < 0)
+            return "error buffers <device> <usb ms> <asio samples>";
+        m_pSim->SetDriverBuffers(static_cast<int>(nums[0]), static_cast<uint32_t>(nums[1]), static_cast<uint32_t>(nums[2]));
+        return "ok";
+    }
     if (!hasCard)
         return "error unknown command or card";
     if (verb == "unplug" || verb == "replug") {

@@ -9,6 +9,7 @@
 //   clear <n>                                   -> "ok" (all fault rules removed)
 //   report <n> <byte0> <byte1> ...              -> "ok" (unasked report; check byte filled in)
 //   stats <n>                                   -> "requests <r> bad <b> answers <a> connections <c>"
+//   buffers <device> <usb ms> <asio samples>    -> "ok" (the simulated driver's buffer sizes)
 //   quit                                        -> "bye"
 // Numbers may be decimal or 0x hexadecimal. A bad line answers "error <reason>".
 #include <string>

@@ -213,9 +213,13 @@ TEST(SimCard, ConsoleCommands)
         {"unplug 3", "error unknown command or card"},
         {"unplug 0", "ok"},
         {"frobnicate 0", "error unknown command"},
+        {"buffers 0 4", "error buffers <device> <usb ms> <asio samples>"},
+        {"buffers 0 4 0", "ok"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.reply, console.Execute(c.line, &quit)) << c.line;
+    EXPECT_EQ(4u, sim.GetDriverStatus().UsbBufferMs.at(0));
+    EXPECT_EQ(0u, sim.GetDriverStatus().AsioBuffer.at(0));
     EXPECT_EQ(0u, console.Execute("list", &quit).rfind("card 0 unplugged ", 0));
     EXPECT_FALSE(quit);
     EXPECT_EQ("bye", console.Execute("quit", &quit));

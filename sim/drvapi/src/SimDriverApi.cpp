@@ -73,7 +73,7 @@ int CSimDriverApi::RegisterPnpMessage(int, int, HWND hWnd, UINT message)
     if (!table)
         return 0;
     Log(table, SimDriverTable::kOpRegisterPnp);
-    if (!m_bInit || !IsWindow(hWnd))
+    if (!m_bInit || !IsWindow(hWnd) || Fails(table, SimDriverTable::kFailRegisterPnp))
         return 0;
     table->hPnpWnd = HandleToULong(hWnd);
     table->nPnpMessage = message;
@@ -225,6 +225,8 @@ int CSimDriverApi::SetNotifyEvent(int mask, HANDLE hEvent)
     if (!table)
         return 0;
     Log(table, SimDriverTable::kOpSetNotifyEvent);
+    if (hEvent && Fails(table, SimDriverTable::kFailSetNotifyEvent))
+        return 0;
     table->nNotifyMask = mask;
     table->nEventPid = hEvent ? GetCurrentProcessId() : 0;
     table->hEvent = HandleToULong(hEvent);

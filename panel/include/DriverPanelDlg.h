@@ -1,0 +1,117 @@
+#pragma once
+// The control panel's one top-level window: a borderless skinned dialog with caption buttons, the
+// page buttons on its left and one of four pages on its right (buffer sizes, mixer routing,
+// device information, or the notice that no card is connected). It starts the driver interface,
+// follows the card's arrival and removal, keeps the pages in step with the card and settles the
+// card's rack mode with a running rack or the stored mode. Closing it only hides it.
+//
+// Ownership: the dialog owns its pages, the driver wrapper, the skin library, the balloon tip and
+// the notification thread. Threads: everything runs on the UI thread except the notification
+// thread, which waits on the driver's event and posts WM_DRIVER_NOTIFY; the dialog joins it before
+// its window goes.
+#include "QxMfc.h"
+
+#include "BalloonTip.h"
+#include "BufferSetDlg.h"
+#include "DeviceInfoDlg.h"
+#include "DriverAPIWrap.h"
+#include "ImageEx.h"
+#include "MixerCtlDlg.h"
+#include "NoDeviceDlg.h"
+#include "PanelIds.h"
+#include "SkinButton.h"
+
+class CDriverPanelDlg : public CDialog
+{
+public:
+    enum { IDD = IDD_DRIVERPANEL_DIALOG };
+    enum { PAGE_NODEVICE = 0, PAGE_BUFFER = 2, PAGE_MIXER = 3, PAGE_DEVINFO = 4, PAGE_NONE = 255 };
+
+    CDriverPanelDlg();
+    ~CDriverPanelDlg() override;
+
+    void ShowPage(int nPage);
+    void NextPage();
+    // Reads the rack mode from a running rack, or puts the card into the stored one; FALSE when
+    // neither could be settled.
+    BOOL SyncRackMode();
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    int GetCurPage() const { return m_nCurPage; }
+    // A fatal failure at start-up was told and the program is on its way out.
+    bool StartFailed() const { return m_bStartFailed; }
+    BOOL IsHidOpen() const { return m_bHidOpen; }
+
+    CSkinButton m_btnBufferSet;
+    CSkinButton m_btnMixCtrl;
+    CSkinButton m_btnDevInfo;
+    CBufferSetDlg m_dlgBufferSet;
+    CMixerCtlDlg m_dlgMixerCtl;
+    CDeviceInfoDlg m_dlgDeviceInfo;
+    CNoDeviceDlg m_dlgNoDevice;
+    CDriverAPIWrap m_DriverApi;
+    CImageEx m_imgLogo;
+    SBalloonTip* m_pBalloonTip;
+    BOOL m_bGlobalHotKeyCaps;
+
+protected:
+    BOOL OnInitDialog() override;
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnClose();
+    afx_msg void OnDestroy();
+    afx_msg void OnPageButton(UINT nID);
+    afx_msg LRESULT OnDriverPnp(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDriverNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRackModeChanged(WPARAM wParam, LPARAM lParam);
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void InitPanel();
+    // Ends the program after a fatal start-up failure.
+    void QuitAtStart();
+    BOOL LoadSkin();
+    void CreateCaptionButtons(int nWidth);
+    void CreatePageButtons();
+    void CreatePages();
+    void StartNotifyThread();
+    void StopNotifyThread();
+    static DWORD WINAPI DriverNotifyThread(LPVOID pParam);
+    bool OpenFirstCard();
+    void RegisterNotifyEvent(int nMask);
+    void ProbeHid(bool bRetry);
+    void LayoutPageButtons(bool bShow);
+    void SelectPage(int nPage);
+    void OnCardFound(bool bArrival);
+    void OnCardAbsent();
+    void OnCardRemoved();
+    static void PlainBox(HWND hWnd, LPCTSTR pszText);
+    CDialog* PageAt(int nPage);
+    void RefreshPage(int nPage);
+    void ApplyMixMode(int nMode);
+
+    HICON m_hIcon;
+    int m_nCurPage;
+    int m_nPrevPage;
+    volatile LONG m_bStopNotifyThread;
+    HANDLE m_hNotifyThread;
+    CSkinButton m_btnClose;
+    CSkinButton m_btnMin;
+    CSkinButton m_btnMenu;
+    CImageEx m_imgBack;
+    CDC m_bkDC;
+    CBitmap m_bkBitmap;
+    CBitmap* m_pOldBk;
+    CFont m_fontMenu;
+    CToolTipCtrl m_ToolTip;
+    int m_nTabPage;
+    BOOL m_bHidOpen;
+    HANDLE m_evtDriverNotify;
+    HMODULE m_hSkinRes;
+    HACCEL m_hAccel;
+    bool m_bStartFailed;
+};

@@ -1,0 +1,280 @@
+#include "DriverPanelApp.h"
+
+#include <commctrl.h>
+#include <gdiplus.h>
+#include <shlobj.h>
+
+#include "DriverPanelDlg.h"
+#include "FirmwareUpgradeManager.h"
+#include "MixerCfgStore.h"
+
+namespace {
+
+const wchar_t kConfigName[] = L"\\Config.ini";
+// The hot-key sections travel with the mixer's from the program folder's defaults.
+const wchar_t* const kHotKeySections[] = {L"Shortcut", L"GlobalHotKey"};
+const DWORD kUpgradeWaitMs[] = {3000, 2000};
+
+bool FolderExists(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileExists(const CString& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+CString ProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(NULL, path, MAX_PATH);
+    CString folder(path);
+    return folder.Left(folder.ReverseFind(L'\\'));
+}
+
+CString LocalAppData()
+{
+    wchar_t path[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(NULL, CSIDL_LOCAL_APPDATA, NULL, SHGFP_TYPE_CURRENT, path)))
+        return CString();
+    return path;
+}
+
+// Copies one section whole, keys and values as they are.
+void CopySection(LPCTSTR pszSection, const CString& from, const CString& to)
+{
+    std::vector<wchar_t> buffer(32768);
+    const DWORD n = ::GetPrivateProfileSectionW(pszSection, buffer.data(), static_cast<DWORD>(buffer.size()), from);
+    if (n > 0)
+        ::WritePrivateProfileSectionW(pszSection, buffer.data(), to);
+}
+
+}  // namespace
+
+CDriverPanelApp* PanelApp() { return static_cast<CDriverPanelApp*>(AfxGetApp()); }
+
+CDriverPanelApp::CDriverPanelApp()
+    : m_hInstanceMutex(NULL), m_pHidList(NULL), m_pMainDlg(NULL), m_pMixerCfgStore(NULL), m_pDriverApi(NULL),
+      m_bWinXP(FALSE), m_bYaHeiInstalled(FALSE), m_nGdiplusToken(0)
+{
+    FindConfigPaths();
+}
+
+void CDriverPanelApp::FindConfigPaths()
+{
+    m_strAppDir = ProgramFolder();
+    const SConfigPaths paths = ResolveConfigPaths(m_strAppDir, LocalAppData());
+    m_strDataDir = paths.strDataDir;
+    m_strUserConfigIni = paths.strUserConfigIni;
+    m_strConfigIni = paths.strConfigIni;
+}
+
+CDriverPanelApp::~CDriverPanelApp() { ReleaseInstanceMutex(); }
+
+CDriverPanelApp::SConfigPaths CDriverPanelApp::ResolveConfigPaths(const CString& strAppDir, const CString& strLocalAppData)
+{
+    SConfigPaths paths;
+    if (!strLocalAppData.IsEmpty()) {
+        CString vendor;
+        vendor.Format(L"%s\\%s", static_cast<LPCTSTR>(strLocalAppData), kVendorFolder);
+        if (!FolderExists(vendor))
+            ::CreateDirectoryW(vendor, NULL);
+        const CString panel = vendor + L"\\Strovane";
+        if (!FolderExists(panel))
+            ::CreateDirectoryW(panel, NULL);
+        if (FolderExists(panel)) {
+            paths.strDataDir = panel;
+            paths.strUserConfigIni = panel + kConfigName;
+        }
+    }
+    if (!paths.strUserConfigIni.IsEmpty() && FileExists(paths.strUserConfigIni)) {
+        paths.strConfigIni = paths.strUserConfigIni;
+    } else {
+        paths.strConfigIni = strAppDir + kConfigName;
+        if (paths.strUserConfigIni.IsEmpty())
+            paths.strUserConfigIni = paths.strConfigIni;
+    }
+    return paths;
+}
+
+bool CDriverPanelApp::WantsHidden(LPCTSTR pszCommandLine) { return pszCommandLine && wcsstr(pszCommandLine, L"-hide"); }
+
+BOOL CDriverPanelApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), 0xFF};
+    ::InitCommonControlsEx(&icc);
+    CWinApp::InitInstance();
+    if (BringRunningPanelForward())
+        return FALSE;
+    m_hInstanceMutex = ::CreateMutexW(NULL, TRUE, kInstanceMutex);
+    m_pHidList = new (std::nothrow) SHidDeviceList;
+    if (!m_pHidList)
+        return FALSE;
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&m_nGdiplusToken, &input, NULL);
+    RegisterPanelClass();
+    AfxEnableControlContainer();
+    CheckWindowsVersion();
+    if (m_bWinXP)
+        FindYaHeiFont();
+    CreateSharedFonts();
+    m_pMainDlg = new (std::nothrow) CDriverPanelDlg;
+    if (!m_pMainDlg)
+        return FALSE;
+    m_pMainWnd = m_pMainDlg;
+    m_pDriverApi = &m_pMainDlg->m_DriverApi;
+    if (!CreateMixerStore())
+        return FALSE;
+    if (m_strConfigIni.CompareNoCase(m_strUserConfigIni) != 0)
+        CopyDefaultsToUser();
+    m_pMainDlg->Create(CDriverPanelDlg::IDD, NULL);
+    // A panel that could not start stays hidden while its message loop ends.
+    if (!m_pMainDlg->StartFailed())
+        m_pMainDlg->ShowWindow(WantsHidden(::GetCommandLineW()) ? SW_HIDE : SW_SHOWNORMAL);
+    return TRUE;
+}
+
+bool CDriverPanelApp::BringRunningPanelForward()
+{
+    HANDLE hRunning = ::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kInstanceMutex);
+    if (!hRunning)
+        return false;
+    ::CloseHandle(hRunning);
+    if (HWND hPanel = ::FindWindowW(kWindowClass, NULL)) {
+        ::ShowWindow(hPanel, SW_SHOWNORMAL);
+        ::SetForegroundWindow(hPanel);
+    }
+    return true;
+}
+
+bool CDriverPanelApp::RegisterPanelClass()
+{
+    // The main dialog's template names this class: a dialog class others find the panel by.
+    WNDCLASSW wc = {};
+    if (::GetClassInfoW(NULL, L"#32770", &wc) == FALSE)
+        return false;
+    wc.lpszClassName = kWindowClass;
+    wc.hInstance = AfxGetInstanceHandle();
+    return ::RegisterClassW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+void CDriverPanelApp::CheckWindowsVersion()
+{
+    OSVERSIONINFOW info = {sizeof(info)};
+    if (::GetVersionExW(&info))
+        m_bWinXP = info.dwMajorVersion == 5 && info.dwMinorVersion == 1;
+}
+
+int CALLBACK CDriverPanelApp::FontEnumProc(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam)
+{
+    reinterpret_cast<CDriverPanelApp*>(lParam)->m_bYaHeiInstalled = TRUE;
+    return 0;
+}
+
+void CDriverPanelApp::FindYaHeiFont()
+{
+    LOGFONTW font = {};
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(font.lfFaceName, L"微软雅黑", LF_FACESIZE);
+    HWND hDesktop = ::GetDesktopWindow();
+    HDC hDC = ::GetDC(hDesktop);
+    ::EnumFontFamiliesExW(hDC, &font, reinterpret_cast<FONTENUMPROCW>(FontEnumProc), reinterpret_cast<LPARAM>(this), 0);
+    ::ReleaseDC(hDesktop, hDC);
+}
+
+void CDriverPanelApp::CreateSharedFonts()
+{
+    const bool bArial = UsesArial();
+    const wchar_t* pszFace = bArial ? L"Arial" : L"微软雅黑";
+    m_fontLarge.CreateFont(bArial ? 16 : 20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, pszFace);
+    m_fontSmall.CreateFont(bArial ? 14 : 18, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, pszFace);
+}
+
+bool CDriverPanelApp::CreateMixerStore()
+{
+    m_pMixerCfgStore = new (std::nothrow) CMixerCfgStore(m_pDriverApi);
+    if (!m_pMixerCfgStore)
+        return false;
+    m_pMixerCfgStore->Load(m_strConfigIni);
+    return true;
+}
+
+void CDriverPanelApp::CopyDefaultsToUser()
+{
+    const CString defaults = m_strConfigIni;
+    m_strConfigIni = m_strUserConfigIni;
+    m_pMixerCfgStore->Load(defaults);
+    m_pMixerCfgStore->Save();
+    for (LPCTSTR pszSection : kHotKeySections)
+        CopySection(pszSection, defaults, m_strUserConfigIni);
+}
+
+BOOL CDriverPanelApp::SendCardMode(int mode)
+{
+    if (!m_pHidList)
+        return FALSE;
+    SHidDeviceList& list = *m_pHidList;
+    CHidListLock lock(list);
+    if (RefreshHidList(list) < 1)
+        return FALSE;
+    OpenHidDevice(0, list);
+    BOOL bResult = FALSE;
+    if (list.pProtocol)
+        bResult = list.pProtocol->DoAction(0, static_cast<uintptr_t>(mode), 0);
+    CloseHidDevice(list);
+    return bResult;
+}
+
+void CDriverPanelApp::ReleaseInstanceMutex()
+{
+    if (!m_hInstanceMutex)
+        return;
+    ::ReleaseMutex(m_hInstanceMutex);
+    ::CloseHandle(m_hInstanceMutex);
+    m_hInstanceMutex = NULL;
+}
+
+void CDriverPanelApp::WaitForUpgrades()
+{
+    for (INT_PTR i = 0; i < m_arrUpgradeManagers.GetSize(); ++i) {
+        CFirmwareUpgradeManager* pManager = m_arrUpgradeManagers[i];
+        if (!pManager)
+            continue;
+        for (DWORD wait : kUpgradeWaitMs)
+            if (pManager->IsBusy())
+                ::Sleep(wait);
+        // A worker still writing after the wait keeps its manager: freeing it under the worker
+        // would crash the process that is about to end anyway.
+        if (!pManager->IsBusy())
+            delete pManager;
+        m_arrUpgradeManagers[i] = NULL;
+    }
+}
+
+int CDriverPanelApp::ExitInstance()
+{
+    m_fontLarge.DeleteObject();
+    m_fontSmall.DeleteObject();
+    WaitForUpgrades();
+    delete m_pMixerCfgStore;
+    m_pMixerCfgStore = NULL;
+    RegisterHidNotification(NULL);
+    delete m_pHidList;
+    m_pHidList = NULL;
+    if (m_pMainDlg && m_pMainDlg->GetSafeHwnd())
+        m_pMainDlg->DestroyWindow();
+    delete m_pMainDlg;
+    m_pMainDlg = NULL;
+    m_pMainWnd = NULL;
+    m_pDriverApi = NULL;
+    if (m_nGdiplusToken) {
+        Gdiplus::GdiplusShutdown(m_nGdiplusToken);
+        m_nGdiplusToken = 0;
+    }
+    return CWinApp::ExitInstance();
+}

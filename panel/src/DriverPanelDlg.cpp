@@ -1,0 +1,543 @@
+#include "DriverPanelDlg.h"
+
+#include "DriverPanelApp.h"
+#include "KitShared.h"
+#include "MixerCfgStore.h"
+#include "SkinAboutDlg.h"
+#include "UIMsgBoxDlg.h"
+
+namespace {
+
+const wchar_t kCaption[] = L"提示";
+const int kPageX = 187;
+const int kPageY = 51;
+const int kPageButtonY[3] = {111, 197, 283};
+// After an arrival the card's driver needs time before the card answers on HID.
+const DWORD kArrivalSettleMs = 3200;
+const DWORD kHidRetryMs = 500;
+const int kNotifyAtStart = -1;
+const int kNotifyAfterArrival = 4;
+
+struct SCaptionButton
+{
+    UINT nID;
+    int nFromRight;
+    LPCTSTR pszNormal, pszHot, pszDown;
+    LPCTSTR pszTip;
+};
+const SCaptionButton kCaptionButtons[] = {
+    {IDC_BTN_CLOSE, 35, L"close_normal", L"close_hot", L"close_down", L"关闭"},
+    {IDC_BTN_MIN, 66, L"mini_normal", L"mini_hot", L"mini_down", L"最小化"},
+    {IDC_BTN_MENU, 98, L"help_normal", L"help_hot", L"help_down", L"主菜单"},
+};
+
+struct SPageButton
+{
+    UINT nID;
+    int nPage;
+    LPCTSTR pszNormal, pszHot, pszChecked;
+};
+const SPageButton kPageButtons[] = {
+    {IDC_BTN_BUFFERSET, CDriverPanelDlg::PAGE_BUFFER, L"BufferSet_N", L"BufferSet_H", L"BufferSet_D"},
+    {IDC_BTN_MIXCTRL, CDriverPanelDlg::PAGE_MIXER, L"MixCtrl_N", L"MixCtrl_H", L"MixCtrl_D"},
+    {IDC_BTN_DEVINFO, CDriverPanelDlg::PAGE_DEVINFO, L"DevInfo_N", L"DevInfo_H", L"DevInfo_D"},
+};
+
+const wchar_t kRackModeKey[] = L"Software\\Mirvok QX47";
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDriverPanelDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_ERASEBKGND()
+    ON_WM_HELPINFO()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
+    ON_COMMAND_RANGE(IDC_BTN_BUFFERSET, IDC_BTN_DEVINFO, OnPageButton)
+    ON_MESSAGE(CDriverAPIWrap::WM_DRIVER_PNP, OnDriverPnp)
+    ON_MESSAGE(WM_DRIVER_NOTIFY, OnDriverNotify)
+    ON_MESSAGE(WM_RACK_MODE, OnRackModeChanged)
+END_MESSAGE_MAP()
+
+CDriverPanelDlg::CDriverPanelDlg()
+    : CDialog(IDD, NULL), m_pBalloonTip(NULL), m_bGlobalHotKeyCaps(FALSE), m_hIcon(NULL), m_nCurPage(PAGE_NONE),
+      m_nPrevPage(PAGE_NONE), m_bStopNotifyThread(FALSE), m_hNotifyThread(NULL), m_pOldBk(NULL), m_nTabPage(PAGE_BUFFER),
+      m_bHidOpen(FALSE), m_evtDriverNotify(::CreateEventW(NULL, FALSE, FALSE, NULL)), m_hSkinRes(NULL), m_hAccel(NULL),
+      m_bStartFailed(false)
+{
+    m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : NULL;
+}
+
+CDriverPanelDlg::~CDriverPanelDlg()
+{
+    StopNotifyThread();
+    m_DriverApi.Release();
+    delete m_pBalloonTip;
+    if (m_evtDriverNotify)
+        ::CloseHandle(m_evtDriverNotify);
+    if (m_hSkinRes) {
+        if (CKitShared::SkinModule() == m_hSkinRes)
+            CKitShared::Set(NULL, NULL);
+        ::FreeLibrary(m_hSkinRes);
+    }
+}
+
+BOOL CDriverPanelDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    InitPanel();
+    return FALSE;
+}
+
+void CDriverPanelDlg::QuitAtStart()
+{
+    m_bStartFailed = true;
+    ShowWindow(SW_HIDE);
+    ::PostQuitMessage(0);
+}
+
+void CDriverPanelDlg::PlainBox(HWND hWnd, LPCTSTR pszText) { ::MessageBoxW(hWnd, pszText, kCaption, MB_OK); }
+
+void CDriverPanelDlg::InitPanel()
+{
+    SetWindowText(L"Mirvok QX47控制面板");
+    ModifyStyle(0, WS_MINIMIZEBOX);
+    if (!LoadSkin()) {
+        MoveWindow(0, 0, 0, 0);
+        PlainBox(m_hWnd, L"图片资源缺失，软件无法运行，建议重装软件！");
+        QuitAtStart();
+        return;
+    }
+    m_pBalloonTip = new SBalloonTip;
+    CreateBalloonTip(m_hWnd, AfxGetInstanceHandle(), m_pBalloonTip);
+    CreatePages();
+    if (!m_DriverApi.Init()) {
+        ShowSkinMsgBox(L"初始化驱动API失败！", kCaption, m_hWnd, MB_OK);
+        QuitAtStart();
+        return;
+    }
+    if (!m_DriverApi.HasObject() || !m_DriverApi.RegisterPnpMessage(m_hWnd))
+        PlainBox(m_hWnd, L"注册pnp消息失败，将无法识别设备的插拔");
+    if (!m_DriverApi.EnumDevices())
+        PlainBox(m_hWnd, L"枚举设备失败");
+    StartNotifyThread();
+    if (m_DriverApi.HasDevice() && m_DriverApi.OpenDevice())
+        OnCardFound(false);
+    else
+        OnCardAbsent();
+    const bool bArial = PanelApp() && PanelApp()->UsesArial();
+    m_fontMenu.CreateFont(bArial ? 20 : 22, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, bArial ? L"Arial" : L"微软雅黑");
+}
+
+BOOL CDriverPanelDlg::LoadSkin()
+{
+    const CString strPath = (PanelApp() ? PanelApp()->m_strAppDir : CString()) + L"\\skin2.ski";
+    if (::GetFileAttributesW(strPath) == INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    m_hSkinRes = ::LoadLibraryW(strPath);
+    if (!m_hSkinRes) {
+        MoveWindow(0, 0, 0, 0);
+        return FALSE;
+    }
+    CKitShared::Set(m_hSkinRes, PanelApp() ? &PanelApp()->m_fontLarge : NULL);
+    m_imgBack.LoadFromResource(m_hSkinRes, L"BK_Main");
+    if (!m_imgBack.IsNull())
+        SetWindowPos(NULL, 0, 0, m_imgBack.GetWidth(), m_imgBack.GetHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_imgLogo.LoadFromResource(m_hSkinRes, L"LOGO");
+    CRect rc;
+    GetClientRect(&rc);
+    CClientDC dc(this);
+    m_bkDC.CreateCompatibleDC(&dc);
+    m_bkBitmap.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
+    m_pOldBk = m_bkDC.SelectObject(&m_bkBitmap);
+    m_imgBack.DrawStretch(0, 0, rc.Width(), rc.Height(), &m_bkDC);
+    CreateCaptionButtons(rc.Width());
+    CreatePageButtons();
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    CRgn region;
+    region.CreateRoundRectRgn(0, 0, rcWindow.Width(), rcWindow.Height(), 3, 3);
+    SetWindowRgn(static_cast<HRGN>(region.Detach()), TRUE);
+    return TRUE;
+}
+
+void CDriverPanelDlg::CreateCaptionButtons(int nWidth)
+{
+    CSkinButton* buttons[] = {&m_btnClose, &m_btnMin, &m_btnMenu};
+    m_ToolTip.Create(this);
+    for (int i = 0; i < 3; ++i) {
+        const SCaptionButton& spec = kCaptionButtons[i];
+        CSkinButton& button = *buttons[i];
+        const int x = nWidth - spec.nFromRight;
+        button.Create(L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(x, 2, x, 2), this, spec.nID);
+        button.SetImages(m_hSkinRes, spec.pszNormal, spec.pszHot, spec.pszDown, NULL);
+        button.m_pParentBkDC = &m_bkDC;
+        button.m_bUseParentBk = TRUE;
+        m_ToolTip.AddTool(&button, spec.pszTip);
+    }
+    m_ToolTip.Activate(TRUE);
+    m_ToolTip.SetDelayTime(TTDT_INITIAL, 10);
+    m_ToolTip.SetDelayTime(TTDT_AUTOPOP, 1000);
+}
+
+void CDriverPanelDlg::CreatePageButtons()
+{
+    CSkinButton* buttons[] = {&m_btnBufferSet, &m_btnMixCtrl, &m_btnDevInfo};
+    for (int i = 0; i < 3; ++i) {
+        const SPageButton& spec = kPageButtons[i];
+        CSkinButton& button = *buttons[i];
+        const DWORD dwGroup = i == 0 ? WS_GROUP : 0;
+        button.Create(L"", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | dwGroup, CRect(1, kPageButtonY[i], 1, kPageButtonY[i]),
+                      this, spec.nID);
+        button.SetImagesEx(m_hSkinRes, spec.pszNormal, spec.pszHot, spec.pszChecked, NULL, NULL);
+        button.m_nKind = CSkinButton::KIND_RADIO;
+        button.m_pParentBkDC = &m_bkDC;
+        button.m_bUseParentBk = TRUE;
+    }
+}
+
+void CDriverPanelDlg::CreatePages()
+{
+    struct SPage
+    {
+        CDialog* pPage;
+        UINT nTemplate;
+    };
+    const SPage pages[] = {{&m_dlgNoDevice, IDD_NODEVICE},
+                           {&m_dlgBufferSet, IDD_BUFFERSET},
+                           {&m_dlgMixerCtl, IDD_MIXERCTL},
+                           {&m_dlgDeviceInfo, IDD_DEVICEINFO}};
+    for (const SPage& page : pages) {
+        page.pPage->Create(page.nTemplate, this);
+        page.pPage->SetWindowPos(NULL, kPageX, kPageY, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void CDriverPanelDlg::StartNotifyThread()
+{
+    m_bStopNotifyThread = FALSE;
+    m_hNotifyThread = ::CreateThread(NULL, 0, DriverNotifyThread, this, 0, NULL);
+}
+
+void CDriverPanelDlg::StopNotifyThread()
+{
+    if (!m_hNotifyThread)
+        return;
+    // The thread reads the flag after each wake-up; it is joined so it never outlives the dialog.
+    ::InterlockedExchange(&m_bStopNotifyThread, TRUE);
+    ::SetEvent(m_evtDriverNotify);
+    ::WaitForSingleObject(m_hNotifyThread, INFINITE);
+    ::CloseHandle(m_hNotifyThread);
+    m_hNotifyThread = NULL;
+}
+
+DWORD WINAPI CDriverPanelDlg::DriverNotifyThread(LPVOID pParam)
+{
+    CDriverPanelDlg* pDlg = static_cast<CDriverPanelDlg*>(pParam);
+    const HWND hWnd = pDlg->m_hWnd;
+    for (;;) {
+        ::WaitForSingleObject(pDlg->m_evtDriverNotify, INFINITE);
+        if (::InterlockedCompareExchange(&pDlg->m_bStopNotifyThread, 0, 0))
+            return 0;
+        ::PostMessageW(hWnd, WM_DRIVER_NOTIFY, 0, 0);
+    }
+}
+
+LRESULT CDriverPanelDlg::OnDriverNotify(WPARAM, LPARAM)
+{
+    int nType = 0, nLength = 0;
+    uint8_t data[64];
+    m_DriverApi.ReadNotification(&nType, data, &nLength);
+    return 0;
+}
+
+bool CDriverPanelDlg::OpenFirstCard()
+{
+    return m_DriverApi.EnumDevices() && m_DriverApi.HasDevice() && m_DriverApi.OpenDevice();
+}
+
+void CDriverPanelDlg::RegisterNotifyEvent(int nMask)
+{
+    if (!m_DriverApi.SetNotifyEvent(nMask, m_evtDriverNotify))
+        PlainBox(m_hWnd, L"注册驱动通知消息失败");
+}
+
+void CDriverPanelDlg::ProbeHid(bool bRetry)
+{
+    CDriverPanelApp* pApp = PanelApp();
+    if (!pApp || !pApp->m_pHidList)
+        return;
+    SHidDeviceList& list = *pApp->m_pHidList;
+    CHidListLock lock(list);
+    if (RefreshHidList(list) < 1)
+        return;
+    OpenHidDevice(0, list);
+    if (!list.pProtocol && bRetry) {
+        ::Sleep(kHidRetryMs);
+        OpenHidDevice(0, list);
+    }
+    if (!list.pProtocol)
+        return;
+    m_bHidOpen = TRUE;
+    uint8_t firmware = 0;
+    QueryHidInfo(list, &firmware, 3);
+    CloseHidDevice(list);
+}
+
+void CDriverPanelDlg::LayoutPageButtons(bool bShow)
+{
+    CSkinButton* buttons[] = {&m_btnBufferSet, &m_btnMixCtrl, &m_btnDevInfo};
+    for (int i = 0; i < 3; ++i) {
+        if (!buttons[i]->GetSafeHwnd())
+            continue;
+        buttons[i]->SetWindowPos(NULL, 1, kPageButtonY[i], 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        buttons[i]->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+    }
+}
+
+void CDriverPanelDlg::SelectPage(int nPage)
+{
+    ShowPage(nPage);
+    CheckRadioButton(IDC_BTN_BUFFERSET, IDC_BTN_DEVINFO, IDC_BTN_BUFFERSET + (nPage - PAGE_BUFFER));
+    m_nTabPage = nPage;
+}
+
+void CDriverPanelDlg::OnCardFound(bool bArrival)
+{
+    RegisterNotifyEvent(bArrival ? kNotifyAfterArrival : kNotifyAtStart);
+    if (bArrival)
+        ::Sleep(kArrivalSettleMs);
+    ProbeHid(bArrival);
+    m_bGlobalHotKeyCaps = FALSE;
+    // At start-up the buttons are visible since their creation; after an arrival they come back.
+    LayoutPageButtons(true);
+    SelectPage(PAGE_BUFFER);
+    SyncRackMode();
+}
+
+void CDriverPanelDlg::OnCardAbsent()
+{
+    m_bHidOpen = FALSE;
+    m_bGlobalHotKeyCaps = FALSE;
+    LayoutPageButtons(false);
+    ShowPage(PAGE_NODEVICE);
+}
+
+void CDriverPanelDlg::OnCardRemoved()
+{
+    OnCardAbsent();
+    if (!OpenFirstCard())
+        return;
+    RegisterNotifyEvent(kNotifyAfterArrival);
+    LayoutPageButtons(true);
+    SelectPage(PAGE_BUFFER);
+    SyncRackMode();
+}
+
+LRESULT CDriverPanelDlg::OnDriverPnp(WPARAM wParam, LPARAM)
+{
+    if (wParam == 1) {
+        if (!m_DriverApi.HasObject() || m_DriverApi.IsDeviceOpen() || !OpenFirstCard())
+            return 0;
+        OnCardFound(true);
+    } else if (wParam == 2) {
+        // A notice about some other device while ours is still there.
+        if (m_DriverApi.IsOpenDevicePresent())
+            return 0;
+        m_DriverApi.CloseDevice();
+        OnCardRemoved();
+    }
+    return 0;
+}
+
+CDialog* CDriverPanelDlg::PageAt(int nPage)
+{
+    switch (nPage) {
+    case PAGE_NODEVICE: return &m_dlgNoDevice;
+    case PAGE_BUFFER: return &m_dlgBufferSet;
+    case PAGE_MIXER: return &m_dlgMixerCtl;
+    case PAGE_DEVINFO: return &m_dlgDeviceInfo;
+    default: return NULL;
+    }
+}
+
+void CDriverPanelDlg::RefreshPage(int nPage)
+{
+    if (nPage == PAGE_BUFFER)
+        m_dlgBufferSet.Refresh();
+    else if (nPage == PAGE_MIXER)
+        m_dlgMixerCtl.RefreshCrossPoints();
+    else if (nPage == PAGE_DEVINFO)
+        m_dlgDeviceInfo.Refresh();
+}
+
+void CDriverPanelDlg::ShowPage(int nPage)
+{
+    CDialog* pPage = PageAt(nPage);
+    if (nPage == m_nCurPage || !pPage || !pPage->GetSafeHwnd())
+        return;
+    m_nPrevPage = m_nCurPage;
+    m_nCurPage = nPage;
+    if (m_pBalloonTip && m_pBalloonTip->hTip)
+        ::SendMessageW(m_pBalloonTip->hTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_pBalloonTip->ti));
+    // Clipping its children while it appears keeps the page from painting over its controls.
+    pPage->ModifyStyle(0, WS_CLIPCHILDREN);
+    pPage->ShowWindow(SW_SHOWNORMAL);
+    if (CDialog* pPrev = PageAt(m_nPrevPage))
+        pPrev->ShowWindow(SW_HIDE);
+    pPage->SetFocus();
+    pPage->UpdateWindow();
+    pPage->ModifyStyle(WS_CLIPCHILDREN, 0);
+    RefreshPage(nPage);
+}
+
+void CDriverPanelDlg::OnPageButton(UINT nID) { SelectPage(PAGE_BUFFER + static_cast<int>(nID - IDC_BTN_BUFFERSET)); }
+
+void CDriverPanelDlg::NextPage()
+{
+    ++m_nTabPage;
+    if (m_nTabPage > PAGE_DEVINFO || m_nTabPage < PAGE_BUFFER)
+        m_nTabPage = PAGE_BUFFER;
+    SelectPage(m_nTabPage);
+}
+
+void CDriverPanelDlg::ApplyMixMode(int nMode)
+{
+    if (!m_dlgMixerCtl.GetSafeHwnd())
+        return;
+    m_dlgMixerCtl.RefreshCrossPoints();
+    m_dlgMixerCtl.SetMixMode(nMode);
+    m_dlgMixerCtl.UpdateModeButtons();
+}
+
+BOOL CDriverPanelDlg::SyncRackMode()
+{
+    CDriverPanelApp* pApp = PanelApp();
+    int nMode = 0;
+    if (HWND hRack = FindRunningRack()) {
+        nMode = static_cast<int>(::SendMessageW(hRack, WM_RACK_MODE, 1, 0));
+    } else {
+        HKEY hKey = NULL;
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRackModeKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+            return FALSE;
+        DWORD dwMode = 0, dwSize = sizeof(dwMode), dwType = 0;
+        const bool bStored = ::RegQueryValueExW(hKey, L"RackMode", NULL, &dwType, reinterpret_cast<BYTE*>(&dwMode),
+                                                &dwSize) == ERROR_SUCCESS &&
+                             dwType == REG_DWORD;
+        ::RegCloseKey(hKey);
+        CMixerCfgStore* pStore = pApp ? pApp->m_pMixerCfgStore : NULL;
+        if (bStored) {
+            if (dwMode == 0 && pStore)
+                pStore->ApplyDefault();
+            if (!pApp || !pApp->SendCardMode(static_cast<int>(dwMode)))
+                return FALSE;
+            nMode = static_cast<int>(dwMode);
+        } else {
+            if (!pApp || !pApp->SendCardMode(0))
+                return FALSE;
+            if (pStore)
+                pStore->ApplyDefault();
+            m_dlgMixerCtl.RefreshCrossPoints();
+        }
+    }
+    ApplyMixMode(nMode);
+    return TRUE;
+}
+
+LRESULT CDriverPanelDlg::OnRackModeChanged(WPARAM wParam, LPARAM)
+{
+    ApplyMixMode(static_cast<int>(wParam));
+    return 0;
+}
+
+BOOL CDriverPanelDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_ToolTip.GetSafeHwnd())
+        m_ToolTip.RelayEvent(pMsg);
+    if (m_bHidOpen && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
+        if (m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg))
+            return TRUE;
+        if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB && ::GetAsyncKeyState(VK_CONTROL))
+            NextPage();
+    }
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+BOOL CDriverPanelDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (LOWORD(wParam)) {
+    case IDC_BTN_MIN:
+        ShowWindow(SW_MINIMIZE);
+        return TRUE;
+    case IDC_BTN_CLOSE:
+        ShowWindow(SW_HIDE);
+        return TRUE;
+    case ID_MENU_ABOUT: {
+        CSkinAboutDlg about;
+        about.DoModal();
+        return TRUE;
+    }
+    case ID_NEXT_PAGE:
+        NextPage();
+        return TRUE;
+    default:
+        return CDialog::OnCommand(wParam, lParam);
+    }
+}
+
+void CDriverPanelDlg::OnPaint()
+{
+    CPaintDC paint(this);
+    CRect rc;
+    GetClientRect(&rc);
+    if (IsIconic()) {
+        const int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
+        paint.DrawIcon((rc.Width() - cx + 1) / 2, (rc.Height() - cy + 1) / 2, m_hIcon);
+        return;
+    }
+    CDC mem;
+    mem.CreateCompatibleDC(&paint);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&paint, rc.Width(), rc.Height());
+    CBitmap* pOld = mem.SelectObject(&bitmap);
+    mem.FillSolidRect(&rc, RGB(240, 240, 240));
+    m_imgBack.DrawStretch(0, 0, rc.Width(), rc.Height(), &mem);
+    CPen pen(PS_SOLID, 1, RGB(80, 80, 80));
+    CPen* pOldPen = mem.SelectObject(&pen);
+    CGdiObject* pOldBrush = mem.SelectStockObject(HOLLOW_BRUSH);
+    mem.RoundRect(0, 0, rc.Width(), rc.Height(), 5, 5);
+    mem.SelectObject(pOldPen);
+    mem.SelectObject(pOldBrush);
+    paint.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(pOld);
+}
+
+HCURSOR CDriverPanelDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+BOOL CDriverPanelDlg::OnEraseBkgnd(CDC*) { return TRUE; }
+
+BOOL CDriverPanelDlg::OnHelpInfo(HELPINFO*) { return FALSE; }
+
+void CDriverPanelDlg::OnLButtonDown(UINT, CPoint point)
+{
+    SetFocus();
+    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+}
+
+void CDriverPanelDlg::OnClose() { ShowWindow(SW_HIDE); }
+
+void CDriverPanelDlg::OnDestroy()
+{
+    StopNotifyThread();
+    if (m_bkDC.GetSafeHdc()) {
+        m_bkDC.SelectObject(m_pOldBk);
+        m_bkDC.DeleteDC();
+        m_bkBitmap.DeleteObject();
+    }
+    CDialog::OnDestroy();
+}

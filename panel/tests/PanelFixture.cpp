@@ -1,0 +1,72 @@
+#include "PanelFixture.h"
+
+#include "uitest/UiTest.h"
+
+// The program's one application object, as Strovane.exe has it.
+CDriverPanelApp theApp;
+
+namespace {
+uitest::MessageFilter g_pfnOldFilter = NULL;
+}
+
+void PanelFixture::SetUpTestSuite()
+{
+    static wchar_t szNoArguments[] = L"";
+    theApp.AfxInitModule(::GetModuleHandleW(NULL), szNoArguments, SW_SHOWNORMAL);
+    // The pump of the waits pre-translates like the program's message loop (pages pass keys on).
+    g_pfnOldFilter = uitest::SetMessageFilter(&AfxPreTranslateMessage);
+}
+
+void PanelFixture::TearDownTestSuite() { uitest::SetMessageFilter(g_pfnOldFilter); }
+
+std::wstring PanelFixture::ProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(NULL, path, MAX_PATH);
+    std::wstring folder(path);
+    return folder.substr(0, folder.find_last_of(L'\\'));
+}
+
+std::wstring PanelFixture::TextOf(HWND hWnd)
+{
+    wchar_t text[512] = {};
+    ::GetWindowTextW(hWnd, text, 512);
+    return text;
+}
+
+CDriverPanelDlg* PanelFixture::StartPanel()
+{
+    if (m_strDriverCopy.empty())
+        CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CDriverAPIWrap::kSetupKey, L"DriverVersion", L"sim");
+    CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CDriverAPIWrap::kSetupKey, L"InstallPath", ProgramFolder().c_str());
+    if (!theApp.InitInstance())
+        return NULL;
+    return Dlg();
+}
+
+void PanelFixture::StopPanel()
+{
+    if (!PanelApp()->m_pMainDlg)
+        return;
+    theApp.ExitInstance();
+    theApp.ReleaseInstanceMutex();
+}
+
+void PanelFixture::TearDown()
+{
+    StopPanel();
+    if (!m_strDriverCopy.empty())
+        ::DeleteFileW(m_strDriverCopy.c_str());
+}
+
+bool PanelFixture::WaitForPage(int nPage, DWORD boundMs)
+{
+    return uitest::WaitFor([&] { return Dlg()->GetCurPage() == nPage; }, boundMs);
+}
+
+void PanelFixture::InstallDriverAs(const wchar_t* pszVersion)
+{
+    m_strDriverCopy = ProgramFolder() + L"\\audiodrvapi_" + pszVersion + L".dll";
+    ASSERT_TRUE(::CopyFileW((ProgramFolder() + L"\\audiodrvapi_sim.dll").c_str(), m_strDriverCopy.c_str(), FALSE));
+    CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CDriverAPIWrap::kSetupKey, L"DriverVersion", pszVersion);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The control panel started in the test's own process, as its program starts it (the application
+// object's start-up and exit), against the in-process card simulator and the simulated driver
+// interface library of the program folder. The driver's set-up values and the card's stored rack
+// mode are put back after each test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CardSim.h"
+#include "DriverPanelApp.h"
+#include "DriverPanelDlg.h"
+#include "testsupport/SavedRegValue.h"
+
+// The test program's application object, as the panel's program has one.
+extern CDriverPanelApp theApp;
+
+class PanelFixture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void TearDown() override;
+
+    // Runs the application's start-up; the main dialog, or null when it refused to start.
+    CDriverPanelDlg* StartPanel();
+    void StopPanel();
+    CDriverPanelDlg* Dlg() const { return PanelApp()->m_pMainDlg; }
+    // Waits (pumping) until the page shows; answers whether it did.
+    bool WaitForPage(int nPage, DWORD boundMs = 20000);
+    // Names the driver library by version: a copy of the simulated one under that name.
+    void InstallDriverAs(const wchar_t* pszVersion);
+    static std::wstring ProgramFolder();
+    // The text of a window (a control of a page, a box's hidden static).
+    static std::wstring TextOf(HWND hWnd);
+
+    static constexpr const wchar_t* kRackModeKey = L"Software\\Mirvok QX47";
+
+    CSavedRegValue m_KeptVersion{HKEY_LOCAL_MACHINE, CDriverAPIWrap::kSetupKey, L"DriverVersion"};
+    CSavedRegValue m_KeptPath{HKEY_LOCAL_MACHINE, CDriverAPIWrap::kSetupKey, L"InstallPath"};
+    CSavedRegValue m_KeptRackMode{HKEY_CURRENT_USER, kRackModeKey, L"RackMode"};
+    CCardSim m_Sim;
+    std::wstring m_strDriverCopy;
+};
