@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "AboutDlg.h"
 #include "IAppStepRecorder.h"
 #include "MainFrmDlg.h"
 #include "ScrollApiHooks.h"
 #include "VeltaphonApp.h"
+#include "VeltaphonResource.h"
 
 namespace {
 
@@ -212,5 +214,33 @@ TEST_F(VeltaphonAppTest, ChecksPluginFilesWithTheEngineOfTheirIndex)
         EXPECT_STREQ(c.pszChannels, record.channels);
         EXPECT_EQ(c.nUniqueID == -1 ? -5 : 0, record.delay);
     }
+    CloseAndExit();
+}
+
+// The about box names the program and its version and rights in the language table's texts.
+TEST_F(VeltaphonAppTest, AboutBoxShowsNameVersionAndRights)
+{
+    ASSERT_TRUE(m_pApp->InitInstance());
+    CLanguage& language = CLanguage::GetInstance();
+    CAboutDlg dlg;
+    CString strCaption, strOk, strVersion, strRights;
+    uitest::ModalScript script;
+    script.When("the box is up", [&] { return dlg.GetSafeHwnd() != NULL && IsWindowVisible(dlg.GetSafeHwnd()); },
+                [&] {
+                    dlg.GetWindowText(strCaption);
+                    dlg.GetDlgItemText(IDOK, strOk);
+                    dlg.GetDlgItemText(IDC_ABOUT_VERSION, strVersion);
+                    dlg.GetDlgItemText(IDC_ABOUT_RIGHTS, strRights);
+                    uitest::SaveScreenshot(dlg.GetSafeHwnd(), L"Veltaphon-about");
+                    dlg.PostMessage(WM_COMMAND, IDOK, 0);
+                });
+    script.Start();
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(CString(language.GetString(454)), strCaption);
+    EXPECT_EQ(CString(language.GetString(4)), strOk);
+    EXPECT_EQ(CString(language.GetString(363)) + L"v2.1.0520.01", strVersion);
+    EXPECT_EQ(0, strRights.Find(language.GetString(364)));
+    EXPECT_GT(strRights.GetLength(), int(wcslen(language.GetString(364))));
     CloseAndExit();
 }
