@@ -58,10 +58,12 @@ private:
     void Step(const wchar_t* pszStep) const;
     void SetUpCrashReporter();
     void SettleFolders();
-    // Start-up steps after OLE; each answers whether start-up goes on.
-    bool HandOverToRunningInstance();
+    // Start-up steps after OLE. A second start only brings the running program forward and
+    // hands over its file (or warns that the compact program runs).
+    void HandOverToRunningInstance();
     void RegisterFrameClass();
     void StartResources();
+    // False when the frame's window cannot be made.
     bool CreateFrame();
     void PlaceFrame();
     void DeleteLongLivedObjects();

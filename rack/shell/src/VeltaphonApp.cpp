@@ -2,12 +2,12 @@
 
 #include <CrashReport.h>
 #include <DeviceManager.h>
+#include <Effect.h>
 #include <Language.h>
 #include <PLUG_RECORD.h>
 #include <ResourceManager.h>
 #include <SettingConfig.h>
 #include <SonaferDealEntry.h>
-#include <Effect.h>
 
 #include "IAppStepRecorder.h"
 #include "MainFrmDlg.h"
@@ -170,11 +170,11 @@ void CVeltaphonApp::ReleaseInstanceMutex()
     m_hInstanceMutex = NULL;
 }
 
-bool CVeltaphonApp::HandOverToRunningInstance()
+void CVeltaphonApp::HandOverToRunningInstance()
 {
     if (::FindWindowW(kCompactClass, NULL)) {
         ::MessageBoxW(NULL, GetString(kTextCompactRuns), GetString(kTextCaption), MB_ICONWARNING);
-        return false;
+        return;
     }
     if (HWND hRack = ::FindWindowW(kFrameClass, NULL)) {
         BringForward(hRack);
@@ -182,11 +182,10 @@ bool CVeltaphonApp::HandOverToRunningInstance()
         if (!strPath.IsEmpty() && FileExists(strPath) &&
             ::SendMessageW(hRack, WM_SETTEXT, kPassPathCode, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(strPath))))
             ::SendMessageW(hRack, WM_OPEN_PASSED_FILE, 0, 0);
-        return true;
+        return;
     }
     if (HWND hOther = ::FindWindowW(kOtherRackClass, NULL))
         BringForward(hOther);
-    return false;
 }
 
 void CVeltaphonApp::RegisterFrameClass()
