@@ -70,24 +70,31 @@ public:
     // A visible top-level window of the process with the class.
     HWND FindWindowOfClass(const wchar_t* pszClass) const
     {
-        struct Search { DWORD pid; const wchar_t* cls; HWND found; } search = {m_pi.dwProcessId, pszClass, NULL};
-        EnumWindows(
-            [](HWND hWnd, LPARAM lParam) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(lParam);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(hWnd, &pid);
-                wchar_t cls[64] = L"";
-                GetClassNameW(hWnd, cls, 64);
-                if (pid != s->pid || !IsWindowVisible(hWnd) || wcscmp(cls, s->cls) != 0)
-                    return TRUE;
-                s->found = hWnd;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        Search search = {m_pi.dwProcessId, pszClass, NULL};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
 
 private:
+    struct Search
+    {
+        DWORD pid;
+        const wchar_t* cls;
+        HWND found;
+    };
+    static BOOL CALLBACK MatchWindow(HWND hWnd, LPARAM lParam)
+    {
+        auto* s = reinterpret_cast<Search*>(lParam);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hWnd, &pid);
+        wchar_t cls[64] = L"";
+        GetClassNameW(hWnd, cls, 64);
+        if (pid != s->pid || !IsWindowVisible(hWnd) || wcscmp(cls, s->cls) != 0)
+            return TRUE;
+        s->found = hWnd;
+        return FALSE;
+    }
+
     PROCESS_INFORMATION m_pi = {};
     bool m_bStarted = false;
 };
