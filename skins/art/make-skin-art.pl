@@ -3,15 +3,17 @@
 # script "SkinResDefault.rc" beside them, one resource per picture under the skin library's naming
 # rule (type: the upper-case extension; name: the upper-case file name with its extension).
 #
-# Caption buttons are strips of equal cells (normal, hover, pressed; "maxrestore.png" holds the
-# maximise cells and then the restore cells); "btn.png" holds three 80 x 25 push-button cells and
-# "bigbtn.png" three 86 x 30 ones; the backgrounds are large enough for the 100-pixel faded edges
-# that skinned windows draw.
+# The rack frame's pictures: the logo and rack switch (the language prefix "chs_"), the
+# control-panel, collapse/expand and library-tab strips and the two toolbar icon strips (22 x 22
+# cells). Caption buttons are strips of equal cells (normal, hover, pressed; "maxrestore.png" holds
+# the maximise cells and then the restore cells); "btn.png" holds three 80 x 25 push-button cells
+# and "bigbtn.png" three 86 x 30 ones; the backgrounds are large enough for the 100-pixel faded
+# edges that skinned windows draw.
 use strict;
 use warnings;
 use FindBin;
 use lib $FindBin::Bin;
-use SkinArt qw(image fill frame vgradient line mix write_png);
+use SkinArt qw(image fill frame vgradient hgradient line disc mix write_png);
 
 my $out = shift or die "usage: make-skin-art.pl <folder>\n";
 mkdir $out unless -d $out;
@@ -176,7 +178,139 @@ my @backgrounds = (
     [[40, 44, 52], [96, 110, 128]],
 );
 
+# Letters drawn as strokes in a box of w x h at (x, y), for the pictures that carry a word.
+my %strokes = (
+    K => [[0, 0, 0, 1], [1, 0, 0, 0.5], [0, 0.5, 1, 1]],
+    X => [[0, 0, 1, 1], [1, 0, 0, 1]],
+    V => [[0, 0, 0.5, 1], [0.5, 1, 1, 0]],
+    S => [[1, 0, 0, 0], [0, 0, 0, 0.5], [0, 0.5, 1, 0.5], [1, 0.5, 1, 1], [1, 1, 0, 1]],
+    T => [[0, 0, 1, 0], [0.5, 0, 0.5, 1]],
+    Q => [[0, 0, 1, 0], [1, 0, 1, 1], [1, 1, 0, 1], [0, 1, 0, 0], [0.6, 0.7, 1.1, 1.15]],
+    4 => [[0.7, 0, 0, 0.7], [0, 0.7, 1, 0.7], [0.7, 0, 0.7, 1]],
+    7 => [[0, 0, 1, 0], [1, 0, 0.3, 1]],
+);
+
+sub word {
+    my ($img, $x, $y, $w, $h, $text, $thick, $c) = @_;
+    for my $ch (split //, $text) {
+        line($img, $x + $_->[0] * $w, $y + $_->[1] * $h, $x + $_->[2] * $w, $y + $_->[3] * $h, $thick, $c)
+            for @{ $strokes{$ch} };
+        $x += $w + int($w / 2) + 2;
+    }
+}
+
+# The rack's logo: a level-bar mark and the product's name.
+sub logo {
+    my $img = image(176, 46, [0, 0, 0, 0]);
+    my @bars = ([60, 200, 120], [240, 192, 48], [232, 80, 64]);
+    for my $i (0 .. 2) {
+        my $top = (18, 6, 24)[$i];
+        vgradient($img, 6 + 11 * $i, $top, 14 + 11 * $i, 40, [255, 255, 255], $bars[$i]);
+    }
+    word($img, 50, 12, 14, 22, 'QX47', 3, [255, 255, 255]);
+    return $img;
+}
+
+# The rack switch: one side's button, normal, hover and pressed, 151 x 69 each, with its word.
+sub rack_switch {
+    my ($text, $tint) = @_;
+    my $img = image(453, 69, [0, 0, 0, 0]);
+    my @looks = ([[255, 255, 255, 30], [255, 255, 255, 10]], [[255, 255, 255, 90], [255, 255, 255, 40]]);
+    for my $i (0 .. 2) {
+        my $x = 151 * $i;
+        my ($top, $bottom) = $i == 2 ? ([@$tint, 230], [(map { int($_ * 0.6) } @$tint), 230]) : @{ $looks[$i] };
+        vgradient($img, $x + 4, 6, $x + 147, 63, $top, $bottom);
+        frame($img, $x + 4, 6, $x + 147, 63, [255, 255, 255, $i == 0 ? 60 : 160]);
+        word($img, $x + 75 - length($text) * 12, 22, 16, 26, $text, 3, [255, 255, 255]);
+    }
+    return $img;
+}
+
+# Strips of equal cells: normal, hover and pressed for each glyph given.
+sub cell_strip {
+    my ($cw, $ch, @glyphs) = @_;
+    my $img = image($cw * 3 * @glyphs, $ch, [0, 0, 0, 0]);
+    my $x = 0;
+    for my $draw (@glyphs) {
+        for my $state (0 .. 2) {
+            fill($img, $x, 0, $x + $cw, $ch, $cell_bg[$state]);
+            $draw->($img, $x, $state);
+            $x += $cw;
+        }
+    }
+    return $img;
+}
+
+# The control-panel button: a slider panel.
+sub cpl_glyph {
+    my ($img, $x, $p) = @_;
+    for my $i (0 .. 2) {
+        line($img, $x + 8 + 6 * $i + $p, 4 + $p, $x + 8 + 6 * $i + $p, 16 + $p, 1, $glyph);
+        fill($img, $x + 6 + 6 * $i + $p, 6 + 3 * $i + $p, $x + 11 + 6 * $i + $p, 9 + 3 * $i + $p, $glyph);
+    }
+}
+
+# The collapse (left) and expand (right) arrows of the library panes.
+sub arrow_glyph {
+    my ($dir) = @_;
+    return sub {
+        my ($img, $x, $p) = @_;
+        my ($from, $to) = $dir < 0 ? (5, 2) : (2, 5);
+        line($img, $x + $from, 10, $x + $to, 15, 1, $glyph);
+        line($img, $x + $to, 15, $x + $from, 20, 1, $glyph);
+    };
+}
+
+# A library tab's cells: a soft tab shape in three looks (the text is the program's).
+sub tab_strip {
+    my $img = image(201, 35, [0, 0, 0, 0]);
+    my @looks = ([255, 255, 255, 25], [255, 255, 255, 70], [255, 255, 255, 130]);
+    for my $i (0 .. 2) {
+        my $x = 67 * $i;
+        fill($img, $x + 2, 6, $x + 65, 35, $looks[$i]);
+        fill($img, $x + 4, 4, $x + 63, 6, $looks[$i]);
+    }
+    return $img;
+}
+
+# The toolbar's 35 icons of 22 x 22, each its own arrangement of shapes; the grey strip is the
+# same drawing without colour for disabled items.
+sub toolbar_strip {
+    my ($grey) = @_;
+    my $img = image(22 * 35, 22, [0, 0, 0, 0]);
+    for my $n (0 .. 34) {
+        my $x = 22 * $n;
+        my @c = (80 + ($n * 37) % 170, 90 + ($n * 71) % 160, 100 + ($n * 53) % 150);
+        @c = ((($c[0] + $c[1] + $c[2]) / 3) x 3) if $grey;
+        my $c = [map { int } @c];
+        my $kind = $n % 5;
+        if ($kind == 0) {
+            frame($img, $x + 4, 4, $x + 18, 18, $c);
+            fill($img, $x + 7, 7, $x + 15, 8 + $n % 8, $c);
+        } elsif ($kind == 1) {
+            disc($img, $x + 11, 11, 3 + $n % 5, $c);
+        } elsif ($kind == 2) {
+            line($img, $x + 4, 18, $x + 18, 4 + $n % 6, 2, $c);
+            line($img, $x + 4, 4 + $n % 6, $x + 18, 18, 2, $c);
+        } elsif ($kind == 3) {
+            fill($img, $x + 4 + 3 * $_, 18 - 2 * ($_ + $n % 3), $x + 6 + 3 * $_, 18, $c) for 0 .. 4;
+        } else {
+            hgradient($img, $x + 3, 8, $x + 19, 14, $c, [255, 255, 255]);
+            frame($img, $x + 3, 5 + $n % 3, $x + 19, 17, $c);
+        }
+    }
+    return $img;
+}
+
 my %pictures = (
+    'chs_logo_all.png' => logo(),
+    'chs_kxrack.png'   => rack_switch('KX', [60, 140, 220]),
+    'chs_vstrack.png'  => rack_switch('VST', [220, 120, 60]),
+    'cpl.png'          => cell_strip(28, 20, \&cpl_glyph),
+    'collexp.png'      => cell_strip(7, 30, arrow_glyph(-1), arrow_glyph(1)),
+    'tab.png'          => tab_strip(),
+    'toolbar.png'      => toolbar_strip(0),
+    'toolbar_grey.png' => toolbar_strip(1),
     'close.png'        => caption_strip(39, 20, [220, 60, 50, 230], \&close_glyph),
     'maxrestore.png'   => caption_strip(28, 20, undef, \&max_glyph, \&restore_glyph),
     'min.png'          => caption_strip(28, 20, undef, \&min_glyph),

@@ -1,0 +1,15 @@
+#pragma once
+// The rack's about box (dialog template 101): the program's name and version and its rights
+// line, in the language table's texts. Run modally by the main menu's about command.
+#include <QxMfc.h>
+
+class CAboutDlg : public CDialog
+{
+public:
+    CAboutDlg();
+
+    static const wchar_t* const kVersion;
+
+protected:
+    BOOL OnInitDialog() override;
+};

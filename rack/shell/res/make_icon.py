@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Draws the rack program's icon (three level bars on a dark rounded square, 16x16 and 32x32,
+32-bit with alpha) and writes it as a Windows .ico file. Pure arithmetic, the same on every run:
+    python3 make_icon.py Veltaphon.ico
+"""
+import struct
+import sys
+
+BACK = (0x22, 0x2a, 0x36)      # red, green, blue
+BARS = [(0x3c, 0xc8, 0x78), (0xf0, 0xc0, 0x30), (0xe8, 0x50, 0x40)]
+
+
+def colour_at(px, py):
+    """The colour at (px, py) in 0..1 coordinates (y downwards), or None outside the drawing."""
+    corner = 0.18
+    dx = max(corner - px, px - (1 - corner), 0)
+    dy = max(corner - py, py - (1 - corner), 0)
+    if dx * dx + dy * dy > corner * corner:
+        return None
+    for i, top in enumerate((0.45, 0.25, 0.6)):
+        left = 0.2 + i * 0.22
+        if left <= px <= left + 0.15 and top <= py <= 0.82:
+            return BARS[i]
+    return BACK
+
+
+def image(size):
+    """BITMAPINFOHEADER + bottom-up BGRA pixels + AND mask, as an .ico entry holds them."""
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = bytearray()
+    mask = bytearray()
+    mask_row_bytes = ((size + 31) // 32) * 4
+    for y in reversed(range(size)):
+        row_mask = bytearray(mask_row_bytes)
+        for x in range(size):
+            colour = colour_at((x + 0.5) / size, (y + 0.5) / size)
+            if colour is None:
+                pixels += bytes(4)
+                row_mask[x // 8] |= 0x80 >> (x % 8)
+            else:
+                pixels += bytes((colour[2], colour[1], colour[0], 255))
+        mask += row_mask
+    return header + bytes(pixels) + bytes(mask)
+
+
+def main():
+    images = [image(16), image(32)]
+    out = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, data in zip((16, 32), images):
+        out += struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    out += b''.join(images)
+    with open(sys.argv[1], 'wb') as f:
+        f.write(out)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,243 @@
+// Veltaphon.exe as real processes: it starts once into its frame, a second start brings the
+// first forward and hands over its file, a start while the compact program runs only warns, and
+// the program ends when its window closes. Where the first instance must show what it receives,
+// this test plays it: it holds the single-instance mutex and a window of the rack's class.
+#include <Language.h>
+#include <gtest/gtest.h>
+#include <uitest/UiTest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
+const wchar_t kCompactClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
+const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
+const UINT WM_OPEN_PASSED_FILE = 1027;
+const DWORD kStartBoundMs = 60000;
+
+std::wstring BinFolder()
+{
+    wchar_t szPath[MAX_PATH];
+    GetModuleFileNameW(NULL, szPath, MAX_PATH);
+    std::wstring path = szPath;
+    return path.substr(0, path.rfind(L'\\'));
+}
+
+std::wstring TempFile(const wchar_t* pszName, bool bCreate)
+{
+    wchar_t szTemp[MAX_PATH];
+    GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring path = std::wstring(szTemp) + pszName;
+    DeleteFileW(path.c_str());
+    if (bCreate)
+        CloseHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
+    return path;
+}
+
+// A started Veltaphon.exe; ended by the test when it is still there at the end.
+class CRackProcess
+{
+public:
+    explicit CRackProcess(const std::wstring& strArguments)
+    {
+        std::wstring command = L"\"" + BinFolder() + L"\\Veltaphon.exe\"";
+        if (!strArguments.empty())
+            command += L" " + strArguments;
+        STARTUPINFOW si = {sizeof(si)};
+        m_bStarted = CreateProcessW(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, BinFolder().c_str(), &si, &m_pi) != FALSE;
+    }
+    ~CRackProcess()
+    {
+        if (!m_bStarted)
+            return;
+        if (!HasEnded())
+            TerminateProcess(m_pi.hProcess, 99);
+        CloseHandle(m_pi.hThread);
+        CloseHandle(m_pi.hProcess);
+    }
+    bool Started() const { return m_bStarted; }
+    bool HasEnded() const { return WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; }
+    // Pumps this thread's windows while it waits, so the process's sent messages get answers.
+    bool WaitForEnd() const { return uitest::WaitFor([this] { return HasEnded(); }, kStartBoundMs); }
+    DWORD ExitCode() const
+    {
+        DWORD dwCode = 0;
+        GetExitCodeProcess(m_pi.hProcess, &dwCode);
+        return dwCode;
+    }
+    // A visible top-level window of the process with the class.
+    HWND FindWindowOfClass(const wchar_t* pszClass) const
+    {
+        Search search = {m_pi.dwProcessId, pszClass, NULL};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+private:
+    struct Search
+    {
+        DWORD pid;
+        const wchar_t* cls;
+        HWND found;
+    };
+    static BOOL CALLBACK MatchWindow(HWND hWnd, LPARAM lParam)
+    {
+        auto* s = reinterpret_cast<Search*>(lParam);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hWnd, &pid);
+        wchar_t cls[64] = L"";
+        GetClassNameW(hWnd, cls, 64);
+        if (pid != s->pid || !IsWindowVisible(hWnd) || wcscmp(cls, s->cls) != 0)
+            return TRUE;
+        s->found = hWnd;
+        return FALSE;
+    }
+
+    PROCESS_INFORMATION m_pi = {};
+    bool m_bStarted = false;
+};
+
+std::wstring WindowText(HWND hWnd)
+{
+    wchar_t szText[512] = L"";
+    GetWindowTextW(hWnd, szText, 512);
+    return szText;
+}
+
+// This test as the instance that runs already: the mutex and a window of a rack class that
+// records what a second start sends it and answers the path hand-over as told.
+class CPlayedInstance
+{
+public:
+    struct Received
+    {
+        UINT nMessage;
+        WPARAM wParam;
+        std::wstring text;
+    };
+
+    explicit CPlayedInstance(const wchar_t* pszClass)
+    {
+        m_hMutex = CreateMutexW(NULL, TRUE, kInstanceMutex);
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = WndProc;
+        wc.hInstance = GetModuleHandleW(NULL);
+        wc.lpszClassName = pszClass;
+        RegisterClassW(&wc);
+        m_strClass = pszClass;
+        m_hWnd = CreateWindowExW(0, pszClass, L"played", WS_OVERLAPPEDWINDOW, 10, 10, 200, 100, NULL, NULL,
+                                 wc.hInstance, NULL);
+        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~CPlayedInstance()
+    {
+        DestroyWindow(m_hWnd);
+        UnregisterClassW(m_strClass.c_str(), GetModuleHandleW(NULL));
+        ReleaseMutex(m_hMutex);
+        CloseHandle(m_hMutex);
+    }
+
+    HWND m_hWnd = NULL;
+    LRESULT m_nAnswer = 1;
+    std::vector<Received> m_received;
+
+private:
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+    {
+        auto* pThis = reinterpret_cast<CPlayedInstance*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+        if (pThis && nMessage == WM_SETTEXT && wParam == 255) {
+            pThis->m_received.push_back({nMessage, wParam, reinterpret_cast<const wchar_t*>(lParam)});
+            return pThis->m_nAnswer;
+        }
+        if (pThis && nMessage == WM_OPEN_PASSED_FILE) {
+            pThis->m_received.push_back({nMessage, wParam, L""});
+            return 0;
+        }
+        return DefWindowProcW(hWnd, nMessage, wParam, lParam);
+    }
+
+    HANDLE m_hMutex = NULL;
+    std::wstring m_strClass;
+};
+
+} // namespace
+
+TEST(VeltaphonProgramTest, StartsOnceIntoItsFrameHandsASecondStartsFileOverAndEndsWithItsWindow)
+{
+    CRackProcess first(L"");
+    ASSERT_TRUE(first.Started());
+    HWND hFrame = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hFrame = first.FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs));
+    EXPECT_EQ(hFrame, FindWindowW(kFrameClass, NULL));
+    uitest::SaveScreenshot(hFrame, L"Veltaphon-first-start");
+
+    // The frame takes the path as its text, as a window does that does not handle it itself.
+    const std::wstring file = TempFile(L"handed over.spj", true);
+    CRackProcess second(L"\"" + file + L"\"");
+    ASSERT_TRUE(second.WaitForEnd());
+    EXPECT_EQ(file, WindowText(hFrame));
+    EXPECT_FALSE(first.HasEnded());
+
+    PostMessageW(hFrame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(first.WaitForEnd());
+    EXPECT_EQ(0u, first.ExitCode());
+    DeleteFileW(file.c_str());
+}
+
+TEST(VeltaphonProgramTest, ASecondStartHandsOverAnExistingFileAndOpensItOnlyWhenTaken)
+{
+    const std::wstring file = TempFile(L"second start.hpj", true);
+    const std::wstring quoted = L"\"" + file.substr(0, 4) + L"\"" + file.substr(4) + L"\"";   // quotes inside too
+    const std::wstring missing = TempFile(L"no such project.hpj", false);
+    const struct
+    {
+        const char* pszWhat;
+        std::wstring arguments;
+        LRESULT nAnswer;
+        bool bHandsOver;
+        bool bOpens;
+    } cases[] = {
+        {"an existing file, taken", L"\"" + file + L"\"", 1, true, true},
+        {"quotes inside the text are removed too", quoted, 1, true, true},
+        {"an existing file, refused", L"\"" + file + L"\"", 0, true, false},
+        {"a missing file is not handed over", L"\"" + missing + L"\"", 1, false, false},
+        {"no file", L"", 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CPlayedInstance running(kFrameClass);
+        running.m_nAnswer = c.nAnswer;
+        CRackProcess second(c.arguments);
+        ASSERT_TRUE(second.WaitForEnd());
+        EXPECT_TRUE(IsWindowVisible(running.m_hWnd));   // brought forward
+        EXPECT_EQ(size_t(c.bHandsOver) + size_t(c.bOpens), running.m_received.size());
+        if (c.bHandsOver && !running.m_received.empty()) {
+            EXPECT_EQ(UINT(WM_SETTEXT), running.m_received[0].nMessage);
+            EXPECT_EQ(file, running.m_received[0].text);
+        }
+        if (c.bOpens && running.m_received.size() > 1)
+            EXPECT_EQ(WM_OPEN_PASSED_FILE, running.m_received[1].nMessage);
+        EXPECT_TRUE(second.FindWindowOfClass(kFrameClass) == NULL);
+    }
+    DeleteFileW(file.c_str());
+}
+
+TEST(VeltaphonProgramTest, AStartWhileTheCompactProgramRunsOnlyWarns)
+{
+    CPlayedInstance compact(kCompactClass);
+    const std::wstring file = TempFile(L"while compact.spj", true);
+    CRackProcess rack(L"\"" + file + L"\"");
+    HWND hBox = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hBox = rack.FindWindowOfClass(L"#32770")) != NULL; }, kStartBoundMs));
+    EXPECT_EQ(std::wstring(CLanguage::GetInstance().GetString(1)), WindowText(hBox));
+    EXPECT_EQ(std::wstring(CLanguage::GetInstance().GetString(558)), WindowText(GetDlgItem(hBox, 0xFFFF)));
+    EXPECT_TRUE(GetWindow(hBox, GW_OWNER) == NULL);
+    uitest::SaveScreenshot(hBox, L"Veltaphon-compact-runs");
+    PostMessageW(hBox, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(rack.WaitForEnd());
+    EXPECT_TRUE(compact.m_received.empty());
+    EXPECT_TRUE(FindWindowW(kFrameClass, NULL) == NULL);
+    DeleteFileW(file.c_str());
+}
