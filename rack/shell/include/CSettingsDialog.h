@@ -38,6 +38,8 @@ public:
     _PageInfo* AddPage(CRuntimeClass* pClass, LPCWSTR pszCaption, UINT nTemplateId);
     _PageInfo* AddPage(LPCWSTR pszCaption, CRuntimeClass* pClass, UINT nTemplateId, LPCWSTR pszParentCaption);
 
+    // The program's pages in their order (the device page only by ShouldShowDevicePage).
+    void AddSettingsPages(ISettingsFrame* pFrame);
     void SetTitle(LPCWSTR pszTitle) { m_strTitle = pszTitle; }
     void SetConstantText(LPCWSTR pszText) { m_strConstantText = pszText; }
     int GetPageCount() const { return (int)m_Pages.GetSize(); }
@@ -67,7 +69,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void AddPages(ISettingsFrame* pFrame);
     void SetButtonTexts();
     void SetUpCaptionBar();
     void BuildTree();

@@ -88,7 +88,7 @@ bool CSettingsDialog::ShouldShowDevicePage(ISettingsFrame* pFrame)
     return pFrame->GetDeviceInfo(kInfoProductModel, &nModel, sizeof(nModel)) && nModel != kPlainProductModel;
 }
 
-void CSettingsDialog::AddPages(ISettingsFrame* pFrame)
+void CSettingsDialog::AddSettingsPages(ISettingsFrame* pFrame)
 {
     AddPage(RUNTIME_CLASS(CDlgSettingOperateHabit), Text(108), IDD_SETTING_OPERATE_HABIT);
     AddPage(RUNTIME_CLASS(CDlgOutlookSetting), Text(109), IDD_OUTLOOK_SETTING);
@@ -106,7 +106,7 @@ void CSettingsDialog::AddPages(ISettingsFrame* pFrame)
 BOOL CSettingsDialog::OpenSettings(CWnd* pParent)
 {
     CSettingsDialog dlg(pParent);
-    dlg.AddPages(ISettingsFrame::GetCurrent());
+    dlg.AddSettingsPages(ISettingsFrame::GetCurrent());
     dlg.SetTitle(Text(455));
     dlg.SetConstantText(kConstantText);
     return dlg.DoModal() == IDOK;
