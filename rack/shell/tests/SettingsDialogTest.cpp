@@ -145,7 +145,8 @@ TEST_P(DevicePageRuleTest, DevicePageOnlyForNewerFirmwareOrAnotherModel)
         m_Host.Card.Set(3, c.Firmware);
     if (!c.Model.empty())
         m_Host.Card.Set(7, c.Model);
-    OpenDialog();
+    m_pDialog.reset(new CSettingsDialog(NULL));
+    m_pDialog->AddSettingsPages(&m_Host);
     const int nDevice = PageIndexOf(477);
     EXPECT_EQ(c.bPage, nDevice >= 0);
     if (c.bPage)

@@ -45,9 +45,10 @@ public:
 };
 IMPLEMENT_DYNCREATE(CAboutStandIn, CSettingsPage)
 
+// Hidden: nothing of them is looked at, and under Wine a visible window takes two seconds to go.
 bool CreateTopLevel(CWnd& wnd, LPCWSTR pszTitle, int x)
 {
-    return wnd.CreateEx(0, AfxRegisterWndClass(0), pszTitle, WS_POPUP | WS_CAPTION | WS_VISIBLE, x, 20, 200, 120,
+    return wnd.CreateEx(0, AfxRegisterWndClass(0), pszTitle, WS_POPUP | WS_BORDER, x, 20, 200, 120,
                         NULL, NULL) != FALSE;
 }
 }
@@ -169,11 +170,13 @@ const wchar_t* SettingsTest::Text(int nTextId)
 
 void SettingsTest::OpenDialog()
 {
-    m_pDialog.reset(new CSettingsDialog(&m_Host));
+    // Not owned by the host: under Wine a window that owns another never becomes topmost, and
+    // the tests check that the behaviour page puts the host on top.
+    m_pDialog.reset(new CSettingsDialog(NULL));
     m_pDialog->AddSettingsPages(&m_Host);
     m_pDialog->SetTitle(Text(455));
     m_pDialog->SetConstantText(L"Veltaphon");
-    ASSERT_TRUE(m_pDialog->Create(CSettingsDialog::IDD, &m_Host));
+    ASSERT_TRUE(m_pDialog->Create(CSettingsDialog::IDD, NULL));
     m_pDialog->ShowWindow(SW_SHOW);
     ASSERT_TRUE(m_Host.Drain());
 }

@@ -99,7 +99,7 @@ protected:
     // Replaces the settings object by one of a fresh profile (no settings file).
     void FreshProfile(const std::wstring& name);
 
-    // The dialog with every page, modeless over the host; the first page is shown.
+    // The dialog with every page, modeless; the first page is shown.
     void OpenDialog();
     // Closes the dialog as its button nID (OK or Cancel) would, and waits until it is gone.
     void CloseWith(int nID);
