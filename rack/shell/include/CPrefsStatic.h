@@ -35,6 +35,7 @@ private:
     void DrawGradient(CDC* pDC, const CRect& rcClient);
     void DrawConstantText(CDC* pDC, const CRect& rcClient);
     CFont* GetCaptionFont();
+    static bool HasGlyphs(CDC* pDC, const CString& strText);
 
     CString m_strFontName;
     int m_nFontHeight;

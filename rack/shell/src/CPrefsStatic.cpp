@@ -1,5 +1,6 @@
 #include "CPrefsStatic.h"
 #include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CPrefsStatic, CStatic)
 
@@ -120,11 +121,26 @@ void CPrefsStatic::OnPaint()
     GetWindowText(strText);
     CFont* pFont = GetCaptionFont();
     CFont* pOldFont = pFont != NULL ? dc.SelectObject(pFont) : NULL;
+    // The captions are Chinese texts: a face that lacks their letters gives way to the dialog's.
+    CFont* pParentFont = GetParent() != NULL ? GetParent()->GetFont() : NULL;
+    if (pFont == &m_CaptionFont && pParentFont != NULL && !HasGlyphs(&dc, strText))
+        dc.SelectObject(pParentFont);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(m_crText);
     dc.DrawText(strText, &rcText, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
     if (pOldFont != NULL)
         dc.SelectObject(pOldFont);
+}
+
+bool CPrefsStatic::HasGlyphs(CDC* pDC, const CString& strText)
+{
+    if (strText.IsEmpty())
+        return true;
+    std::vector<WORD> glyphs(strText.GetLength());
+    if (GetGlyphIndicesW(pDC->GetSafeHdc(), strText, strText.GetLength(), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+        return true;
+    return std::find(glyphs.begin(), glyphs.end(), (WORD)0xFFFF) == glyphs.end();
 }
 
 LRESULT CPrefsStatic::OnSetText(WPARAM wParam, LPARAM lParam)
