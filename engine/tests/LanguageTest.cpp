@@ -114,18 +114,19 @@ TEST(StringList2, MissingFileLeavesTheTableAlone)
 // The shipped file lies in the program's "data\Language" folder, beside the test programs.
 TEST(Language, LooksNumbersUpInTheShippedFile)
 {
+    const int kMissing = 8888;
     CLanguage& language = CLanguage::GetInstance();
     EXPECT_EQ(&language, &CLanguage::GetInstance());
     EXPECT_STREQ(L"\u63D0\u793A", language.GetString(1));    // the message box caption
     EXPECT_STREQ(L"\u662F", language.GetString(7));          // looked up under "0007"
     EXPECT_STREQ(L"", language.GetString(12345));           // "12345" matches no key
-    EXPECT_STREQ(L"", language.GetString(6));
+    EXPECT_STREQ(L"", language.GetString(kMissing));   // a number the shipped file lacks
     EXPECT_STREQ(L"", language.GetString(-1));
     EXPECT_NE(nullptr, wcschr(language.GetString(546), L'\n'));
 
     // Texts stay where they are while the table lives, missing ones included.
     const wchar_t* pCaption = language.GetString(1);
-    const wchar_t* pMissing = language.GetString(6);
+    const wchar_t* pMissing = language.GetString(kMissing);
     language.GetString(9999);
     EXPECT_EQ(pCaption, language.GetString(1));
     EXPECT_STREQ(L"", pMissing);
