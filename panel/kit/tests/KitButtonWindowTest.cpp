@@ -165,7 +165,9 @@ TEST_F(KitWindowTest, SetTextErasesTheOldText)
     CRect rcLabel;
     label.GetWindowRect(&rcLabel);
     dlg.ScreenToClient(&rcLabel);
-    ASSERT_TRUE(HasInk(label, CRect(20, 0, 200, 20), RGB(103, 106, 116))) << "the long text in the normal colour";
+    // Read from the screen: another program's window can pass over the label for a moment.
+    ASSERT_TRUE(uitest::WaitFor([&] { return HasInk(label, CRect(20, 0, 200, 20), RGB(103, 106, 116)); }))
+        << "the long text in the normal colour";
     label.SetWindowText(L"i");
     // Where the long text was, only the background is left.
     auto clean = [&] {
