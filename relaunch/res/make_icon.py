@@ -4,8 +4,12 @@ as a Windows .ico file. The drawing is pure arithmetic, so the output is the sam
     python3 make_icon.py Relaunch.ico
 """
 import math
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
+from icofile import write_ico  # noqa: E402
 
 RING = (0x1f, 0x6f, 0xc8)      # red, green, blue
 ARROW = (0x12, 0x4a, 0x8c)
@@ -64,15 +68,7 @@ def image(size):
 
 
 def main():
-    images = [image(16), image(32)]
-    out = struct.pack('<HHH', 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for size, data in zip((16, 32), images):
-        out += struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(data), offset)
-        offset += len(data)
-    out += b''.join(images)
-    with open(sys.argv[1], 'wb') as f:
-        f.write(out)
+    write_ico(sys.argv[1], (16, 32), image)
 
 
 if __name__ == '__main__':

@@ -3,8 +3,12 @@
 32-bit with alpha) and writes it as a Windows .ico file. Pure arithmetic, the same on every run:
     python3 make_icon.py Veltaphon.ico
 """
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'scripts'))
+from icofile import write_ico  # noqa: E402
 
 BACK = (0x22, 0x2a, 0x36)      # red, green, blue
 BARS = [(0x3c, 0xc8, 0x78), (0xf0, 0xc0, 0x30), (0xe8, 0x50, 0x40)]
@@ -44,15 +48,7 @@ def image(size):
 
 
 def main():
-    images = [image(16), image(32)]
-    out = struct.pack('<HHH', 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for size, data in zip((16, 32), images):
-        out += struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(data), offset)
-        offset += len(data)
-    out += b''.join(images)
-    with open(sys.argv[1], 'wb') as f:
-        f.write(out)
+    write_ico(sys.argv[1], (16, 32), image)
 
 
 if __name__ == '__main__':
