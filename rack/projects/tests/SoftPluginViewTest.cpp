@@ -634,3 +634,65 @@ TEST_F(SoftPluginViewTest, TheEditLockHoldsUntilANewProject)
     EXPECT_EQ(0, m_pView->GetEditLock());
     EXPECT_EQ(2, Graph().GetCount());
 }
+
+// After an open the editor window of the 'MIX6' effect comes back when it was showing and
+// "ShowDO8Only" is set, and only then.
+TEST_F(SoftPluginViewTest, TheMix6WindowComesBackAfterAnOpen)
+{
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    const int nOldShowOnly = config.m_ShowDO8Only, nOldLastShown = config.m_LastShowVSTMX6;
+    MakeView(nullptr);
+    ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
+    const int kMix6 = CSoftPluginView::MIX6_UNIQUE_ID;
+    const std::wstring plugin = m_Copies.Make(kMix6, 1, 2, 2, effFlagsCanReplacing | effFlagsHasEditor);
+    m_Shell.AddToLibrary(0, plugin, kMix6);
+    ASSERT_NE(nullptr, m_pEngine->LoadPlugin(Narrow(plugin).c_str()));
+    const std::wstring saved = m_Folder / L"mix6.spj";
+    ASSERT_TRUE(Project().SavePrjFile(saved.c_str()));
+    const struct
+    {
+        const char* name;
+        int bShowOnly;
+        bool bShowing;
+        bool bBack;
+    } cases[] = {{"showing, shown only", 1, true, true},
+                 {"showing, not shown only", 0, true, false},
+                 {"not showing", 1, false, false}};
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        config.m_ShowDO8Only = c.bShowOnly;
+        CSmpEffect* pBefore = Graph().GetPluginByUniqueID(kMix6);
+        ASSERT_NE(nullptr, pBefore);
+        if (c.bShowing)
+            ASSERT_TRUE(m_pView->ShowPluginDlg(pBefore));
+        ASSERT_EQ(c.bShowing ? 1 : 0, config.m_LastShowVSTMX6);
+        const std::wstring file = m_Folder / (L"mix6-" + std::to_wstring(++n) + L".spj");
+        ASSERT_TRUE(CopyFileW(saved.c_str(), file.c_str(), FALSE));
+        CMessageLog::Answer() = IDNO;
+        ASSERT_TRUE(m_pView->OpenProjectFile(file.c_str()));
+        CSmpEffect* pAfter = Graph().GetPluginByUniqueID(kMix6);
+        ASSERT_NE(nullptr, pAfter);
+        const HWND hWindow = pAfter->m_hEditorWnd;
+        EXPECT_EQ(c.bBack, hWindow != nullptr && IsWindow(hWindow) && IsWindowVisible(hWindow));
+        m_pView->m_Calvex.ClosePlugInDlg();
+        uitest::PumpPending();
+    }
+    config.m_ShowDO8Only = nOldShowOnly;
+    config.m_LastShowVSTMX6 = nOldLastShown;
+}
+
+// The hand tool shows the view's open-hand cursor; ending it gives the arrow back.
+TEST_F(SoftPluginViewTest, TheHandToolShowsTheViewsOwnCursor)
+{
+    MakeView(nullptr);
+    ASSERT_NE(nullptr, m_pView->m_hHandCursor);
+    ASSERT_NE(nullptr, m_pView->m_hGrabCursor);
+    m_pView->OnMmMouseHand();
+    m_pView->SendMessage(WM_SETCURSOR, (WPARAM)m_pView->m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(m_pView->m_hHandCursor, GetCursor());
+    m_pView->CancelHandTool();
+    EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), GetCursor());
+    EXPECT_EQ(OP_OBJ_IDLE, m_pView->m_Calvex.GetCurrEditStatus());
+}
