@@ -112,9 +112,12 @@ CSoftPluginView::CSoftPluginView(SonaferDealEntry* pEngine, IRackShell* pShell, 
 }
 
 // The driver goes while the graph and the project object still stand; engine 0 then forgets
-// this view, so no notification reaches it after it is gone.
+// this view, so no notification reaches it after it is gone. The labels are the main window's,
+// which may be gone already: the unload no longer shows in them.
 CSoftPluginView::~CSoftPluginView()
 {
+    m_pAsioLabel = nullptr;
+    m_pStatus = nullptr;
     if (m_pEngine != nullptr && m_pEngine->IsAsioLoaded())
     {
         m_pEngine->StopEffect();

@@ -464,8 +464,9 @@ TEST_F(SoftPluginViewTest, OnlyTheAsioNodesOpenTheChannelDialog)
     }
 }
 
-// Message 1030 answers the microphone type the card keeps, only for the card of protocol type 14.
-TEST_F(SoftPluginViewTest, TheMicrophoneTypeComesOnlyFromACardOfType14)
+// Message 1030 answers the microphone type the card keeps, only for the card of protocol type 14;
+// commands 43484 and 43483 store type 1 and 3 in it.
+TEST_F(SoftPluginViewTest, TheMicrophoneTypeIsTheCardsOfType14)
 {
     MakeView(m_pManager);
     EXPECT_EQ(0, m_pView->SendMessage(WM_GET_MIC_TYPE, 0, 0)) << "no card";
@@ -484,6 +485,23 @@ TEST_F(SoftPluginViewTest, TheMicrophoneTypeComesOnlyFromACardOfType14)
         ASSERT_TRUE(m_pManager->IsConnectDevice());
         EXPECT_EQ(c.nAnswer, m_pView->SendMessage(WM_GET_MIC_TYPE, 0, 0));
         m_pManager->DisconnectDevice();
+    }
+
+    // The canvas menu's entries store the type in the connected card.
+    SimCardConfig cfg;
+    cfg.nMicType = 3;
+    const int card = ConnectCard(cfg);
+    const struct
+    {
+        WPARAM command;
+        int nType;
+    } entries[] = {{ID_CALVEX_MIC_TYPE_1, 1}, {ID_CALVEX_MIC_TYPE_3, 3}};
+    for (const auto& e : entries)
+    {
+        SCOPED_TRACE(e.nType);
+        m_pView->SendMessage(WM_COMMAND, e.command, 0);
+        EXPECT_TRUE(WaitFor([&] { return m_pSim->GetStatus(card).nMicType == e.nType; }));
+        EXPECT_EQ(e.nType, m_pView->SendMessage(WM_GET_MIC_TYPE, 0, 0));
     }
 }
 
