@@ -239,12 +239,6 @@ protected:
         return m_pEngine->LoadPlugin(Narrow(path).c_str());
     }
 
-    void Stream()
-    {
-        m_pEngine->StartAsio();
-        m_pEngine->StartEffect(1);
-        m_pCapture.reset(new CSimCapture(m_strCapture));
-    }
 
     // The largest output sample of a stretch the driver played after this call.
     double OutputPeak(int nChannel)
@@ -406,7 +400,8 @@ TEST_F(SoftPluginViewTest, UndoAndRedoHaltProcessingExactlyOnce)
 {
     MakeView(nullptr);
     ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, (float)kSampleRate, 0));
-    Stream();
+    m_pEngine->StartAsio();
+    m_pEngine->StartEffect(1);
     const std::wstring path = m_Copies.Make(4201, 1);
     ASSERT_TRUE(m_pView->m_Calvex.LoadPlugin(path.c_str(), L"Placed"));
     ASSERT_EQ(3, Graph().GetCount());
@@ -536,7 +531,7 @@ TEST_F(SoftPluginViewTest, AnOpenedProjectPlaysThroughTheDriver)
     ASSERT_EQ(1, m_pEngine->IsAsioStarted());
     ASSERT_EQ(3, Graph().GetCount());
     EXPECT_EQ(0, m_pView->IsProjectModified());
-    m_pCapture.reset(new CSimCapture(m_strCapture));
+    m_pCapture.reset(new CSimCapture(m_strCapture));   // the driver the open loaded captures
     ASSERT_TRUE(m_pCapture->IsOpen());
     for (int c = 0; c < 2; ++c)
         EXPECT_NEAR(kSineLevel * 1.5, OutputPeak(c), 0.01) << "output channel " << c;
