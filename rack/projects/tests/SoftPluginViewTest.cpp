@@ -709,3 +709,48 @@ TEST_F(SoftPluginViewTest, TheHandToolShowsTheViewsOwnCursor)
     EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), GetCursor());
     EXPECT_EQ(OP_OBJ_IDLE, m_pView->m_Calvex.GetCurrEditStatus());
 }
+
+// Moved boxes (command 60000) fit the scroll range: the graph's box, the visible canvas and the
+// client area, 80 pixels wider on every side, 15 more for the display; the wheel's canvas limits
+// end a page before the far edges.
+TEST_F(SoftPluginViewTest, MovedBoxesFitTheScrollRange)
+{
+    MakeView(nullptr);
+    CSmpEffect* pLeft = LoadCopy(4601);
+    CSmpEffect* pRight = LoadCopy(4602);
+    ASSERT_TRUE(pLeft && pRight);
+    for (int i = 0; i < Graph().GetCount(); ++i)
+    {
+        CSmpEffect* pEffect = Graph().GetAt(i);
+        SetRect(&pEffect->m_rcBox, 0, 0, 70, 72);
+        pEffect->m_x = pEffect->m_y = 10;
+    }
+    pLeft->m_x = -200, pLeft->m_y = 10;
+    pRight->m_x = 900, pRight->m_y = 484;   // the graph's box: (-200, 10) to (970, 556) in canvas units
+    CRect rcClient;
+    m_pView->GetClientRect(rcClient);
+    ASSERT_LT(rcClient.Width() * 2, 1940);
+    ASSERT_LT(rcClient.Height() * 2, 1112);
+    const struct
+    {
+        double dZoom;
+        CRect rcWide;  // in window pixels
+        CRect rcCanvasWide;
+    } cases[] = {{1.0, CRect(-280, -80, 1050, 636), CRect(-280, -80, 1050, 636)},
+                 {2.0, CRect(-480, -80, 2020, 1192), CRect(-240, -40, 1010, 596)}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dZoom);
+        m_pView->m_Transform.SetZoom(c.dZoom);
+        m_pView->SendMessage(WM_COMMAND, CSoftPluginView::ID_OBJECTS_MOVED, 0);
+        const CScrollHelper& scroll = *m_pView->m_pScrollHelper;
+        EXPECT_EQ(CSize(-c.rcWide.left, -c.rcWide.top), scroll.GetScrollPos());
+        EXPECT_EQ(CSize(c.rcWide.Width() + 15, c.rcWide.Height() + 15), scroll.GetDisplaySize());
+        EXPECT_EQ(c.rcWide.TopLeft(), scroll.m_ptViewOrg);
+        const CSize page = scroll.GetPageSize();
+        const CRect limit(c.rcCanvasWide.left, c.rcCanvasWide.top,
+                          c.rcCanvasWide.right - (int)std::lround((c.rcWide.Width() + 15 - page.cx) / c.dZoom),
+                          c.rcCanvasWide.bottom - (int)std::lround((c.rcWide.Height() + 15 - page.cy) / c.dZoom));
+        EXPECT_EQ(limit, scroll.m_rcOrgLimit);
+    }
+}
