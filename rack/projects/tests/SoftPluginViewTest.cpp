@@ -678,8 +678,9 @@ TEST_F(SoftPluginViewTest, TheMix6WindowComesBackAfterAnOpen)
         config.m_ShowDO8Only = c.bShowOnly;
         CSmpEffect* pBefore = Graph().GetPluginByUniqueID(kMix6);
         ASSERT_NE(nullptr, pBefore);
-        if (c.bShowing)
+        if (c.bShowing) {
             ASSERT_TRUE(m_pView->ShowPluginDlg(pBefore));
+        }
         ASSERT_EQ(c.bShowing ? 1 : 0, config.m_LastShowVSTMX6);
         const std::wstring file = m_Folder / (L"mix6-" + std::to_wstring(++n) + L".spj");
         ASSERT_TRUE(CopyFileW(saved.c_str(), file.c_str(), FALSE));
