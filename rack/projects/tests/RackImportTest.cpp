@@ -430,8 +430,12 @@ TEST_F(RackImportTest, ValuesOutOfBoundsAreBounded)
         Import(k.make());
         EXPECT_EQ(k.ids, IDs(VstGraph()));
         for (size_t i = 0; i < k.links.size(); ++i)
+        {
             if (Node((int)i + 1) != nullptr)
+            {
                 EXPECT_EQ(k.links[i], Links(Node((int)i + 1))) << "ID " << i + 1;
+            }
+        }
         EXPECT_EQ(k.messages, CMessageLog::Texts());
     }
 }
@@ -453,12 +457,16 @@ TEST_F(RackImportTest, ImportsPlayOnTheSimulatedDriver)
     cutShort[CRackFileBuilder::Find(cutShort, "pIOpr", 2)] = 'x';
     SRackPlugin a = A();
     const std::string noAsioTags = CRackFileBuilder::Version15({a});
+    a.inputs = {Pin("INPASIO", 0), Pin("INPASIO", 1)};
+    a.outputs = {Pin("OUTASIO", 0), Pin("OUTASIO", 1)};
+    const std::string linked15 = CRackFileBuilder::Version15({a});
     const struct
     {
         const char* name;
         std::string file;
         bool bLinked;   // A hangs between the ASIO nodes
-    } cases[] = {{"version 26", Fixture26(), true}, {"version 15", Fixture15(), false}, {"cut short", cutShort, false},
+    } cases[] = {{"version 26", Fixture26(), true}, {"version 15", linked15, true},
+                 {"version 15, channels the driver lacks", Fixture15(), false}, {"cut short", cutShort, false},
                  {"no ASIO tag", noAsioTags, false}};
     for (const auto& k : cases)
     {
