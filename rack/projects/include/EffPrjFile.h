@@ -38,8 +38,8 @@ public:
     typedef int (*PFN_MSGBOX)(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags);
     // Null puts the skinned box back; answers the function that was in place.
     static PFN_MSGBOX SetMsgBox(PFN_MSGBOX pfnBox);
-    // A message with caption text 1 through the message function in place.
-    static int ShowBox(HWND hOwner, LPCWSTR pszText, UINT nFlags);
+    // Shows a message of the project side (its views' too) through the function in place.
+    static int MsgBox(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags);
 
     CEffPrjFile(CPlugInList* pPlugInList, SonaferDealEntry* pDealEntry, CViewEx* pView, int nKind,
                 IRackShell* pShell);

@@ -38,6 +38,7 @@ public:
         ID_FIELD_MAX = 16,
         SNAPSHOT_NAME_BUFFER = 256,
         NAME_MAX_26 = 63,
+        TEXT_CAPTION = 1,
         TEXT_BAD_RACK = 487,
         TEXT_ASIO_OVERFLOW = 369,
         DIR_INPUT = 0,
@@ -86,6 +87,7 @@ private:
     static void ApplyMuteBypass(CSmpEffect* pEffect, uint8_t byMute, uint8_t byBypass);
     static bool ReadParameters(CPrjByteReader& in, CSmpEffect* pEffect, VstData& entry);
     static bool ReadSnapshotBody(CPrjByteReader& in, CSmpEffect* pEffect, size_t nNameMax, bool bSkipAfterLength);
+    static void ShowMessage(const CString& strText);
     void EndEntry(const VstData& entry);
     void Finish(bool bWhole);
     void RemoveLinksToMissing();

@@ -96,6 +96,11 @@ CEffPrjFile::PFN_MSGBOX CEffPrjFile::SetMsgBox(PFN_MSGBOX pfnBox)
     return pfnOld;
 }
 
+int CEffPrjFile::MsgBox(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags)
+{
+    return s_pfnMsgBox(hOwner, pszText, pszCaption, nFlags);
+}
+
 CEffPrjFile::CEffPrjFile(CPlugInList* pPlugInList, SonaferDealEntry* pDealEntry, CViewEx* pView, int nKind,
                          IRackShell* pShell)
     : m_nSaveAnswer(1), m_nVersion(0), m_pPlugInList(pPlugInList), m_pTextList(nullptr), m_pDealEntry(pDealEntry),
@@ -918,12 +923,7 @@ void CEffPrjFile::ShowMissing(const CMissingPlugins& state)
 {
     const CString strText = state.MessageText();
     if (!strText.IsEmpty())
-        ShowBox(Owner(), strText, 0);
-}
-
-int CEffPrjFile::ShowBox(HWND hOwner, LPCWSTR pszText, UINT nFlags)
-{
-    return s_pfnMsgBox(hOwner, pszText, CLanguage::GetInstance().GetString(kCaptionMessage), nFlags);
+        MsgBox(Owner(), strText, CLanguage::GetInstance().GetString(kCaptionMessage), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -33,7 +33,7 @@ bool CRackImport::Begin(int nCount)
     m_nPluginCount = nCount;
     if (nCount < 0 || nCount > MAX_PLUGINS)
     {
-        CEffPrjFile::ShowBox(nullptr, CLanguage::GetInstance().GetString(TEXT_BAD_RACK), 0);
+        ShowMessage(CLanguage::GetInstance().GetString(TEXT_BAD_RACK));
         m_pEngine->StartEffect(1);
         return false;
     }
@@ -136,7 +136,13 @@ void CRackImport::Finish(bool bWhole)
         return;
     const CString strText = m_Missing.MessageText();
     if (!strText.IsEmpty())
-        CEffPrjFile::ShowBox(nullptr, strText, 0);
+        ShowMessage(strText);
+}
+
+// The import's messages have no owner window.
+void CRackImport::ShowMessage(const CString& strText)
+{
+    CEffPrjFile::MsgBox(nullptr, strText, CLanguage::GetInstance().GetString(TEXT_CAPTION), 0);
 }
 
 void CRackImport::EndEntry(const VstData& entry)

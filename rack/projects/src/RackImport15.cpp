@@ -213,7 +213,7 @@ void CRackImport::LinkAsioTags()
         LinkAsioPins(m_Entries[n], false);
     if (!m_bAsioOverflow)
         return;
-    CEffPrjFile::ShowBox(nullptr, CLanguage::GetInstance().GetString(TEXT_ASIO_OVERFLOW), 0);
+    ShowMessage(CLanguage::GetInstance().GetString(TEXT_ASIO_OVERFLOW));
     RemoveAsioLinks();
 }
 
