@@ -20,6 +20,7 @@
 #include "BackPluginData.h"
 #include "PrjImage.h"
 
+class CMissingPlugins;
 class CPlugInList;
 class CSmpEffect;
 class CTextObjList;
@@ -79,6 +80,10 @@ public:
     // The plug-in lookup: on success the buffer (PATH_BUFFER bytes) holds the file's ANSI path.
     BOOL LocatePlugin(char* pszBuffer, int nUniqueID);
     BOOL FindPluginInLibrary(char* pszBuffer, const CString& strFolder, const CString& strFileName, int nUniqueID);
+    // Removes every link end whose peer is the ID from the graph's plug-ins.
+    void RemoveLinksTo(int nPeerID);
+    // A path that a foreign file may make the program load code from: a local absolute path.
+    static bool IsLocalPath(const std::string& path);
     // The program file's folder, without a trailing backslash.
     static CString GetProgramFolder();
 
@@ -109,7 +114,6 @@ protected:
     int ShowText(int nText, int nCaption, UINT nFlags, LPCWSTR pszArg = nullptr);
 
 private:
-    struct SReadState;
 
     // Commands.
     int AskSave(int nText);
@@ -131,7 +135,7 @@ private:
     void ReadProject(const CPrjImage& image);
     void ReadRack(const std::string& bytes);
     void ReadPrjBody(const CPrjImage& image);
-    void ReadPlugin(const SPrjPlugin& record, SReadState& state);
+    void ReadPlugin(const SPrjPlugin& record, CMissingPlugins& state);
     void SetDaFileFor(const SPrjPlugin& record);
     bool FindPluginFile(const SPrjPlugin& record, char* pszBuffer, int& nUniqueID);
     void ApplyRecord(CSmpEffect* pEffect, const SPrjPlugin& record, int nStoredUniqueID);
@@ -143,11 +147,10 @@ private:
     static void ApplyAsioNode(CSmpEffect* pNode, const SPrjAsioNode& stored, int nPins, bool& bLost);
     template <class LIST>
     static void ApplyChannelEntries(LIST& list, const SPrjAsioNode& stored, long lChannels);
-    void RemoveLinksTo(int nPeerID);
     void ReadNotes(const CPrjImage& image);
     void ReadMarks(const CPrjImage& image);
     void RestartVst(const CPrjImage& image, bool bAsioWasLoaded);
-    void ShowMissing(const SReadState& state);
+    void ShowMissing(const CMissingPlugins& state);
     void ScanPluginFolder();
     HWND Owner() const;
 

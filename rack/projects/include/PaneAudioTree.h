@@ -85,6 +85,9 @@ public:
     // Writes the root's section of the list file (nothing without a root or a list path).
     void SaveList();
 
+    // The skinned input box for a group name (at most 50 characters, none of \:/*?"<>|); false
+    // when cancelled. The name comes back trimmed, possibly empty.
+    static bool AskGroupName(CWnd* pParent, int nTitle, const CString& strInitial, CString& strName);
     HTREEITEM InsertGroup(CString strName, HTREEITEM hAfter, CTreeData* pNode);
     HTREEITEM AddPrjItem(HTREEITEM hParent, const void* pData);
     HTREEITEM GetGroupItem(CString strText);

@@ -7,7 +7,9 @@
 #include <UIMessageBox.h>
 #include "CheckPluginFile.h"
 #include "IRackShell.h"
+#include "MissingPlugins.h"
 #include "PrjFormat.h"
+#include "RackImport.h"
 #include "ViewEx.h"
 
 namespace
@@ -40,8 +42,6 @@ enum
     TEXT_CREATE_FAILED = 174,
     TEXT_TOO_OLD = 175,
     TEXT_OPEN_FAILED = 300,
-    TEXT_NOT_FOUND = 366,
-    TEXT_LOAD_FAILED = 367,
     TEXT_ASIO_LOST = 369,
     TEXT_WRONG_FILE = 381,
     TEXT_TOO_NEW = 383,
@@ -73,22 +73,6 @@ bool FileExists(const char* psz)
     return psz[0] != '\0' && GetFileAttributesA(psz) != INVALID_FILE_ATTRIBUTES;
 }
 
-// A path that a foreign project may make the program load code from: a local absolute path, not
-// a network share or device path, whose code would come from another machine.
-bool IsLocalPath(const std::string& path)
-{
-    return path.size() > 3 && isalpha((unsigned char)path[0]) && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-}
-
-
-// One path in a message list, compared without case.
-void AddOnce(std::vector<CString>& list, const CString& strPath)
-{
-    for (const CString& s : list)
-        if (s.CompareNoCase(strPath) == 0)
-            return;
-    list.push_back(strPath);
-}
 
 void CopyAnsi(char* pszOut, size_t nSize, const std::string& text)
 {
@@ -97,15 +81,13 @@ void CopyAnsi(char* pszOut, size_t nSize, const std::string& text)
 }
 } // namespace
 
-// What one read collects across the records.
-struct CEffPrjFile::SReadState
-{
-    std::vector<int> missingIDs;
-    std::vector<CString> notFound;
-    std::vector<CString> loadFailed;
-};
-
 CEffPrjFile::PFN_MSGBOX CEffPrjFile::s_pfnMsgBox = &UIMsgBox;
+
+// Not a network share or device path, whose code would come from another machine.
+bool CEffPrjFile::IsLocalPath(const std::string& path)
+{
+    return path.size() > 3 && isalpha((unsigned char)path[0]) && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+}
 
 CEffPrjFile::PFN_MSGBOX CEffPrjFile::SetMsgBox(PFN_MSGBOX pfnBox)
 {
@@ -597,10 +579,16 @@ void CEffPrjFile::ReadRack(const std::string& bytes)
         ::SendMessageW(m_pShell->GetMainHwnd(), WM_COMMAND, IRackShell::ID_WHOLE_ADJUST_POSITION, 0);
 }
 
-// The rack import is the rack-file reader's own class; until a build links it, a rack file is
-// taken as read with nothing imported.
-void CEffPrjFile::ReadRackFile(const std::string& /*bytes*/)
+// Rack files hold VST plug-ins: they go into the VST graph only.
+void CEffPrjFile::ReadRackFile(const std::string& bytes)
 {
+    if (m_nKind != KIND_VST)
+        return;
+    CRackImport import(this, m_pDealEntry, m_pPlugInList, m_pView, m_pShell);
+    if (m_nVersion == PrjFormat::RACK_VERSION_15)
+        import.ReadVersion15(bytes);
+    else
+        import.ReadVersion26(bytes);
 }
 
 void CEffPrjFile::ReadPrjBody(const CPrjImage& image)
@@ -609,7 +597,7 @@ void CEffPrjFile::ReadPrjBody(const CPrjImage& image)
     const bool bProgress = m_nKind == KIND_VST && nRecords > 4 && m_pShell != nullptr && m_pShell->CanShowProgress();
     if (bProgress)
         m_pShell->ShowProgress(nRecords);
-    SReadState state;
+    CMissingPlugins state;
     for (int i = 0; i < nRecords; ++i)
     {
         ReadPlugin(image.m_Plugins[(size_t)i], state);
@@ -620,7 +608,7 @@ void CEffPrjFile::ReadPrjBody(const CPrjImage& image)
     // The KX graph has no ASIO nodes: a KX file that claims them is read past, not obeyed.
     if (image.m_bAsio && m_nKind == KIND_VST)
         ReadAsioNodes(image);
-    for (int nID : state.missingIDs)
+    for (int nID : state.MissingIDs())
         RemoveLinksTo(nID);
     if (m_pView != nullptr)
         m_pView->SetEditLock(image.m_nEditLock);
@@ -634,22 +622,22 @@ void CEffPrjFile::ReadPrjBody(const CPrjImage& image)
     ShowMissing(state);
 }
 
-void CEffPrjFile::ReadPlugin(const SPrjPlugin& record, SReadState& state)
+void CEffPrjFile::ReadPlugin(const SPrjPlugin& record, CMissingPlugins& state)
 {
     SetDaFileFor(record);
     char szPath[PATH_BUFFER] = {};
     int nUniqueID = record.uniqueID;
     if (!FindPluginFile(record, szPath, nUniqueID))
     {
-        AddOnce(state.notFound, Wide(record.path));
-        state.missingIDs.push_back(record.pluginID);
+        state.AddNotFound(Wide(record.path));
+        state.AddMissingID(record.pluginID);
         return;
     }
     CSmpEffect* pEffect = m_pDealEntry->LoadPlugin(szPath);
     if (pEffect == nullptr)
     {
-        AddOnce(state.loadFailed, Wide(szPath));
-        state.missingIDs.push_back(record.pluginID);
+        state.AddLoadFailed(Wide(szPath));
+        state.AddMissingID(record.pluginID);
         return;
     }
     ApplyRecord(pEffect, record, record.uniqueID);
@@ -931,25 +919,11 @@ void CEffPrjFile::RestartVst(const CPrjImage& image, bool bAsioWasLoaded)
     m_pDealEntry->StartEffect(1);
 }
 
-void CEffPrjFile::ShowMissing(const SReadState& state)
+void CEffPrjFile::ShowMissing(const CMissingPlugins& state)
 {
-    if (state.notFound.empty() && state.loadFailed.empty())
-        return;
-    CLanguage& lang = CLanguage::GetInstance();
-    CString strText;
-    if (!state.notFound.empty())
-    {
-        strText += lang.GetString(TEXT_NOT_FOUND);
-        for (const CString& s : state.notFound)
-            strText += s + L"\n";
-    }
-    if (!state.loadFailed.empty())
-    {
-        strText += lang.GetString(TEXT_LOAD_FAILED);
-        for (const CString& s : state.loadFailed)
-            strText += s + L"\n";
-    }
-    s_pfnMsgBox(Owner(), strText, lang.GetString(kCaptionMessage), 0);
+    const CString strText = state.MessageText();
+    if (!strText.IsEmpty())
+        MsgBox(Owner(), strText, CLanguage::GetInstance().GetString(kCaptionMessage), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -42,21 +42,6 @@ int Box(const CString& strText, UINT nStyle)
     return UIMsgBox(nullptr, strText, Text(TEXT_CAPTION), nStyle);
 }
 
-// The skinned input box for a name; false when cancelled. The name comes back trimmed.
-bool AskName(CWnd* pParent, int nTitle, const CString& strInitial, CString& strName)
-{
-    CUIInputDlg dialog;
-    dialog.SetDlgTitle(Text(nTitle));
-    dialog.SetText(strInitial);
-    dialog.SetLimitText(CPaneAudioTree::NAME_LIMIT);
-    dialog.SetFilter(kNameFilter);
-    dialog.SetAllowEmpty(TRUE);
-    if (dialog.DoModal(pParent) != IDOK)
-        return false;
-    strName = dialog.GetText();
-    strName.Trim();
-    return true;
-}
 
 CString Formatted(const wchar_t* pszFormat, const CString& a, const CString& b)
 {
@@ -75,7 +60,7 @@ CString Lower(CString s)
 void CPaneAudioTree::OnNewGroup()
 {
     CString strName;
-    if (!AskName(GetTopLevelParent(), TEXT_NEW_GROUP_TITLE, CString(), strName))
+    if (!AskGroupName(GetTopLevelParent(), TEXT_NEW_GROUP_TITLE, CString(), strName))
         return;
     if (strName.IsEmpty())
     {
@@ -91,6 +76,21 @@ void CPaneAudioTree::OnNewGroup()
     const HTREEITEM hAfter = hSelected != nullptr ? GroupOf(hSelected) : TVI_LAST;
     if (InsertGroup(strName, hAfter, nullptr) != nullptr)
         SaveList();
+}
+
+bool CPaneAudioTree::AskGroupName(CWnd* pParent, int nTitle, const CString& strInitial, CString& strName)
+{
+    CUIInputDlg dialog;
+    dialog.SetDlgTitle(Text(nTitle));
+    dialog.SetText(strInitial);
+    dialog.SetLimitText(NAME_LIMIT);
+    dialog.SetFilter(kNameFilter);
+    dialog.SetAllowEmpty(TRUE);
+    if (dialog.DoModal(pParent) != IDOK)
+        return false;
+    strName = dialog.GetText();
+    strName.Trim();
+    return true;
 }
 
 HTREEITEM CPaneAudioTree::InsertGroup(CString strName, HTREEITEM hAfter, CTreeData* pNode)
@@ -243,7 +243,7 @@ void CPaneAudioTree::OnRename()
         return;
     }
     CString strName;
-    if (!AskName(GetTopLevelParent(), TEXT_RENAME_TITLE, strCaption, strName))
+    if (!AskGroupName(GetTopLevelParent(), TEXT_RENAME_TITLE, strCaption, strName))
         return;
     if (strName.IsEmpty())
     {

@@ -7,6 +7,7 @@
 #include <memory>
 #include "support/PrjFileBuilder.h"
 #include "support/PrjFileFixture.h"
+#include "support/RackFileBuilder.h"
 #include "support/RackHost.h"
 #include "support/SkinnedBoxes.h"
 
@@ -316,4 +317,37 @@ TEST_F(RackHostTest, ProgressBarAndPluginPageAfterARead)
         EXPECT_EQ(c.pages, H().m_nPluginPages);
         EXPECT_EQ(std::vector<int>{IRackShell::ID_SHOW_VIEW_MID}, H().m_Commands);
     }
+}
+
+// A rack file opened by path in the VST view: imported between the ASIO nodes, the whole graph
+// arranged by the main window and drawn by the software editor.
+TEST_F(RackHostTest, RackFileOpensIntoTheSoftwareEditor)
+{
+    SRackPlugin a, c;
+    a.path = Narrow(m_Copies.Make(0x51410001, 2, 2, 2)), a.uniqueID = 0x51410001, a.fileID = 3, a.name = "Lead";
+    c.path = Narrow(m_Copies.Make(0x51430203, 1, 2, 2)), c.uniqueID = 0x51430203, c.fileID = 8, c.name = "Space";
+    SRackConnection asio;
+    asio.kind = 0;
+    SRackConnection fromA, toC;
+    fromA.fileID = 3;
+    toC.fileID = 8;
+    a.inLinks = {{asio}, {asio}};
+    a.inLinks[1][0].channel = 1;
+    a.outLinks = {{toC}, {toC}};
+    a.outLinks[1][0].pin = 1;
+    c.inLinks = {{fromA}, {fromA}};
+    c.inLinks[1][0].pin = 1;
+    c.outLinks = {{asio}, {asio}};
+    c.outLinks[1][0].channel = 1;
+    const std::wstring path = WriteFile(CRackFileBuilder::Version26({a, c}), L"Live.rack");
+    VstFile().CollectPlugRecords();
+    VstFile().CopyTextObjList();
+    H().m_Commands.clear();
+    ASSERT_TRUE(VstFile().OpenPrjFileByPath(path.c_str()));
+    EXPECT_EQ(4, VstGraph().GetCount());
+    EXPECT_STREQ("Space", VstGraph().GetPlugInByID(2)->m_szName);
+    EXPECT_EQ((std::vector<int>{IRackShell::ID_WHOLE_ADJUST_POSITION, IRackShell::ID_SHOW_VIEW_MID}), H().m_Commands);
+    RedrawAll();
+    uitest::PumpPending();
+    EXPECT_TRUE(uitest::SaveScreenshot(H().m_hWnd, L"Veltaphon-rackimport"));
 }
