@@ -33,60 +33,6 @@ void SendMouse(DWORD dwFlags, POINT pt)
     ::SendInput(1, &input, sizeof(input));
 }
 
-// A menu as lines: "id text", "id text (grey)", "-" for a separator, "> text" before a submenu's
-// lines and "<" after them.
-std::vector<std::wstring> MenuLines(HMENU hMenu)
-{
-    std::vector<std::wstring> lines;
-    for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
-    {
-        wchar_t text[128] = {};
-        MENUITEMINFOW info = {};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU;
-        info.dwTypeData = text;
-        info.cch = 127;
-        GetMenuItemInfoW(hMenu, i, TRUE, &info);
-        if (info.fType & MFT_SEPARATOR)
-            lines.push_back(L"-");
-        else if (info.hSubMenu != nullptr)
-        {
-            lines.push_back(std::wstring(L"> ") + text);
-            for (const std::wstring& line : MenuLines(info.hSubMenu))
-                lines.push_back(line);
-            lines.push_back(L"<");
-        }
-        else
-            lines.push_back(std::to_wstring(info.wID) + L" " + text + ((info.fState & MFS_GRAYED) ? L" (grey)" : L""));
-    }
-    return lines;
-}
-
-std::wstring Line(UINT nID, int nText, bool bGrey = false)
-{
-    return std::to_wstring(nID) + L" " + PaneText(nText) + (bGrey ? L" (grey)" : L"");
-}
-
-std::vector<std::vector<std::wstring>> g_Menus;
-UINT g_nMenuChoice = 0;
-UINT RecordPaneMenu(HMENU hMenu, CPoint, HWND)
-{
-    g_Menus.push_back(MenuLines(hMenu));
-    return g_nMenuChoice;
-}
-
-std::vector<std::wstring> g_Chosen;
-bool ChooseFiles(CWnd*, const CString&, const wchar_t*, CStringArray& files)
-{
-    for (const std::wstring& file : g_Chosen)
-        files.Add(file.c_str());
-    return true;
-}
-std::wstring g_Folder;
-int ChooseFolder(HWND, wchar_t* pszBuffer, UINT nBytes)
-{
-    return wcscpy_s(pszBuffer, nBytes / sizeof(wchar_t), g_Folder.c_str()) == 0 ? 0 : 3;
-}
 } // namespace
 
 class PaneHardPluginTest : public HardCanvasTest
@@ -96,12 +42,6 @@ protected:
     void SetUp() override
     {
         HardCanvasTest::SetUp();
-        m_Old = {CPanePlugin::s_pfnChooseFiles, CPanePlugin::s_pfnChooseFolder, CPanePlugin::s_pfnTrackMenu};
-        CPanePlugin::s_pfnChooseFiles = &ChooseFiles;
-        CPanePlugin::s_pfnChooseFolder = &ChooseFolder;
-        CPanePlugin::s_pfnTrackMenu = &RecordPaneMenu;
-        g_Menus.clear();
-        g_nMenuChoice = 0;
         const std::wstring kx = m_Folder / L"KXPlugin";
         TestFolder::MakeFolders(kx + L"\\Copies");
         TestFolder::MakeFolders(kx + L"\\Loaders");
@@ -125,9 +65,6 @@ protected:
         if (m_Main.m_hWnd != nullptr)
             m_Main.DestroyWindow();
         m_pBoxes.reset();
-        CPanePlugin::s_pfnChooseFiles = std::get<0>(m_Old);
-        CPanePlugin::s_pfnChooseFolder = std::get<1>(m_Old);
-        CPanePlugin::s_pfnTrackMenu = std::get<2>(m_Old);
         HardCanvasTest::TearDown();
     }
 
@@ -149,11 +86,7 @@ protected:
         ASSERT_TRUE(m_Main.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, szClass, L"Veltaphon", WS_POPUP | WS_CLIPCHILDREN,
                                     rcFrame.left - kPaneCx, rcFrame.top, kPaneCx + rcFrame.Width(), rcFrame.Height(),
                                     NULL, NULL));
-        const HWND hFrame = H().m_Frame.m_hWnd;
-        ::SetWindowLongPtrW(hFrame, GWL_EXSTYLE, 0);
-        ::SetWindowLongPtrW(hFrame, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
-        ::SetParent(hFrame, m_Main.m_hWnd);
-        ::SetWindowPos(hFrame, nullptr, kPaneCx, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        TakeInFrame(H().m_Frame.m_hWnd, m_Main.m_hWnd, kPaneCx, 0);
         m_pBoxes.reset(new CSkinnedBoxes(m_Main.m_hWnd));
         ASSERT_TRUE(m_pBoxes->HasSkin());
         m_Shell.m_hMain = m_Main.m_hWnd;
@@ -210,16 +143,6 @@ protected:
                     pszName, r.path, r.channels, r.uniqueID);
         return (LPCSTR)item;
     }
-    static std::string Document(const std::string& sections)
-    {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Veltaphon>" + sections + "</Veltaphon>\n";
-    }
-    static std::string Utf8(const std::wstring& s)
-    {
-        std::string out(WideCharToMultiByte(CP_UTF8, 0, s.c_str(), (int)s.size(), nullptr, 0, nullptr, nullptr), 0);
-        WideCharToMultiByte(CP_UTF8, 0, s.c_str(), (int)s.size(), &out[0], (int)out.size(), nullptr, nullptr);
-        return out;
-    }
     // Runs a command whose report or message boxes get OK; their texts.
     std::vector<std::wstring> Answered(const std::function<void()>& action, int nCaption, int nBoxes)
     {
@@ -268,7 +191,7 @@ protected:
     CPluginPaneView m_View;
     std::unique_ptr<CSkinnedBoxes> m_pBoxes;
     std::unique_ptr<CPaneHardPlugin> m_pPane;
-    std::tuple<CPanePlugin::PFN_CHOOSE_FILES, CPanePlugin::PFN_CHOOSE_FOLDER, CPanePlugin::PFN_TRACK_MENU> m_Old;
+    CPaneDialogs m_Dialogs;
 };
 
 // The three ways the pane fills itself at creation: the default list on a first start (written
@@ -289,15 +212,15 @@ TEST_F(PaneHardPluginTest, CreationFillsFromTheListOrTheFolder)
     };
     const std::string other = "<VSTEffect><Items Name=\"Shows\"/></VSTEffect>";
     const SCase cases[] = {
-        {"first start", Document("<KXPlugin><Items Name=\"Dynamics\">" + DampfelItem(L"Gate") +
+        {"first start", ListDocument("<KXPlugin><Items Name=\"Dynamics\">" + DampfelItem(L"Gate") +
                                  "</Items><Items Name=\"Spare\"/></KXPlugin>"),
          "", L"Dynamics[Gate;]Spare[]", L"Dynamics"},
-        {"groups without entries", Document(""),
-         Document("<KXPlugin><Items Name=\"Live\"/><Items Name=\"" + Utf8(def) + "\"/></KXPlugin>" + other),
+        {"groups without entries", ListDocument(""),
+         ListDocument("<KXPlugin><Items Name=\"Live\"/><Items Name=\"" + Utf8(def) + "\"/></KXPlugin>" + other),
          L"Live[]" + def + L"[*]", def},
-        {"groups without entries, none the default", Document(""),
-         Document("<KXPlugin><Items Name=\"Live\"/><Items Name=\"Studio\"/></KXPlugin>"), L"Live[*]Studio[]", L"Live"},
-        {"no section", Document(""), Document(other), def + L"[*]", def},
+        {"groups without entries, none the default", ListDocument(""),
+         ListDocument("<KXPlugin><Items Name=\"Live\"/><Items Name=\"Studio\"/></KXPlugin>"), L"Live[*]Studio[]", L"Live"},
+        {"no section", ListDocument(""), ListDocument(other), def + L"[*]", def},
     };
     for (const SCase& c : cases)
     {
@@ -338,7 +261,7 @@ TEST_F(PaneHardPluginTest, ScanChecksEveryFileOnce)
 {
     Open(false);
     ASSERT_TRUE(TestFolder::WriteBytes(m_Folder / L"data\\Veltaphon.xml",
-                                       Document("<KXPlugin><Items Name=\"Three\"/><Items Name=\"All\"/></KXPlugin>")));
+                                       ListDocument("<KXPlugin><Items Name=\"Three\"/><Items Name=\"All\"/></KXPlugin>")));
     const std::wstring three = m_Folder / L"Three";
     TestFolder::MakeFolders(three);
     ASSERT_TRUE(Copy("Dampfel.hdp", three + L"\\Dampfel.hdp"));
@@ -367,7 +290,7 @@ TEST_F(PaneHardPluginTest, ScanChecksEveryFileOnce)
     {
         SCOPED_TRACE(c.label);
         Tree().SelectItem(c.group);
-        g_Folder = c.folder;
+        m_Dialogs.m_Folder = c.folder;
         m_Shell.m_Progress.clear();
         const int nArmed = m_Shell.m_nHideArmed;
         EXPECT_EQ(std::vector<std::wstring>{c.report},
@@ -412,21 +335,20 @@ TEST_F(PaneHardPluginTest, AddedFilesNameTenDuplicates)
 {
     Open(false);
     ASSERT_TRUE(TestFolder::WriteBytes(m_Folder / L"data\\Veltaphon.xml",
-                                       Document("<KXPlugin><Items Name=\"Mine\">" + DampfelItem(L"Gate") + "</Items></KXPlugin>")));
+                                       ListDocument("<KXPlugin><Items Name=\"Mine\">" + DampfelItem(L"Gate") + "</Items></KXPlugin>")));
     CreatePane();
     const std::wstring many = m_Folder / L"Many";
     TestFolder::MakeFolders(many);
-    g_Chosen.clear();
-    std::wstring names;
+        std::wstring names;
     for (int i = 1; i <= 15; ++i)
     {
         const std::wstring name = L"copy" + std::to_wstring(100 + i);
         ASSERT_TRUE(Copy("Dampfel.hdp", many + L"\\" + name + L".hdp"));
-        g_Chosen.push_back(many + L"\\" + name + L".hdp");
+        m_Dialogs.m_Files.push_back(many + L"\\" + name + L".hdp");
         if (i <= 10)
             names += L"\n" + name;
     }
-    g_Chosen.push_back(KxFolder() + L"\\KxTest.hdp");
+    m_Dialogs.m_Files.push_back(KxFolder() + L"\\KxTest.hdp");
     Tree().SelectItem(Tree().GetChildItem(Tree().GetRootItem()));
     const std::vector<std::wstring> shown =
         Answered([&] { m_pPane->SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FILES); }, 2, 1);
@@ -445,7 +367,7 @@ TEST_F(PaneHardPluginTest, ContextMenusAndTheirGreying)
     Open(false);
     const std::wstring def = PaneText(10);
     ASSERT_TRUE(TestFolder::WriteBytes(m_Folder / L"data\\Veltaphon.xml",
-                                       Document("<KXPlugin><Items Name=\"" + Utf8(def) + "\">" + DampfelItem(L"Gate") +
+                                       ListDocument("<KXPlugin><Items Name=\"" + Utf8(def) + "\">" + DampfelItem(L"Gate") +
                                                 "</Items><Items Name=\"Live\"/></KXPlugin>")));
     CreatePane();
     const HTREEITEM hDef = m_pPane->GetGroupItem(def.c_str());
@@ -453,6 +375,7 @@ TEST_F(PaneHardPluginTest, ContextMenusAndTheirGreying)
     const HTREEITEM hGate = Tree().GetChildItem(hDef);
     ASSERT_TRUE(hDef && hLive && hGate);
     using Lines = std::vector<std::wstring>;
+    const auto Line = [](UINT nID, int nText, bool bGrey = false) { return CPaneDialogs::Line(nID, nText, bGrey); };
     const Lines tail = {Line(43026, 22), L"-", Line(43029, 23), Line(43028, 24)};
     const Lines add = {L"> " + PaneText(11), Line(43031, 12), Line(43033, 13), L"<", Line(43036, 14)};
     const auto join = [](Lines a, const Lines& b) {
@@ -483,20 +406,20 @@ TEST_F(PaneHardPluginTest, ContextMenusAndTheirGreying)
     {
         SCOPED_TRACE(c.label);
         Tree().SelectItem(c.selected);
-        g_Menus.clear();
+        m_Dialogs.m_Menus.clear();
         m_pPane->ShowContextMenu(CPoint(10, 10), c.item);
-        ASSERT_EQ(1u, g_Menus.size());
-        EXPECT_EQ(c.lines, g_Menus[0]);
+        ASSERT_EQ(1u, m_Dialogs.m_Menus.size());
+        EXPECT_EQ(c.lines, m_Dialogs.m_Menus[0]);
     }
 
     for (int i = 2; i < 106; ++i)
         ASSERT_NE(nullptr, m_pPane->InsertGroup((L"G" + std::to_wstring(i)).c_str(), TVI_LAST, nullptr));
     Tree().SelectItem(hGate);
-    g_Menus.clear();
-    g_nMenuChoice = CPaneAudioTree::ID_MOVE_TO_GROUP_LAST;
+    m_Dialogs.m_Menus.clear();
+    m_Dialogs.m_nMenuChoice = CPaneAudioTree::ID_MOVE_TO_GROUP_LAST;
     m_pPane->ShowContextMenu(CPoint(10, 10), hGate);
-    ASSERT_EQ(1u, g_Menus.size());
-    const Lines& menu = g_Menus[0];
+    ASSERT_EQ(1u, m_Dialogs.m_Menus.size());
+    const Lines& menu = m_Dialogs.m_Menus[0];
     const auto first = std::find(menu.begin(), menu.end(), L"> " + PaneText(21));
     ASSERT_NE(menu.end(), first);
     EXPECT_EQ(L"43150 G100", *(first + 101)) << "101 move targets";
@@ -513,7 +436,7 @@ TEST_F(PaneHardPluginTest, DraggedEntryRunsOnTheCard)
     Open(true);
     const std::wstring def = PaneText(10);
     ASSERT_TRUE(TestFolder::WriteBytes(m_Folder / L"data\\Veltaphon.xml",
-                                       Document("<KXPlugin><Items Name=\"" + Utf8(def) + "\">" + DampfelItem(L"Gate") +
+                                       ListDocument("<KXPlugin><Items Name=\"" + Utf8(def) + "\">" + DampfelItem(L"Gate") +
                                                 DampfelItem(L"Gate two") + "</Items><Items Name=\"Spare\"/></KXPlugin>")));
     CreatePane();
     const HTREEITEM hDef = m_pPane->GetGroupItem(def.c_str());
@@ -566,4 +489,26 @@ TEST_F(PaneHardPluginTest, DraggedEntryRunsOnTheCard)
     }));
     m_Main.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(uitest::SaveScreenshot(m_Main.m_hWnd, L"Veltaphon-kxpane"));
+}
+
+// Every change is in the user's list at once: a new start shows the tree as it was left (the
+// first start having filled it from "KXPlugin").
+TEST_F(PaneHardPluginTest, GroupChangesSurviveARestart)
+{
+    Open(false);
+    ASSERT_TRUE(TestFolder::WriteBytes(m_Folder / L"data\\Veltaphon.xml", ListDocument("")));
+    CreatePane();
+    const HTREEITEM hDef = m_pPane->GetGroupItem(PaneText(10).c_str());
+    ASSERT_NE(nullptr, m_pPane->InsertGroup(L"Live", hDef, nullptr));
+    m_pPane->SaveList();
+    Tree().SelectItem(Tree().GetChildItem(hDef));
+    const std::wstring moved = (LPCWSTR)Tree().GetItemText(Tree().GetSelectedItem());
+    m_pPane->SendMessage(WM_COMMAND, CPaneAudioTree::ID_MOVE_TO_GROUP_FIRST + 1);
+    Tree().SelectItem(m_pPane->GetGroupItem(L"Live"));
+    m_pPane->SendMessage(WM_COMMAND, CPaneAudioTree::ID_MOVE_GROUP_UP);
+    const std::wstring before = TreeText(Tree());
+    EXPECT_EQ(0u, before.find(L"Live[" + moved + L";]"));
+
+    CreatePane();
+    EXPECT_EQ(before, TreeText(Tree()));
 }

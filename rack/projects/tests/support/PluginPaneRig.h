@@ -8,6 +8,7 @@
 #include <IRackShell.h>
 #include <Language.h>
 #include <PaneAudioTree.h>
+#include <PanePlugin.h>
 #include <TreeData.h>
 #include <ViewEx.h>
 #include <uitest/UiTest.h>
@@ -143,3 +144,113 @@ inline const PLUG_RECORD* EntryRecord(CTreeCtrl& tree, HTREEITEM hGroup, const w
     }
     return nullptr;
 }
+
+// A list file's text: the sections under the root "Veltaphon".
+inline std::string ListDocument(const std::string& sections)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Veltaphon>" + sections + "</Veltaphon>\n";
+}
+
+inline std::string Utf8(const std::wstring& s)
+{
+    std::string out(WideCharToMultiByte(CP_UTF8, 0, s.c_str(), (int)s.size(), nullptr, 0, nullptr, nullptr), 0);
+    WideCharToMultiByte(CP_UTF8, 0, s.c_str(), (int)s.size(), &out[0], (int)out.size(), nullptr, nullptr);
+    return out;
+}
+
+// An editor's frame (a top-level window of its test host) taken in as a child at (x, y) of the
+// window that plays the main window, as the rack holds its views.
+inline void TakeInFrame(HWND hFrame, HWND hParent, int x, int y)
+{
+    ::SetWindowLongPtrW(hFrame, GWL_EXSTYLE, 0);
+    ::SetWindowLongPtrW(hFrame, GWL_STYLE, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
+    ::SetParent(hFrame, hParent);
+    ::SetWindowPos(hFrame, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// The panes' system dialogs and menu answered by the test while it lives: the files and the
+// folder "chosen", the filter and default extension asked with, and the menus built (as lines:
+// "id text", "id text (grey)", "-", "> text" before a submenu's lines and "<" after them).
+class CPaneDialogs
+{
+public:
+    CPaneDialogs()
+        : m_pfnFiles(CPanePlugin::s_pfnChooseFiles), m_pfnFolder(CPanePlugin::s_pfnChooseFolder),
+          m_pfnMenu(CPanePlugin::s_pfnTrackMenu)
+    {
+        s_pThis = this;
+        CPanePlugin::s_pfnChooseFiles = &ChooseFiles;
+        CPanePlugin::s_pfnChooseFolder = &ChooseFolder;
+        CPanePlugin::s_pfnTrackMenu = &TrackMenu;
+    }
+    ~CPaneDialogs()
+    {
+        CPanePlugin::s_pfnChooseFiles = m_pfnFiles;
+        CPanePlugin::s_pfnChooseFolder = m_pfnFolder;
+        CPanePlugin::s_pfnTrackMenu = m_pfnMenu;
+        s_pThis = nullptr;
+    }
+    CPaneDialogs(const CPaneDialogs&) = delete;
+    CPaneDialogs& operator=(const CPaneDialogs&) = delete;
+
+    static std::vector<std::wstring> MenuLines(HMENU hMenu)
+    {
+        std::vector<std::wstring> lines;
+        for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
+        {
+            wchar_t text[128] = {};
+            MENUITEMINFOW info = {};
+            info.cbSize = sizeof(info);
+            info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU;
+            info.dwTypeData = text;
+            info.cch = 127;
+            GetMenuItemInfoW(hMenu, i, TRUE, &info);
+            if (info.fType & MFT_SEPARATOR)
+                lines.push_back(L"-");
+            else if (info.hSubMenu != nullptr)
+            {
+                lines.push_back(std::wstring(L"> ") + text);
+                for (const std::wstring& line : MenuLines(info.hSubMenu))
+                    lines.push_back(line);
+                lines.push_back(L"<");
+            }
+            else
+                lines.push_back(std::to_wstring(info.wID) + L" " + text + ((info.fState & MFS_GRAYED) ? L" (grey)" : L""));
+        }
+        return lines;
+    }
+    static std::wstring Line(UINT nID, int nText, bool bGrey = false)
+    {
+        return std::to_wstring(nID) + L" " + PaneText(nText) + (bGrey ? L" (grey)" : L"");
+    }
+
+    std::vector<std::wstring> m_Files;
+    std::wstring m_Folder;
+    std::wstring m_Filter;
+    std::wstring m_DefExt;
+    std::vector<std::vector<std::wstring>> m_Menus;
+    UINT m_nMenuChoice = 0;
+
+private:
+    static bool ChooseFiles(CWnd*, const CString& strFilter, const wchar_t* pszDefExt, CStringArray& files)
+    {
+        s_pThis->m_Filter = strFilter;
+        s_pThis->m_DefExt = pszDefExt;
+        for (const std::wstring& file : s_pThis->m_Files)
+            files.Add(file.c_str());
+        return true;
+    }
+    static int ChooseFolder(HWND, wchar_t* pszBuffer, UINT nBytes)
+    {
+        return wcscpy_s(pszBuffer, nBytes / sizeof(wchar_t), s_pThis->m_Folder.c_str()) == 0 ? 0 : 3;
+    }
+    static UINT TrackMenu(HMENU hMenu, CPoint, HWND)
+    {
+        s_pThis->m_Menus.push_back(MenuLines(hMenu));
+        return s_pThis->m_nMenuChoice;
+    }
+    static inline CPaneDialogs* s_pThis = nullptr;
+    CPanePlugin::PFN_CHOOSE_FILES m_pfnFiles;
+    CPanePlugin::PFN_CHOOSE_FOLDER m_pfnFolder;
+    CPanePlugin::PFN_TRACK_MENU m_pfnMenu;
+};
