@@ -10,6 +10,7 @@
 #include <memory>
 #include "HardCanvasFixture.h"
 #include "TestFolder.h"
+#include "support/PaneDrag.h"
 #include "support/PluginPaneRig.h"
 #include "support/SkinnedBoxes.h"
 #include "uitest/MessagePump.h"
@@ -21,16 +22,6 @@ const int kPaneCx = 240;
 std::wstring Wide(const std::string& s)
 {
     return std::wstring(s.begin(), s.end());
-}
-
-void SendMouse(DWORD dwFlags, POINT pt)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = (LONG)(pt.x * 65535LL / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = (LONG)(pt.y * 65535LL / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    input.mi.dwFlags = dwFlags | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(1, &input, sizeof(input));
 }
 
 } // namespace
@@ -159,30 +150,9 @@ protected:
         return (LPCWSTR)s;
     }
 
-    // Press on the entry, drag onto the canvas point, release; the new effect or null. The tree
-    // watches for the drag inside its own button-down handler, so the move that starts the drag is
-    // queued with the press.
     CSmpEffect* DragEntry(HTREEITEM hItem, CPoint to)
     {
-        const int nBefore = Graph().GetCount();
-        CRect rc;
-        Tree().GetItemRect(hItem, rc, TRUE);
-        CPoint pt = rc.CenterPoint();
-        Tree().ClientToScreen(&pt);
-        if (!Mouse().MoveTo(pt))
-            return nullptr;
-        m_pPane->m_hCurItem = nullptr;
-        SendMouse(MOUSEEVENTF_LEFTDOWN, pt);
-        SendMouse(MOUSEEVENTF_MOVE, CPoint(pt.x + 15, pt.y + 10));
-        const bool bStarted = uitest::WaitFor([&] {
-            uitest::PumpPending();
-            return m_pPane->m_hCurItem == hItem;
-        });
-        EXPECT_TRUE(bStarted) << "the tree began the drag";
-        if (bStarted && uitest::WaitFor([&] { return H().Canvas().m_pInsertObj != nullptr; }, 2000))
-            Mouse().DragToCanvas(to);
-        Mouse().LeftUp();
-        return Graph().GetCount() == nBefore + 1 ? Graph().GetAt(nBefore) : nullptr;
+        return DragPaneEntry(*m_pPane, hItem, H(), Mouse(), Graph(), to);
     }
 
     TestFolder m_Folder;
