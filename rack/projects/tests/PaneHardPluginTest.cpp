@@ -14,6 +14,7 @@
 #include "support/PluginPaneRig.h"
 #include "support/SkinnedBoxes.h"
 #include "uitest/MessagePump.h"
+#include "uitest/WindowCapture.h"
 
 namespace
 {
@@ -459,6 +460,18 @@ TEST_F(PaneHardPluginTest, DraggedEntryRunsOnTheCard)
     }));
     m_Main.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(uitest::SaveScreenshot(m_Main.m_hWnd, L"Veltaphon-kxpane"));
+    // The skin's glyphs (9 by 9): the opened one's top row starts at its left edge, the closed
+    // one's left column at its top.
+    const uitest::PngImage image = uitest::CaptureWindow(Tree().m_hWnd);
+    const auto dark = [&](HTREEITEM hItem, int dx, int dy) {
+        CRect rcText;
+        Tree().GetItemRect(hItem, rcText, TRUE);
+        const COLORREF c = image.GetPixel(rcText.left - 2 - 9 + dx, rcText.top + (rcText.Height() - 9) / 2 + dy);
+        return GetRValue(c) < 128 && GetGValue(c) < 128;
+    };
+    const HTREEITEM hSpare = m_pPane->GetGroupItem(L"Spare");
+    EXPECT_TRUE(dark(hDef, 0, 2) && !dark(hDef, 2, 0)) << "opened";
+    EXPECT_TRUE(dark(hSpare, 2, 0) && !dark(hSpare, 0, 2)) << "closed";
 }
 
 // Every change is in the user's list at once: a new start shows the tree as it was left (the

@@ -4,6 +4,7 @@
 // VST engine; an entry dragged with the real mouse becomes a box and the VST view takes the focus;
 // the effect pack's list is merged in.
 #include <CheckPluginFile.h>
+#include <LibraryTree.h>
 #include <Markup.h>
 #include <PaneSoftPlugin.h>
 #include <SoftPluginTreeData.h>
@@ -332,4 +333,38 @@ TEST_F(PaneSoftPluginTest, PackListMergesNewPluginsOnly)
     EXPECT_EQ(4242, comp->uniqueID);
     EXPECT_EQ(12, comp->delay);
     EXPECT_EQ(0, EntryRecord(Tree(), m_Pane.GetGroupItem(L"Newcomers"), L"Fresh")->loadable);
+}
+
+// A pack list's path names a file inside the pack's folder only.
+TEST(PackPathTest, StaysInsideThePackFolder)
+{
+    struct SCase
+    {
+        const wchar_t* relative;
+        const wchar_t* full;   // null: refused
+    };
+    const SCase cases[] = {
+        {L"Gain.dll", L"P\\VSTPlugin\\Gain.dll"},
+        {L"Dyn/./Comp.dll", L"P\\VSTPlugin\\Dyn\\Comp.dll"},
+        {L"Dyn\\..\\Gain.dll", L"P\\VSTPlugin\\Gain.dll"},
+        {L"..\\Outside.dll", nullptr},
+        {L"Dyn\\..\\..\\Outside.dll", nullptr},
+        {L"\\\\server\\share\\x.dll", nullptr},
+        {L"\\x.dll", nullptr},
+        {L"C:x.dll", nullptr},
+        {L"Gain.dll:stream", nullptr},
+        {L"", nullptr},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::string(c.relative, c.relative + wcslen(c.relative)));
+        CString strFull;
+        EXPECT_EQ(c.full != nullptr, MakePackPath(L"P\\VSTPlugin\\", c.relative, strFull));
+        if (c.full != nullptr)
+        {
+            EXPECT_STREQ(c.full, strFull);
+        }
+    }
+    CString strFull;
+    EXPECT_FALSE(MakePackPath(L"P\\", CString(L'x', 300), strFull)) << "longer than a record holds";
 }
