@@ -19,11 +19,6 @@ const CPanePlugin::SKind kSoftKind = {
     true,                    // the keys then reach the new box
 };
 
-// The child attribute as a decimal number (no number: 0).
-int ChildNumber(const CMarkup& xml, const wchar_t* pszName)
-{
-    return (int)wcstol(xml.GetChildAttrib(pszName), nullptr, 10);
-}
 } // namespace
 
 
@@ -74,11 +69,6 @@ bool CPaneSoftPlugin::ReadPackItem(CMarkup& xml, const CString& strBase, PLUG_RE
         return false;
     record.ClearBuffer();
     wcsncpy_s(record.path, _countof(record.path), strPath, _TRUNCATE);
-    wcsncpy_s(record.name, _countof(record.name), xml.GetChildAttrib(L"Name"), _TRUNCATE);
-    wcsncpy_s(record.channels, _countof(record.channels), xml.GetChildAttrib(L"IO"), _TRUNCATE);
-    record.examined = ChildNumber(xml, L"Checked");
-    record.loadable = ChildNumber(xml, L"CheckTru");
-    record.uniqueID = ChildNumber(xml, L"UniqueID");
-    record.delay = ChildNumber(xml, L"Delay");
+    CPluginTreeData::ReadFigures(record, [&xml](const wchar_t* pszName) { return xml.GetChildAttrib(pszName); });
     return !ContainsEntry(&record);
 }

@@ -19,6 +19,7 @@
 namespace
 {
 const int kPaneCx = 240;
+const wchar_t kReport[] = L"%s%d\r\n %s%d\r\n %s%d";
 
 std::wstring Wide(const std::string& s)
 {
@@ -72,12 +73,7 @@ protected:
     void Open(bool bCard)
     {
         Start(bCard);
-        CRect rcFrame;
-        H().m_Frame.GetWindowRect(rcFrame);
-        LPCTSTR szClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)::GetStockObject(GRAY_BRUSH));
-        ASSERT_TRUE(m_Main.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, szClass, L"Veltaphon", WS_POPUP | WS_CLIPCHILDREN,
-                                    rcFrame.left - kPaneCx, rcFrame.top, kPaneCx + rcFrame.Width(), rcFrame.Height(),
-                                    NULL, NULL));
+        ASSERT_TRUE(CreateMainBeside(m_Main, H().m_Frame.m_hWnd, kPaneCx));
         TakeInFrame(H().m_Frame.m_hWnd, m_Main.m_hWnd, kPaneCx, 0);
         m_pBoxes.reset(new CSkinnedBoxes(m_Main.m_hWnd));
         ASSERT_TRUE(m_pBoxes->HasSkin());
@@ -110,23 +106,8 @@ protected:
         root.m_strName = L"KXPlugin";
         return ListText(root, UserList().c_str());
     }
-    // The entries of the group, sorted: a folder lists its files in the file system's order.
-    std::vector<std::wstring> SortedEntries(HTREEITEM hGroup)
-    {
-        std::vector<std::wstring> names;
-        for (HTREEITEM e = Tree().GetChildItem(hGroup); e != nullptr; e = Tree().GetNextSiblingItem(e))
-            names.push_back((LPCWSTR)Tree().GetItemText(e));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     // Dampfel's figures as the check gives them.
-    PLUG_RECORD Dampfel()
-    {
-        PLUG_RECORD r;
-        wcscpy_s(r.path, (KxFolder() + L"\\Dampfel.hdp").c_str());
-        EXPECT_EQ(1, CheckPluginFile(r, 1, m_pKx));
-        return r;
-    }
+    PLUG_RECORD Dampfel() { return CheckedRecord(KxFolder() + L"\\Dampfel.hdp", 1, m_pKx); }
     std::string DampfelItem(const wchar_t* pszName)
     {
         const PLUG_RECORD r = Dampfel();
@@ -135,22 +116,6 @@ protected:
                     pszName, r.path, r.channels, r.uniqueID);
         return (LPCSTR)item;
     }
-    // Runs a command whose report or message boxes get OK; their texts.
-    std::vector<std::wstring> Answered(const std::function<void()>& action, int nCaption, int nBoxes)
-    {
-        bool bFinished = false;
-        const std::vector<std::wstring> texts = AnswerBoxes(action, PaneText(nCaption), std::vector<int>(nBoxes, IDOK), &bFinished);
-        EXPECT_TRUE(bFinished) << "every box expected came";
-        return texts;
-    }
-    std::wstring Report(int nFiles, int nDuplicates, int nAdded)
-    {
-        CString s;
-        s.Format(L"%s%d\r\n %s%d\r\n %s%d", PaneText(184).c_str(), nFiles, PaneText(185).c_str(), nDuplicates,
-                 PaneText(186).c_str(), nAdded);
-        return (LPCWSTR)s;
-    }
-
     CSmpEffect* DragEntry(HTREEITEM hItem, CPoint to)
     {
         return DragPaneEntry(*m_pPane, hItem, H(), Mouse(), Graph(), to);
@@ -206,7 +171,7 @@ TEST_F(PaneHardPluginTest, CreationFillsFromTheListOrTheFolder)
         std::wstring groups;
         for (HTREEITEM g = Tree().GetRootItem(); g != nullptr; g = Tree().GetNextSiblingItem(g))
         {
-            const std::vector<std::wstring> entries = SortedEntries(g);
+            const std::vector<std::wstring> entries = SortedEntries(Tree(), g);
             groups += std::wstring(Tree().GetItemText(g)) + L"[";
             if (entries == scanned)
                 groups += L"*";
@@ -253,9 +218,9 @@ TEST_F(PaneHardPluginTest, ScanChecksEveryFileOnce)
         std::vector<int> progress;
     };
     const SCase cases[] = {
-        {"three files", hThree, three, Report(3, 0, 3), {-100, 1, 33, 66, 100}},
-        {"the same again", hThree, three, Report(3, 3, 0), {-100, 1, 33, 66, 100}},
-        {"the plug-in folder", hAll, KxFolder(), Report(6, 1, 5), {-100, 1, 16, 33, 50, 66, 83, 100}},
+        {"three files", hThree, three, ScanReport(kReport, 3, 0, 3), {-100, 1, 33, 66, 100}},
+        {"the same again", hThree, three, ScanReport(kReport, 3, 3, 0), {-100, 1, 33, 66, 100}},
+        {"the plug-in folder", hAll, KxFolder(), ScanReport(kReport, 6, 1, 5), {-100, 1, 16, 33, 50, 66, 83, 100}},
     };
     for (const SCase& c : cases)
     {
@@ -265,11 +230,11 @@ TEST_F(PaneHardPluginTest, ScanChecksEveryFileOnce)
         m_Shell.m_Progress.clear();
         const int nArmed = m_Shell.m_nHideArmed;
         EXPECT_EQ(std::vector<std::wstring>{c.report},
-                  Answered([&] { m_pPane->SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FOLDER); }, 1, 1));
+                  AnsweredOk([&] { m_pPane->SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FOLDER); }, 1, 1));
         EXPECT_EQ(c.progress, m_Shell.m_Progress);
         EXPECT_EQ(nArmed + 1, m_Shell.m_nHideArmed) << "the bar's hiding timer";
     }
-    EXPECT_EQ((std::vector<std::wstring>{L"DaLoader501", L"Dampfel", L"KxTest"}), SortedEntries(hThree));
+    EXPECT_EQ((std::vector<std::wstring>{L"DaLoader501", L"Dampfel", L"KxTest"}), SortedEntries(Tree(), hThree));
     EXPECT_EQ(TreeText(Tree()), ListFile());
 
     const PLUG_RECORD dampfel = Dampfel();
@@ -286,7 +251,7 @@ TEST_F(PaneHardPluginTest, ScanChecksEveryFileOnce)
         {L"DaLoader501", 100000, L"n/n", L"DaLoader501"},
         {L"Dampfel", dampfel.uniqueID, dampfel.channels, L"Dampfel"},
     };
-    EXPECT_EQ(5u, SortedEntries(hAll).size());
+    EXPECT_EQ(5u, SortedEntries(Tree(), hAll).size());
     for (const SEntry& e : entries)
     {
         SCOPED_TRACE(testing::Message() << std::string(e.caption, e.caption + wcslen(e.caption)));
@@ -322,7 +287,7 @@ TEST_F(PaneHardPluginTest, AddedFilesNameTenDuplicates)
     m_Dialogs.m_Files.push_back(KxFolder() + L"\\KxTest.hdp");
     Tree().SelectItem(Tree().GetChildItem(Tree().GetRootItem()));
     const std::vector<std::wstring> shown =
-        Answered([&] { m_pPane->SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FILES); }, 2, 1);
+        AnsweredOk([&] { m_pPane->SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FILES); }, 2, 1);
     EXPECT_EQ(std::vector<std::wstring>{PaneText(396) + names + L"\n\x2026\x2026"}, shown);
     EXPECT_EQ(L"Mine[Gate;KxTest;]", TreeText(Tree()));
     EXPECT_EQ(L"KxTest", std::wstring(Tree().GetItemText(Tree().GetSelectedItem())));

@@ -19,6 +19,7 @@
 namespace
 {
 const int kPaneCx = 240;
+const wchar_t kReport[] = L"%s:%d\r\n %s:%d\r\n %s:%d";
 
 std::wstring Bin(const char* pszFile)
 {
@@ -48,10 +49,7 @@ protected:
 
         CRect rcFrame;
         H().m_Frame.GetWindowRect(rcFrame);
-        LPCTSTR szClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)::GetStockObject(GRAY_BRUSH));
-        ASSERT_TRUE(m_Main.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, szClass, L"Veltaphon", WS_POPUP | WS_CLIPCHILDREN,
-                                    rcFrame.left - kPaneCx, rcFrame.top, kPaneCx + rcFrame.Width(), rcFrame.Height(),
-                                    NULL, NULL));
+        ASSERT_TRUE(CreateMainBeside(m_Main, H().m_Frame.m_hWnd, kPaneCx));
         ASSERT_TRUE(m_View.Create(nullptr, WS_VISIBLE | WS_CLIPCHILDREN,
                                   CRect(kPaneCx, 0, kPaneCx + rcFrame.Width(), rcFrame.Height()), &m_Main, 43470));
         TakeInFrame(H().m_Frame.m_hWnd, m_View.m_hWnd, 0, 0);
@@ -93,43 +91,9 @@ protected:
         root.m_strName = L"VSTPlugin";
         return ListText(root, UserList().c_str());
     }
-    std::vector<std::wstring> SortedEntries(HTREEITEM hGroup)
-    {
-        std::vector<std::wstring> names;
-        for (HTREEITEM e = Tree().GetChildItem(hGroup); e != nullptr; e = Tree().GetNextSiblingItem(e))
-            names.push_back((LPCWSTR)Tree().GetItemText(e));
-        std::sort(names.begin(), names.end());
-        return names;
-    }
     // The figures the VST engine's check gives the file.
-    PLUG_RECORD Checked(const std::wstring& path)
-    {
-        PLUG_RECORD r;
-        wcscpy_s(r.path, path.c_str());
-        EXPECT_EQ(1, CheckPluginFile(r, 0, m_pEngine));
-        return r;
-    }
-    std::vector<std::wstring> Answered(const std::function<void()>& action, int nCaption)
-    {
-        bool bFinished = false;
-        const std::vector<std::wstring> texts = AnswerBoxes(action, PaneText(nCaption), {IDOK}, &bFinished);
-        EXPECT_TRUE(bFinished) << "the box came";
-        return texts;
-    }
-    std::wstring Report(int nFiles, int nDuplicates, int nAdded)
-    {
-        CString s;
-        s.Format(L"%s:%d\r\n %s:%d\r\n %s:%d", PaneText(184).c_str(), nFiles, PaneText(185).c_str(), nDuplicates,
-                 PaneText(186).c_str(), nAdded);
-        return (LPCWSTR)s;
-    }
-    HTREEITEM Entry(HTREEITEM hGroup, const wchar_t* pszCaption)
-    {
-        for (HTREEITEM e = Tree().GetChildItem(hGroup); e != nullptr; e = Tree().GetNextSiblingItem(e))
-            if (Tree().GetItemText(e) == pszCaption)
-                return e;
-        return nullptr;
-    }
+    PLUG_RECORD Checked(const std::wstring& path) { return CheckedRecord(path, 0, m_pEngine); }
+    HTREEITEM Entry(HTREEITEM hGroup, const wchar_t* pszCaption) { return EntryItem(Tree(), hGroup, pszCaption); }
 
     TestFolder m_Folder;
     CWnd m_Main;
@@ -147,7 +111,7 @@ protected:
 TEST_F(PaneSoftPluginTest, ScansCheckWithTheVstEngine)
 {
     const std::vector<std::wstring> all = {L"QXTESTLEVEL", L"QxTestDelay", L"QxTestGain"};
-    EXPECT_EQ(all, SortedEntries(m_hDefault));
+    EXPECT_EQ(all, SortedEntries(Tree(), m_hDefault));
     EXPECT_EQ(TreeText(Tree()), ListFile());
     const PLUG_RECORD level = Checked(VstFolder() + L"\\Sub\\QXTESTLEVEL.DLL");
     const PLUG_RECORD* shown = EntryRecord(Tree(), m_hDefault, L"QXTESTLEVEL");
@@ -164,8 +128,8 @@ TEST_F(PaneSoftPluginTest, ScansCheckWithTheVstEngine)
         std::wstring report;
     };
     const SCase cases[] = {
-        {"into the group that has them", m_hDefault, Report(3, 3, 0)},
-        {"into a new group", hFresh, Report(3, 0, 3)},
+        {"into the group that has them", m_hDefault, ScanReport(kReport, 3, 3, 0)},
+        {"into a new group", hFresh, ScanReport(kReport, 3, 0, 3)},
     };
     for (const SCase& c : cases)
     {
@@ -174,10 +138,10 @@ TEST_F(PaneSoftPluginTest, ScansCheckWithTheVstEngine)
         m_Dialogs.m_Folder = VstFolder();
         m_Shell.m_Progress.clear();
         EXPECT_EQ(std::vector<std::wstring>{c.report},
-                  Answered([&] { m_Pane.SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FOLDER); }, 1));
+                  AnsweredOk([&] { m_Pane.SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FOLDER); }, 1));
         EXPECT_EQ((std::vector<int>{-100, 1, 33, 66, 100}), m_Shell.m_Progress);
     }
-    EXPECT_EQ(all, SortedEntries(hFresh));
+    EXPECT_EQ(all, SortedEntries(Tree(), hFresh));
     EXPECT_EQ(TreeText(Tree()), ListFile());
 }
 
@@ -191,7 +155,7 @@ TEST_F(PaneSoftPluginTest, AddedFilesAreCheckedAndDuplicatesNamed)
     m_Dialogs.m_Files = {VstFolder() + L"\\QxTestGain.dll", more + L"\\QxTestTone.dll"};
     Tree().SelectItem(Tree().GetChildItem(m_hDefault));
     EXPECT_EQ(std::vector<std::wstring>{PaneText(396) + L"\nQxTestGain"},
-              Answered([&] { m_Pane.SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FILES); }, 2));
+              AnsweredOk([&] { m_Pane.SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FILES); }, 2));
     EXPECT_EQ(L" " + PaneText(32) + L" (*.dll)|*.dll| " + PaneText(511) + L" (*.*)|*.*||", m_Dialogs.m_Filter);
     EXPECT_EQ(L"dll", m_Dialogs.m_DefExt);
     const PLUG_RECORD tone = Checked(more + L"\\QxTestTone.dll");

@@ -5,6 +5,7 @@
 // runs, and the pane's tree and list file as text.
 //
 // Ownership: the test owns all of it; the view's editor calls are the test's. UI thread only.
+#include <CheckPluginFile.h>
 #include <IRackShell.h>
 #include <Language.h>
 #include <PaneAudioTree.h>
@@ -12,6 +13,7 @@
 #include <TreeData.h>
 #include <ViewEx.h>
 #include <uitest/UiTest.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -134,15 +136,22 @@ inline std::wstring ListText(CTreeData& root, const CString& strFile)
     return text;
 }
 
-// The record of the entry captioned so in the group, or null.
-inline const PLUG_RECORD* EntryRecord(CTreeCtrl& tree, HTREEITEM hGroup, const wchar_t* pszCaption)
+// The entry captioned so in the group, or null.
+inline HTREEITEM EntryItem(CTreeCtrl& tree, HTREEITEM hGroup, const wchar_t* pszCaption)
 {
     for (HTREEITEM e = tree.GetChildItem(hGroup); e != nullptr; e = tree.GetNextSiblingItem(e))
     {
         if (tree.GetItemText(e) == pszCaption)
-            return static_cast<const PLUG_RECORD*>(((CTreeData*)tree.GetItemData(e))->m_pData);
+            return e;
     }
     return nullptr;
+}
+
+// The record of the entry captioned so in the group, or null.
+inline const PLUG_RECORD* EntryRecord(CTreeCtrl& tree, HTREEITEM hGroup, const wchar_t* pszCaption)
+{
+    const HTREEITEM hEntry = EntryItem(tree, hGroup, pszCaption);
+    return hEntry != nullptr ? static_cast<const PLUG_RECORD*>(((CTreeData*)tree.GetItemData(hEntry))->m_pData) : nullptr;
 }
 
 // A list file's text: the sections under the root "Veltaphon".
@@ -254,3 +263,51 @@ private:
     CPanePlugin::PFN_CHOOSE_FOLDER m_pfnFolder;
     CPanePlugin::PFN_TRACK_MENU m_pfnMenu;
 };
+
+// The entries of the group, sorted: a folder lists its files in the file system's order.
+inline std::vector<std::wstring> SortedEntries(CTreeCtrl& tree, HTREEITEM hGroup)
+{
+    std::vector<std::wstring> names;
+    for (HTREEITEM e = tree.GetChildItem(hGroup); e != nullptr; e = tree.GetNextSiblingItem(e))
+        names.push_back((LPCWSTR)tree.GetItemText(e));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The figures the engine's check gives the file (kind 1 KX, 0 VST).
+inline PLUG_RECORD CheckedRecord(const std::wstring& path, int nKind, SonaferDealEntry* pEngine)
+{
+    PLUG_RECORD r;
+    wcscpy_s(r.path, path.c_str());
+    EXPECT_EQ(1, CheckPluginFile(r, nKind, pEngine));
+    return r;
+}
+
+// A scan's report in the pane's format, from texts 184, 185 and 186.
+inline std::wstring ScanReport(const wchar_t* pszFormat, int nFiles, int nDuplicates, int nAdded)
+{
+    CString s;
+    s.Format(pszFormat, PaneText(184).c_str(), nFiles, PaneText(185).c_str(), nDuplicates, PaneText(186).c_str(), nAdded);
+    return (LPCWSTR)s;
+}
+
+// Runs a command whose message boxes (captioned with the text) all get OK; their texts.
+inline std::vector<std::wstring> AnsweredOk(const std::function<void()>& action, int nCaption, int nBoxes = 1)
+{
+    bool bFinished = false;
+    const std::vector<std::wstring> texts =
+        AnswerBoxes(action, PaneText(nCaption), std::vector<int>(nBoxes, IDOK), &bFinished);
+    EXPECT_TRUE(bFinished) << "every box expected came";
+    return texts;
+}
+
+// The window that plays the main window: the editor's frame (cx by cy at its place on the screen)
+// on its right, room for a pane of cxPane on its left.
+inline bool CreateMainBeside(CWnd& main, HWND hFrame, int cxPane)
+{
+    CRect rcFrame;
+    ::GetWindowRect(hFrame, rcFrame);
+    LPCTSTR szClass = AfxRegisterWndClass(0, ::LoadCursor(NULL, IDC_ARROW), (HBRUSH)::GetStockObject(GRAY_BRUSH));
+    return main.CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, szClass, L"Veltaphon", WS_POPUP | WS_CLIPCHILDREN,
+                         rcFrame.left - cxPane, rcFrame.top, cxPane + rcFrame.Width(), rcFrame.Height(), NULL, NULL) != 0;
+}
