@@ -1,6 +1,7 @@
 #include "PaneSoftPlugin.h"
 #include <Markup.h>
 #include "LibraryTree.h"
+#include "PluginTreeData.h"
 #include "SoftPluginTreeData.h"
 #include "TreeXml.h"
 
@@ -18,9 +19,7 @@ const CPanePlugin::SKind kSoftKind = {
     true,
     true,                    // the keys then reach the new box
 };
-
 } // namespace
-
 
 CPaneSoftPlugin::CPaneSoftPlugin() : CPanePlugin(ID_TREE, kSoftKind)
 {
@@ -35,7 +34,7 @@ CTreeData* CPaneSoftPlugin::CreateTreeData()
 
 void CPaneSoftPlugin::MergeList(CMarkup& xml, const CString& strFolder, const CString& strSection)
 {
-    if (strFolder.IsEmpty() || strSection.IsEmpty())
+    if (m_hWnd == nullptr || strFolder.IsEmpty() || strSection.IsEmpty())
         return;
     const CString strBase = strFolder + L"\\" + strSection + L"\\";
     xml.ResetPos();
