@@ -13,7 +13,7 @@ use strict;
 use warnings;
 use FindBin;
 use lib $FindBin::Bin;
-use SkinArt qw(image fill frame vgradient hgradient line disc mix write_png);
+use SkinArt qw(image fill frame vgradient hgradient line disc mix write_png write_bmp);
 
 my $out = shift or die "usage: make-skin-art.pl <folder>\n";
 mkdir $out unless -d $out;
@@ -302,6 +302,21 @@ sub toolbar_strip {
     return $img;
 }
 
+# The library panes' group glyphs, combined with the row by AND: white leaves the row as it is,
+# the dark triangle points right for a closed group and down for an opened one.
+sub tree_glyph {
+    my ($open) = @_;
+    my $img = image(9, 9, [255, 255, 255]);
+    for my $i (0 .. 4) {
+        if ($open) {
+            fill($img, $i, 2 + $i, 9 - $i, 3 + $i, [40, 56, 88]);
+        } else {
+            fill($img, 2 + $i, $i, 3 + $i, 9 - $i, [40, 56, 88]);
+        }
+    }
+    return $img;
+}
+
 my %pictures = (
     'chs_logo_all.png' => logo(),
     'chs_kxrack.png'   => rack_switch('KX', [60, 140, 220]),
@@ -330,11 +345,21 @@ for my $i (0 .. $#backgrounds) {
     $pictures{"snapbg$i.png"} = background(100, 70, $from, $to);
 }
 
+# Bitmaps the framework loads as GDI bitmaps: BITMAP resources under their upper-case names.
+my %bitmaps = (
+    'tree_opened.bmp' => tree_glyph(1),
+    'tree_closed.bmp' => tree_glyph(0),
+);
+
 my $rc = "// Drawn by make-skin-art.pl; do not edit.\n";
 for my $file (sort keys %pictures) {
     write_png($pictures{$file}, "$out/$file");
     (my $type = uc $file) =~ s/.*\.//;
     $rc .= sprintf "%s %s \"%s\"\n", uc $file, $type, $file;
+}
+for my $file (sort keys %bitmaps) {
+    write_bmp($bitmaps{$file}, "$out/$file");
+    $rc .= sprintf "%s BITMAP \"%s\"\n", uc $file, $file;
 }
 open my $fh, '>', "$out/SkinResDefault.rc" or die "$out/SkinResDefault.rc: $!\n";
 print $fh $rc;

@@ -23,3 +23,10 @@ bool MakePluginRecord(PLUG_RECORD& record, CString strPath, int nKind, SonaferDe
 // Nothing when the item carries no node or its node has no parent. The compact program's panes
 // show every level.
 void CollectItemNames(CTreeCtrl& tree, HTREEITEM hItem, CTreeData* pNode);
+
+// The full path of a file that an effect pack's list names by a path relative to the pack's
+// folder: the base folder (ending in a backslash) followed by the relative path with "." steps
+// dropped. False when the relative path is empty, absolute (a leading separator, a drive or a
+// stream colon) or steps out of the base folder with "..", or when the full path would not fit a
+// record's 255 characters: the pack's list is outside input and names no file elsewhere.
+bool MakePackPath(const CString& strBase, const CString& strRelative, CString& strFull);

@@ -124,13 +124,16 @@ protected:
     afx_msg void OnSizing(UINT fwSide, LPRECT pRect);
     DECLARE_MESSAGE_MAP()
 
+    bool IsCompact() const;
+    // The selected item, made the current item.
+    HTREEITEM SelectCurrent();
+    // An entry's group, or the item itself when it is a group.
+    HTREEITEM GroupOf(HTREEITEM hItem) const;
+    CTreeData* NodeOf(HTREEITEM hItem) const;
+
     IRackShell* m_pShell;
 
 private:
-    bool IsCompact() const;
-    HTREEITEM SelectCurrent();
-    HTREEITEM GroupOf(HTREEITEM hItem) const;
-    CTreeData* NodeOf(HTREEITEM hItem) const;
     HTREEITEM InsertGroupItem(const CString& strName, HTREEITEM hAfter, CTreeData* pNode);
     void ReinsertGroup(CTreeData* pGroup, int nIndex, HTREEITEM hAfter);
     void RenameEntry(HTREEITEM hItem, CTreeData* pNode, const CString& strName);

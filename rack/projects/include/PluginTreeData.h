@@ -5,6 +5,7 @@
 // The family's reader drops an entry whose file is gone; the section readers of the KX and VST
 // trees look for it in the program's plug-in folder first.
 #include <PLUG_RECORD.h>
+#include <functional>
 #include "TreeData.h"
 
 class CPluginTreeData : public CTreeData
@@ -23,6 +24,9 @@ public:
     void FreeData() override;
 
     PLUG_RECORD* Record() const { return static_cast<PLUG_RECORD*>(m_pData); }
+    // The record's name, IO text and figures from an item's attributes (Name, IO, Checked,
+    // CheckTru, UniqueID, Delay; a number that is none reads 0), the attribute given by name.
+    static void ReadFigures(PLUG_RECORD& r, const std::function<CString(const wchar_t*)>& attrib);
 
 protected:
     // The folder under the program folder where a moved plug-in file is looked for; null: none.

@@ -151,6 +151,9 @@ public:
     int ResetASIO() override;
     int ShowPluginDlg(CSmpEffect* pEffect) override;
     int GetEditLock() override { return m_bEditLock; }
+    // From the VST plug-in pane: a dropped or double-clicked plug-in goes to the editor.
+    void DragAndPaintPlugIn(CString strPath, CString strName) override;
+    int LoadPlugin(CString strPath, CString strName) override;
     void SetEditLock(int bLock) override { m_bEditLock = bLock; }
 
     // IAsioNotify, in engine 0's order: admission (1), after a load (2), after an unload (3),

@@ -139,6 +139,11 @@ public:
     virtual int GetEditLock();
     virtual void SetEditLock(int bLock);
 
+    // A plug-in pane hands a plug-in file to the view's editor: to be placed where the user drops
+    // it (the drag from the pane) or at the editor's next free place (a double click).
+    virtual void DragAndPaintPlugIn(CString strPath, CString strName);
+    virtual int LoadPlugin(CString strPath, CString strName);
+
     CUnRedo* m_pUnRedo;
     RECT m_rcCreate;
     CString m_strName;

@@ -2,6 +2,7 @@
 #include <Sonafer.h>
 #include <UIMessageBox.h>
 #include "CheckPluginFile.h"
+#include "DuplicateNames.h"
 #include "EffPrjTreeData.h"
 #include "TreeXml.h"
 
@@ -9,7 +10,6 @@ namespace
 {
 const int kTextDuplicates = 489;
 const int kCaptionMessage = 1;
-const int kNamedDuplicates = 10;
 
 // An item for the child, last under the parent item, carrying the child.
 HTREEITEM InsertNodeItem(CTreeCtrl& tree, HTREEITEM hParent, CTreeData* pChild)
@@ -23,30 +23,15 @@ HTREEITEM InsertNodeItem(CTreeCtrl& tree, HTREEITEM hParent, CTreeData* pChild)
     return hItem;
 }
 
-// The duplicates' message: the first ten names, one mark for the rest.
-class CDuplicateNames
+// The duplicates' message, naming the first ten.
+void ShowDuplicates(const CDuplicateNames& duplicates, HWND hOwner)
 {
-public:
-    void Add(const CString& strName)
-    {
-        if (++m_nCount <= kNamedDuplicates)
-            m_strNames += L"\n" + strName;
-        else if (m_nCount == kNamedDuplicates + 1)
-            m_strNames += L"\n\x2026\x2026";
-    }
-    void Show(HWND hOwner) const
-    {
-        if (m_nCount == 0)
-            return;
-        CString strText;
-        strText.Format(CLanguage::GetInstance().GetString(kTextDuplicates), (LPCWSTR)m_strNames);
-        UIMsgBox(hOwner, strText, CLanguage::GetInstance().GetString(kCaptionMessage), MB_OK);
-    }
-
-private:
-    CString m_strNames;
-    int m_nCount = 0;
-};
+    if (duplicates.GetCount() == 0)
+        return;
+    CString strText;
+    strText.Format(CLanguage::GetInstance().GetString(kTextDuplicates), (LPCWSTR)duplicates.GetList());
+    UIMsgBox(hOwner, strText, CLanguage::GetInstance().GetString(kCaptionMessage), MB_OK);
+}
 } // namespace
 
 bool ContainsPath(const CTreeData* pRoot, const CString& strPath)
@@ -105,5 +90,39 @@ void CollectItemNames(CTreeCtrl& tree, HTREEITEM hItem, CTreeData* pNode)
         pItemNode->AddChild(pChild);
         InsertNodeItem(tree, hItem, pChild);
     }
-    duplicates.Show(::GetAncestor(tree.GetSafeHwnd(), GA_ROOT));
+    ShowDuplicates(duplicates, ::GetAncestor(tree.GetSafeHwnd(), GA_ROOT));
+}
+
+bool MakePackPath(const CString& strBase, const CString& strRelative, CString& strFull)
+{
+    CString strPath = strRelative;
+    strPath.Replace(L'/', L'\\');
+    if (strPath.IsEmpty() || strPath[0] == L'\\' || strPath.Find(L':') >= 0)
+        return false;
+    CStringArray steps;
+    int nStart = 0;
+    while (nStart <= strPath.GetLength())
+    {
+        int nEnd = strPath.Find(L'\\', nStart);
+        if (nEnd < 0)
+            nEnd = strPath.GetLength();
+        const CString strStep = strPath.Mid(nStart, nEnd - nStart);
+        nStart = nEnd + 1;
+        if (strStep.IsEmpty() || strStep == L".")
+            continue;
+        if (strStep == L"..")
+        {
+            if (steps.GetSize() == 0)
+                return false;
+            steps.RemoveAt(steps.GetSize() - 1);
+            continue;
+        }
+        steps.Add(strStep);
+    }
+    if (steps.GetSize() == 0)
+        return false;
+    strFull = strBase;
+    for (INT_PTR i = 0; i < steps.GetSize(); ++i)
+        strFull += (i > 0 ? L"\\" : L"") + steps[i];
+    return strFull.GetLength() < (int)(sizeof(PLUG_RECORD::path) / sizeof(wchar_t));
 }

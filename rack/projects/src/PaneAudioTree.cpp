@@ -66,11 +66,12 @@ int CPaneAudioTree::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_Tree.SetIndent(12);
     m_Tree.SetItemHeight(23);
     m_Tree.SetItemIcon((HICON)::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kTreeIcon), IMAGE_ICON, 16, 16, 0));
+    // The glyphs are the skin's pictures: the skin library keeps only the file name of the path.
     if (pResources != nullptr)
     {
         const CString strFolder = CResourceManager::GetCurrentDir(nullptr, 0);
-        CBitmap* pOpened = pResources->GetBitmap(strFolder + L"\\image\\common\\tree_opened.bmp", TRUE);
-        CBitmap* pClosed = pResources->GetBitmap(strFolder + L"\\image\\common\\tree_closed.bmp", TRUE);
+        CBitmap* pOpened = pResources->GetBitmap(strFolder + L"\\image\\common\\tree_opened.bmp", FALSE);
+        CBitmap* pClosed = pResources->GetBitmap(strFolder + L"\\image\\common\\tree_closed.bmp", FALSE);
         if (pOpened != nullptr && pOpened->GetSafeHandle() != nullptr)
         {
             m_Tree.m_bmpExpanded.Detach();

@@ -88,13 +88,8 @@ void CPluginTreeData::LoadXml(CMarkup& xml, CTreeData* pTarget)
 void CPluginTreeData::ReadItem(CMarkup& xml, CTreeData* pTarget) const
 {
     PLUG_RECORD r;
-    wcsncpy_s(r.name, _countof(r.name), xml.GetAttrib(L"Name"), _TRUNCATE);
+    ReadFigures(r, [&xml](const wchar_t* pszName) { return xml.GetAttrib(pszName); });
     wcsncpy_s(r.path, _countof(r.path), xml.GetAttrib(L"Path"), _TRUNCATE);
-    wcsncpy_s(r.channels, _countof(r.channels), xml.GetAttrib(L"IO"), _TRUNCATE);
-    r.examined = AttribNumber(xml, L"Checked");
-    r.loadable = AttribNumber(xml, L"CheckTru");
-    r.uniqueID = AttribNumber(xml, L"UniqueID");
-    r.delay = AttribNumber(xml, L"Delay");
     if (!FileExists(r.path))
     {
         if (RepairFolder() == nullptr)
@@ -105,4 +100,15 @@ void CPluginTreeData::ReadItem(CMarkup& xml, CTreeData* pTarget) const
         wcsncpy_s(r.path, _countof(r.path), strMoved, _TRUNCATE);
     }
     pTarget->AddChildData(&r);
+}
+
+void CPluginTreeData::ReadFigures(PLUG_RECORD& r, const std::function<CString(const wchar_t*)>& attrib)
+{
+    const auto number = [&attrib](const wchar_t* pszName) { return (int)wcstol(attrib(pszName), nullptr, 10); };
+    wcsncpy_s(r.name, _countof(r.name), attrib(L"Name"), _TRUNCATE);
+    wcsncpy_s(r.channels, _countof(r.channels), attrib(L"IO"), _TRUNCATE);
+    r.examined = number(L"Checked");
+    r.loadable = number(L"CheckTru");
+    r.uniqueID = number(L"UniqueID");
+    r.delay = number(L"Delay");
 }

@@ -16,11 +16,6 @@ bool FileExists(const CString& strPath)
     return !strPath.IsEmpty() && dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-int AttribNumber(const CMarkup& xml, const wchar_t* pszName)
-{
-    return (int)wcstol(xml.GetAttrib(pszName), nullptr, 10);
-}
-
 void ReadGroups(CMarkup& xml, CTreeData* pTarget, CTreeData& reader, const std::function<CTreeData*()>& newGroup)
 {
     while (xml.FindElem(L"Items"))

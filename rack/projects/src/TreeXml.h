@@ -9,9 +9,6 @@ class CMarkup;
 // bEmptyWithoutBackslash.
 CString FileNameOf(const CString& strPath, bool bEmptyWithoutBackslash);
 bool FileExists(const CString& strPath);
-// The attribute as a decimal number (leading blanks and a sign allowed, reading stops at the
-// first other character; no digits: 0).
-int AttribNumber(const CMarkup& xml, const wchar_t* pszName);
 // Every "Items" element of the entered element, in order: a group from newGroup named after its
 // "Name", appended to the target and filled by the reader; the document is left on the last one,
 // so the items read next are those after the last group.

@@ -420,3 +420,10 @@ int CViewEx::GetEditLock()
 void CViewEx::SetEditLock(int)
 {
 }
+
+void CViewEx::DragAndPaintPlugIn(CString, CString) {}
+
+int CViewEx::LoadPlugin(CString, CString)
+{
+    return 0;
+}

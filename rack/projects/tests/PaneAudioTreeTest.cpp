@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "support/PluginPaneRig.h"
 #include "support/SkinnedBoxes.h"
 #include "TestFolder.h"
 
@@ -117,44 +118,16 @@ protected:
         entry.strPath = path.c_str();
         return m_Pane.AddPrjItem(hGroup, &entry);
     }
-    std::vector<std::wstring> Captions(HTREEITEM hParent = TVI_ROOT)
-    {
-        std::vector<std::wstring> captions;
-        const HTREEITEM hFirst = hParent == TVI_ROOT ? Tree().GetRootItem() : Tree().GetChildItem(hParent);
-        for (HTREEITEM h = hFirst; h != nullptr; h = Tree().GetNextSiblingItem(h))
-            captions.push_back((LPCWSTR)Tree().GetItemText(h));
-        return captions;
-    }
-    // The section as the list file holds it now, read into a fresh tree.
+    // The section as the list file holds it now, read into a fresh tree by the family's reader
+    // (every entry whose file exists, a file listed twice included).
     std::wstring ListFile()
     {
-        // The family's reader: every entry whose file exists, a file listed twice included.
         CEffPrjTreeData root;
-        if (!CTreeData::LoadFromXml(&root, m_Pane.m_strListFile, L"VSTEffect"))
-            return L"(none)";
-        std::wstring text;
-        for (int g = 0; g < root.GetChildCount(); ++g)
-        {
-            text += std::wstring(root.GetChildAt(g)->GetName()) + L"[";
-            for (int i = 0; i < root.GetChildAt(g)->GetChildCount(); ++i)
-                text += std::wstring(root.GetChildAt(g)->GetChildAt(i)->GetName()) + L";";
-            text += L"]";
-        }
-        return text;
+        root.m_strName = L"VSTEffect";
+        return ListText(root, m_Pane.m_strListFile);
     }
     // The tree as the same text.
-    std::wstring Shown()
-    {
-        std::wstring text;
-        for (HTREEITEM g = Tree().GetRootItem(); g != nullptr; g = Tree().GetNextSiblingItem(g))
-        {
-            text += std::wstring(Tree().GetItemText(g)) + L"[";
-            for (const std::wstring& e : Captions(g))
-                text += e + L";";
-            text += L"]";
-        }
-        return text;
-    }
+    std::wstring Shown() { return TreeText(Tree()); }
 
     // Runs the command while a script answers its boxes in turn: with an input title the first
     // answer is the input box's (the typed name, or null to cancel), then each message box gets
