@@ -553,3 +553,80 @@ TEST_F(PaneProjectTest, PackMergeTakesOnlyNewProjectsOfThePack)
     ASSERT_NE(nullptr, pNode);
     EXPECT_EQ(CString((packed + L"\\Pack1.spj").c_str()), pNode->GetPath());
 }
+
+// Add files through the system's file dialog, two projects chosen at once in their folder.
+TEST_F(PaneProjectTest, AddFilesChosenTogetherInTheSystemDialog)
+{
+    const std::wstring other = m_Folder / L"other";
+    SaveVstProject(other + L"\\First.spj");
+    SaveVstProject(other + L"\\Second.spj");
+    WriteList({{L"VSTEffect", {{Def(), {}}}}});
+    CScriptedPane<CPaneSoftPrj>& pane = VstPane();
+    pane.m_bRealDialogs = true;
+    pane.m_Tree.SelectItem(pane.m_Tree.GetRootItem());
+    // The dialog of this thread; the names go into its file name box (edt1 under cmb13).
+    const auto dialog = [] { return uitest::FindTopLevel(L"#32770", nullptr); };
+    const auto type = [](HWND hDialog, const std::wstring& text) {
+        if (!::SetDlgItemTextW(hDialog, 0x47C, text.c_str()))
+            ::SetDlgItemTextW(hDialog, 0x480, text.c_str());
+        uitest::PostButtonClick(hDialog, IDOK);
+    };
+    const auto inFolder = [dialog, other] {
+        wchar_t szFolder[MAX_PATH] = {};
+        const HWND h = dialog();
+        return h != nullptr && ::SendMessageW(h, CDM_GETFOLDERPATH, MAX_PATH, (LPARAM)szFolder) > 0 &&
+               lstrcmpiW(szFolder, other.c_str()) == 0;
+    };
+    uitest::ModalScript script;
+    script.When("the file dialog", [dialog] { return dialog() != nullptr; }, [dialog, type, other] { type(dialog(), other); });
+    script.When("in the folder", inFolder, [dialog, type] { type(dialog(), L"\"First.spj\" \"Second.spj\""); });
+    script.Start(20000);
+    pane.SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FILES);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(Def() + L"[First;Second;]", TreeText(pane.m_Tree));
+    EXPECT_EQ(Def() + L"[First;Second;]", ListText(List(), L"VSTEffect"));
+}
+
+// The restore as a user finds it: the entry's menu, tracked, offers it; chosen with the keys, it
+// asks, rewrites the damaged VST project from "VSTEffect.ebak", and the project reads again.
+TEST_F(PaneProjectTest, RestoreChosenInTheEntrysMenu)
+{
+    const std::wstring mix = VstFolder() + L"\\Mix.spj";
+    const std::string project = SaveVstProject(mix);
+    MarkSaved();
+    ASSERT_TRUE(WriteArchive(Archive(L"VSTEffect.ebak"), {{"Mix.spj", project}}));
+    ASSERT_TRUE(TestFolder::WriteBytes(mix, project.substr(0, 12)));
+    WriteList({{L"VSTEffect", {{Def(), {{L"Mix", mix}}}}}});
+    CScriptedPane<CPaneSoftPrj>& pane = VstPane();
+    const HTREEITEM hMix = FindItem(pane.m_Tree, L"Mix");
+    pane.m_Tree.SelectItem(hMix);
+
+    const auto menu = [] {
+        const HWND h = uitest::FindTopLevel(L"#32768", nullptr);
+        return h != nullptr ? (HMENU)::SendMessageW(h, MN_GETHMENU, 0, 0) : (HMENU) nullptr;
+    };
+    uitest::ModalScript keys;
+    keys.When("the menu", [menu] { return menu() != nullptr; }, [] {
+        // Open, remove, delete file, open folder, rename, restore.
+        for (int i = 0; i < 6; ++i)
+            uitest::PostKey(uitest::FindTopLevel(L"#32768", nullptr), VK_DOWN);
+    });
+    keys.When("the restore highlighted", [menu] {
+        return menu() != nullptr && (::GetMenuState(menu(), CPaneAudioTree::ID_RESTORE_FACTORY, MF_BYCOMMAND) & MF_HILITE) != 0;
+    }, [] { uitest::PostKey(uitest::FindTopLevel(L"#32768", nullptr), VK_RETURN); });
+    keys.Start();
+    CRect rc;
+    pane.m_Tree.GetItemRect(hMix, rc, TRUE);
+    pane.m_Tree.ClientToScreen(rc);
+    const std::vector<std::wstring> shown = m_Boxes.Texts([&] {
+        pane.ShowContextMenu(rc.CenterPoint(), hMix);
+        uitest::PumpPending();
+    }, {IDOK, IDOK});
+    EXPECT_TRUE(keys.Finished()) << keys.Failure();
+    EXPECT_EQ((std::vector<std::wstring>{Format(539, L"Mix.spj"), Text(538)}), shown);
+    EXPECT_EQ(project, TestFolder::ReadBytes(mix));
+    CMessageLog::Texts().clear();
+    EXPECT_TRUE(m_pVstFile->OpenPrjFileByPath(mix.c_str()));
+    EXPECT_TRUE(CMessageLog::Texts().empty());
+    EXPECT_EQ(1, VstGraph().GetCount());
+}
