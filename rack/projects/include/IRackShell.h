@@ -5,6 +5,7 @@
 #include <PLUG_RECORD.h>
 #include <vector>
 
+class CRealTimeSender;
 class CViewEx;
 
 class IRackShell
@@ -43,6 +44,17 @@ public:
     virtual CViewEx* GetCurrentView() = 0;
     // A library pane's width changed: the main window places its views beside the panes.
     virtual void LayoutPanes(int nWidth) = 0;
+    // Opens the project in the view of its kind, the rack switching to that side (".hpj" the KX
+    // view, ".spj" and ".rack" the VST view): 1 when the view read it, -1 when it did not, 0 for
+    // an empty path, another extension or no main window. Reports nothing itself.
+    virtual int OpenProjectByExtension(LPCWSTR pszPath)
+    {
+        (void)pszPath;
+        return 0;
+    }
+    // The device link's sender, asked whether a transfer to the card runs; null without a device
+    // manager.
+    virtual CRealTimeSender* GetRealTimeSender() { return nullptr; }
 
 protected:
     ~IRackShell() = default;
