@@ -46,8 +46,8 @@ public:
 
     // The recorder that hears the steps of objects constructed from now on (null: none).
     static void SetStepRecorder(IAppStepRecorder* pRecorder);
-    // The creation functions of the views and panes of frames made from now on (null: the
-    // program's own); borrowed.
+    // The creation functions of the frame's views and panes for objects constructed from now on
+    // (null: the program's own); borrowed.
     static void SetFrameParts(CMainFrmParts* pParts);
 
     SonaferDealEntry* m_pVstEngine;
@@ -79,6 +79,7 @@ private:
     void DeleteLongLivedObjects();
 
     IAppStepRecorder* m_pRecorder;
+    CMainFrmParts* m_pFrameParts;
     bool m_bOleStarted;
     bool m_bHooksInstalled;
 };

@@ -73,7 +73,8 @@ void CVeltaphonApp::SetFrameParts(CMainFrmParts* pParts)
 
 CVeltaphonApp::CVeltaphonApp()
     : m_pVstEngine(NULL), m_pKxEngine(NULL), m_hInstanceMutex(NULL), m_pDeviceManager(NULL), m_pMainFrame(NULL),
-      m_mainFrmBuilder(1, 1, 1, 1, 1, 1), m_pRecorder(g_pNextRecorder), m_bOleStarted(false),
+      m_mainFrmBuilder(1, 1, 1, 1, 1, 1), m_pRecorder(g_pNextRecorder), m_pFrameParts(g_pFrameParts),
+      m_bOleStarted(false),
       m_bHooksInstalled(false)
 {
     SetUpCrashReporter();
@@ -231,7 +232,7 @@ bool CVeltaphonApp::CreateFrame()
     Step(L"DeviceManager");
 
     m_uiManager.SetUIBuilder(&m_mainFrmBuilder);
-    m_pMainFrame = new CMainFrmDlg(&m_uiManager, g_pFrameParts);
+    m_pMainFrame = new CMainFrmDlg(&m_uiManager, m_pFrameParts);
     m_uiManager.SetNotify(m_pMainFrame);
     m_pMainWnd = m_pMainFrame;
     Step(L"Frame");
