@@ -163,6 +163,8 @@ private:
     CUITab* SidePaneTab(int nSide) const;
     void SetControlVisible(CUIControl* pControl, bool bVisible);
     CUIManager* UiManager() const { return CUIDialogBase::GetUIManager(); }
+    static const wchar_t* Text(int nID);
+    static bool IsWindowOf(const CWnd* pWnd);
 
     CMainFrmParts m_ownParts;
     CMainFrmParts* m_pParts;

@@ -34,11 +34,6 @@ const int kTextCaption = 1;
 const int kTextTitle = 374;
 const int kTextNoProject = 166;
 
-const wchar_t* Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 // The command line a start was given, every double quote removed.
 CString StartPath()
 {
@@ -49,12 +44,17 @@ CString StartPath()
     return strPath;
 }
 
-bool IsWindowOf(const CWnd* pWnd)
+} // namespace
+
+const wchar_t* CMainFrmDlg::Text(int nID)
+{
+    return CLanguage::GetInstance().GetString(nID);
+}
+
+bool CMainFrmDlg::IsWindowOf(const CWnd* pWnd)
 {
     return pWnd && pWnd->GetSafeHwnd() && ::IsWindow(pWnd->GetSafeHwnd());
 }
-
-} // namespace
 
 BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_WM_CREATE()

@@ -47,20 +47,10 @@ enum
     ITEM_COMPACT_VST = 33,
 };
 
-const wchar_t* Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 SonaferDealEntry* VstEngine()
 {
     CVeltaphonApp* pApp = GetRackApp();
     return pApp ? pApp->m_pVstEngine : NULL;
-}
-
-bool IsWindowOf(const CWnd* pWnd)
-{
-    return pWnd && pWnd->GetSafeHwnd() && ::IsWindow(pWnd->GetSafeHwnd());
 }
 
 CRect WorkArea()

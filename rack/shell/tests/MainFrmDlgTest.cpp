@@ -336,7 +336,7 @@ TEST_F(MainFrmDlgTest, StartMakesViewsAndPanesChoosesSideConnectsTheCardAndOpens
         EXPECT_EQ(static_cast<CViewEx*>(pCurrent), pFrame->GetCurrentView());
         EXPECT_TRUE(pCurrent->IsWindowVisible() || !c.bShown);
         EXPECT_FALSE((c.bVstCurrent ? m_parts.m_pKx : m_parts.m_pVst)->IsWindowVisible());
-        // The side's plug-in pane shows first ("ShowEffectListFirst" selects index 0: the projects).
+        // "ShowEffectListFirst" starts the pane tab at index 0: the side's project pane shows.
         EXPECT_EQ(pFrame->GetPane(c.bVstCurrent ? CMainFrmParts::VST_PROJECT_PANE : CMainFrmParts::KX_PROJECT_PANE),
                   pFrame->GetCurrentPane());
         EXPECT_TRUE(SideTab()->IsVisible());
