@@ -146,8 +146,7 @@ BOOL CMainFrmDlg::OnInitDialog()
         m_pSideTab->SetVisible(bBothViews);
     ChooseStartSide();
     OpenStartProject();
-    if (HIMC hImc = ::ImmAssociateContext(m_hWnd, NULL))
-        (void)hImc;
+    ::ImmAssociateContext(m_hWnd, NULL);   // no input method on the window itself
     if (CSettingConfig::m_ConfigData.m_WinTopMost)
         ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_bShowAtStart = !(CSettingConfig::m_ConfigData.m_StartToTray && StartPath().IsEmpty());
