@@ -29,6 +29,11 @@ public:
     // view (bVst true); none when that view's window does not exist.
     virtual std::vector<HWND> GetPluginEditorWindows(bool bVst) = 0;
 
+    // The shortcut page changed the shortcut records or their switch: the accelerators and the
+    // tooltips that name shortcuts are rebuilt from the settings at once.
+    virtual void BuildAcceleratorTable() = 0;
+    virtual void UpdateShortcutTips() = 0;
+
     // The connected card: whether one is connected, its descriptor's name, and a device query
     // (nonzero when the card answered and filled the buffer).
     virtual BOOL IsDeviceConnected() = 0;

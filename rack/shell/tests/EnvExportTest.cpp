@@ -193,8 +193,9 @@ TEST_F(EnvExportTest, RefusalsTellTheUserAndChangeNothing)
         EXPECT_TRUE(script.Finished()) << script.Failure();
         EXPECT_EQ(c.bResult, bResult);
         EXPECT_EQ(std::wstring(c.pszText), text);
-        if (!c.bResult)
+        if (!c.bResult) {
             EXPECT_EQ(before, Members(Config()));
+        }
     }
     EXPECT_EQ(2, Config().m_PathType) << "the marked file was imported";
     EXPECT_TRUE(m_Host.SkinImages.empty());

@@ -149,8 +149,9 @@ TEST_P(DevicePageRuleTest, DevicePageOnlyForNewerFirmwareOrAnotherModel)
     m_pDialog->AddSettingsPages(&m_Host);
     const int nDevice = PageIndexOf(477);
     EXPECT_EQ(c.bPage, nDevice >= 0);
-    if (c.bPage)
+    if (c.bPage) {
         EXPECT_EQ(PageIndexOf(454) - 1, nDevice) << "the device page comes before the about page";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, DevicePageRuleTest, ::testing::ValuesIn(kDeviceCases),

@@ -97,6 +97,16 @@ int CTestHostFrame::GetDeviceInfo(uint32_t nKind, void* pOut, int nLength)
     return 1;
 }
 
+// As the frame does: a table from the settings' records while shortcuts are switched on.
+void CTestHostFrame::BuildAcceleratorTable()
+{
+    ++nAcceleratorBuilds;
+    const CConfigData& config = *CSettingConfig::GetConfigData();
+    Accelerators.clear();
+    if (config.m_bShortcutEnable)
+        Accelerators.assign(config.m_ShortcutRecords, config.m_ShortcutRecords + config.m_Count);
+}
+
 bool CTestHostFrame::Drain()
 {
     const int nWanted = ++m_nMarkersPosted;

@@ -51,6 +51,8 @@ public:
     void ApplyBarColors() override;
     void ApplySkinImage(LPCWSTR pszPath) override { SkinImages.push_back(pszPath); }
     std::vector<HWND> GetPluginEditorWindows(bool bVst) override;
+    void BuildAcceleratorTable() override;
+    void UpdateShortcutTips() override { ++nTipUpdates; }
     BOOL IsDeviceConnected() override { return Card.bConnected; }
     CString GetDeviceName() override { return Card.strName.c_str(); }
     int GetDeviceInfo(uint32_t nKind, void* pOut, int nLength) override;
@@ -62,6 +64,10 @@ public:
     int nToolbarApplies = 0;
     int nBarColorApplies = 0;
     int nToolBarBKSeen = 0;   // "ToolBarBK" when the bar colours were last applied
+    int nTipUpdates = 0;
+    // The accelerators as the frame last built them from the settings (empty while switched off).
+    std::vector<ACCEL> Accelerators;
+    int nAcceleratorBuilds = 0;
     std::vector<std::wstring> SkinImages;
     FakeCard Card;
     CRecordingWnd KxEditor;
