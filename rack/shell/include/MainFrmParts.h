@@ -24,8 +24,8 @@ public:
 
     virtual ~CMainFrmParts();
 
-    virtual CViewEx* NewKxView();
-    virtual CViewEx* NewVstView();
+    virtual CViewEx* NewKxView(IRackShell* pShell);
+    virtual CViewEx* NewVstView(IRackShell* pShell);
     // The pane with its tree's root (the list section of its kind) and the list files set.
     virtual CPaneAudioTree* NewPane(Pane pane, IRackShell* pShell);
     // Relinks the KX view's hardware graph and sends it to the card.

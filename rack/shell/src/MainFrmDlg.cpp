@@ -1,6 +1,8 @@
 #include "MainFrmDlg.h"
 
 #include <DeviceManager.h>
+#include <IAsioNotify.h>
+#include <IVSTHostNotify.h>
 #include <Language.h>
 #include <PaneAudioTree.h>
 #include <PluginTreeData.h>
@@ -190,7 +192,7 @@ void CMainFrmDlg::CreateProgressBar()
 
 bool CMainFrmDlg::CreateViewWindow(CViewEx*& pView, bool bKx, LPCWSTR pszName, UINT nID)
 {
-    pView = bKx ? m_pParts->NewKxView() : m_pParts->NewVstView();
+    pView = bKx ? m_pParts->NewKxView(this) : m_pParts->NewVstView(this);
     CRect rcClient;
     GetClientRect(&rcClient);
     const CRect rc = CMainFrmLayout::ViewRect(GetLayoutKind(), rcClient.Size(), CSettingConfig::m_ConfigData.m_PanelWidth);
@@ -201,8 +203,15 @@ bool CMainFrmDlg::CreateViewWindow(CViewEx*& pView, bool bKx, LPCWSTR pszName, U
     }
     CVeltaphonApp* pApp = GetRackApp();
     SonaferDealEntry* pEngine = pApp ? (bKx ? pApp->m_pKxEngine : pApp->m_pVstEngine) : NULL;
-    if (pEngine)
+    if (pEngine) {
+        // The engine reports to the view of its side: its window and, where the view takes them,
+        // the plug-in host's and the ASIO driver's notices.
         pEngine->SetViewHWND(pView->m_hWnd);
+        if (IVSTHostNotify* pHostNotify = bKx ? dynamic_cast<IVSTHostNotify*>(pView) : NULL)
+            pEngine->SetVstHostNotifyObj(pHostNotify);
+        if (IAsioNotify* pAsioNotify = bKx ? NULL : dynamic_cast<IAsioNotify*>(pView))
+            pEngine->SetAsioNotifyObj(pAsioNotify);
+    }
     if (CResourceManager* pResources = CResourceManager::GetInstance())
         InitSkinScrollBar(pView->m_hWnd, pResources->GetScrollMemDC()->GetSafeHdc());
     return true;

@@ -111,12 +111,12 @@ void CListPane::Fill()
 
 CMainFrmParts::~CMainFrmParts() = default;
 
-CViewEx* CMainFrmParts::NewKxView()
+CViewEx* CMainFrmParts::NewKxView(IRackShell*)
 {
     return new CPlainView(true);
 }
 
-CViewEx* CMainFrmParts::NewVstView()
+CViewEx* CMainFrmParts::NewVstView(IRackShell*)
 {
     return new CPlainView(false);
 }

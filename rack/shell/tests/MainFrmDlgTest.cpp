@@ -93,8 +93,8 @@ END_MESSAGE_MAP()
 class CTestParts : public CMainFrmParts
 {
 public:
-    CViewEx* NewKxView() override { return m_pKx = new CRecordingView(true); }
-    CViewEx* NewVstView() override { return m_pVst = new CRecordingView(false); }
+    CViewEx* NewKxView(IRackShell*) override { return m_pKx = new CRecordingView(true); }
+    CViewEx* NewVstView(IRackShell*) override { return m_pVst = new CRecordingView(false); }
     CPaneAudioTree* NewPane(Pane pane, IRackShell* pShell) override
     {
         return pane == m_failingPane ? NULL : CMainFrmParts::NewPane(pane, pShell);
