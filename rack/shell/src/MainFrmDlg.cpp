@@ -127,9 +127,8 @@ BOOL CMainFrmDlg::OnInitDialog()
     if (pResources) {
         pResources->SetMainHWND(m_hWnd);
         pResources->SetMainWndSmallIcon(m_hIcon);
-        const CString strBackground = CSettingConfig::m_ConfigData.m_BkImagePath;
-        if (!strBackground.IsEmpty() && ::GetFileAttributesW(strBackground) != INVALID_FILE_ATTRIBUTES)
-            pResources->SetSkinImage(strBackground, TRUE);
+        // A missing picture leaves the skin's own background; the memory DCs are made either way.
+        pResources->SetSkinImage(CSettingConfig::m_ConfigData.m_BkImagePath, TRUE);
     }
     // The skinned controls are built (and the window shown) by the framework's initialisation;
     // whether the start shows the window is decided below and by the application.

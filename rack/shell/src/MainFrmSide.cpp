@@ -466,8 +466,8 @@ void CMainFrmDlg::ReloadBackgroundFor(CSize size)
         return;
     // Once per size: the background is prepared for the screen, which the window still exceeds.
     m_backgroundReloadedFor = size;
-    if (pResources->GetSkinImageFile()[0])
-        pResources->SetSkinImage(pResources->GetSkinImageFile(), CSettingConfig::m_ConfigData.m_BkImagePath[0] != 0);
+    const CString strPicture = pResources->GetSkinImageFile();
+    pResources->SetSkinImage(strPicture, CSettingConfig::m_ConfigData.m_BkImagePath[0] != 0 || strPicture.IsEmpty());
     SendMessage(WM_SKIN_CHANGED);
     Invalidate(FALSE);
 }

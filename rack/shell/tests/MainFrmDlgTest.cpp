@@ -348,6 +348,8 @@ TEST_F(MainFrmDlgTest, StartMakesViewsAndPanesChoosesSideConnectsTheCardAndOpens
         EXPECT_EQ(c.pszOpenedKx ? std::vector<std::wstring>{expand(c.pszOpenedKx)} : none, m_parts.m_pKx->m_opened);
         EXPECT_EQ(c.pszOpenedVst ? std::vector<std::wstring>{expand(c.pszOpenedVst)} : none, m_parts.m_pVst->m_opened);
         EXPECT_EQ(c.bShown, pFrame->IsWindowVisible() != FALSE);
+        // The start centred the window before its placement was done: that place is not the user's.
+        EXPECT_EQ(CPoint(-1, -1), CPoint(config.m_MainPosX, config.m_MainPosY));
         if (c.pszOpenedKx) {
             uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
             pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
