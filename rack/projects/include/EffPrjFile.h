@@ -37,6 +37,8 @@ public:
     typedef int (*PFN_MSGBOX)(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags);
     // Null puts the skinned box back; answers the function that was in place.
     static PFN_MSGBOX SetMsgBox(PFN_MSGBOX pfnBox);
+    // Shows a message of the project side (its views' too) through the function in place.
+    static int MsgBox(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags);
 
     CEffPrjFile(CPlugInList* pPlugInList, SonaferDealEntry* pDealEntry, CViewEx* pView, int nKind,
                 IRackShell* pShell);

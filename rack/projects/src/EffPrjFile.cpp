@@ -114,6 +114,11 @@ CEffPrjFile::PFN_MSGBOX CEffPrjFile::SetMsgBox(PFN_MSGBOX pfnBox)
     return pfnOld;
 }
 
+int CEffPrjFile::MsgBox(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags)
+{
+    return s_pfnMsgBox(hOwner, pszText, pszCaption, nFlags);
+}
+
 CEffPrjFile::CEffPrjFile(CPlugInList* pPlugInList, SonaferDealEntry* pDealEntry, CViewEx* pView, int nKind,
                          IRackShell* pShell)
     : m_nSaveAnswer(1), m_nVersion(0), m_pPlugInList(pPlugInList), m_pTextList(nullptr), m_pDealEntry(pDealEntry),

@@ -161,8 +161,8 @@ public:
             FreeLibrary(m.second);
     }
 
-    // The copy's path; the plug-in reports the unique ID and has the shape given.
-    std::wstring Make(int nUniqueID, int nParams, int nInputs = 2, int nOutputs = 2)
+    // The copy's path; the plug-in reports the unique ID and has the shape and flags given.
+    std::wstring Make(int nUniqueID, int nParams, int nInputs = 2, int nOutputs = 2, int nFlags = effFlagsCanReplacing)
     {
         const std::wstring path = m_folder / (L"Rec" + std::to_wstring(nUniqueID) + L".dll");
         if (m_modules.count(nUniqueID) == 0)
@@ -173,7 +173,7 @@ public:
         HMODULE h = m_modules[nUniqueID];
         Proc<QxTestRecorder_ResetProc>(h, "Reset")();
         Proc<QxTestRecorder_SetIdentityProc>(h, "SetIdentity")(kEffectMagic, nUniqueID);
-        Proc<QxTestRecorder_SetShapeProc>(h, "SetShape")(nInputs, nOutputs, nParams, 1, effFlagsCanReplacing);
+        Proc<QxTestRecorder_SetShapeProc>(h, "SetShape")(nInputs, nOutputs, nParams, 1, nFlags);
         return path;
     }
     std::vector<QxRecorderEntry> Log(int nUniqueID)
