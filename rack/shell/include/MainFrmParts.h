@@ -7,6 +7,7 @@
 // Ownership: the window owns what the functions return and deletes it; the parts object is the
 // application's (or the test's) and outlives the window. UI thread only.
 class CPaneAudioTree;
+class CUILabel;
 class CViewEx;
 class IRackShell;
 
@@ -28,6 +29,8 @@ public:
     virtual CViewEx* NewVstView(IRackShell* pShell);
     // The pane with its tree's root (the list section of its kind) and the list files set.
     virtual CPaneAudioTree* NewPane(Pane pane, IRackShell* pShell);
+    // The VST view shows the loaded ASIO driver in the window's label (borrowed).
+    virtual void LendAsioLabel(CViewEx* pVstView, CUILabel* pLabel);
     // Relinks the KX view's hardware graph and sends it to the card.
     virtual void RelinkKxGraph(CViewEx* pKxView);
 };

@@ -219,8 +219,10 @@ bool CMainFrmDlg::CreateViewWindow(CViewEx*& pView, bool bKx, LPCWSTR pszName, U
 bool CMainFrmDlg::CreateViews()
 {
     CreateViewWindow(m_pKxView, true, L"HardPluginView", ID_KX_VIEW);
-    if (CreateViewWindow(m_pVstView, false, L"SoftPluginView", ID_VST_VIEW))
+    if (CreateViewWindow(m_pVstView, false, L"SoftPluginView", ID_VST_VIEW)) {
         m_pVstView->ShowWindow(SW_HIDE);
+        m_pParts->LendAsioLabel(m_pVstView, m_pAsioButton);
+    }
     return m_pKxView || m_pVstView;
 }
 

@@ -7,41 +7,38 @@
 #include <PaneAudioTree.h>
 #include <SoftEffPrjTreeData.h>
 #include <SoftPluginTreeData.h>
+#include <SoftPluginView.h>
 #include <SonaferDealEntry.h>
 #include <ViewEx.h>
 
 #include "VeltaphonApp.h"
 
-// Until the project side's own views and panes are part of the program, the window shows these
-// plain ones: views that hold no graph and panes that list their section of the library list
+// Until the project side's own KX view and panes are part of the program, the window shows these
+// plain ones: a KX view that holds no graph and panes that list their section of the library list
 // and open a project entry by its path.
 namespace {
 
-class CPlainView : public CViewEx
+class CPlainKxView : public CViewEx
 {
 public:
-    explicit CPlainView(bool bKx) : m_bKx(bKx) {}
     void CancelHandTool() override {}
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     DECLARE_MESSAGE_MAP()
-
-private:
-    bool m_bKx;
 };
 
-BEGIN_MESSAGE_MAP(CPlainView, CViewEx)
+BEGIN_MESSAGE_MAP(CPlainKxView, CViewEx)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-int CPlainView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+int CPlainKxView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CViewEx::OnCreate(lpCreateStruct) == -1)
         return -1;
     // The KX view is the device manager's view window: the card's notices come to it.
     CVeltaphonApp* pApp = GetRackApp();
-    if (m_bKx && pApp && pApp->m_pDeviceManager && pApp->m_pKxEngine)
+    if (pApp && pApp->m_pDeviceManager && pApp->m_pKxEngine)
         pApp->m_pDeviceManager->Init(m_hWnd, pApp->m_pKxEngine->m_pPlugInList, NULL, pApp->m_pVstEngine);
     return 0;
 }
@@ -113,12 +110,19 @@ CMainFrmParts::~CMainFrmParts() = default;
 
 CViewEx* CMainFrmParts::NewKxView(IRackShell*)
 {
-    return new CPlainView(true);
+    return new CPlainKxView;
 }
 
-CViewEx* CMainFrmParts::NewVstView(IRackShell*)
+CViewEx* CMainFrmParts::NewVstView(IRackShell* pShell)
 {
-    return new CPlainView(false);
+    CVeltaphonApp* pApp = GetRackApp();
+    return new CSoftPluginView(pApp->m_pVstEngine, pShell, pApp->m_pDeviceManager);
+}
+
+void CMainFrmParts::LendAsioLabel(CViewEx* pVstView, CUILabel* pLabel)
+{
+    if (CSoftPluginView* pView = dynamic_cast<CSoftPluginView*>(pVstView))
+        pView->SetAsioLabel(pLabel);
 }
 
 CPaneAudioTree* CMainFrmParts::NewPane(Pane pane, IRackShell* pShell)

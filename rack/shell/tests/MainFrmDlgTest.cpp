@@ -206,7 +206,7 @@ protected:
     {
         if (bCard && m_nCard < 0)
             m_nCard = m_pSim->AddCard();
-        CVeltaphonApp::SetFrameParts(&m_parts);
+        CVeltaphonApp::SetFrameParts(m_bOwnParts ? NULL : &m_parts);
         m_pApp.reset(new CVeltaphonApp);
         CVeltaphonApp::SetFrameParts(NULL);
         m_pApp->m_strListFile = m_pApp->m_strUserListFile = m_listFile.c_str();
@@ -269,6 +269,7 @@ protected:
     CConfigData m_savedConfig;
     HWND m_hPanel = NULL;
     int m_nCard = -1;
+    bool m_bOwnParts = false;   // the program's own views and panes
     std::wstring m_folder, m_kxProject, m_vstProject, m_listFile;
     wchar_t m_szCommandLine[MAX_PATH] = L"";
 };
@@ -499,8 +500,6 @@ TEST_F(MainFrmDlgTest, SideSwitchMovesTheCardBetweenKxAndVstModeWithItsEffects)
     EXPECT_TRUE(uitest::WaitFor([&] { return EffectsRun(); }));
     EXPECT_FALSE(Control(24)->IsVisible());
     EXPECT_TRUE(Control(26)->IsVisible());
-    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-rack-vst"));
 
     Devices()->m_RealTimeSender.NotSendAllHappen();
     ClickSide(0);
@@ -524,6 +523,23 @@ TEST_F(MainFrmDlgTest, SideSwitchMovesTheCardBetweenKxAndVstModeWithItsEffects)
     const int nFolded = m_pSim->CountRequests(m_nCard, kModeCommand);
     Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, FALSE);
     EXPECT_EQ(nFolded, m_pSim->CountRequests(m_nCard, kModeCommand));
+}
+
+// The program's own VST view on the VST side: the card in VST mode, engine 0 streaming through the
+// simulated driver.
+TEST_F(MainFrmDlgTest, TheProgramsVstViewPlaysOnTheVstSide)
+{
+    m_bOwnParts = true;
+    ASSERT_TRUE(Start());
+    CViewEx* pVst = Frame()->GetVstView();
+    ASSERT_TRUE(pVst != NULL);
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, FALSE);
+    EXPECT_EQ(pVst, Frame()->GetCurrentView());
+    EXPECT_TRUE(CardInMode(1));
+    EXPECT_TRUE(uitest::WaitFor([&] { return EffectsRun(); }));
+    uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
+    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-rack-vst"));
 }
 
 // A mode command the card refuses: the side and its tab stay, text 545 under caption 2, the
