@@ -1,33 +1,201 @@
 #pragma once
 // The rack program's main window: the top-level window of dialog template 100 (window class
-// "00D52D1506C11402CE1D"), whose skinned controls the main-frame builder makes and whose control
-// events it receives. So far it shows the frame as built and closes it: closing gives the
-// single-instance mutex back and destroys the window, which ends the program's message loop.
+// "00D52D1506C11402CE1D") whose skinned controls the main-frame builder makes. It hosts the KX and
+// the VST effect view (one of them current) and four library panes on its left, lays them out
+// in the normal, folded and compact layouts, switches the card between KX and VST mode with the
+// side, opens dropped and handed-over projects, files opened projects into the project trees and
+// serves the project side (IRackShell).
 //
-// Ownership: the application object creates and deletes this object; the object borrows the UI
-// manager the application owns. UI thread only.
+// Ownership: the application object creates and deletes this object; the window owns the views,
+// the panes (made by the parts object, which is borrowed), the progress bar and the recent list;
+// it borrows the UI manager, the device manager and the engines of the application. UI thread
+// only: every command, drop and side-tab click is refused while a transfer to the card runs.
+#include <IRackShell.h>
+#include <SNameList.h>
 #include <UICommonNotify.h>
 #include <UIDialogBase.h>
+#include <WndAutoHide.h>
 
-class CMainFrmDlg : public CUIDialogBase, public CUICommonNotify
+#include "MainFrmLayout.h"
+#include "MainFrmParts.h"
+
+class CDeviceManager;
+class CPaneAudioTree;
+class CProgressCtrlX;
+class CUIButton;
+class CUILabel;
+class CUITab;
+class CUIToolBar;
+class CViewEx;
+class SonaferDealEntry;
+
+#define WM_SKIN_CHANGED (WM_USER + 1)
+#define WM_UNDO_STATE_CHANGED (WM_USER + 2)
+
+class CMainFrmDlg : public CUIDialogBase, public CUICommonNotify, public IRackShell
 {
 public:
-    explicit CMainFrmDlg(CUIManager* pManager);
+    enum Side
+    {
+        SIDE_VST = 0,
+        SIDE_KX = 1,
+    };
+    enum
+    {
+        ID_KX_VIEW = 43469,
+        ID_VST_VIEW = 43470,
+        ID_VST_PROJECT_PANE = 43471,
+        ID_VST_PLUGIN_PANE = 43472,
+        ID_KX_PROJECT_PANE = 43473,
+        ID_KX_PLUGIN_PANE = 43474,
+        ID_PROGRESS = 1001,
+        TIMER_AUTOHIDE_CHECK = 10003,
+        TIMER_AUTOHIDE_SLIDE = 10004,
+    };
+
+    // pParts: the creation functions of views and panes (null: the program's own).
+    CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts = NULL);
     ~CMainFrmDlg() override;
 
     // From now on moves and sizes of the window are the user's.
-    void SetPlacementDone() { m_bPlacementDone = TRUE; }
-    BOOL IsPlacementDone() const { return m_bPlacementDone; }
+    void SetPlacementDone() { m_bPlaced = TRUE; }
+    BOOL IsPlacementDone() const { return m_bPlaced; }
+    // Whether the start shows the window ("StartToTray" with an empty command line keeps it hidden).
+    BOOL ShowAtStart() const { return m_bShowAtStart; }
 
+    void SwitchSide(int nSide, BOOL bQuiet);
+    void SetCompactLayout(BOOL bOn);
+    void FoldPanes(BOOL bFold);
+    // The current view opens the project; 1 when it did.
+    int OpenPrjFile(const CString& strPath);
+    void OpenRecentProject();
+    void PlacePane(CPaneAudioTree* pPane);
+    void SwitchPaneTab();
+    void ResetKxLinker();
+    void UpdateFrameTitle();
+    void RefreshToolbar();
+    // Detects the cards and connects the last one found (the KX view current: with its graph).
+    void ConnectFoundDevice();
+
+    // IRackShell
+    void AddPrjFileToTree(LPCWSTR pszPath) override;
+    HWND GetMainHwnd() override { return m_hWnd; }
+    BOOL CanShowProgress() override;
+    BOOL IsCompactLayout() override { return m_bCompact; }
+    void ShowProgress(int nRange) override;
+    void SetProgressPos(int nPos) override;
+    void ArmHideProgress() override;
+    void ShowPluginPage() override { SwitchPaneTab(); }
+    bool GetLibraryRecords(int nKind, std::vector<PLUG_RECORD>& records) override;
+    CViewEx* GetCurrentView() override { return m_pCurView; }
+    void LayoutPanes(int nWidth) override;
+
+    CViewEx* GetKxView() const { return m_pKxView; }
+    CViewEx* GetVstView() const { return m_pVstView; }
+    CPaneAudioTree* GetPane(CMainFrmParts::Pane pane) const { return m_pPanes[pane]; }
+    CPaneAudioTree* GetCurrentPane() const { return m_pCurPane; }
+    BOOL IsPanelCollapsed() const { return m_bPanelCollapsed; }
+    CMainFrmLayout::Kind GetLayoutKind() const;
+    SNameList& GetRecentList() { return m_recent; }
+
+    // CUICommonNotify
     int OnCommandUI(CUIControl* pSender, UINT nType, UINT_PTR wParam, LONG_PTR lParam) override;
 
 protected:
-    // Enter and Escape do not end the rack's window.
-    void OnOK() override {}
-    void OnCancel() override {}
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSizing(UINT fwSide, LPRECT pRect);
+    afx_msg void OnMove(int x, int y);
+    afx_msg void OnMoving(UINT fwSide, LPRECT pRect);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDropFiles(HDROP hDropInfo);
+    afx_msg LRESULT OnSkinChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUndoStateChanged(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
 
 private:
-    void CloseFrame();
+    // Start-up (MainFrmDlg.cpp)
+    void FindControls();
+    void CreateProgressBar();
+    bool CreateViews();
+    bool CreateViewWindow(CViewEx*& pView, bool bKx, LPCWSTR pszName, UINT nID);
+    bool CreatePanes();
+    bool CreatePane(CMainFrmParts::Pane pane, LPCWSTR pszName, UINT nID, bool bVisible);
+    void ChooseStartSide();
+    void OpenStartProject();
 
-    BOOL m_bPlacementDone;
+    // Sides and layouts (MainFrmSide.cpp)
+    bool SwitchCardToKx(BOOL bQuiet);
+    bool SwitchCardToVst(BOOL bQuiet);
+    void WarnOfOtherCardsDriver();
+    void RefuseModeSwitch(int nTabIndex);
+    void ShowSide(int nSide);
+    void ShowSidePanes(int nSide);
+    void ShowPane(CPaneAudioTree* pPane);
+    void OnSideTabItem(int nItemID);
+    void OnPaneTabItem(int nItemID);
+    void ShowNormalControls(bool bNormal);
+    void MoveToStoredPosition(int x, int y);
+    void LayoutChildren(CSize client);
+    void StoreSize(int cx, int cy);
+    void ReloadBackgroundFor(CSize size);
+    bool CanStoreWindowState() const;
+
+    // Commands and keys
+    void CloseFrame();
+    void CancelEdit();
+    void OpenSelectedEntry();
+    bool IsSending() const;
+    CPaneAudioTree* SidePane(int nSide, bool bProject) const;
+    CUITab* SidePaneTab(int nSide) const;
+    void SetControlVisible(CUIControl* pControl, bool bVisible);
+    CUIManager* UiManager() const { return CUIDialogBase::GetUIManager(); }
+    static const wchar_t* Text(int nID);
+    static bool IsWindowOf(const CWnd* pWnd);
+
+    CMainFrmParts m_ownParts;
+    CMainFrmParts* m_pParts;
+    HICON m_hIcon;
+    CUITab* m_pSideTab;
+    CUITab* m_pVstPaneTab;
+    CUITab* m_pKxPaneTab;
+    CUITab* m_pCompactTab;
+    CUIToolBar* m_pToolbar;
+    CUILabel* m_pStatusLabel;
+    CUILabel* m_pTitleLabel;
+    CUIButton* m_pCompactButton;
+    CUIButton* m_pFoldButton;
+    CUIButton* m_pDeviceButton;
+    CUIButton* m_pAsioButton;
+    CUILabel* m_pLabel30;
+    BOOL m_bPanelCollapsed;
+    HACCEL m_hAccel;
+    BOOL m_bToolbarClick;
+    SNameList m_recent;
+    CViewEx* m_pKxView;
+    CViewEx* m_pVstView;
+    CViewEx* m_pCurView;
+    CPaneAudioTree* m_pPanes[CMainFrmParts::PANE_COUNT];
+    CPaneAudioTree* m_pCurPane;
+    CDeviceManager* m_pDeviceManager;
+    BOOL m_bShowAtStart;
+    CProgressCtrlX* m_pProgress;
+    BOOL m_bCompact;
+    CRect m_rcNormalClient;
+    BOOL m_bPlaced;
+    CWndAutoHide m_autoHide;
+    CSize m_backgroundReloadedFor;   // the last window size the background was prepared again for
 };

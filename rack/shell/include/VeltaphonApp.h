@@ -15,6 +15,7 @@
 
 class CDeviceManager;
 class CMainFrmDlg;
+class CMainFrmParts;
 class IAppStepRecorder;
 class SonaferDealEntry;
 struct PLUG_RECORD;
@@ -30,6 +31,12 @@ public:
 
     const wchar_t* GetString(int nID) override;
 
+    // Opens a ".hpj" (KX), ".spj" or ".rack" (VST) project in the view of its kind: 1 when the
+    // view loaded it, -1 when it refused it, 0 for an empty path, no main frame or another file.
+    int OpenProjectByExtension(const CString& strPath);
+    // A project opened or saved under a new name: the main frame files it (recent list, tree).
+    void AddToRecentFileList(LPCTSTR lpszPathName) override;
+
     // Fills the check fields of the record with engine 0 (VST) or 1 (KX); 1 when usable.
     int CheckPluginFile(PLUG_RECORD& record, int nEngine);
     // Nonzero when another instance already holds the single-instance mutex.
@@ -39,6 +46,9 @@ public:
 
     // The recorder that hears the steps of objects constructed from now on (null: none).
     static void SetStepRecorder(IAppStepRecorder* pRecorder);
+    // The creation functions of the frame's views and panes for objects constructed from now on
+    // (null: the program's own); borrowed.
+    static void SetFrameParts(CMainFrmParts* pParts);
 
     SonaferDealEntry* m_pVstEngine;
     SonaferDealEntry* m_pKxEngine;
@@ -69,6 +79,7 @@ private:
     void DeleteLongLivedObjects();
 
     IAppStepRecorder* m_pRecorder;
+    CMainFrmParts* m_pFrameParts;
     bool m_bOleStarted;
     bool m_bHooksInstalled;
 };

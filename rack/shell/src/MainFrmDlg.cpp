@@ -1,22 +1,474 @@
 #include "MainFrmDlg.h"
 
-#include <UIEvent.h>
+#include <DeviceManager.h>
+#include <IAsioNotify.h>
+#include <IVSTHostNotify.h>
+#include <Language.h>
+#include <PaneAudioTree.h>
+#include <PluginTreeData.h>
+#include <ProgressCtrlX.h>
+#include <ResourceManager.h>
+#include <SPrjEntry.h>
+#include <SettingConfig.h>
+#include <SkinScrollBar.h>
+#include <SonaferDealEntry.h>
+#include <UIButton.h>
+#include <UILabel.h>
+#include <UIManager.h>
+#include <UIMessageBox.h>
+#include <UITab.h>
+#include <UIToolBar.h>
+#include <ViewEx.h>
+#include <imm.h>
 
+#include "MainFrmRules.h"
+#include "UIMainFrmBuilder.h"
 #include "VeltaphonApp.h"
+#include "VeltaphonResource.h"
 
-CMainFrmDlg::CMainFrmDlg(CUIManager* pManager) : CUIDialogBase(pManager), m_bPlacementDone(FALSE)
+namespace {
+
+const DWORD kCaptionStyles = 0x00C00000;   // WS_CAPTION: the skin draws the caption
+const DWORD kClipStyles = 0x06000000;      // WS_CLIPSIBLINGS | WS_CLIPCHILDREN
+const DWORD kViewStyle = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL;
+const DWORD kPaneStyle = WS_CHILD;
+const int kTextCaption = 1;
+const int kTextTitle = 374;
+const int kTextNoProject = 166;
+
+// The command line a start was given, every double quote removed.
+CString StartPath()
 {
+    CVeltaphonApp* pApp = GetRackApp();
+    CString strPath = pApp && pApp->m_lpCmdLine ? pApp->m_lpCmdLine : L"";
+    strPath.Remove(L'"');
+    strPath.Trim();
+    return strPath;
 }
 
-CMainFrmDlg::~CMainFrmDlg() = default;
+} // namespace
 
-int CMainFrmDlg::OnCommandUI(CUIControl* pSender, UINT nType, UINT_PTR wParam, LONG_PTR lParam)
+const wchar_t* CMainFrmDlg::Text(int nID)
 {
-    if (nType == UIEVENT_CLOSE) {
-        CloseFrame();
-        return 1;
+    return CLanguage::GetInstance().GetString(nID);
+}
+
+bool CMainFrmDlg::IsWindowOf(const CWnd* pWnd)
+{
+    return pWnd && pWnd->GetSafeHwnd() && ::IsWindow(pWnd->GetSafeHwnd());
+}
+
+BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
+    ON_WM_CREATE()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_WM_NCHITTEST()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_SIZE()
+    ON_WM_SIZING()
+    ON_WM_MOVE()
+    ON_WM_MOVING()
+    ON_WM_GETMINMAXINFO()
+    ON_WM_SYSCOMMAND()
+    ON_WM_TIMER()
+    ON_WM_DROPFILES()
+    ON_MESSAGE(WM_SKIN_CHANGED, &CMainFrmDlg::OnSkinChanged)
+    ON_MESSAGE(WM_UNDO_STATE_CHANGED, &CMainFrmDlg::OnUndoStateChanged)
+END_MESSAGE_MAP()
+
+CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
+    : CUIDialogBase(pManager), m_pParts(pParts ? pParts : &m_ownParts),
+      m_hIcon(::LoadIconW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(IDR_MAINFRAME))), m_pSideTab(NULL),
+      m_pVstPaneTab(NULL), m_pKxPaneTab(NULL), m_pCompactTab(NULL), m_pToolbar(NULL), m_pStatusLabel(NULL),
+      m_pTitleLabel(NULL), m_pCompactButton(NULL), m_pFoldButton(NULL), m_pDeviceButton(NULL), m_pAsioButton(NULL),
+      m_pLabel30(NULL), m_bPanelCollapsed(FALSE), m_hAccel(NULL), m_bToolbarClick(FALSE), m_pKxView(NULL),
+      m_pVstView(NULL), m_pCurView(NULL), m_pCurPane(NULL), m_pDeviceManager(NULL), m_bShowAtStart(TRUE),
+      m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
+      m_backgroundReloadedFor(0, 0)
+{
+    for (CPaneAudioTree*& pPane : m_pPanes)
+        pPane = NULL;
+    CVeltaphonApp* pApp = GetRackApp();
+    m_pDeviceManager = pApp ? pApp->m_pDeviceManager : NULL;
+}
+
+CMainFrmDlg::~CMainFrmDlg()
+{
+    // The children go with the window; then the objects behind them.
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        DestroyWindow();
+    delete m_pKxView;
+    delete m_pVstView;
+    for (CPaneAudioTree*& pPane : m_pPanes) {
+        delete pPane;
+        pPane = NULL;
     }
-    return CUICommonNotify::OnCommandUI(pSender, nType, wParam, lParam);
+    delete m_pProgress;
+    if (m_hAccel)
+        ::DestroyAcceleratorTable(m_hAccel);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+int CMainFrmDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    ModifyStyle(kCaptionStyles, kClipStyles);
+    return CUIDialogBase::OnCreate(lpCreateStruct);
+}
+
+BOOL CMainFrmDlg::OnInitDialog()
+{
+    ModifyStyle(kCaptionStyles, kClipStyles | WS_MINIMIZEBOX);
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    CResourceManager* pResources = CResourceManager::GetInstance();
+    if (pResources) {
+        pResources->SetMainHWND(m_hWnd);
+        pResources->SetMainWndSmallIcon(m_hIcon);
+        // A missing picture leaves the skin's own background; the memory DCs are made either way.
+        pResources->SetSkinImage(CSettingConfig::m_ConfigData.m_BkImagePath, TRUE);
+    }
+    // The skinned controls are built (and the window shown) by the framework's initialisation;
+    // whether the start shows the window is decided below and by the application.
+    CUIDialogBase::OnInitDialog();
+    ShowWindow(SW_HIDE);
+    FindControls();
+    CreateProgressBar();
+    if (!CreateViews() || !CreatePanes())
+        return TRUE;   // a window without a start side, card or project
+    for (CViewEx* pView : {m_pKxView, m_pVstView}) {
+        if (pView)
+            pView->SetStatusBar(m_pStatusLabel);
+    }
+    const bool bBothViews = m_pKxView && m_pVstView;
+    if (m_pSideTab)
+        m_pSideTab->SetVisible(bBothViews);
+    ChooseStartSide();
+    OpenStartProject();
+    ::ImmAssociateContext(m_hWnd, NULL);   // no input method on the window itself
+    if (CSettingConfig::m_ConfigData.m_WinTopMost)
+        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_bShowAtStart = !(CSettingConfig::m_ConfigData.m_StartToTray && StartPath().IsEmpty());
+    m_autoHide.Init(m_hWnd, TIMER_AUTOHIDE_CHECK, TIMER_AUTOHIDE_SLIDE);
+    DragAcceptFiles(TRUE);
+    if (m_pKxView)
+        m_pKxView->UpdateStatus();
+    return TRUE;
+}
+
+void CMainFrmDlg::FindControls()
+{
+    CUIManager* pManager = UiManager();
+    auto find = [pManager](int nID) { return pManager->FindControlById(nID); };
+    m_pSideTab = static_cast<CUITab*>(find(MAINFRM_RACK_SWITCH));
+    m_pKxPaneTab = static_cast<CUITab*>(find(MAINFRM_LIBRARY_TAB_KX));
+    m_pVstPaneTab = static_cast<CUITab*>(find(MAINFRM_LIBRARY_TAB_VST));
+    m_pCompactTab = static_cast<CUITab*>(find(MAINFRM_COMPACT_TAB));
+    m_pToolbar = static_cast<CUIToolBar*>(find(MAINFRM_TOOLBAR));
+    m_pStatusLabel = static_cast<CUILabel*>(find(MAINFRM_STATUS_LABEL));
+    m_pTitleLabel = static_cast<CUILabel*>(find(MAINFRM_TITLE_LABEL));
+    m_pCompactButton = static_cast<CUIButton*>(find(UIID_MAXRESTORE));
+    m_pFoldButton = static_cast<CUIButton*>(find(MAINFRM_COLLAPSE_BUTTON));
+    m_pDeviceButton = static_cast<CUIButton*>(find(MAINFRM_DEVICE_BUTTON));
+    m_pAsioButton = static_cast<CUIButton*>(find(MAINFRM_ASIO_BUTTON));
+    m_pLabel30 = static_cast<CUILabel*>(find(MAINFRM_LOGO));
+}
+
+void CMainFrmDlg::CreateProgressBar()
+{
+    m_pProgress = new CProgressCtrlX(RGB(255, 255, 255), RGB(0, 160, 230), RGB(255, 255, 255), RGB(0, 0, 0));
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    m_pProgress->Create(WS_CHILD | PBS_SMOOTH, CMainFrmLayout::ProgressRect(rcClient.Size()), this, ID_PROGRESS);
+    m_pProgress->SetRange(0, 100);
+    m_pProgress->SetStep(10);
+    m_pProgress->SetPos(0);
+    if (CVeltaphonApp* pApp = GetRackApp())
+        m_pProgress->SetFont(&pApp->m_font);
+}
+
+bool CMainFrmDlg::CreateViewWindow(CViewEx*& pView, bool bKx, LPCWSTR pszName, UINT nID)
+{
+    pView = bKx ? m_pParts->NewKxView(this) : m_pParts->NewVstView(this);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const CRect rc = CMainFrmLayout::ViewRect(GetLayoutKind(), rcClient.Size(), CSettingConfig::m_ConfigData.m_PanelWidth);
+    if (!pView || !pView->Create(pszName, kViewStyle, rc, this, nID)) {
+        delete pView;
+        pView = NULL;
+        return false;
+    }
+    CVeltaphonApp* pApp = GetRackApp();
+    SonaferDealEntry* pEngine = pApp ? (bKx ? pApp->m_pKxEngine : pApp->m_pVstEngine) : NULL;
+    if (pEngine) {
+        // The engine reports to the view of its side: its window and, where the view takes them,
+        // the plug-in host's and the ASIO driver's notices.
+        pEngine->SetViewHWND(pView->m_hWnd);
+        if (IVSTHostNotify* pHostNotify = bKx ? dynamic_cast<IVSTHostNotify*>(pView) : NULL)
+            pEngine->SetVstHostNotifyObj(pHostNotify);
+        if (IAsioNotify* pAsioNotify = bKx ? NULL : dynamic_cast<IAsioNotify*>(pView))
+            pEngine->SetAsioNotifyObj(pAsioNotify);
+    }
+    if (CResourceManager* pResources = CResourceManager::GetInstance())
+        InitSkinScrollBar(pView->m_hWnd, pResources->GetScrollMemDC()->GetSafeHdc());
+    return true;
+}
+
+bool CMainFrmDlg::CreateViews()
+{
+    CreateViewWindow(m_pKxView, true, L"HardPluginView", ID_KX_VIEW);
+    if (CreateViewWindow(m_pVstView, false, L"SoftPluginView", ID_VST_VIEW)) {
+        m_pVstView->ShowWindow(SW_HIDE);
+        m_pParts->LendAsioLabel(m_pVstView, m_pAsioButton);
+    }
+    return m_pKxView || m_pVstView;
+}
+
+bool CMainFrmDlg::CreatePane(CMainFrmParts::Pane pane, LPCWSTR pszName, UINT nID, bool bVisible)
+{
+    CPaneAudioTree* pPane = m_pParts->NewPane(pane, this);
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const CRect rc = CMainFrmLayout::PaneRect(GetLayoutKind(), rcClient.Size(), CSettingConfig::m_ConfigData.m_PanelWidth);
+    if (!pPane || !pPane->Create(pszName, kPaneStyle | (bVisible ? WS_VISIBLE : 0), rc, this, nID)) {
+        delete pPane;
+        return false;
+    }
+    m_pPanes[pane] = pPane;
+    return true;
+}
+
+bool CMainFrmDlg::CreatePanes()
+{
+    if (m_pKxView && (!CreatePane(CMainFrmParts::KX_PLUGIN_PANE, L"KX\u63d2\u4ef6\u9762\u677f", ID_KX_PLUGIN_PANE, true) ||
+                      !CreatePane(CMainFrmParts::KX_PROJECT_PANE, L"KX\u97f3\u6548", ID_KX_PROJECT_PANE, false)))
+        return false;
+    if (m_pVstView && (!CreatePane(CMainFrmParts::VST_PLUGIN_PANE, L"VST\u63d2\u4ef6\u9762\u677f", ID_VST_PLUGIN_PANE, true) ||
+                       !CreatePane(CMainFrmParts::VST_PROJECT_PANE, L"VST\u97f3\u6548", ID_VST_PROJECT_PANE, false)))
+        return false;
+    return true;
+}
+
+void CMainFrmDlg::ChooseStartSide()
+{
+    if (m_pVstView && CSettingConfig::m_ConfigData.m_SwitchSoftAfterStart)
+        SwitchSide(SIDE_VST, FALSE);
+    else if (m_pKxView)
+        SwitchSide(SIDE_KX, FALSE);
+    else
+        SwitchSide(SIDE_VST, FALSE);
+}
+
+void CMainFrmDlg::OpenStartProject()
+{
+    // A command line that names no project still keeps the recent project closed.
+    const CString strPath = StartPath();
+    ConnectFoundDevice();
+    if (!CSettingConfig::m_ConfigData.m_OpenRecentPrj || !strPath.IsEmpty()) {
+        if (!strPath.IsEmpty() && GetRackApp())
+            GetRackApp()->OpenProjectByExtension(strPath);
+        return;
+    }
+    OpenRecentProject();
+}
+
+void CMainFrmDlg::ConnectFoundDevice()
+{
+    if (!m_pDeviceManager)
+        return;
+    const int nCount = m_pDeviceManager->DetectDevice();
+    if (nCount <= 0)
+        return;
+    const DevDesc& last = m_pDeviceManager->m_DetectedDevices[nCount - 1];
+    if (m_pDeviceManager->IsConnectDevice() && m_pDeviceManager->m_CurDevice.IsSamePath(last))
+        return;
+    m_pDeviceManager->ConnectDevice(last, m_pCurView != NULL && m_pCurView == m_pKxView);
+}
+
+void CMainFrmDlg::OpenRecentProject()
+{
+    CString strPath = m_recent.GetAt(0);
+    if (strPath.IsEmpty() && GetRackApp())
+        strPath = GetRackApp()->m_strLibraryRoot + L"\\KXEffect\\" + Text(372);
+    if (::GetFileAttributesW(strPath) == INVALID_FILE_ATTRIBUTES)
+        return;
+    const CMainFrmRules::PrjKind kind = CMainFrmRules::TreeKindOf(strPath);
+    if (kind == CMainFrmRules::PRJ_NONE)
+        return;
+    SwitchSide(kind == CMainFrmRules::PRJ_VST ? SIDE_VST : SIDE_KX, TRUE);
+    OpenPrjFile(strPath);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Projects
+
+int CMainFrmDlg::OpenPrjFile(const CString& strPath)
+{
+    if (!m_pCurView || !m_pCurView->OpenProjectFile(strPath))
+        return 0;
+    RefreshToolbar();
+    Invalidate(FALSE);
+    return 1;
+}
+
+void CMainFrmDlg::AddPrjFileToTree(LPCWSTR pszPath)
+{
+    const CString strPath = pszPath ? pszPath : L"";
+    if (strPath.IsEmpty())
+        return;
+    m_recent.AddFile(strPath);
+    const CMainFrmRules::PrjKind kind = CMainFrmRules::TreeKindOf(strPath);
+    CPaneAudioTree* pPane = kind == CMainFrmRules::PRJ_KX ? m_pPanes[CMainFrmParts::KX_PROJECT_PANE]
+                            : kind == CMainFrmRules::PRJ_VST && m_pVstView ? m_pPanes[CMainFrmParts::VST_PROJECT_PANE]
+                                                                          : NULL;
+    if (!IsWindowOf(pPane))
+        return;
+    CTreeCtrl& tree = pPane->m_Tree;
+    HTREEITEM hParent = tree.GetSelectedItem();
+    if (hParent && tree.GetParentItem(hParent))
+        hParent = tree.GetParentItem(hParent);
+    if (!hParent)
+        hParent = pPane->GetGroupItem(Text(10));
+    if (!hParent)
+        hParent = tree.GetRootItem();
+    SPrjEntry entry;
+    entry.strName = CMainFrmRules::EntryName(strPath);
+    entry.strPath = strPath;
+    pPane->AddPrjItem(hParent, &entry);
+}
+
+bool CMainFrmDlg::GetLibraryRecords(int nKind, std::vector<PLUG_RECORD>& records)
+{
+    CPaneAudioTree* pPane = m_pPanes[nKind == 1 ? CMainFrmParts::KX_PLUGIN_PANE : CMainFrmParts::VST_PLUGIN_PANE];
+    if (!pPane || !pPane->m_pRoot)
+        return false;
+    const CTreeData* pRoot = pPane->m_pRoot;
+    for (int g = 0; g < pRoot->GetChildCount(); ++g) {
+        const CTreeData* pGroup = pRoot->GetChildAt(g);
+        for (int e = 0; e < pGroup->GetChildCount(); ++e) {
+            if (const PLUG_RECORD* pRecord = static_cast<const PLUG_RECORD*>(pGroup->GetChildAt(e)->m_pData))
+                records.push_back(*pRecord);
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progress bar, title and toolbar
+
+BOOL CMainFrmDlg::CanShowProgress()
+{
+    return IsWindowVisible() && !IsIconic() && !m_bCompact;
+}
+
+void CMainFrmDlg::ShowProgress(int nRange)
+{
+    if (!IsWindowOf(m_pProgress))
+        return;
+    m_pProgress->SetRange32(0, nRange);
+    m_pProgress->SetStep(1);
+    m_pProgress->SetPos(0);
+    m_pProgress->ShowWindow(SW_SHOW);
+}
+
+void CMainFrmDlg::SetProgressPos(int nPos)
+{
+    if (IsWindowOf(m_pProgress))
+        m_pProgress->SetPos(nPos);
+}
+
+void CMainFrmDlg::ArmHideProgress()
+{
+    SetTimer(IRackShell::ID_TIMER_HIDE_PROGRESS, IRackShell::HIDE_PROGRESS_DELAY_MS, NULL);
+}
+
+void CMainFrmDlg::UpdateFrameTitle()
+{
+    CString strViewText;
+    if (IsWindowOf(m_pCurView))
+        m_pCurView->GetWindowText(strViewText);
+    SetWindowText(CMainFrmRules::FrameTitle(Text(kTextTitle), strViewText));
+    if (m_pTitleLabel)
+        m_pTitleLabel->SetText(strViewText);
+}
+
+void CMainFrmDlg::RefreshToolbar()
+{
+    if (m_pCurView)
+        m_pCurView->UpdateToolBar(NULL, FALSE);
+    m_bToolbarClick = FALSE;
+    UiManager()->Invalidate();
+}
+
+void CMainFrmDlg::ResetKxLinker()
+{
+    if (IsWindowOf(m_pKxView))
+        m_pKxView->OnResetLinker();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys, commands and drops
+
+BOOL CMainFrmDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg))
+        return TRUE;
+    if (pMsg->message == WM_KEYDOWN) {
+        if (pMsg->wParam == VK_ESCAPE) {
+            CancelEdit();
+            return TRUE;
+        }
+        if (pMsg->wParam == VK_RETURN) {
+            OpenSelectedEntry();
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return CUIDialogBase::PreTranslateMessage(pMsg);
+}
+
+void CMainFrmDlg::CancelEdit()
+{
+    if (!m_pCurView)
+        return;
+    m_pCurView->OnEditCancelSelect();
+    m_pCurView->CancelHandTool();
+    RefreshToolbar();
+}
+
+void CMainFrmDlg::OpenSelectedEntry()
+{
+    if (!IsWindowOf(m_pCurPane) || ::GetFocus() != m_pCurPane->m_Tree.GetSafeHwnd())
+        return;
+    m_pCurPane->OnSelectItem();
+    m_pCurPane->m_Tree.SetFocus();
+}
+
+bool CMainFrmDlg::IsSending() const
+{
+    return m_pDeviceManager && m_pDeviceManager->m_RealTimeSender.IsSending();
+}
+
+BOOL CMainFrmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // Nothing the user asks for runs into a transfer to the card.
+    if (IsSending())
+        return TRUE;
+    return CUIDialogBase::OnCommand(wParam, lParam);
+}
+
+void CMainFrmDlg::OnOK()
+{
+    if (!IsSending())
+        CloseFrame();
+}
+
+void CMainFrmDlg::OnCancel()
+{
+    if (!IsSending())
+        CloseFrame();
 }
 
 void CMainFrmDlg::CloseFrame()
@@ -25,4 +477,95 @@ void CMainFrmDlg::CloseFrame()
     if (CVeltaphonApp* pApp = GetRackApp())
         pApp->ReleaseInstanceMutex();
     DestroyWindow();
+}
+
+void CMainFrmDlg::OnDropFiles(HDROP hDropInfo)
+{
+    wchar_t szPath[MAX_PATH] = L"";
+    // A file that is no project is answered too, so a drop never passes without a word.
+    if (!IsSending() && ::DragQueryFileW(hDropInfo, 0, szPath, MAX_PATH)) {
+        CVeltaphonApp* pApp = GetRackApp();
+        if (pApp && pApp->OpenProjectByExtension(szPath) == 0)
+            UIMsgBox(m_hWnd, Text(kTextNoProject), Text(kTextCaption), MB_OK);
+    }
+    ::DragFinish(hDropInfo);
+}
+
+LRESULT CMainFrmDlg::OnSkinChanged(WPARAM, LPARAM)
+{
+    CResourceManager* pResources = CResourceManager::GetInstance();
+    const HDC hScrollDC = pResources ? pResources->GetScrollMemDC()->GetSafeHdc() : NULL;
+    for (int nSide : {SIDE_KX, SIDE_VST}) {
+        CViewEx* pView = nSide == SIDE_KX ? m_pKxView : m_pVstView;
+        if (!IsWindowOf(pView))
+            continue;
+        pView->Invalidate();
+        for (bool bProject : {false, true}) {
+            if (CPaneAudioTree* pPane = SidePane(nSide, bProject))
+                pPane->RefreshSkinScrollBar();
+        }
+        UninitSkinScrollBar(pView->m_hWnd);
+        if (hScrollDC)
+            InitSkinScrollBar(pView->m_hWnd, hScrollDC);
+    }
+    return 0;
+}
+
+LRESULT CMainFrmDlg::OnUndoStateChanged(WPARAM, LPARAM)
+{
+    m_bToolbarClick = FALSE;
+    RefreshToolbar();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting, mouse and timers
+
+void CMainFrmDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        CUIDialogBase::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    CRect rc;
+    GetClientRect(&rc);
+    const int cxIcon = ::GetSystemMetrics(SM_CXICON), cyIcon = ::GetSystemMetrics(SM_CYICON);
+    dc.DrawIcon((rc.Width() - cxIcon + 1) / 2, (rc.Height() - cyIcon + 1) / 2, m_hIcon);
+}
+
+HCURSOR CMainFrmDlg::OnQueryDragIcon()
+{
+    return static_cast<HCURSOR>(m_hIcon);
+}
+
+void CMainFrmDlg::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CUIDialogBase::OnLButtonDown(nFlags, point);
+    if (::IsWindow(m_hWnd))
+        ::ImmAssociateContext(m_hWnd, NULL);
+}
+
+void CMainFrmDlg::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CUIDialogBase::OnRButtonDown(nFlags, point);
+    if (::IsWindow(m_hWnd))
+        ::ImmAssociateContext(m_hWnd, NULL);
+}
+
+void CMainFrmDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == IRackShell::ID_TIMER_HIDE_PROGRESS) {
+        KillTimer(nIDEvent);
+        if (IsWindowOf(m_pProgress))
+            m_pProgress->ShowWindow(SW_HIDE);
+        return;
+    }
+    if (nIDEvent == TIMER_AUTOHIDE_CHECK || nIDEvent == TIMER_AUTOHIDE_SLIDE) {
+        if (m_bCompact)
+            m_autoHide.OnTimer(UINT(nIDEvent));
+        return;
+    }
+    CUIDialogBase::OnTimer(nIDEvent);
 }

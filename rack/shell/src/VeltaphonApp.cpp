@@ -31,6 +31,7 @@ const int kShowCompactLayout = 0;
 const int kShowCompactWhenMini = 2;
 
 IAppStepRecorder* g_pNextRecorder = NULL;
+CMainFrmParts* g_pFrameParts = NULL;
 
 bool FileExists(const CString& strPath)
 {
@@ -65,9 +66,15 @@ void CVeltaphonApp::SetStepRecorder(IAppStepRecorder* pRecorder)
     g_pNextRecorder = pRecorder;
 }
 
+void CVeltaphonApp::SetFrameParts(CMainFrmParts* pParts)
+{
+    g_pFrameParts = pParts;
+}
+
 CVeltaphonApp::CVeltaphonApp()
     : m_pVstEngine(NULL), m_pKxEngine(NULL), m_hInstanceMutex(NULL), m_pDeviceManager(NULL), m_pMainFrame(NULL),
-      m_mainFrmBuilder(1, 1, 1, 1, 1, 1), m_pRecorder(g_pNextRecorder), m_bOleStarted(false),
+      m_mainFrmBuilder(1, 1, 1, 1, 1, 1), m_pRecorder(g_pNextRecorder), m_pFrameParts(g_pFrameParts),
+      m_bOleStarted(false),
       m_bHooksInstalled(false)
 {
     SetUpCrashReporter();
@@ -137,8 +144,9 @@ BOOL CVeltaphonApp::InitInstance()
         return FALSE;
     PlaceFrame();
     m_pMainFrame->SetPlacementDone();
-    m_pMainFrame->ShowWindow(SW_SHOWNORMAL);
-    Step(L"Show");
+    if (m_pMainFrame->ShowAtStart())
+        m_pMainFrame->ShowWindow(SW_SHOWNORMAL);
+    Step(m_pMainFrame->ShowAtStart() ? L"Show" : L"Hidden");
     return TRUE;
 }
 
@@ -224,7 +232,7 @@ bool CVeltaphonApp::CreateFrame()
     Step(L"DeviceManager");
 
     m_uiManager.SetUIBuilder(&m_mainFrmBuilder);
-    m_pMainFrame = new CMainFrmDlg(&m_uiManager);
+    m_pMainFrame = new CMainFrmDlg(&m_uiManager, m_pFrameParts);
     m_uiManager.SetNotify(m_pMainFrame);
     m_pMainWnd = m_pMainFrame;
     Step(L"Frame");
@@ -248,10 +256,14 @@ void CVeltaphonApp::PlaceFrame()
     const CConfigData& config = CSettingConfig::m_ConfigData;
     const bool bCompact = config.m_ShowRackUIType == kShowCompactLayout ||
                           (config.m_ShowRackUIType == kShowCompactWhenMini && config.m_IsMiniWindow);
-    // The compact layout is not built yet: a start in it keeps the normal layout, centred.
-    if (bCompact || config.m_MainPosX == -1 || config.m_MainPosY == -1) {
+    if (bCompact) {
+        m_pMainFrame->SetCompactLayout(TRUE);   // places the window itself
+        Step(L"Placement:compact");
+        return;
+    }
+    if (config.m_MainPosX == -1 || config.m_MainPosY == -1) {
         m_pMainFrame->CenterWindow();
-        Step(bCompact ? L"Placement:compact" : L"Placement:centre");
+        Step(L"Placement:centre");
         return;
     }
     m_pMainFrame->SetWindowPos(NULL, config.m_MainPosX, config.m_MainPosY, 0, 0,
@@ -295,6 +307,30 @@ int CVeltaphonApp::ExitInstance()
 
 // ---------------------------------------------------------------------------------------------
 // Services
+
+int CVeltaphonApp::OpenProjectByExtension(const CString& strPath)
+{
+    if (!m_pMainFrame || !m_pMainFrame->GetSafeHwnd() || strPath.IsEmpty())
+        return 0;
+    CString strLast4 = strPath.Right(4), strLast5 = strPath.Right(5);
+    strLast4.MakeLower();
+    strLast5.MakeLower();
+    int nSide = -1;
+    if (strLast4 == L".spj" || strLast5 == L".rack")
+        nSide = CMainFrmDlg::SIDE_VST;
+    else if (strLast4 == L".hpj")
+        nSide = CMainFrmDlg::SIDE_KX;
+    if (nSide < 0)
+        return 0;
+    m_pMainFrame->SwitchSide(nSide, TRUE);
+    return m_pMainFrame->OpenPrjFile(strPath) ? 1 : -1;
+}
+
+void CVeltaphonApp::AddToRecentFileList(LPCTSTR lpszPathName)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->AddPrjFileToTree(lpszPathName);
+}
 
 const wchar_t* CVeltaphonApp::GetString(int nID)
 {

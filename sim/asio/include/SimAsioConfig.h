@@ -63,6 +63,13 @@ inline constexpr char kSimAsioDriverName[] = "QX47 ASIO Driver";
 inline constexpr GUID kMakersAsioClsid = {
     0xaae3a280, 0x9e84, 0x455e, {0xae, 0x17, 0x00, 0x3c, 0xdb, 0x71, 0x9f, 0xdc}};
 inline constexpr wchar_t kMakersAsioClsidText[] = L"{AAE3A280-9E84-455E-AE17-003CDB719FDC}";
+// The driver class id of the card of protocol type 11, served like the makers' id above (not
+// registered by DllRegisterServer either): a test points the driver entry at it to show the rack
+// a driver that belongs to another card.
+// {C1243C5E-3991-40EF-B039-4BBA894276BB}
+inline constexpr GUID kType11AsioClsid = {
+    0xc1243c5e, 0x3991, 0x40ef, {0xb0, 0x39, 0x4b, 0xba, 0x89, 0x42, 0x76, 0xbb}};
+inline constexpr wchar_t kType11AsioClsidText[] = L"{C1243C5E-3991-40EF-B039-4BBA894276BB}";
 inline constexpr wchar_t kSimAsioDllName[] = L"QX47SimAsio.dll";
 
 inline constexpr wchar_t kSimAsioConfigKey[] = L"Software\\QX47Sim\\Asio";

@@ -41,7 +41,8 @@ HRESULT STDMETHODCALLTYPE CSimAsioDriver::QueryInterface(REFIID riid, void** obj
     if (!object)
         return E_POINTER;
     // Hosts ask for the driver's interface by the class id they created it with.
-    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, kSimAsioClsid) || IsEqualIID(riid, kMakersAsioClsid)) {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, kSimAsioClsid) || IsEqualIID(riid, kMakersAsioClsid) ||
+        IsEqualIID(riid, kType11AsioClsid)) {
         *object = static_cast<IASIO*>(this);
         AddRef();
         return S_OK;

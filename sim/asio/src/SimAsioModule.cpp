@@ -77,8 +77,9 @@ extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID clsid, REFIID riid,
     if (!object)
         return E_POINTER;
     *object = nullptr;
-    // The card makers' driver id too, for tests that register the simulation in its place.
-    if (!IsEqualCLSID(clsid, kSimAsioClsid) && !IsEqualCLSID(clsid, kMakersAsioClsid))
+    // The other cards' driver ids too, for tests that register the simulation in their place.
+    if (!IsEqualCLSID(clsid, kSimAsioClsid) && !IsEqualCLSID(clsid, kMakersAsioClsid) &&
+        !IsEqualCLSID(clsid, kType11AsioClsid))
         return CLASS_E_CLASSNOTAVAILABLE;
     return g_factory.QueryInterface(riid, object);
 }

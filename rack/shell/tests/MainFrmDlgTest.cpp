@@ -1,0 +1,797 @@
+// The rack's main window in this process on the simulated card: the start's steps, the layouts on
+// the window, the side switch with the card's mode, drops, the project trees, Escape and Enter,
+// the caption and the skin change. The views record what the window asks of them; the panes are
+// the program's own.
+#include <CardSim.h>
+#include <DeviceManager.h>
+#include <Language.h>
+#include <PaneAudioTree.h>
+#include <ResourceManager.h>
+#include <SNameList.h>
+#include <SettingConfig.h>
+#include <SimAsioConfig.h>
+#include <SonaferDealEntry.h>
+#include <UIEvent.h>
+#include <UIManager.h>
+#include <UITab.h>
+#include <UITabItem.h>
+#include <ViewEx.h>
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <testsupport/SavedRegValue.h>
+#include <uitest/UiTest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MainFrmDlg.h"
+#include "MainFrmLayout.h"
+#include "SkinScrollBar.h"
+#include "VeltaphonApp.h"
+
+namespace {
+
+const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
+const wchar_t kDriverKey[] = L"SOFTWARE\\ASIO\\QX47 ASIO Driver";
+const wchar_t kPanelClass[] = L"D52D1506C11402CE1DRIVERPANEL";
+const int kModeCommand = 34;
+
+std::wstring Text(int nID)
+{
+    return CLanguage::GetInstance().GetString(nID);
+}
+
+std::vector<WPARAM> g_rackModes;   // 1134 as the control panel's window received it
+
+LRESULT CALLBACK PanelProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_RACK_MODE)
+        g_rackModes.push_back(wParam);
+    return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+// A view that records what the window asks of it and opens every project it is given.
+class CRecordingView : public CViewEx
+{
+public:
+    explicit CRecordingView(bool bKx) : m_bKx(bKx) {}
+    void CancelHandTool() override { m_calls.push_back(L"CancelHandTool"); }
+    void OnEditCancelSelect() override { m_calls.push_back(L"CancelSelect"); }
+    void SwitchPlugInShowState() override { ++m_nShowToggles; }
+    BOOL OpenProjectFile(CString strPath) override
+    {
+        m_opened.push_back(strPath.GetString());
+        SetWindowText(strPath.Mid(strPath.ReverseFind(L'\\') + 1));
+        return TRUE;
+    }
+    std::vector<std::wstring> m_calls;
+    std::vector<std::wstring> m_opened;
+    int m_nShowToggles = 0;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct)
+    {
+        if (CViewEx::OnCreate(lpCreateStruct) == -1)
+            return -1;
+        CVeltaphonApp* pApp = GetRackApp();
+        if (m_bKx)
+            pApp->m_pDeviceManager->Init(m_hWnd, pApp->m_pKxEngine->m_pPlugInList, NULL, pApp->m_pVstEngine);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_bKx;
+};
+
+BEGIN_MESSAGE_MAP(CRecordingView, CViewEx)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+class CTestParts : public CMainFrmParts
+{
+public:
+    CViewEx* NewKxView(IRackShell*) override { return m_pKx = new CRecordingView(true); }
+    CViewEx* NewVstView(IRackShell*) override { return m_pVst = new CRecordingView(false); }
+    CPaneAudioTree* NewPane(Pane pane, IRackShell* pShell) override
+    {
+        return pane == m_failingPane ? NULL : CMainFrmParts::NewPane(pane, pShell);
+    }
+    void RelinkKxGraph(CViewEx*) override { ++m_nRelinks; }
+
+    CRecordingView* m_pKx = NULL;
+    CRecordingView* m_pVst = NULL;
+    int m_failingPane = -1;
+    int m_nRelinks = 0;
+};
+
+// Settings whose ini lies in a folder of the test's own.
+struct CFolderConfig : CConfigData
+{
+    CFolderConfig(LPCWSTR pszLocalAppData, LPCWSTR pszProgramFolder) : CConfigData(pszLocalAppData, pszProgramFolder) {}
+};
+
+std::wstring ProgramFolder()
+{
+    return CResourceManager::GetCurrentDir(NULL, 0);
+}
+
+void WriteFile(const std::wstring& path, const char* pszText)
+{
+    std::ofstream(path.c_str(), std::ios::binary) << pszText;
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    return std::string(CW2A(text.c_str(), CP_UTF8));
+}
+
+DWORD RackMode()
+{
+    DWORD dwMode = 99;
+    CSavedRegValue::ReadDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", &dwMode);
+    return dwMode;
+}
+
+// A skinned box whose text is shown: its window (caption, or caption and countdown).
+bool BoxShows(const std::wstring& caption, const std::wstring& text)
+{
+    const HWND hBox = uitest::FindTopLevelStartingWith(caption.c_str());
+    return hBox && uitest::FindDescendant(hBox, L"Static", text.c_str()) != NULL;
+}
+
+class MainFrmDlgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedConfig = CSettingConfig::m_ConfigData;
+        wchar_t szTemp[MAX_PATH];
+        GetTempPathW(MAX_PATH, szTemp);
+        m_folder = std::wstring(szTemp) + L"MainFrmDlgTest" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(m_folder.c_str(), NULL);
+        CSettingConfig::m_ConfigData = CFolderConfig(m_folder.c_str(), ProgramFolder().c_str());
+        CConfigData& config = CSettingConfig::m_ConfigData;
+        config.m_MainWidth = 800;
+        config.m_MainHeight = 600;
+        config.m_MainPosX = config.m_MainPosY = -1;
+        config.m_MiniWidth = 220;
+        config.m_MiniHeight = 550;
+        config.m_MiniPosX = config.m_MiniPosY = -1;
+        config.m_PanelWidth = 200;
+        config.m_ShowRackUIType = 1;
+        config.m_OpenRecentPrj = 0;
+        config.m_StartToTray = 0;
+        config.m_SwitchSoftAfterStart = 0;
+        config.m_WinTopMost = 0;
+        config.m_ShowEffectListFirst = 1;
+        m_kxProject = m_folder + L"\\Room.hpj";
+        m_vstProject = m_folder + L"\\Live.spj";
+        WriteFile(m_kxProject, "");
+        WriteFile(m_vstProject, "");
+        m_listFile = m_folder + L"\\PlgEffList.xml";
+        WriteFile(m_listFile, ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Veltaphon><KXEffect>"
+                               "<Items Name=\"Live\"><Item Name=\"Room\" Path=\"" + Utf8(m_kxProject) + "\"/></Items>"
+                               "<Items Name=\"" + Utf8(Text(10)) + "\"/></KXEffect><VSTEffect><Items Name=\"" +
+                               Utf8(Text(10)) + "\"/></VSTEffect></Veltaphon>").c_str());
+        m_pRackMode.reset(new CSavedRegValue(HKEY_CURRENT_USER, kRackKey, L"RackMode"));
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = PanelProc;
+        wc.hInstance = GetModuleHandleW(NULL);
+        wc.lpszClassName = kPanelClass;
+        RegisterClassW(&wc);
+        m_hPanel = CreateWindowW(kPanelClass, L"", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+        g_rackModes.clear();
+        m_pSim.reset(new CCardSim);
+        uitest::SetMessageFilter(&AfxPreTranslateMessage);
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        uitest::SetMessageFilter(NULL);
+        m_pSim.reset();
+        DestroyWindow(m_hPanel);
+        m_pRackMode.reset();
+        CSettingConfig::m_ConfigData = m_savedConfig;
+        for (const std::wstring& f : {m_kxProject, m_vstProject, m_listFile, m_folder + L"\\Veltaphon.ini"})
+            DeleteFileW(f.c_str());
+        RemoveDirectoryW(m_folder.c_str());
+    }
+
+    // Starts the program's application object here with the command line; a card when asked.
+    bool Start(const wchar_t* pszCommandLine = L"", bool bCard = true)
+    {
+        if (bCard && m_nCard < 0)
+            m_nCard = m_pSim->AddCard();
+        CVeltaphonApp::SetFrameParts(m_bOwnParts ? NULL : &m_parts);
+        m_pApp.reset(new CVeltaphonApp);
+        CVeltaphonApp::SetFrameParts(NULL);
+        m_pApp->m_strListFile = m_pApp->m_strUserListFile = m_listFile.c_str();
+        lstrcpynW(m_szCommandLine, pszCommandLine, MAX_PATH);
+        m_pApp->AfxInitModule(GetModuleHandleW(NULL), m_szCommandLine, SW_SHOWNORMAL);
+        return m_pApp->InitInstance() != FALSE;
+    }
+
+    void Stop()
+    {
+        if (!m_pApp)
+            return;
+        HWND hFrame = m_pApp->m_pMainFrame ? m_pApp->m_pMainFrame->GetSafeHwnd() : NULL;
+        if (hFrame) {
+            PostMessageW(hFrame, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(hFrame); }));
+        }
+        m_pApp->ExitInstance();
+        m_pApp.reset();
+        m_parts = CTestParts();
+    }
+
+    CMainFrmDlg* Frame() const { return m_pApp->m_pMainFrame; }
+    CDeviceManager* Devices() const { return m_pApp->m_pDeviceManager; }
+    CUIControl* Control(int nID) const
+    {
+        return static_cast<CUIDialogBase*>(Frame())->GetUIManager()->FindControlById(nID);
+    }
+    CUITab* SideTab() const { return static_cast<CUITab*>(Control(17)); }
+    CRect ChildRect(const CWnd* pChild) const
+    {
+        CRect rc;
+        pChild->GetWindowRect(&rc);
+        Frame()->ScreenToClient(&rc);
+        return rc;
+    }
+    CSize ClientSize() const
+    {
+        CRect rc;
+        Frame()->GetClientRect(&rc);
+        return rc.Size();
+    }
+    // A click on a tab's item, as the skinned tab reports it.
+    void ClickTabItem(CUITab* pTab, int nIndex)
+    {
+        pTab->SwitchTab(nIndex);
+        pTab->TabChangedNotify(static_cast<CUITabItem*>(pTab->GetItem(nIndex)));
+    }
+    void ClickSide(int nIndex) { ClickTabItem(SideTab(), nIndex); }
+    bool CardInMode(int nVst) const
+    {
+        return uitest::WaitFor([&] { return m_pSim->GetStatus(m_nCard).nRackVst == nVst; }, 20000);
+    }
+    bool EffectsRun() const { return m_pApp->m_pVstEngine->IsEffectStop() == 0; }
+
+    CTestParts m_parts;
+    std::unique_ptr<CCardSim> m_pSim;
+    std::unique_ptr<CVeltaphonApp> m_pApp;
+    std::unique_ptr<CSavedRegValue> m_pRackMode;
+    CConfigData m_savedConfig;
+    HWND m_hPanel = NULL;
+    int m_nCard = -1;
+    bool m_bOwnParts = false;   // the program's own views and panes
+    std::wstring m_folder, m_kxProject, m_vstProject, m_listFile;
+    wchar_t m_szCommandLine[MAX_PATH] = L"";
+};
+
+} // namespace
+
+// OnInitDialog: both views and the four panes, the start side, the card, then the command line's
+// project or the recent one, and the start to the tray.
+TEST_F(MainFrmDlgTest, StartMakesViewsAndPanesChoosesSideConnectsTheCardAndOpensTheStartProject)
+{
+    const struct
+    {
+        const char* pszWhat;
+        int bSoftFirst, bRecent, bTray;
+        bool bRecentListed;
+        const wchar_t* pszCommandLine;   // "@KX" / "@VST": the test's projects, quoted
+        bool bVstCurrent;
+        const wchar_t* pszOpenedKx;
+        const wchar_t* pszOpenedVst;
+        bool bShown;
+    } cases[] = {
+        {"a plain start: the KX side", 0, 0, 0, false, L"", false, NULL, NULL, true},
+        {"\"SwitchSoftAfterStart\": the VST side", 1, 0, 0, false, L"", true, NULL, NULL, true},
+        {"a project on the command line", 0, 1, 0, true, L"@VST", true, NULL, L"@VST", true},
+        {"the recent project", 0, 1, 0, true, L"", false, L"@KX", NULL, true},
+        {"a command line of no project keeps the recent one closed", 0, 1, 0, true, L"hello", false, NULL, NULL, true},
+        {"\"StartToTray\" leaves the window hidden", 0, 0, 1, false, L"", false, NULL, NULL, false},
+    };
+    auto expand = [this](const wchar_t* psz) -> std::wstring {
+        const std::wstring s = psz ? psz : L"";
+        return s == L"@KX" ? m_kxProject : s == L"@VST" ? m_vstProject : s;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        CConfigData& config = CSettingConfig::m_ConfigData;
+        config.m_SwitchSoftAfterStart = c.bSoftFirst;
+        config.m_OpenRecentPrj = c.bRecent;
+        config.m_StartToTray = c.bTray;
+        if (c.bRecentListed)
+            SNameList(config.GetIniFilePath()).AddFile(m_kxProject.c_str());
+        const std::wstring commandLine = std::wstring(c.pszCommandLine) == L"@VST" ? L"\"" + m_vstProject + L"\"" : c.pszCommandLine;
+        ASSERT_TRUE(Start(commandLine.c_str()));
+
+        CMainFrmDlg* pFrame = Frame();
+        ASSERT_TRUE(m_parts.m_pKx && m_parts.m_pVst);
+        EXPECT_EQ(pFrame->GetDlgItem(43469), static_cast<CWnd*>(m_parts.m_pKx));
+        EXPECT_EQ(pFrame->GetDlgItem(43470), static_cast<CWnd*>(m_parts.m_pVst));
+        const struct
+        {
+            CMainFrmParts::Pane pane;
+            int nID;
+            const wchar_t* pszName;
+        } panes[] = {{CMainFrmParts::KX_PLUGIN_PANE, 43474, L"KX\u63d2\u4ef6\u9762\u677f"},
+                     {CMainFrmParts::KX_PROJECT_PANE, 43473, L"KX\u97f3\u6548"},
+                     {CMainFrmParts::VST_PLUGIN_PANE, 43472, L"VST\u63d2\u4ef6\u9762\u677f"},
+                     {CMainFrmParts::VST_PROJECT_PANE, 43471, L"VST\u97f3\u6548"}};
+        for (const auto& p : panes) {
+            CWnd* pPane = pFrame->GetDlgItem(p.nID);
+            ASSERT_TRUE(pPane != NULL) << p.nID;
+            CString strName;
+            pPane->GetWindowText(strName);
+            EXPECT_STREQ(p.pszName, strName.GetString());
+        }
+        CRecordingView* pCurrent = c.bVstCurrent ? m_parts.m_pVst : m_parts.m_pKx;
+        EXPECT_EQ(static_cast<CViewEx*>(pCurrent), pFrame->GetCurrentView());
+        EXPECT_TRUE(pCurrent->IsWindowVisible() || !c.bShown);
+        EXPECT_FALSE((c.bVstCurrent ? m_parts.m_pKx : m_parts.m_pVst)->IsWindowVisible());
+        // "ShowEffectListFirst" starts the pane tab at index 0: the side's project pane shows.
+        EXPECT_EQ(pFrame->GetPane(c.bVstCurrent ? CMainFrmParts::VST_PROJECT_PANE : CMainFrmParts::KX_PROJECT_PANE),
+                  pFrame->GetCurrentPane());
+        EXPECT_TRUE(SideTab()->IsVisible());
+        EXPECT_EQ(c.bVstCurrent ? 1 : 0, SideTab()->GetSelectedItemIndex());
+
+        EXPECT_TRUE(Devices()->IsConnectDevice());
+        EXPECT_GE(m_pSim->GetStatus(m_nCard).nSessions, 1);
+        const std::vector<std::wstring> none;
+        EXPECT_EQ(c.pszOpenedKx ? std::vector<std::wstring>{expand(c.pszOpenedKx)} : none, m_parts.m_pKx->m_opened);
+        EXPECT_EQ(c.pszOpenedVst ? std::vector<std::wstring>{expand(c.pszOpenedVst)} : none, m_parts.m_pVst->m_opened);
+        EXPECT_EQ(c.bShown, pFrame->IsWindowVisible() != FALSE);
+        // The start centred the window before its placement was done: that place is not the user's.
+        EXPECT_EQ(CPoint(-1, -1), CPoint(config.m_MainPosX, config.m_MainPosY));
+        if (c.pszOpenedKx) {
+            uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
+            pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            EXPECT_TRUE(uitest::SaveScreenshot(pFrame->GetSafeHwnd(), L"Veltaphon-rack-kx"));
+        }
+        Stop();
+    }
+}
+
+// The layouts on the window: views and panes where the table puts them, the track limits, the
+// frame's sizing codes, and sizes and places stored for the layout they belong to.
+TEST_F(MainFrmDlgTest, LayoutsPlaceViewsAndPanesLimitTheWindowAndStoreItsPlacePerLayout)
+{
+    ASSERT_TRUE(Start());
+    CMainFrmDlg* pFrame = Frame();
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    CRecordingView* pKx = m_parts.m_pKx;
+    CPaneAudioTree* pPane = pFrame->GetCurrentPane();
+    ASSERT_TRUE(pPane != NULL);
+    EXPECT_EQ(CMainFrmLayout::ViewRect(CMainFrmLayout::NORMAL, ClientSize(), 200), ChildRect(pKx));
+    EXPECT_EQ(CMainFrmLayout::PaneRect(CMainFrmLayout::NORMAL, ClientSize(), 200), ChildRect(pPane));
+    MINMAXINFO info = {};
+    pFrame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(CPoint(740, 500), CPoint(info.ptMinTrackSize));
+
+    // The frame's border: 3 pixels of edge, 6 x 6 corners.
+    CRect rc;
+    pFrame->GetWindowRect(&rc);
+    const int xMid = rc.CenterPoint().x, yMid = rc.CenterPoint().y;
+    const struct
+    {
+        CPoint pt;
+        LRESULT nCode;
+    } hits[] = {
+        {CPoint(rc.left + 1, yMid), HTLEFT},          {CPoint(rc.right - 1, yMid), HTRIGHT},
+        {CPoint(xMid, rc.top + 1), HTTOP},            {CPoint(xMid, rc.bottom - 1), HTBOTTOM},
+        {CPoint(rc.left + 5, rc.top + 1), HTTOPLEFT}, {CPoint(rc.right - 1, rc.top + 5), HTTOPRIGHT},
+        {CPoint(rc.left + 1, rc.bottom - 5), HTBOTTOMLEFT}, {CPoint(rc.right - 5, rc.bottom - 1), HTBOTTOMRIGHT},
+        {CPoint(rc.left + 8, rc.top + 1), HTTOP},     {CPoint(rc.right - 1, rc.bottom - 8), HTRIGHT},
+    };
+    for (const auto& h : hits) {
+        SCOPED_TRACE(h.nCode);
+        EXPECT_EQ(h.nCode, pFrame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(h.pt.x, h.pt.y)));
+    }
+    const LRESULT nInside = pFrame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(xMid, yMid));
+    EXPECT_TRUE(nInside < HTLEFT || nInside > HTBOTTOMRIGHT);
+
+    // Normal size and place go to "MainWidth"... and "MainPosX"...
+    pFrame->SetWindowPos(NULL, 37, 41, 900, 650, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(900, config.m_MainWidth);
+    EXPECT_EQ(650, config.m_MainHeight);
+    EXPECT_EQ(37, config.m_MainPosX);
+    EXPECT_EQ(41, config.m_MainPosY);
+    EXPECT_EQ(CMainFrmLayout::ViewRect(CMainFrmLayout::NORMAL, CSize(900, 650), 200), ChildRect(pKx));
+
+    // Folded: the views over the whole width, no pane.
+    pFrame->FoldPanes(TRUE);
+    EXPECT_EQ(CMainFrmLayout::ViewRect(CMainFrmLayout::FOLDED, ClientSize(), 200), ChildRect(pKx));
+    for (int p = 0; p < CMainFrmParts::PANE_COUNT; ++p)
+        EXPECT_FALSE(pFrame->GetPane(CMainFrmParts::Pane(p))->IsWindowVisible()) << p;
+    pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(pFrame->GetSafeHwnd(), L"Veltaphon-rack-folded"));
+    pFrame->FoldPanes(FALSE);
+    EXPECT_TRUE(pFrame->GetCurrentPane()->IsWindowVisible());
+    EXPECT_EQ(CMainFrmLayout::ViewRect(CMainFrmLayout::NORMAL, ClientSize(), 200), ChildRect(pKx));
+
+    // Compact: 220 x 550 from the settings, the side's project pane alone, views 0 wide.
+    pFrame->SetCompactLayout(TRUE);
+    EXPECT_EQ(CSize(220, 550), ClientSize());
+    EXPECT_EQ(0, ChildRect(pKx).Width());
+    EXPECT_EQ(pFrame->GetPane(CMainFrmParts::KX_PROJECT_PANE), pFrame->GetCurrentPane());
+    for (int p = 0; p < CMainFrmParts::PANE_COUNT; ++p)
+        EXPECT_EQ(p == CMainFrmParts::KX_PROJECT_PANE, pFrame->GetPane(CMainFrmParts::Pane(p))->IsWindowVisible() != FALSE) << p;
+    EXPECT_EQ(CMainFrmLayout::PaneRect(CMainFrmLayout::COMPACT, ClientSize(), 200), ChildRect(pFrame->GetCurrentPane()));
+    info = MINMAXINFO();
+    pFrame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(CPoint(220, 400), CPoint(info.ptMinTrackSize));
+    EXPECT_EQ(600, info.ptMaxTrackSize.x);
+    EXPECT_GT(info.ptMaxTrackSize.y, 400);
+    pFrame->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_FALSE(pFrame->IsZoomed());
+    pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(pFrame->GetSafeHwnd(), L"Veltaphon-rack-compact"));
+    pFrame->SetWindowPos(NULL, 50, 60, 300, 500, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(300, config.m_MiniWidth);
+    EXPECT_EQ(500, config.m_MiniHeight);
+    EXPECT_EQ(50, config.m_MiniPosX);
+    EXPECT_EQ(60, config.m_MiniPosY);
+    EXPECT_EQ(CSize(900, 650), CSize(config.m_MainWidth, config.m_MainHeight)) << "the normal layout's size is kept";
+    EXPECT_EQ(CPoint(37, 41), CPoint(config.m_MainPosX, config.m_MainPosY));
+    EXPECT_EQ(1, config.m_IsMiniWindow);
+
+    // Back: the normal size, at the normal place.
+    pFrame->SetCompactLayout(FALSE);
+    EXPECT_EQ(CSize(900, 650), ClientSize());
+    pFrame->GetWindowRect(&rc);
+    EXPECT_EQ(CPoint(37, 41), rc.TopLeft());
+    EXPECT_EQ(0, config.m_IsMiniWindow);
+    EXPECT_EQ(CMainFrmLayout::ViewRect(CMainFrmLayout::NORMAL, ClientSize(), 200), ChildRect(pKx));
+}
+
+// A window larger than the screen the skin's background was prepared for prepares it again, once
+// for each such size: the views' skinned bars are attached anew each time.
+TEST_F(MainFrmDlgTest, AWindowLargerThanTheScreenReloadsTheBackgroundOncePerSize)
+{
+    ASSERT_TRUE(Start());
+    CMainFrmDlg* pFrame = Frame();
+    const HWND hView = m_parts.m_pKx->GetSafeHwnd();
+    const int cx = GetSystemMetrics(SM_CXSCREEN) + 40, cy = GetSystemMetrics(SM_CYSCREEN) + 30;
+    const struct
+    {
+        const char* pszWhat;
+        CSize size;
+        bool bReload;
+    } cases[] = {{"larger than the screen", CSize(cx, cy), true},
+                 {"the same size again", CSize(cx, cy), false},
+                 {"another larger size", CSize(cx + 10, cy), true},
+                 {"within the screen", CSize(800, 600), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        UninitSkinScrollBar(hView);
+        pFrame->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.size.cx, c.size.cy));
+        EXPECT_EQ(c.bReload, GetPropW(hView, L"SkinScrollBar") != NULL);
+    }
+    // WM_SKIN_CHANGED re-attaches the bars of both views.
+    for (CViewEx* pView : {static_cast<CViewEx*>(m_parts.m_pKx), static_cast<CViewEx*>(m_parts.m_pVst)})
+        UninitSkinScrollBar(pView->GetSafeHwnd());
+    pFrame->SendMessage(WM_SKIN_CHANGED);
+    for (CViewEx* pView : {static_cast<CViewEx*>(m_parts.m_pKx), static_cast<CViewEx*>(m_parts.m_pVst)})
+        EXPECT_TRUE(GetPropW(pView->GetSafeHwnd(), L"SkinScrollBar") != NULL);
+}
+
+// Both ways over the card: its mode, "RackMode", 1134 to the control panel's window, the VST
+// effects stopped on the KX side and started on the VST side, and after a connection that had
+// started the VST effects, everything sent again with the KX graph relinked.
+TEST_F(MainFrmDlgTest, SideSwitchMovesTheCardBetweenKxAndVstModeWithItsEffects)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Devices()->IsConnectDevice());
+    ASSERT_TRUE(m_pApp->m_pVstEngine->IsAsioLoaded()) << "the card's connection loads its ASIO driver";
+
+    ClickSide(1);
+    EXPECT_TRUE(CardInMode(1));
+    EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pVst), Frame()->GetCurrentView());
+    EXPECT_EQ(1u, RackMode());
+    EXPECT_TRUE(uitest::WaitFor([] { return !g_rackModes.empty() && g_rackModes.back() == 1; }));
+    EXPECT_TRUE(uitest::WaitFor([&] { return EffectsRun(); }));
+    EXPECT_FALSE(Control(24)->IsVisible());
+    EXPECT_TRUE(Control(26)->IsVisible());
+
+    Devices()->m_RealTimeSender.NotSendAllHappen();
+    ClickSide(0);
+    EXPECT_TRUE(CardInMode(0));
+    EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pKx), Frame()->GetCurrentView());
+    EXPECT_EQ(0u, RackMode());
+    EXPECT_TRUE(uitest::WaitFor([] { return !g_rackModes.empty() && g_rackModes.back() == 0; }));
+    EXPECT_FALSE(EffectsRun());
+    EXPECT_EQ(1, m_parts.m_nRelinks);
+    EXPECT_TRUE(Devices()->m_RealTimeSender.IsSendAllNextTime());
+    EXPECT_TRUE(Control(24)->IsVisible());
+    EXPECT_FALSE(Control(26)->IsVisible());
+
+    // Once more the same side while the panes show: the whole switch again, mode command too.
+    const int nModeCommands = m_pSim->CountRequests(m_nCard, kModeCommand);
+    ClickSide(0);
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, FALSE);
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_pSim->CountRequests(m_nCard, kModeCommand) > nModeCommands; }));
+    // ...but not while they are folded.
+    Frame()->FoldPanes(TRUE);
+    const int nFolded = m_pSim->CountRequests(m_nCard, kModeCommand);
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, FALSE);
+    EXPECT_EQ(nFolded, m_pSim->CountRequests(m_nCard, kModeCommand));
+}
+
+// The program's own VST view on the VST side: the card in VST mode, engine 0 streaming through the
+// simulated driver.
+TEST_F(MainFrmDlgTest, TheProgramsVstViewPlaysOnTheVstSide)
+{
+    m_bOwnParts = true;
+    ASSERT_TRUE(Start());
+    CViewEx* pVst = Frame()->GetVstView();
+    ASSERT_TRUE(pVst != NULL);
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, FALSE);
+    EXPECT_EQ(pVst, Frame()->GetCurrentView());
+    EXPECT_TRUE(CardInMode(1));
+    EXPECT_TRUE(uitest::WaitFor([&] { return EffectsRun(); }));
+    uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
+    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-rack-vst"));
+}
+
+// A mode command the card refuses: the side and its tab stay, text 545 under caption 2, the
+// effects as they were; quiet, nothing is shown.
+TEST_F(MainFrmDlgTest, ARefusedModeCommandRollsTheSwitchBack)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(Devices()->IsConnectDevice());
+    const struct
+    {
+        const char* pszWhat;
+        int nFrom, nTo;
+        BOOL bQuiet;
+    } cases[] = {{"to VST", CMainFrmDlg::SIDE_KX, CMainFrmDlg::SIDE_VST, FALSE},
+                 {"to KX", CMainFrmDlg::SIDE_VST, CMainFrmDlg::SIDE_KX, FALSE},
+                 {"to VST, quiet", CMainFrmDlg::SIDE_KX, CMainFrmDlg::SIDE_VST, TRUE},
+                 {"to KX, quiet", CMainFrmDlg::SIDE_VST, CMainFrmDlg::SIDE_KX, TRUE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        Frame()->SwitchSide(c.nFrom, FALSE);
+        ASSERT_TRUE(CardInMode(c.nFrom == CMainFrmDlg::SIDE_VST ? 1 : 0));
+        const bool bEffectsRan = EffectsRun();
+        CViewEx* pBefore = Frame()->GetCurrentView();
+        m_pSim->AddFault(m_nCard, SimFault::Refuse, -1, kModeCommand);
+        bool bBoxShown = false;
+        uitest::ModalScript script;
+        script.When("the refusal", [&] { return BoxShows(Text(2), Text(545)); }, [&] {
+            bBoxShown = true;
+            uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(2).c_str()), IDOK);
+        });
+        script.Start(c.bQuiet ? 3000 : uitest::kDefaultBoundMs);
+        if (c.bQuiet)
+            Frame()->SwitchSide(c.nTo, TRUE);
+        else
+            ClickSide(c.nTo == CMainFrmDlg::SIDE_VST ? 1 : 0);
+        script.Stop();
+        m_pSim->ClearFaults(m_nCard);
+        EXPECT_EQ(!c.bQuiet, bBoxShown);
+        EXPECT_EQ(pBefore, Frame()->GetCurrentView());
+        EXPECT_EQ(c.nFrom == CMainFrmDlg::SIDE_VST ? 1 : 0, SideTab()->GetSelectedItemIndex());
+        EXPECT_EQ(bEffectsRan, EffectsRun());
+    }
+}
+
+// The loaded ASIO driver of another card (the protocol type 11 card's class id on this type 14
+// card) is named for 5 seconds, a running transfer for 3; the switch goes on. A side-tab click
+// while a transfer runs is refused like every other command.
+TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
+{
+    CSavedRegValue savedClsid(HKEY_LOCAL_MACHINE, kDriverKey, L"clsid");
+    const std::wstring classKey = std::wstring(L"SOFTWARE\\Classes\\CLSID\\") + qx47sim::kType11AsioClsidText;
+    struct RemoveKey
+    {
+        std::wstring key;
+        ~RemoveKey() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str()); }
+    } removeServer{classKey};
+    const std::wstring server = ProgramFolder() + L"\\" + qx47sim::kSimAsioDllName;
+    CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, (classKey + L"\\InprocServer32").c_str(), NULL, server.c_str());
+    CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, (classKey + L"\\InprocServer32").c_str(), L"ThreadingModel", L"Apartment");
+    CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kDriverKey, L"clsid", qx47sim::kType11AsioClsidText);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(m_pApp->m_pVstEngine->IsAsioLoaded());
+
+    CString strWarning;
+    strWarning.Format(Text(495).c_str(), Devices()->m_CurDevice.szName);
+    std::vector<std::string> shown;
+    uitest::ModalScript script;
+    script.When("the other card's driver", [&] { return BoxShows(Text(1), strWarning.GetString()); }, [&] {
+        shown.push_back("495");
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+    });
+    script.Start();
+    ClickSide(1);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_TRUE(CardInMode(1)) << "the switch goes on";
+    EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pVst), Frame()->GetCurrentView());
+
+    // A transfer runs: the tab is refused; the switch itself warns with 494 and goes on.
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);
+    ASSERT_TRUE(CardInMode(0));
+    CRealTimeSender& sender = Devices()->m_RealTimeSender;
+    InterlockedExchange(&sender.m_bSending, 1);
+    const int nModeCommands = m_pSim->CountRequests(m_nCard, kModeCommand);
+    ClickSide(1);
+    EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pKx), Frame()->GetCurrentView());
+    EXPECT_EQ(0, SideTab()->GetSelectedItemIndex());
+    EXPECT_EQ(nModeCommands, m_pSim->CountRequests(m_nCard, kModeCommand));
+    uitest::ModalScript during;
+    during.When("the other card's driver", [&] { return BoxShows(Text(1), strWarning.GetString()); },
+                [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK); });
+    during.When("the transfer", [&] { return BoxShows(Text(1), Text(494)); }, [&] {
+        shown.push_back("494");
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+    });
+    during.Start();
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, FALSE);
+    InterlockedExchange(&sender.m_bSending, 0);
+    EXPECT_TRUE(during.Finished()) << during.Failure();
+    EXPECT_TRUE(CardInMode(1));
+    EXPECT_EQ((std::vector<std::string>{"495", "494"}), shown);
+}
+
+namespace {
+
+// A drop of one file as the shell hands it over.
+HDROP MakeDrop(const std::wstring& path)
+{
+    const SIZE_T bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+    HGLOBAL hDrop = GlobalAlloc(GHND, bytes);
+    DROPFILES* pDrop = static_cast<DROPFILES*>(GlobalLock(hDrop));
+    pDrop->pFiles = sizeof(DROPFILES);
+    pDrop->fWide = TRUE;
+    memcpy(reinterpret_cast<BYTE*>(pDrop) + sizeof(DROPFILES), path.c_str(), path.size() * sizeof(wchar_t));
+    GlobalUnlock(hDrop);
+    return static_cast<HDROP>(hDrop);
+}
+
+} // namespace
+
+// Dropped projects open on their side; any other file is answered with text 166.
+TEST_F(MainFrmDlgTest, DroppedProjectsOpenOnTheirSideAndOtherFilesAreAnswered)
+{
+    ASSERT_TRUE(Start());
+    const std::wstring rack = m_folder + L"\\Old.RACK", text = m_folder + L"\\notes.txt";
+    const struct
+    {
+        const char* pszWhat;
+        std::wstring path;
+        CRecordingView* pView;   // null: text 166
+    } cases[] = {{"KX project", m_kxProject, m_parts.m_pKx},
+                 {"VST project", m_vstProject, m_parts.m_pVst},
+                 {"rack file", rack, m_parts.m_pVst},
+                 {"another file", text, NULL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        m_parts.m_pKx->m_opened.clear();
+        m_parts.m_pVst->m_opened.clear();
+        bool bAnswered = false;
+        uitest::ModalScript script;
+        script.When("166", [&] { return BoxShows(Text(1), Text(166)); }, [&] {
+            bAnswered = true;
+            uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+        });
+        script.Start(c.pView ? 3000 : uitest::kDefaultBoundMs);
+        Frame()->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(c.path)), 0);
+        script.Stop();
+        EXPECT_EQ(c.pView == NULL, bAnswered);
+        if (c.pView) {
+            EXPECT_EQ(std::vector<std::wstring>{c.path}, c.pView->m_opened);
+            EXPECT_EQ(static_cast<CViewEx*>(c.pView), Frame()->GetCurrentView());
+        } else {
+            EXPECT_TRUE(m_parts.m_pKx->m_opened.empty() && m_parts.m_pVst->m_opened.empty());
+        }
+    }
+}
+
+// An opened or newly saved project heads the recent list and goes into its project tree: under
+// the selected group, the selected entry's group, or else the group named by text 10.
+TEST_F(MainFrmDlgTest, ProjectsAreFiledUnderTheChosenGroupOfTheirTree)
+{
+    ASSERT_TRUE(Start());
+    CPaneAudioTree* pKxProjects = Frame()->GetPane(CMainFrmParts::KX_PROJECT_PANE);
+    CTreeCtrl& tree = pKxProjects->m_Tree;
+    const HTREEITEM hLive = pKxProjects->GetGroupItem(L"Live");
+    const HTREEITEM hDefault = pKxProjects->GetGroupItem(Text(10).c_str());
+    ASSERT_TRUE(hLive && hDefault && tree.GetChildItem(hLive));
+    const struct
+    {
+        const char* pszWhat;
+        HTREEITEM hSelect;
+        const wchar_t* pszName;
+        HTREEITEM hExpected;
+    } cases[] = {{"nothing selected: the default group", NULL, L"A", hDefault},
+                 {"a group selected", hLive, L"B", hLive},
+                 {"an entry selected: its group", tree.GetChildItem(hLive), L"C", hLive}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        tree.SelectItem(c.hSelect);
+        const std::wstring path = m_folder + L"\\" + c.pszName + L".hpj";
+        WriteFile(path, "");
+        m_pApp->AddToRecentFileList(path.c_str());
+        HTREEITEM hAdded = NULL;
+        for (HTREEITEM h = tree.GetChildItem(c.hExpected); h; h = tree.GetNextSiblingItem(h))
+            if (tree.GetItemText(h) == c.pszName)
+                hAdded = h;
+        EXPECT_TRUE(hAdded != NULL);
+        EXPECT_EQ(CString(path.c_str()), Frame()->GetRecentList().GetAt(0));
+        DeleteFileW(path.c_str());
+    }
+    // A VST project goes into the VST tree; a rack file into none.
+    Frame()->AddPrjFileToTree(m_vstProject.c_str());
+    CPaneAudioTree* pVstProjects = Frame()->GetPane(CMainFrmParts::VST_PROJECT_PANE);
+    const HTREEITEM hVstDefault = pVstProjects->GetGroupItem(Text(10).c_str());
+    ASSERT_TRUE(hVstDefault != NULL);
+    const HTREEITEM hVst = pVstProjects->m_Tree.GetChildItem(hVstDefault);
+    ASSERT_TRUE(hVst != NULL);
+    EXPECT_EQ(CString(L"Live"), pVstProjects->m_Tree.GetItemText(hVst));
+}
+
+// Escape cancels the current view's selection and hand tool; Enter opens the selected entry of
+// the pane whose tree has the focus, which keeps it.
+TEST_F(MainFrmDlgTest, EscapeCancelsTheEditAndEnterOpensTheSelectedEntry)
+{
+    ASSERT_TRUE(Start());
+    CMainFrmDlg* pFrame = Frame();
+    pFrame->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_parts.m_pKx->m_calls.size() >= 2; }));
+    EXPECT_EQ((std::vector<std::wstring>{L"CancelSelect", L"CancelHandTool"}), m_parts.m_pKx->m_calls);
+    EXPECT_TRUE(IsWindow(pFrame->GetSafeHwnd())) << "Escape does not close the window";
+
+    CPaneAudioTree* pPane = pFrame->GetCurrentPane();
+    ASSERT_EQ(pFrame->GetPane(CMainFrmParts::KX_PROJECT_PANE), pPane);
+    CTreeCtrl& tree = pPane->m_Tree;
+    tree.SelectItem(tree.GetChildItem(pPane->GetGroupItem(L"Live")));
+    tree.SetFocus();
+    ::PostMessageW(tree.GetSafeHwnd(), WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_TRUE(uitest::WaitFor([&] { return !m_parts.m_pKx->m_opened.empty(); }));
+    EXPECT_EQ(std::vector<std::wstring>{m_kxProject}, m_parts.m_pKx->m_opened);
+    EXPECT_EQ(tree.GetSafeHwnd(), ::GetFocus());
+    EXPECT_TRUE(IsWindow(pFrame->GetSafeHwnd())) << "Enter does not close the window";
+}
+
+// The caption: text 374, " - " and the current view's text; the title label shows the view's.
+TEST_F(MainFrmDlgTest, CaptionNamesTheProgramAndTheCurrentViewsProject)
+{
+    ASSERT_TRUE(Start());
+    CString strCaption;
+    Frame()->GetWindowText(strCaption);
+    EXPECT_EQ(CString(Text(374).c_str()), strCaption);
+    m_parts.m_pKx->SetWindowText(L"Room");
+    Frame()->UpdateFrameTitle();
+    Frame()->GetWindowText(strCaption);
+    EXPECT_EQ(CString((Text(374) + L" - Room").c_str()), strCaption);
+    EXPECT_EQ(CString(L"Room"), Control(21)->GetText());
+}
+
+// A pane that cannot be made ends the start early: no current view, and nothing that would use
+// one fails.
+TEST_F(MainFrmDlgTest, WithoutACurrentViewTheWindowStillRuns)
+{
+    m_parts.m_failingPane = CMainFrmParts::VST_PROJECT_PANE;
+    ASSERT_TRUE(Start(L"", false));
+    CMainFrmDlg* pFrame = Frame();
+    EXPECT_TRUE(pFrame->GetCurrentView() == NULL);
+    pFrame->UpdateFrameTitle();
+    pFrame->RefreshToolbar();
+    pFrame->SwitchPaneTab();
+    pFrame->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    pFrame->SendMessage(WM_UNDO_STATE_CHANGED);
+    pFrame->SetCompactLayout(TRUE);
+    pFrame->SetCompactLayout(FALSE);
+    uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
+    EXPECT_TRUE(IsWindow(pFrame->GetSafeHwnd()));
+    EXPECT_TRUE(m_parts.m_pKx->m_calls.empty());
+}
