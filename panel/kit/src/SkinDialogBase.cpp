@@ -25,10 +25,17 @@ CSkinDialogBase::CSkinDialogBase(HMODULE hSkin, DWORD dwStyle, CWnd* pParent)
     m_pParentWnd = pParent;
 }
 
+CSkinDialogBase::CSkinDialogBase(UINT nIDTemplate, HMODULE hSkin, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent), m_hSkin(hSkin), m_size(0, 0), m_pOldBk(NULL)
+{
+}
+
 CSkinDialogBase::~CSkinDialogBase() { ReleaseBackground(); }
 
 INT_PTR CSkinDialogBase::DoModal()
 {
+    if (m_template.empty())
+        return CDialog::DoModal();
     InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATE>(m_template.data()), m_pParentWnd);
     return CDialog::DoModal();
 }
