@@ -70,3 +70,22 @@ void PanelFixture::InstallDriverAs(const wchar_t* pszVersion)
     ASSERT_TRUE(::CopyFileW((ProgramFolder() + L"\\audiodrvapi_sim.dll").c_str(), m_strDriverCopy.c_str(), FALSE));
     CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CDriverAPIWrap::kSetupKey, L"DriverVersion", pszVersion);
 }
+
+CString PanelFixture::FreshUserConfig()
+{
+    theApp.FindConfigPaths();
+    ::DeleteFileW(theApp.m_strUserConfigIni);
+    return theApp.m_strUserConfigIni;
+}
+
+HWND PanelFixture::WaitForTopLevel(LPCWSTR pszClass, LPCWSTR pszTitle, HWND hSkip)
+{
+    HWND hFound = NULL;
+    uitest::WaitFor([&] { return (hFound = uitest::FindTopLevel(pszClass, pszTitle, hSkip)) != NULL; }, 20000);
+    return hFound;
+}
+
+std::wstring PanelFixture::BoxText(HWND hBox)
+{
+    return TextOf(uitest::FindDescendant(hBox, L"Static", NULL));
+}
