@@ -66,14 +66,8 @@ protected:
     }
     static HWND BoxWindow()
     {
-        HWND hEdit = NULL;
-        ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND hWnd, LPARAM lParam) -> BOOL {
-            HWND hFound = ::GetDlgItem(hWnd, 30001);
-            if (hFound && ::IsWindowVisible(hWnd))
-                *reinterpret_cast<HWND*>(lParam) = hWnd;
-            return !hFound;
-        }, reinterpret_cast<LPARAM>(&hEdit));
-        return hEdit;
+        HWND hEdit = ThreadWindowWith(30001);
+        return hEdit ? ::GetParent(hEdit) : NULL;
     }
     static CHotKeyDlg* BoxObject() { return static_cast<CHotKeyDlg*>(CWnd::FromHandlePermanent(BoxWindow())); }
     static HWND Edit(int nID) { return ::GetDlgItem(BoxWindow(), nID); }
@@ -121,8 +115,8 @@ TEST_F(HotKeyTest, TheEditTakesCombinationsFromKeyMessagesAndApplyKeepsTheRowsIn
               [] { PostKeyMessage(Edit(30001), WM_KEYDOWN, 'F'); })
         .When("Ctrl+Shift+F", [] { return EditShows(30001, L"Ctrl+Shift+F"); },
               [&] {
-                  if (const SHotKeyRecord* pRecord = const_cast<CHotKeySettings&>(BoxObject()->Working()).Find(false, 1118))
-                      taken = *pRecord;
+                  // The rack's record stays first; the new one took the first free slot.
+                  taken = BoxObject()->Working().m_ShortcutKeys[1];
                   // The releases after a complete combination change nothing.
                   for (UINT vk : {UINT('F'), UINT(VK_SHIFT), UINT(VK_CONTROL)})
                       PostKeyMessage(Edit(30001), WM_KEYUP, vk);
@@ -153,6 +147,7 @@ TEST_F(HotKeyTest, TheEditTakesCombinationsFromKeyMessagesAndApplyKeepsTheRowsIn
     RunBox(script);
     EXPECT_EQ(0x0F, taken.fVirt);
     EXPECT_EQ(0x46, taken.wKey);
+    EXPECT_EQ(1118, taken.wCmd);
     const SHotKeyRecord expected = {0x0F, 0, 0x46, 1118};
     EXPECT_TRUE(SameKeys(expected, Dlg()->m_HotKeys.m_ShortcutKeys[0])) << "F1 left the row's record, Apply dropped the emptied one";
     CHotKeySettings stored;

@@ -4,6 +4,7 @@
 // limits and file.
 #include <gtest/gtest.h>
 
+#include "DeleteMixerCfgDlg.h"
 #include "InputTextDlg.h"
 #include "MixerCfgStore.h"
 #include "MixerCtlDlg.h"
@@ -392,4 +393,39 @@ TEST_F(MixerPageTest, SavingTakesTheGridUnderTheTypedNameAndRefusesATakenOne)
     EXPECT_STREQ("Evening", saved.szName) << "trimmed";
     for (int flag = 0; flag < 16; ++flag)
         EXPECT_EQ(flag == 9 || flag == 5 ? 1 : 0, saved.Flags[flag]) << flag;
+}
+
+TEST_F(MixerPageTest, TheDeleteBoxRemovesTheChosenConfigurationAndStaysOpen)
+{
+    Start();
+    Page().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DELETE_CONFIG, BN_CLICKED), 0);
+    HWND hTip = Dlg()->m_pBalloonTip->hTip;
+    ASSERT_TRUE(uitest::WaitFor([&] { return ::IsWindowVisible(hTip) != FALSE; }));
+    EXPECT_EQ(L"您有0个可删除的配置！", std::wstring(Dlg()->m_pBalloonTip->szText)) << "nothing to delete: no box";
+
+    ASSERT_TRUE(Store().Add(Config("first", {0})));
+    ASSERT_TRUE(Store().Add(Config("second", {1})));
+    std::vector<std::wstring> left;
+    auto list = [] { return ThreadWindowWith(CDeleteMixerCfgDlg::IDC_CFG_LIST); };
+    uitest::ModalScript script;
+    script.When("the box is up", [&] { return list() != NULL; }, [&] {
+              ::SendMessageW(list(), CB_SETCURSEL, 0, 0);
+              uitest::PostButtonClick(::GetParent(list()), IDOK);
+          })
+        .When("deleted", [&] { return Store().GetCount() == 1; }, [&] {
+            for (int i = 0; i < ::SendMessageW(list(), CB_GETCOUNT, 0, 0); ++i) {
+                wchar_t text[64] = {};
+                ::SendMessageW(list(), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+                left.push_back(text);
+            }
+            EXPECT_EQ(CB_ERR, ::SendMessageW(list(), CB_GETCURSEL, 0, 0)) << "no selection after a deletion";
+            uitest::PostButtonClick(::GetParent(list()), CMixerCfgDlgBase::IDC_BOX_CLOSE);
+        });
+    script.Start(20000);
+    Page().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DELETE_CONFIG, BN_CLICKED), 0);
+    script.Stop();
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(std::vector<std::wstring>{L"second"}, left);
+    EXPECT_STREQ("second", Store().GetConfig(0).szName);
+    EXPECT_EQ(L"删除成功！", std::wstring(Dlg()->m_pBalloonTip->szText));
 }

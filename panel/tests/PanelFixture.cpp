@@ -89,3 +89,19 @@ std::wstring PanelFixture::BoxText(HWND hBox)
 {
     return TextOf(uitest::FindDescendant(hBox, L"Static", NULL));
 }
+
+HWND PanelFixture::ThreadWindowWith(int nControlID)
+{
+    struct SSearch
+    {
+        int nID;
+        HWND hFound;
+    } search = {nControlID, NULL};
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND hWnd, LPARAM lParam) -> BOOL {
+        SSearch* pSearch = reinterpret_cast<SSearch*>(lParam);
+        if (::IsWindowVisible(hWnd))
+            pSearch->hFound = ::GetDlgItem(hWnd, pSearch->nID);
+        return pSearch->hFound == NULL;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}

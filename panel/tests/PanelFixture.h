@@ -36,6 +36,8 @@ protected:
     static CString FreshUserConfig();
     // Waits (pumping) for a visible top-level window of this process with the title.
     static HWND WaitForTopLevel(LPCWSTR pszClass, LPCWSTR pszTitle, HWND hSkip = NULL);
+    // The control with the id in a visible top-level window of the calling thread, or null.
+    static HWND ThreadWindowWith(int nControlID);
     // The text of the skinned box's message (its hidden static).
     static std::wstring BoxText(HWND hBox);
     // The text of a window (a control of a page, a box's hidden static).
