@@ -38,6 +38,8 @@ public:
     void Compact();
     // The record carrying the command in the array, or null.
     SHotKeyRecord* Find(bool bGlobal, UINT nCmd);
+    // The first record of the array with no flags, key or command, or null.
+    SHotKeyRecord* FindFree(bool bGlobal);
     // Another record of either array, not for nCmd, with the same flags and key.
     bool IsTakenByOther(UINT nCmd, uint8_t fVirt, uint16_t wKey) const;
     // An accelerator table of the in-use shortcuts; null when there is none. The caller destroys it.

@@ -11,4 +11,6 @@ class CPanelMenu : public CSkinMenu
 public:
     // Makes the popup (hooked) with the panel's look; false when no menu could be made.
     bool Prepare(HFONT hFont, int nExtraHeight);
+    // Tracks the menu at the screen point (the chosen command goes to the owner), then frees it.
+    void Run(UINT nFlags, int x, int y, CWnd* pOwner);
 };

@@ -777,9 +777,7 @@ void CDriverPanelDlg::ShowMainMenu()
     menu.AppendString(ID_MENU_ABOUT, L"关于控制面板...");
     CRect rc;
     m_btnMenu.GetWindowRect(&rc);
-    menu.TrackPopupMenu(TPM_RIGHTBUTTON, rc.left, rc.bottom, this);
-    menu.DestroyItems();
-    menu.DestroyMenu();
+    menu.Run(TPM_RIGHTBUTTON, rc.left, rc.bottom, this);
 }
 
 void CDriverPanelDlg::ShowTrayMenu()
@@ -796,9 +794,7 @@ void CDriverPanelDlg::ShowTrayMenu()
     SetForegroundWindow();
     CPoint pt;
     ::GetCursorPos(&pt);
-    menu.TrackPopupMenu(TPM_CENTERALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
-    menu.DestroyItems();
-    menu.DestroyMenu();
+    menu.Run(TPM_CENTERALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
 }
 
 // ---- Maintenance -------------------------------------------------------------------------------

@@ -151,7 +151,7 @@ LRESULT CHotKeyDlg::OnKeyEdited(WPARAM wParam, LPARAM)
         return 0;
     }
     if (!pRecord)
-        pRecord = m_keys.Find(pRow->bGlobal, 0);  // the first free slot
+        pRecord = m_keys.FindFree(pRow->bGlobal);
     if (pRecord)
         *pRecord = SHotKeyRecord{taken.fVirt, 0, taken.wKey, static_cast<uint16_t>(pRow->nCmd)};
     return 0;
@@ -233,11 +233,8 @@ BOOL CHotKeyDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CHotKeyDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (point.y < kDragBand) {
-        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
-        return;
-    }
-    CSkinDialogBase::OnLButtonDown(nFlags, point);
+    if (!DragByBand(point, kDragBand))
+        CSkinDialogBase::OnLButtonDown(nFlags, point);
 }
 
 HBRUSH CHotKeyDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

@@ -103,6 +103,15 @@ SHotKeyRecord* CHotKeySettings::Find(bool bGlobal, UINT nCmd)
     return NULL;
 }
 
+SHotKeyRecord* CHotKeySettings::FindFree(bool bGlobal)
+{
+    SHotKeyRecord* pRecords = bGlobal ? m_GlobalHotKeys : m_ShortcutKeys;
+    for (int i = 0; i < MAX_RECORDS; ++i)
+        if (!pRecords[i].fVirt && !pRecords[i].wKey && !pRecords[i].wCmd)
+            return &pRecords[i];
+    return NULL;
+}
+
 bool CHotKeySettings::IsTakenByOther(UINT nCmd, uint8_t fVirt, uint16_t wKey) const
 {
     for (const SHotKeyRecord* pRecords : {m_ShortcutKeys, m_GlobalHotKeys}) {

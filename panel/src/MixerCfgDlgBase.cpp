@@ -70,11 +70,8 @@ BOOL CMixerCfgDlgBase::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CMixerCfgDlgBase::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (point.y < kDragBand) {
-        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
-        return;
-    }
-    CSkinDialogBase::OnLButtonDown(nFlags, point);
+    if (!DragByBand(point, kDragBand))
+        CSkinDialogBase::OnLButtonDown(nFlags, point);
 }
 
 void CMixerCfgDlgBase::EndWithClose()

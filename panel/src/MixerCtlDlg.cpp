@@ -262,9 +262,7 @@ void CMixerCtlDlg::OnRackMenu()
         menu.AppendString(ID_SAVED_CONFIG_FIRST + i, CMixerCfgStore::ShownName(pStore->GetConfig(i).szName));
     CRect rc;
     m_btnRack.GetWindowRect(&rc);
-    menu.TrackPopupMenu(TPM_RIGHTBUTTON, rc.left - 1, rc.bottom + 1, this);
-    menu.DestroyItems();
-    menu.DestroyMenu();
+    menu.Run(TPM_RIGHTBUTTON, rc.left - 1, rc.bottom + 1, this);
 }
 
 void CMixerCtlDlg::OnSaveConfig()

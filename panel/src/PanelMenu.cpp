@@ -19,3 +19,10 @@ bool CPanelMenu::Prepare(HFONT hFont, int nExtraHeight)
     m_nExtraHeight = nExtraHeight;
     return true;
 }
+
+void CPanelMenu::Run(UINT nFlags, int x, int y, CWnd* pOwner)
+{
+    TrackPopupMenu(nFlags, x, y, pOwner);
+    DestroyItems();
+    DestroyMenu();
+}

@@ -90,18 +90,27 @@ std::wstring PanelFixture::BoxText(HWND hBox)
     return TextOf(uitest::FindDescendant(hBox, L"Static", NULL));
 }
 
+namespace {
+
+struct SControlSearch
+{
+    int nID;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindControlIn(HWND hWnd, LPARAM lParam)
+{
+    SControlSearch* pSearch = reinterpret_cast<SControlSearch*>(lParam);
+    if (::IsWindowVisible(hWnd))
+        pSearch->hFound = ::GetDlgItem(hWnd, pSearch->nID);
+    return pSearch->hFound == NULL;
+}
+
+}  // namespace
+
 HWND PanelFixture::ThreadWindowWith(int nControlID)
 {
-    struct SSearch
-    {
-        int nID;
-        HWND hFound;
-    } search = {nControlID, NULL};
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND hWnd, LPARAM lParam) -> BOOL {
-        SSearch* pSearch = reinterpret_cast<SSearch*>(lParam);
-        if (::IsWindowVisible(hWnd))
-            pSearch->hFound = ::GetDlgItem(hWnd, pSearch->nID);
-        return pSearch->hFound == NULL;
-    }, reinterpret_cast<LPARAM>(&search));
+    SControlSearch search = {nControlID, NULL};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindControlIn, reinterpret_cast<LPARAM>(&search));
     return search.hFound;
 }

@@ -39,6 +39,8 @@ protected:
     void CreateAnswerButton(CSkinButton& button, UINT nID, LPCTSTR pszCaption, int x, int y, bool bVisible,
                             CFont* pFont, bool bNormalWhenDisabled);
 
+    // A press in the top nBand pixels drags the box by its caption; false for a press below.
+    bool DragByBand(CPoint point, int nBand);
     // A frame of one-pixel pen, no fill, from (0, 0) to m_size with rounded corners.
     void DrawFrame(CDC* pDC, COLORREF crFrame, int nCorner, int nPenStyle = PS_SOLID) const;
     // Runs paint(pMem) on an off-screen copy of the background, then shows it.

@@ -102,6 +102,14 @@ void CSkinDialogBase::CreateAnswerButton(CSkinButton& button, UINT nID, LPCTSTR 
     button.SetCaption(pszCaption);
 }
 
+bool CSkinDialogBase::DragByBand(CPoint point, int nBand)
+{
+    if (point.y >= nBand)
+        return false;
+    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+    return true;
+}
+
 void CSkinDialogBase::DrawFrame(CDC* pDC, COLORREF crFrame, int nCorner, int nPenStyle) const
 {
     CPen frame(nPenStyle, 1, crFrame);
