@@ -25,23 +25,46 @@ bool SameKeys(const SHotKeyRecord& a, const SHotKeyRecord& b)
     return a.fVirt == b.fVirt && a.wKey == b.wKey && a.wCmd == b.wCmd;
 }
 
-// Holds the modifiers in the calling thread's keyboard state (what accelerators look at) while
-// it lives.
+// Holds the modifiers through the display and in the calling thread's keyboard state (what
+// accelerators look at) while it lives.
 class CHeldModifiers
 {
 public:
-    explicit CHeldModifiers(std::initializer_list<UINT> keys)
+    explicit CHeldModifiers(std::initializer_list<UINT> keys) : m_keys(keys)
     {
         ::GetKeyboardState(m_saved);
+        Send(0);
+        uitest::WaitFor([&] {
+            for (UINT vk : m_keys)
+                if (!(::GetAsyncKeyState(vk) & 0x8000))
+                    return false;
+            return true;
+        });
         BYTE state[256];
         memcpy(state, m_saved, sizeof(state));
-        for (UINT vk : keys)
+        for (UINT vk : m_keys)
             state[vk] = 0x80;
         ::SetKeyboardState(state);
     }
-    ~CHeldModifiers() { ::SetKeyboardState(m_saved); }
+    ~CHeldModifiers()
+    {
+        Send(KEYEVENTF_KEYUP);
+        ::SetKeyboardState(m_saved);
+    }
 
 private:
+    void Send(DWORD dwFlags)
+    {
+        for (UINT vk : m_keys) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = static_cast<WORD>(vk);
+            input.ki.dwFlags = dwFlags;
+            ::SendInput(1, &input, sizeof(INPUT));
+        }
+    }
+
+    std::vector<UINT> m_keys;
     BYTE m_saved[256];
 };
 
