@@ -55,6 +55,8 @@ public:
     void GetDriverText(std::wstring (&out)[2]);
 
     static uint32_t GainOfPercent(BYTE percent);
+    // A gain as the rounded percent of unity: below 0.5 % it is 0.
+    static int PercentOfGain(uint32_t gain);
 
 private:
     bool ReadSetup(wchar_t (&version)[16], wchar_t (&installPath)[260]) const;

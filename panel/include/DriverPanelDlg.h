@@ -3,10 +3,13 @@
 // page buttons on its left and one of four pages on its right (buffer sizes, mixer routing,
 // device information, or the notice that no card is connected). It starts the driver interface,
 // follows the card's arrival and removal, keeps the pages in step with the card and settles the
-// card's rack mode with a running rack or the stored mode. Closing it only hides it.
+// card's rack mode with a running rack or the stored mode. It lives in the notification area:
+// the tray icon and its menu (show, start with Windows, exit), the main menu behind the menu
+// caption button (factory reset, hot keys, updates, firmware, about), the shortcuts' accelerators
+// and the maintenance commands. Closing it only hides it; the tray menu's exit ends the program.
 //
-// Ownership: the dialog owns its pages, the driver wrapper, the skin library, the balloon tip and
-// the notification thread. Threads: everything runs on the UI thread except the notification
+// Ownership: the dialog owns its pages, the driver wrapper, the skin library, the balloon tip,
+// the tray icon, the accelerator table and the notification thread. Threads: everything runs on the UI thread except the notification
 // thread, which waits on the driver's event and posts WM_DRIVER_NOTIFY; the dialog joins it before
 // its window goes.
 #include "QxMfc.h"
@@ -15,6 +18,7 @@
 #include "BufferSetDlg.h"
 #include "DeviceInfoDlg.h"
 #include "DriverAPIWrap.h"
+#include "HotKeySettings.h"
 #include "ImageEx.h"
 #include "MixerCtlDlg.h"
 #include "NoDeviceDlg.h"
@@ -41,6 +45,42 @@ public:
     // A fatal failure at start-up was told and the program is on its way out.
     bool StartFailed() const { return m_bStartFailed; }
     BOOL IsHidOpen() const { return m_bHidOpen; }
+
+    // The panel's balloon at a client point of pWnd for nMs; hidden again by HideBalloon.
+    static void ShowBalloonAt(CWnd* pWnd, CPoint ptClient, LPCTSTR pszText, UINT nMs);
+    static void HideBalloon();
+
+    // The shortcuts and global hot keys: read from the "Config.ini" that is read (nothing changed
+    // when it is missing; the shortcuts then work at once), written to the user's.
+    BOOL LoadHotKeys();
+    void SaveHotKeys();
+    void RegisterGlobalHotKeys();
+    void UnregisterGlobalHotKeys();
+    // The shortcuts' accelerator table made anew from the records.
+    void RebuildAccelerators();
+    HACCEL GetAccelerators() const { return m_hAccel; }
+    // The hot-key box, modal; global hot keys are let go while it is open.
+    void OnHotKeySettings();
+
+    // The tray icon, the window shown from it and the two menus.
+    enum { TRAY_ICON_ID = 128, TIMER_REAP_UPGRADE = 2130 };
+    enum EShow { SHOW_TOGGLE = 0, SHOW = 1 };
+    void AddTrayIcon();
+    afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    void ShowPanelWindow(EShow show);
+    void ShowMainMenu();
+    void ShowTrayMenu();
+    void ToggleAutoStart();
+    static CString ModulePath();
+
+    // The maintenance commands. CheckUpdate answers whether it started the updater.
+    static CString GetTempDir();
+    bool CheckUpdate();
+    void FactoryReset();
+    void UpgradeFirmware();
+    void ExitPanel();
+
+    CHotKeySettings m_HotKeys;
 
     CSkinButton m_btnBufferSet;
     CSkinButton m_btnMixCtrl;
@@ -93,6 +133,12 @@ private:
     CDialog* PageAt(int nPage);
     void RefreshPage(int nPage);
     void ApplyMixMode(int nMode);
+    void OnVstRackShortcut();
+    // Says "未连接设备！" or the rack's refusal and answers false when a maintenance command
+    // may not run now.
+    bool MayMaintainCard(LPCTSTR pszRackRefusal);
+    void RemoveTrayIcon();
+    void ReleaseBackground();
 
     HICON m_hIcon;
     int m_nCurPage;
@@ -113,5 +159,7 @@ private:
     HANDLE m_evtDriverNotify;
     HMODULE m_hSkinRes;
     HACCEL m_hAccel;
+    NOTIFYICONDATAW m_nid;
+    bool m_bTrayIcon;
     bool m_bStartFailed;
 };

@@ -9,6 +9,12 @@
 #define IDD_MIXERCTL 132
 #define IDD_DEVICEINFO 133
 #define IDD_NODEVICE 137
+#define IDD_INPUTTEXT 130
+#define IDD_HOTKEY 141
+
+// The default shortcuts and global hot keys.
+#define IDR_SHORTCUT_DEFAULTS 140
+#define IDR_GLOBALHOTKEY_DEFAULTS 143
 
 // Page buttons of the main window.
 #define IDC_BTN_BUFFERSET 1003
@@ -33,6 +39,22 @@
 #define ID_TRAY_AUTOSTART 1700
 #define ID_TRAY_SHOW 1701
 #define ID_NEXT_PAGE 0x7FFF
+// Saved mixer configurations in the Rack menu: one id each after the VST rack routing's.
+#define ID_SAVED_CONFIG_FIRST 1301
+#define ID_SAVED_CONFIG_LAST 1400
+// Commands no panel command answers: the third default shortcut, and the volume hot keys.
+#define ID_SHORTCUT_SPARE 1061
+#define ID_HOTKEY_PLAYBACK_UP 1600
+#define ID_HOTKEY_PLAYBACK_DOWN 1601
+#define ID_HOTKEY_RECORD_UP 1602
+#define ID_HOTKEY_RECORD_DOWN 1603
+
+// The mixer page: the mode buttons, the configuration buttons and the first of its 16 cells.
+#define IDC_MIXER_RESET 1118
+#define IDC_MIXER_RACK 1119
+#define IDC_SAVE_CONFIG 1500
+#define IDC_DELETE_CONFIG 1501
+#define IDC_MIXER_CELL_FIRST 1800
 
 // The buffer page: USB radios 1029..1034, ASIO radios 1036..1042, Apply, Restore, the warning.
 #define IDC_RADIO_USB_FIRST 1029

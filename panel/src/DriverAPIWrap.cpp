@@ -129,6 +129,8 @@ uint32_t CDriverAPIWrap::GainOfPercent(BYTE percent)
     return static_cast<uint32_t>((scaled + 50) / 100);
 }
 
+int CDriverAPIWrap::PercentOfGain(uint32_t gain) { return static_cast<int>(gain * 100.0 / 16777216.0 + 0.5); }
+
 void CDriverAPIWrap::SetCrossPointGain(BYTE percent, const SCrossPoint* point)
 {
     if (m_pApi && point)

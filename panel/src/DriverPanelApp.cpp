@@ -128,6 +128,7 @@ BOOL CDriverPanelApp::InitInstance()
     m_pDriverApi = &m_pMainDlg->m_DriverApi;
     if (!CreateMixerStore())
         return FALSE;
+    m_pMainDlg->LoadHotKeys();
     if (m_strConfigIni.CompareNoCase(m_strUserConfigIni) != 0)
         CopyDefaultsToUser();
     m_pMainDlg->Create(CDriverPanelDlg::IDD, NULL);

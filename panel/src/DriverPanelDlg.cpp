@@ -1,8 +1,13 @@
 #include "DriverPanelDlg.h"
 
+#include <shellapi.h>
+
+#include "AutoStart.h"
 #include "DriverPanelApp.h"
+#include "HotKeyDlg.h"
 #include "KitShared.h"
 #include "MixerCfgStore.h"
+#include "PanelMenu.h"
 #include "SkinAboutDlg.h"
 #include "UIMsgBoxDlg.h"
 
@@ -59,13 +64,14 @@ BEGIN_MESSAGE_MAP(CDriverPanelDlg, CDialog)
     ON_MESSAGE(CDriverAPIWrap::WM_DRIVER_PNP, OnDriverPnp)
     ON_MESSAGE(WM_DRIVER_NOTIFY, OnDriverNotify)
     ON_MESSAGE(WM_RACK_MODE, OnRackModeChanged)
+    ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayNotify)
 END_MESSAGE_MAP()
 
 CDriverPanelDlg::CDriverPanelDlg()
     : CDialog(IDD, NULL), m_pBalloonTip(NULL), m_bGlobalHotKeyCaps(FALSE), m_hIcon(NULL), m_nCurPage(PAGE_NONE),
       m_nPrevPage(PAGE_NONE), m_bStopNotifyThread(FALSE), m_hNotifyThread(NULL), m_pOldBk(NULL), m_nTabPage(PAGE_BUFFER),
       m_bHidOpen(FALSE), m_evtDriverNotify(::CreateEventW(NULL, FALSE, FALSE, NULL)), m_hSkinRes(NULL), m_hAccel(NULL),
-      m_bStartFailed(false)
+      m_nid(), m_bTrayIcon(false), m_bStartFailed(false)
 {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : NULL;
 }
@@ -73,6 +79,9 @@ CDriverPanelDlg::CDriverPanelDlg()
 CDriverPanelDlg::~CDriverPanelDlg()
 {
     StopNotifyThread();
+    RemoveTrayIcon();
+    if (m_hAccel)
+        ::DestroyAcceleratorTable(m_hAccel);
     m_DriverApi.Release();
     delete m_pBalloonTip;
     if (m_evtDriverNotify)
@@ -132,6 +141,7 @@ void CDriverPanelDlg::InitPanel()
     const bool bArial = PanelApp() && PanelApp()->UsesArial();
     m_fontMenu.CreateFont(bArial ? 20 : 22, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, bArial ? L"Arial" : L"微软雅黑");
+    AddTrayIcon();
 }
 
 BOOL CDriverPanelDlg::LoadSkin()
@@ -485,6 +495,39 @@ BOOL CDriverPanelDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case ID_NEXT_PAGE:
         NextPage();
         return TRUE;
+    case IDC_BTN_MENU:
+        ShowMainMenu();
+        return TRUE;
+    case ID_TRAY_EXIT:
+        ExitPanel();
+        return TRUE;
+    case ID_MIXER_RESET:
+        m_dlgMixerCtl.OnReset();
+        return TRUE;
+    case ID_MIXER_RACK:
+        m_dlgMixerCtl.OnRackMenu();
+        return TRUE;
+    case ID_HOTKEY_SETTINGS:
+        OnHotKeySettings();
+        return TRUE;
+    case ID_CHECK_UPDATE:
+        CheckUpdate();
+        return TRUE;
+    case ID_FACTORY_RESET:
+        FactoryReset();
+        return TRUE;
+    case ID_VST_RACK_MODE:
+        OnVstRackShortcut();
+        return TRUE;
+    case ID_UPGRADE_FIRMWARE:
+        UpgradeFirmware();
+        return TRUE;
+    case ID_TRAY_AUTOSTART:
+        ToggleAutoStart();
+        return TRUE;
+    case ID_TRAY_SHOW:
+        ShowPanelWindow(SHOW);
+        return TRUE;
     default:
         return CDialog::OnCommand(wParam, lParam);
     }
@@ -531,13 +574,313 @@ void CDriverPanelDlg::OnLButtonDown(UINT, CPoint point)
 
 void CDriverPanelDlg::OnClose() { ShowWindow(SW_HIDE); }
 
+void CDriverPanelDlg::ReleaseBackground()
+{
+    if (!m_bkDC.GetSafeHdc())
+        return;
+    m_bkDC.SelectObject(m_pOldBk);
+    m_bkDC.DeleteDC();
+    m_bkBitmap.DeleteObject();
+}
+
 void CDriverPanelDlg::OnDestroy()
 {
     StopNotifyThread();
-    if (m_bkDC.GetSafeHdc()) {
-        m_bkDC.SelectObject(m_pOldBk);
-        m_bkDC.DeleteDC();
-        m_bkBitmap.DeleteObject();
-    }
+    RemoveTrayIcon();
+    ReleaseBackground();
     CDialog::OnDestroy();
+}
+
+// ---- Balloon -----------------------------------------------------------------------------------
+
+void CDriverPanelDlg::ShowBalloonAt(CWnd* pWnd, CPoint ptClient, LPCTSTR pszText, UINT nMs)
+{
+    CDriverPanelDlg* pMain = PanelApp() ? PanelApp()->m_pMainDlg : NULL;
+    if (!pMain || !pMain->m_pBalloonTip || !pWnd)
+        return;
+    pWnd->ClientToScreen(&ptClient);
+    ShowBalloonTip(pszText, ptClient.y, pMain->m_pBalloonTip, ptClient.x, nMs);
+}
+
+void CDriverPanelDlg::HideBalloon()
+{
+    CDriverPanelDlg* pMain = PanelApp() ? PanelApp()->m_pMainDlg : NULL;
+    SBalloonTip* pTip = pMain ? pMain->m_pBalloonTip : NULL;
+    if (pTip && pTip->hTip)
+        ::SendMessageW(pTip->hTip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&pTip->ti));
+}
+
+void CDriverPanelDlg::OnVstRackShortcut()
+{
+    if (FindRunningRack()) {
+        ShowBalloonAt(&m_dlgMixerCtl, CPoint(170, 48), L"亲，打开Veltaphon或QX47精简版时不能切换混音模式！", 3000);
+        return;
+    }
+    m_dlgMixerCtl.OnApplyVstRackMode();
+}
+
+// ---- Shortcuts and global hot keys -------------------------------------------------------------
+
+BOOL CDriverPanelDlg::LoadHotKeys()
+{
+    CDriverPanelApp* pApp = PanelApp();
+    if (!pApp || !m_HotKeys.Load(pApp->m_strConfigIni))
+        return FALSE;
+    // The stored shortcuts work from the start, not only after the hot-key box's first Apply.
+    RebuildAccelerators();
+    return TRUE;
+}
+
+void CDriverPanelDlg::SaveHotKeys()
+{
+    if (CDriverPanelApp* pApp = PanelApp())
+        m_HotKeys.Save(pApp->m_strUserConfigIni);
+}
+
+void CDriverPanelDlg::RebuildAccelerators()
+{
+    if (m_hAccel)
+        ::DestroyAcceleratorTable(m_hAccel);
+    m_hAccel = m_HotKeys.CreateAccelerators();
+}
+
+void CDriverPanelDlg::RegisterGlobalHotKeys()
+{
+    if (!m_bGlobalHotKeyCaps || !m_HotKeys.m_bEnableHotKey)
+        return;
+    for (int i = 0; i < m_HotKeys.m_nGlobalHotKeyCount; ++i) {
+        const SHotKeyRecord& r = m_HotKeys.m_GlobalHotKeys[i];
+        UINT nModifiers = 0;
+        if (r.fVirt & HOTKEY_CONTROL)
+            nModifiers |= MOD_CONTROL;
+        if (r.fVirt & HOTKEY_SHIFT)
+            nModifiers |= MOD_SHIFT;
+        if (r.fVirt & HOTKEY_ALT)
+            nModifiers |= MOD_ALT;
+        // A combination another program holds is not told: the rest still work.
+        ::RegisterHotKey(m_hWnd, r.wCmd, nModifiers, r.wKey);
+    }
+}
+
+void CDriverPanelDlg::UnregisterGlobalHotKeys()
+{
+    if (!m_HotKeys.m_bEnableHotKey)
+        return;
+    for (int i = 0; i < m_HotKeys.m_nGlobalHotKeyCount; ++i)
+        ::UnregisterHotKey(m_hWnd, m_HotKeys.m_GlobalHotKeys[i].wCmd);
+}
+
+void CDriverPanelDlg::OnHotKeySettings()
+{
+    UnregisterGlobalHotKeys();
+    CHotKeyDlg dlg(this);
+    dlg.DoModal();
+    RegisterGlobalHotKeys();
+}
+
+// ---- Tray icon and menus -----------------------------------------------------------------------
+
+namespace {
+// Set when the left button went down on the tray icon; its release then toggles the window.
+bool g_bTrayButtonDown = false;
+const int kMainMenuExtraHeight = 3;
+const int kTrayMenuExtraHeight = 5;
+}  // namespace
+
+void CDriverPanelDlg::AddTrayIcon()
+{
+    m_nid = NOTIFYICONDATAW{};
+    m_nid.cbSize = sizeof(NOTIFYICONDATAW);
+    m_nid.hWnd = m_hWnd;
+    m_nid.uID = TRAY_ICON_ID;
+    m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    m_nid.uCallbackMessage = WM_TRAY_NOTIFY;
+    m_nid.hIcon = m_hIcon;
+    lstrcpynW(m_nid.szTip, L"Mirvok QX47控制面板", ARRAYSIZE(m_nid.szTip));
+    m_bTrayIcon = ::Shell_NotifyIconW(NIM_ADD, &m_nid) != FALSE;
+}
+
+void CDriverPanelDlg::RemoveTrayIcon()
+{
+    if (!m_bTrayIcon)
+        return;
+    ::Shell_NotifyIconW(NIM_DELETE, &m_nid);
+    m_bTrayIcon = false;
+}
+
+LRESULT CDriverPanelDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != TRAY_ICON_ID)
+        return 0;
+    switch (static_cast<UINT>(lParam)) {
+    case WM_LBUTTONDOWN:
+        g_bTrayButtonDown = true;
+        break;
+    case WM_LBUTTONUP:
+        if (g_bTrayButtonDown) {
+            g_bTrayButtonDown = false;
+            ShowPanelWindow(SHOW_TOGGLE);
+        }
+        break;
+    case WM_RBUTTONUP:
+        ShowTrayMenu();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CDriverPanelDlg::ShowPanelWindow(EShow show)
+{
+    if (show == SHOW) {
+        ShowWindow(SW_SHOW);
+        if (IsIconic())
+            SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+        SetForegroundWindow();
+        return;
+    }
+    if (IsIconic()) {
+        SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+        ShowWindow(SW_HIDE);
+    }
+    if (IsWindowVisible()) {
+        ShowWindow(SW_HIDE);
+        return;
+    }
+    ShowWindow(SW_SHOW);
+    SetForegroundWindow();
+}
+
+CString CDriverPanelDlg::ModulePath()
+{
+    wchar_t path[MAX_PATH] = {};
+    ::GetModuleFileNameW(NULL, path, MAX_PATH);
+    return path;
+}
+
+void CDriverPanelDlg::ToggleAutoStart() { CAutoStart::Toggle(ModulePath()); }
+
+void CDriverPanelDlg::ShowMainMenu()
+{
+    CPanelMenu menu;
+    if (!menu.Prepare(static_cast<HFONT>(m_fontMenu.GetSafeHandle()), kMainMenuExtraHeight))
+        return;
+    menu.AppendString(ID_FACTORY_RESET, L"恢复出厂设置");
+    menu.AppendSeparator();
+    menu.AppendString(ID_HOTKEY_SETTINGS, L"快捷键设置...");
+    menu.AppendSeparator();
+    menu.AppendString(ID_CHECK_UPDATE, L"检查更新...");
+    menu.AppendSeparator();
+    menu.AppendString(ID_UPGRADE_FIRMWARE, L"固件升级...");
+    menu.AppendSeparator();
+    menu.AppendString(ID_MENU_ABOUT, L"关于控制面板...");
+    CRect rc;
+    m_btnMenu.GetWindowRect(&rc);
+    menu.Run(TPM_RIGHTBUTTON, rc.left, rc.bottom, this);
+}
+
+void CDriverPanelDlg::ShowTrayMenu()
+{
+    CPanelMenu menu;
+    if (!menu.Prepare(static_cast<HFONT>(m_fontMenu.GetSafeHandle()), kTrayMenuExtraHeight))
+        return;
+    menu.AppendString(ID_TRAY_SHOW, L"显示窗口");
+    menu.AppendSeparator();
+    menu.AppendString(ID_TRAY_AUTOSTART, L"开机启动", CAutoStart::IsOn(ModulePath()) ? MF_CHECKED : MF_UNCHECKED);
+    menu.AppendSeparator();
+    menu.AppendString(ID_TRAY_EXIT, L"退出");
+    // In front first, so the menu closes when the user clicks elsewhere.
+    SetForegroundWindow();
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    menu.Run(TPM_CENTERALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
+}
+
+// ---- Maintenance -------------------------------------------------------------------------------
+
+CString CDriverPanelDlg::GetTempDir()
+{
+    static CString s_strTemp;
+    if (s_strTemp.IsEmpty()) {
+        wchar_t path[MAX_PATH + 1] = {};
+        ::GetTempPathW(MAX_PATH, path);
+        s_strTemp = path;
+    }
+    return s_strTemp;
+}
+
+bool CDriverPanelDlg::CheckUpdate()
+{
+    const CString strTemp = GetTempDir();
+    const CString strTempExe = strTemp + L"upgrade.exe";
+    const CString strTempDat = strTemp + L"upgrade.dat";
+    ::DeleteFileW(strTempExe);
+    ::DeleteFileW(strTempDat);
+    const CString strAppDir = PanelApp() ? PanelApp()->m_strAppDir : CString();
+    const CString strExe = strAppDir + L"\\upgrade.exe";
+    if (::GetFileAttributesW(strExe) == INVALID_FILE_ATTRIBUTES) {
+        ShowSkinMsgBox(L"更新程序文件upgrade.exe已经丢失！", kCaption, m_hWnd, MB_OK);
+        return false;
+    }
+    // Only a copy made now is started: a file left in the shared temporary folder (one that
+    // could not be deleted) is nobody's to run.
+    if (!::CopyFileW(strExe, strTempExe, TRUE))
+        return false;
+    ::CopyFileW(strAppDir + L"\\upgrade.dat", strTempDat, FALSE);
+    const HINSTANCE hResult = ::ShellExecuteW(NULL, L"open", strTempExe, L"-QX47", NULL, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(hResult) > 32;
+}
+
+bool CDriverPanelDlg::MayMaintainCard(LPCTSTR pszRackRefusal)
+{
+    if (!m_DriverApi.HasObject() || !m_DriverApi.IsDeviceOpen()) {
+        ShowSkinMsgBox(L"未连接设备！", kCaption, m_hWnd, MB_OK);
+        return false;
+    }
+    if (FindRunningRack()) {
+        ShowSkinMsgBox(pszRackRefusal, kCaption, m_hWnd, MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void CDriverPanelDlg::FactoryReset()
+{
+    if (!MayMaintainCard(L"恢复出厂设置之前请先关闭Veltaphon和QX47精简版！"))
+        return;
+    if (ShowSkinMsgBox(L"你确定要恢复出厂设置吗？", kCaption, NULL, MB_OKCANCEL) != IDOK)
+        return;
+    CDriverPanelApp* pApp = PanelApp();
+    if (!pApp || !pApp->SendCardMode(2))
+        return;
+    m_dlgBufferSet.OnRestore();
+    const bool bRouted = pApp->m_pMixerCfgStore && pApp->m_pMixerCfgStore->ApplyDefault();
+    m_dlgMixerCtl.RefreshCrossPoints();
+    ApplyMixMode(bRouted ? 0 : -1);
+}
+
+void CDriverPanelDlg::UpgradeFirmware()
+{
+    // The firmware upgrade itself (the manager and its box) comes with the firmware update.
+    MayMaintainCard(L"升级固件之前请先关闭Veltaphon和QX47精简版！");
+}
+
+void CDriverPanelDlg::ExitPanel()
+{
+    StopNotifyThread();
+    RemoveTrayIcon();
+    KillTimer(TIMER_REAP_UPGRADE);
+    m_DriverApi.Release();
+    ReleaseBackground();
+    m_fontMenu.DeleteObject();
+    if (m_pBalloonTip && m_pBalloonTip->hTip) {
+        HideBalloon();
+        ::DestroyWindow(m_pBalloonTip->hTip);
+        m_pBalloonTip->hTip = NULL;
+    }
+    // A new panel may start while this one finishes.
+    if (CDriverPanelApp* pApp = PanelApp())
+        pApp->ReleaseInstanceMutex();
+    PostMessage(WM_QUIT);
 }

@@ -13,16 +13,6 @@ namespace {
 
 const wchar_t kBoxTitle[] = L"提示";
 
-// The text of the skinned box that is up: its hidden static holds it.
-std::wstring BoxText(HWND hBox)
-{
-    HWND hText = uitest::FindDescendant(hBox, L"Static", NULL);
-    wchar_t text[256] = {};
-    if (hText)
-        ::GetWindowTextW(hText, text, 256);
-    return text;
-}
-
 }  // namespace
 
 class BufferPageTest : public PanelFixture

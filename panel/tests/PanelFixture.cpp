@@ -70,3 +70,47 @@ void PanelFixture::InstallDriverAs(const wchar_t* pszVersion)
     ASSERT_TRUE(::CopyFileW((ProgramFolder() + L"\\audiodrvapi_sim.dll").c_str(), m_strDriverCopy.c_str(), FALSE));
     CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CDriverAPIWrap::kSetupKey, L"DriverVersion", pszVersion);
 }
+
+CString PanelFixture::FreshUserConfig()
+{
+    theApp.FindConfigPaths();
+    ::DeleteFileW(theApp.m_strUserConfigIni);
+    return theApp.m_strUserConfigIni;
+}
+
+HWND PanelFixture::WaitForTopLevel(LPCWSTR pszClass, LPCWSTR pszTitle, HWND hSkip)
+{
+    HWND hFound = NULL;
+    uitest::WaitFor([&] { return (hFound = uitest::FindTopLevel(pszClass, pszTitle, hSkip)) != NULL; }, 20000);
+    return hFound;
+}
+
+std::wstring PanelFixture::BoxText(HWND hBox)
+{
+    return TextOf(uitest::FindDescendant(hBox, L"Static", NULL));
+}
+
+namespace {
+
+struct SControlSearch
+{
+    int nID;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindControlIn(HWND hWnd, LPARAM lParam)
+{
+    SControlSearch* pSearch = reinterpret_cast<SControlSearch*>(lParam);
+    if (::IsWindowVisible(hWnd))
+        pSearch->hFound = ::GetDlgItem(hWnd, pSearch->nID);
+    return pSearch->hFound == NULL;
+}
+
+}  // namespace
+
+HWND PanelFixture::ThreadWindowWith(int nControlID)
+{
+    SControlSearch search = {nControlID, NULL};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindControlIn, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}

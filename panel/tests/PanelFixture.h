@@ -31,6 +31,15 @@ protected:
     // Names the driver library by version: a copy of the simulated one under that name.
     void InstallDriverAs(const wchar_t* pszVersion);
     static std::wstring ProgramFolder();
+    // The user's "Config.ini" removed, so a start after FindConfigPaths reads what the test wrote
+    // there (or, with nothing written, the program folder's defaults); its path.
+    static CString FreshUserConfig();
+    // Waits (pumping) for a visible top-level window of this process with the title.
+    static HWND WaitForTopLevel(LPCWSTR pszClass, LPCWSTR pszTitle, HWND hSkip = NULL);
+    // The control with the id in a visible top-level window of the calling thread, or null.
+    static HWND ThreadWindowWith(int nControlID);
+    // The text of the skinned box's message (its hidden static).
+    static std::wstring BoxText(HWND hBox);
     // The text of a window (a control of a page, a box's hidden static).
     static std::wstring TextOf(HWND hWnd);
 

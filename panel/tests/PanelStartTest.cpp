@@ -48,6 +48,8 @@ public:
     bool Started() const { return m_bStarted; }
     bool Ended() const { return ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; }
     bool WaitEnded() const { return ::WaitForSingleObject(m_pi.hProcess, kStartBoundMs) == WAIT_OBJECT_0; }
+    // The program's thread waits for input: its start is over.
+    bool WaitIdle() const { return ::WaitForInputIdle(m_pi.hProcess, kStartBoundMs) == 0; }
     // A top-level window of this process with the class (null: any) and title (null: any).
     HWND Window(const wchar_t* pszClass, const wchar_t* pszTitle) const
     {
@@ -132,8 +134,13 @@ TEST_F(PanelStartTest, HideAnywhereStartsThePanelHiddenAndASecondStartShowsIt)
         ASSERT_TRUE(first.Started());
         HWND hPanel = first.WaitWindow(kPanelClass, NULL);
         ASSERT_NE(nullptr, hPanel);
-        // The start has ended once the page is there.
-        ASSERT_TRUE(WaitFor([&] { return ::FindWindowExW(hPanel, NULL, NULL, NULL) != NULL; }, kStartBoundMs));
+        // The tray icon comes last in the dialog's start; then the window is shown or hidden and
+        // the program waits for input.
+        NOTIFYICONDATAW nid = {sizeof(nid)};
+        nid.hWnd = hPanel;
+        nid.uID = 128;
+        ASSERT_TRUE(WaitFor([&] { return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE; }, kStartBoundMs));
+        ASSERT_TRUE(first.WaitIdle());
         ASSERT_TRUE(WaitFor([&] { return (::IsWindowVisible(hPanel) != FALSE) == c.bShown; }, kStartBoundMs));
 
         CPanelProcess second(ProgramFolder(), L"");

@@ -3,7 +3,9 @@
 # for by name, at the sizes the panel's dialogs place them (16-pixel check boxes and radio
 # buttons, 32 x 20 caption close buttons, 70 x 25 answer buttons, a 300 x 10 progress bar, a
 # 672 x 456 main window whose pages sit at (187, 51) and are 480 x 400, 184 x 80 page buttons,
-# 100 x 28 page command buttons, a 170 x 20 logo), and "Skin2.rc".
+# 100 x 28 page command buttons, a 170 x 20 logo; the mixer page's 156 x 30 mode buttons and
+# 75 x 30 configuration buttons, the 420 x 420 hot-key box and the 300 x 140 name box with its
+# 70 x 25 OK button), and "Skin2.rc".
 use strict;
 use warnings;
 use FindBin;
@@ -40,7 +42,53 @@ my %pictures = (
     SLIDER_2 => track(w => 300, h => 10, groove => 10, edge => [20, 150, 200], fill => $blue),
     menu_pieces(),
     panel_pictures(),
+    mixer_pictures(),
+    box_pictures(),
 );
+
+# The mixer page: its grid drawn on the page background, the two mode buttons (a mark and a
+# bar per mode) and the configuration buttons (captioned by the page).
+sub mixer_pictures {
+    my %p;
+    my $faces = {N => [[70, 74, 84], [48, 52, 60], [90, 96, 106]], H => [[40, 120, 170], [24, 84, 128], $blue],
+                 D => [[20, 70, 104], [30, 96, 140], $blue]};
+    for my $mode (['Reset', sub { my ($img, $c) = @_; disc($img, 22, 15, 6, $c); fill($img, 40, 13, 130, 17, $c) }],
+                  ['Rack', sub { my ($img, $c) = @_; fill($img, 16, 8, 28, 22, $c); fill($img, 40, 9, 130, 11, $c); fill($img, 40, 19, 110, 21, $c) }]) {
+        for my $state (sort keys %$faces) {
+            my ($t, $b, $edge) = @{$faces->{$state}};
+            my $img = push_button(w => 156, h => 30, top => $t, bottom => $b, border => $edge);
+            $mode->[1]->($img, $state eq 'N' ? [150, 160, 175] : [255, 255, 255]);
+            $p{"$mode->[0]_$state"} = $img;
+        }
+    }
+    for my $state (sort keys %$faces) {
+        my ($t, $b, $edge) = @{$faces->{$state}};
+        $p{"Btn_$state"} = push_button(w => 75, h => 30, top => $t, bottom => $b, border => $edge);
+    }
+    return %p;
+}
+
+# The hot-key box (a caption band, the shortcut and hot-key sections) and the configuration
+# name box with its OK button.
+sub box_pictures {
+    my %p;
+    my $hotkey = dialog_background(w => 420, h => 420, band => 30, caption_top => [44, 48, 58], caption_bottom => [30, 33, 40],
+                                   top => [26, 36, 46], bottom => [19, 29, 39], line => $blue);
+    line($hotkey, 5, 60, 415, 60, 1, [60, 66, 76]);
+    line($hotkey, 5, 208, 415, 208, 1, [60, 66, 76]);
+    $p{BK_HotKey} = $hotkey;
+    $p{BK_Input} = dialog_background(w => 300, h => 140, band => 32, caption_top => [44, 48, 58], caption_bottom => [30, 33, 40],
+                                     top => [36, 40, 48], bottom => [22, 24, 30], line => $blue);
+    my %faces = (N => [[40, 120, 170], [24, 84, 128], [90, 96, 106]], H => [[60, 150, 200], [30, 100, 150], $blue],
+                 D => [[20, 70, 104], [30, 96, 140], $blue]);
+    for my $state (sort keys %faces) {
+        my $img = push_button(w => 70, h => 25, top => $faces{$state}[0], bottom => $faces{$state}[1], border => $faces{$state}[2]);
+        line($img, 27, 12, 33, 18, 2, [255, 255, 255]);
+        line($img, 33, 18, 44, 7, 2, [255, 255, 255]);
+        $p{"Sure_$state"} = $img;
+    }
+    return %p;
+}
 
 # The main dialog: its background (a caption band and a left strip for the page buttons), the
 # caption buttons, the three page buttons and the logo; the pages' backgrounds and buttons.
@@ -87,6 +135,12 @@ sub panel_pictures {
     line($p{BK_BufferSet}, 20, 202, 460, 202, 1, [60, 66, 76]);
     line($p{BK_Info}, 20, 44, 460, 44, 1, [60, 66, 76]);
     line($p{BK_Info}, 20, 290, 460, 290, 1, [60, 66, 76]);
+    # The mixer's grid: a rule under the buttons and the headings, and the row and column guides.
+    line($p{BK_StereoMix}, 10, 58, 470, 58, 1, [60, 66, 76]);
+    line($p{BK_StereoMix}, 20, 102, 470, 102, 1, [60, 66, 76]);
+    line($p{BK_StereoMix}, 20, 192, 470, 192, 1, [60, 66, 76]);
+    line($p{BK_StereoMix}, 170, 80, 170, 290, 1, [60, 66, 76]);
+    line($p{BK_StereoMix}, 262, 80, 262, 290, 1, [60, 66, 76]);
     # Apply carries a tick, Restore a ring with an arrow head (back to the defaults).
     my %glyph = (Apply => sub { my ($img, $c) = @_; line($img, 40, 14, 47, 20, 2, $c); line($img, 47, 20, 60, 8, 2, $c) },
                  Restore => sub {

@@ -1,8 +1,8 @@
 #pragma once
 // What every skinned box of the kit shares: a blank template built in memory (the programs carry
-// no dialog resource for it), the borrowed skin module, the background painted once into a memory
-// DC that the skinned controls copy their backgrounds from, the look of the close and answer
-// buttons, and the rounded frame.
+// no dialog resource for it) or a template of the program's, the borrowed skin module, the
+// background painted once into a memory DC that the skinned controls copy their backgrounds from,
+// the look of the close and answer buttons, and the rounded frame.
 //
 // Ownership: the skin module is borrowed and must outlive the box; the background image, its
 // memory DC and bitmap are the box's. UI thread only.
@@ -20,6 +20,8 @@ public:
 
 protected:
     CSkinDialogBase(HMODULE hSkin, DWORD dwStyle, CWnd* pParent);
+    // From the program's template nIDTemplate instead of a blank one in memory.
+    CSkinDialogBase(UINT nIDTemplate, HMODULE hSkin, CWnd* pParent);
     ~CSkinDialogBase() override;
 
     // Loads the named skin picture as the background; answers whether it was found.
@@ -37,6 +39,8 @@ protected:
     void CreateAnswerButton(CSkinButton& button, UINT nID, LPCTSTR pszCaption, int x, int y, bool bVisible,
                             CFont* pFont, bool bNormalWhenDisabled);
 
+    // A press in the top nBand pixels drags the box by its caption; false for a press below.
+    bool DragByBand(CPoint point, int nBand);
     // A frame of one-pixel pen, no fill, from (0, 0) to m_size with rounded corners.
     void DrawFrame(CDC* pDC, COLORREF crFrame, int nCorner, int nPenStyle = PS_SOLID) const;
     // Runs paint(pMem) on an off-screen copy of the background, then shows it.

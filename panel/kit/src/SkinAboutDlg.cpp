@@ -102,11 +102,8 @@ BOOL CSkinAboutDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CSkinAboutDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (point.y < kDragBand) {
-        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
-        return;
-    }
-    CSkinDialogBase::OnLButtonDown(nFlags, point);
+    if (!DragByBand(point, kDragBand))
+        CSkinDialogBase::OnLButtonDown(nFlags, point);
 }
 
 void CSkinAboutDlg::OnCloseButton()

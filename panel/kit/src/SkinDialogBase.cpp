@@ -25,10 +25,17 @@ CSkinDialogBase::CSkinDialogBase(HMODULE hSkin, DWORD dwStyle, CWnd* pParent)
     m_pParentWnd = pParent;
 }
 
+CSkinDialogBase::CSkinDialogBase(UINT nIDTemplate, HMODULE hSkin, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent), m_hSkin(hSkin), m_size(0, 0), m_pOldBk(NULL)
+{
+}
+
 CSkinDialogBase::~CSkinDialogBase() { ReleaseBackground(); }
 
 INT_PTR CSkinDialogBase::DoModal()
 {
+    if (m_template.empty())
+        return CDialog::DoModal();
     InitModalIndirect(reinterpret_cast<LPCDLGTEMPLATE>(m_template.data()), m_pParentWnd);
     return CDialog::DoModal();
 }
@@ -93,6 +100,14 @@ void CSkinDialogBase::CreateAnswerButton(CSkinButton& button, UINT nID, LPCTSTR 
     button.m_nTextFormat = DT_CENTER;
 #endif
     button.SetCaption(pszCaption);
+}
+
+bool CSkinDialogBase::DragByBand(CPoint point, int nBand)
+{
+    if (point.y >= nBand)
+        return false;
+    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+    return true;
 }
 
 void CSkinDialogBase::DrawFrame(CDC* pDC, COLORREF crFrame, int nCorner, int nPenStyle) const

@@ -187,6 +187,8 @@ public:
     SimDriverStatus GetDriverStatus() const;
     std::vector<SimGainCall> GetGainCalls(uint32_t from) const;
     uint32_t GetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s) const;
+    // A cross-point's gain as the card's mixer would hold it (no driver call is logged).
+    void SetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s, uint32_t gain);
 
 private:
     struct Card;

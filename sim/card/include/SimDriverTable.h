@@ -27,9 +27,10 @@ inline constexpr int kMaxRates = 8;
 inline constexpr int kMaxNotes = 16;
 inline constexpr int kNoteBytes = 64;
 
-// Test switches: the matching driver call fails.
+// Test switches: the matching driver call fails (a refused cross-point write is still logged, and
+// the cross-point keeps its gain).
 enum : uint32_t { kFailInit = 1, kFailEnumerate = 2, kFailOpen = 4, kFailSetUsbBuffer = 8, kFailSetAsioBuffer = 16,
-                  kFailRegisterPnp = 32, kFailSetNotifyEvent = 64 };
+                  kFailRegisterPnp = 32, kFailSetNotifyEvent = 64, kFailSetGain = 128 };
 
 // Codes of the driver calls in the log: the operation's slot in the driver object.
 enum : uint8_t { kOpInit = 2, kOpRelease = 3, kOpRegisterPnp = 4, kOpUnregisterPnp = 5, kOpEnumerate = 6, kOpCount = 7,

@@ -486,3 +486,11 @@ uint32_t CCardSim::GetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s) const
     const int i = SimDriverTable::PointIndex(p, q, r, s);
     return driver && i >= 0 ? driver->Gains[i] : 0;
 }
+
+void CCardSim::SetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s, uint32_t gain)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    const int i = SimDriverTable::PointIndex(p, q, r, s);
+    if (driver && i >= 0)
+        driver->Gains[i] = gain;
+}

@@ -302,6 +302,8 @@ int CSimDriverApi::SetCrossPointGain(const SCrossPoint* point, uint32_t gain)
     table->GainCalls[table->nGainCalls % SimDriverTable::kMaxGainCalls] =
         SimDriverTable::GainCall{point->p, point->q, point->r, point->s, gain};
     ++table->nGainCalls;
+    if (Fails(table, SimDriverTable::kFailSetGain))
+        return 0;
     const int i = SimDriverTable::PointIndex(point->p, point->q, point->r, point->s);
     if (i >= 0)
         table->Gains[i] = gain;
