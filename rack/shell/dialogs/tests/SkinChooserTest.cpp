@@ -73,8 +73,12 @@ protected:
         ShowModelessDlg(&m_manager, &m_builder.m_pWindow, CWnd::FromHandle(m_rig.Main().Hwnd()), SW_SHOW);
         EXPECT_NE(nullptr, m_builder.m_pWindow);
         const HWND hWnd = m_builder.m_pWindow ? m_builder.m_pWindow->m_hWnd : NULL;
-        SetActiveWindow(hWnd);
-        EXPECT_TRUE(uitest::WaitFor([&] { return GetActiveWindow() == hWnd; }));
+        // Another program's window can take the activation meanwhile: it is asked back until held.
+        EXPECT_TRUE(uitest::WaitFor([&] {
+            if (GetActiveWindow() != hWnd)
+                SetActiveWindow(hWnd);
+            return GetActiveWindow() == hWnd;
+        }));
         return hWnd;
     }
     // Waits until an apply ended: the title back and the window usable again.
