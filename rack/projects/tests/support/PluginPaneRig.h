@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "PaneTreeText.h"
 
 inline std::wstring PaneText(int nID)
 {
@@ -103,20 +104,6 @@ inline std::vector<std::wstring> AnswerBoxes(const std::function<void()>& action
     if (pFinished != nullptr)
         *pFinished = script.Finished();
     return shown;
-}
-
-// The tree as "Group[entry;entry;]Group[]...", captions as shown.
-inline std::wstring TreeText(CTreeCtrl& tree)
-{
-    std::wstring text;
-    for (HTREEITEM g = tree.GetRootItem(); g != nullptr; g = tree.GetNextSiblingItem(g))
-    {
-        text += std::wstring(tree.GetItemText(g)) + L"[";
-        for (HTREEITEM e = tree.GetChildItem(g); e != nullptr; e = tree.GetNextSiblingItem(e))
-            text += std::wstring(tree.GetItemText(e)) + L";";
-        text += L"]";
-    }
-    return text;
 }
 
 // The section as the list file holds it, in the same form.

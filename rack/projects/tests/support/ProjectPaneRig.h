@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "TestFolder.h"
+#include "PaneTreeText.h"
 
 // The pane with the user's choices in its file and folder dialogs queued by the test.
 template <class PANE>
@@ -96,20 +97,6 @@ inline std::wstring ListText(const std::wstring& listFile, const wchar_t* pszSec
         text += std::wstring(root.GetChildAt(g)->GetName()) + L"[";
         for (int i = 0; i < root.GetChildAt(g)->GetChildCount(); ++i)
             text += std::wstring(root.GetChildAt(g)->GetChildAt(i)->GetName()) + L";";
-        text += L"]";
-    }
-    return text;
-}
-
-// The pane's tree in the same form.
-inline std::wstring TreeText(CTreeCtrl& tree)
-{
-    std::wstring text;
-    for (HTREEITEM g = tree.GetRootItem(); g != nullptr; g = tree.GetNextSiblingItem(g))
-    {
-        text += std::wstring(tree.GetItemText(g)) + L"[";
-        for (HTREEITEM e = tree.GetChildItem(g); e != nullptr; e = tree.GetNextSiblingItem(e))
-            text += std::wstring(tree.GetItemText(e)) + L";";
         text += L"]";
     }
     return text;
