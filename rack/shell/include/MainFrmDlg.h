@@ -18,6 +18,8 @@
 
 #include "MainFrmLayout.h"
 #include "MainFrmParts.h"
+#include "RackManuals.h"
+#include "RackTray.h"
 
 class CDeviceManager;
 class CPaneAudioTree;
@@ -28,6 +30,7 @@ class CUITab;
 class CUIToolBar;
 class CViewEx;
 class SonaferDealEntry;
+struct SRackToolBar;
 
 #define WM_SKIN_CHANGED (WM_USER + 1)
 #define WM_UNDO_STATE_CHANGED (WM_USER + 2)
@@ -98,6 +101,31 @@ public:
     CMainFrmLayout::Kind GetLayoutKind() const;
     SNameList& GetRecentList() { return m_recent; }
 
+    // Commands, menus, shortcuts and the tray (MainFrmCommands.cpp, MainFrmTray.cpp)
+    enum
+    {
+        TOOL_FIRST = 2000,
+        TOOL_COUNT = 50,   // the toolbar commands 2000 to 2049
+    };
+    // A toolbar button's click: the command's handler, with the toolbar-click flag set.
+    void OnToolbarCommand(UINT nID);
+    // Rebuilds the accelerators from the stored shortcut records (none with the switch off).
+    void BuildAcceleratorTable();
+    HACCEL GetAcceleratorTable() const { return m_hAccel; }
+    void CollectToolTips();
+    void UpdateShortcutTips();
+    // Shows and hides the toolbar buttons by the [ToolBarSetting] switches.
+    void ApplyToolbarSetting();
+    void ShowMainMenu();
+    const CString& GetShortcutText(UINT nID) const { return m_strShortcutTexts[nID - TOOL_FIRST]; }
+    BOOL HasTrayIcon() const { return m_tray.IsIconAdded(); }
+    CRackTray& GetTray() { return m_tray; }
+    CRackManuals& GetManuals() { return m_manuals; }
+    // The window comes back from the screen edge the compact layout docked it to.
+    void UndockCompactWindow();
+    // Starts or stops the VST view's level bars.
+    void RunLevelBars(bool bRun);
+
     // CUICommonNotify
     int OnCommandUI(CUIControl* pSender, UINT nType, UINT_PTR wParam, LONG_PTR lParam) override;
 
@@ -124,6 +152,16 @@ protected:
     afx_msg void OnDropFiles(HDROP hDropInfo);
     afx_msg LRESULT OnSkinChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUndoStateChanged(WPARAM wParam, LPARAM lParam);
+    // Commands, menus, shortcuts and the tray (MainFrmCommands.cpp, MainFrmTray.cpp)
+    afx_msg void OnViewCommand(UINT nID);
+    afx_msg void OnUpdateViewCommand(CCmdUI* pCmdUI);
+    afx_msg void OnUpdatePluginManager(CCmdUI* pCmdUI);
+    afx_msg void OnShowWindowCommand();
+    afx_msg void OnManual(UINT nID);
+    afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+    afx_msg void OnVideoTutorial();
+    afx_msg void OnAbout();
+    afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -153,6 +191,13 @@ private:
     void StoreSize(int cx, int cy);
     void ReloadBackgroundFor(CSize size);
     bool CanStoreWindowState() const;
+
+    // Commands, menus, shortcuts and the tray (MainFrmCommands.cpp, MainFrmTray.cpp)
+    void FindToolButtons();
+    void FillToolbarRecord(SRackToolBar& toolbar) const;
+    bool RunPaneOrSideCommand(UINT nID);
+    void ShowProjectOrPluginPane(bool bProject);
+    void SetTipOn(CUIControl* pControl, const CString& strBase, const CString& strShortcut);
 
     // Commands and keys
     void CloseFrame();
@@ -198,4 +243,11 @@ private:
     BOOL m_bPlaced;
     CWndAutoHide m_autoHide;
     CSize m_backgroundReloadedFor;   // the last window size the background was prepared again for
+
+    // Commands, menus, shortcuts and the tray
+    CUIButton* m_pToolButtons[TOOL_COUNT];   // owned by the skinned tree
+    CString m_strToolTips[TOOL_COUNT];       // the buttons' own tips, without shortcuts
+    CString m_strShortcutTexts[TOOL_COUNT];
+    CRackManuals m_manuals;
+    CRackTray m_tray;
 };

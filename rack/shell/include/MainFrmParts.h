@@ -33,4 +33,6 @@ public:
     virtual void LendAsioLabel(CViewEx* pVstView, CUILabel* pLabel);
     // Relinks the KX view's hardware graph and sends it to the card.
     virtual void RelinkKxGraph(CViewEx* pKxView);
+    // Starts or stops the level bars of the VST view's graph.
+    virtual void RunLevelBars(CViewEx* pVstView, bool bRun);
 };

@@ -22,6 +22,7 @@
 #include <imm.h>
 
 #include "MainFrmRules.h"
+#include "ShortcutResource.h"
 #include "UIMainFrmBuilder.h"
 #include "VeltaphonApp.h"
 #include "VeltaphonResource.h"
@@ -75,6 +76,29 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_WM_DROPFILES()
     ON_MESSAGE(WM_SKIN_CHANGED, &CMainFrmDlg::OnSkinChanged)
     ON_MESSAGE(WM_UNDO_STATE_CHANGED, &CMainFrmDlg::OnUndoStateChanged)
+    // Commands, menus, shortcuts and the tray (MainFrmCommands.cpp, MainFrmTray.cpp)
+    ON_COMMAND_RANGE(2000, 2025, &CMainFrmDlg::OnViewCommand)
+    ON_COMMAND_RANGE(2027, 2031, &CMainFrmDlg::OnViewCommand)
+    ON_COMMAND_RANGE(2033, 2036, &CMainFrmDlg::OnViewCommand)
+    ON_COMMAND_RANGE(2038, 2039, &CMainFrmDlg::OnViewCommand)
+    ON_COMMAND_RANGE(ID_FRAME_CANCEL_SELECT, ID_FRAME_CANCEL_SELECT, &CMainFrmDlg::OnViewCommand)
+    ON_COMMAND_RANGE(ID_EDIT_SELECT_ALL, ID_EDIT_SELECT_ALL, &CMainFrmDlg::OnViewCommand)
+    ON_COMMAND_RANGE(22886, 22886, &CMainFrmDlg::OnViewCommand)
+    ON_COMMAND_RANGE(23034, 23034, &CMainFrmDlg::OnViewCommand)
+    ON_COMMAND_RANGE(43005, 43005, &CMainFrmDlg::OnViewCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(2003, 2030, &CMainFrmDlg::OnUpdateViewCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_FRAME_CANCEL_SELECT, ID_FRAME_CANCEL_SELECT, &CMainFrmDlg::OnUpdateViewCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_SELECT_ALL, ID_EDIT_SELECT_ALL, &CMainFrmDlg::OnUpdateViewCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(22886, 22886, &CMainFrmDlg::OnUpdateViewCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(43005, 43005, &CMainFrmDlg::OnUpdateViewCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(22823, 22824, &CMainFrmDlg::OnUpdatePluginManager)
+    ON_COMMAND(CRackTray::ID_SHOW_WINDOW, &CMainFrmDlg::OnShowWindowCommand)
+    ON_COMMAND_RANGE(43464, 43464, &CMainFrmDlg::OnManual)
+    ON_COMMAND_RANGE(43466, 43466, &CMainFrmDlg::OnManual)
+    ON_WM_HELPINFO()
+    ON_COMMAND(43478, &CMainFrmDlg::OnVideoTutorial)
+    ON_COMMAND(57664, &CMainFrmDlg::OnAbout)
+    ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnTrayNotify)
 END_MESSAGE_MAP()
 
 CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
@@ -89,6 +113,8 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
 {
     for (CPaneAudioTree*& pPane : m_pPanes)
         pPane = NULL;
+    for (CUIButton*& pButton : m_pToolButtons)
+        pButton = NULL;
     CVeltaphonApp* pApp = GetRackApp();
     m_pDeviceManager = pApp ? pApp->m_pDeviceManager : NULL;
 }
@@ -138,6 +164,8 @@ BOOL CMainFrmDlg::OnInitDialog()
     CreateProgressBar();
     if (!CreateViews() || !CreatePanes())
         return TRUE;   // a window without a start side, card or project
+    BuildAcceleratorTable();
+    CollectToolTips();
     for (CViewEx* pView : {m_pKxView, m_pVstView}) {
         if (pView)
             pView->SetStatusBar(m_pStatusLabel);
@@ -147,9 +175,11 @@ BOOL CMainFrmDlg::OnInitDialog()
         m_pSideTab->SetVisible(bBothViews);
     ChooseStartSide();
     OpenStartProject();
+    ApplyToolbarSetting();
     ::ImmAssociateContext(m_hWnd, NULL);   // no input method on the window itself
     if (CSettingConfig::m_ConfigData.m_WinTopMost)
         ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_tray.AddIcon(this);
     m_bShowAtStart = !(CSettingConfig::m_ConfigData.m_StartToTray && StartPath().IsEmpty());
     m_autoHide.Init(m_hWnd, TIMER_AUTOHIDE_CHECK, TIMER_AUTOHIDE_SLIDE);
     DragAcceptFiles(TRUE);
@@ -174,6 +204,7 @@ void CMainFrmDlg::FindControls()
     m_pDeviceButton = static_cast<CUIButton*>(find(MAINFRM_DEVICE_BUTTON));
     m_pAsioButton = static_cast<CUIButton*>(find(MAINFRM_ASIO_BUTTON));
     m_pLabel30 = static_cast<CUILabel*>(find(MAINFRM_LOGO));
+    FindToolButtons();
 }
 
 void CMainFrmDlg::CreateProgressBar()
@@ -394,14 +425,6 @@ void CMainFrmDlg::UpdateFrameTitle()
         m_pTitleLabel->SetText(strViewText);
 }
 
-void CMainFrmDlg::RefreshToolbar()
-{
-    if (m_pCurView)
-        m_pCurView->UpdateToolBar(NULL, FALSE);
-    m_bToolbarClick = FALSE;
-    UiManager()->Invalidate();
-}
-
 void CMainFrmDlg::ResetKxLinker()
 {
     if (IsWindowOf(m_pKxView))
@@ -413,7 +436,9 @@ void CMainFrmDlg::ResetKxLinker()
 
 BOOL CMainFrmDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg))
+    // Escape cancels the edit whether or not a shortcut took it too.
+    const BOOL bTranslated = m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg);
+    if (bTranslated && !(pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE))
         return TRUE;
     if (pMsg->message == WM_KEYDOWN) {
         if (pMsg->wParam == VK_ESCAPE) {
@@ -455,6 +480,8 @@ BOOL CMainFrmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     // Nothing the user asks for runs into a transfer to the card.
     if (IsSending())
+        return TRUE;
+    if (m_tray.OnMenuCommand(LOWORD(wParam)))
         return TRUE;
     return CUIDialogBase::OnCommand(wParam, lParam);
 }

@@ -152,3 +152,14 @@ void CMainFrmParts::RelinkKxGraph(CViewEx* pKxView)
     if (pKxView)
         pKxView->UpdateEx(true, true);
 }
+
+void CMainFrmParts::RunLevelBars(CViewEx* pVstView, bool bRun)
+{
+    CSoftPluginView* pView = dynamic_cast<CSoftPluginView*>(pVstView);
+    if (!pView)
+        return;
+    if (bRun)
+        pView->m_Calvex.StartSpectrum();
+    else
+        pView->m_Calvex.StopSpectrum();
+}

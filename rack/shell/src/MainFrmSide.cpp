@@ -298,10 +298,17 @@ int CMainFrmDlg::OnCommandUI(CUIControl* pSender, UINT nType, UINT_PTR wParam, L
         SendMessage(WM_CLOSE);
         return 1;
     }
-    if (nID >= 2000 && nID <= 2049) {
-        m_bToolbarClick = TRUE;
-        SendMessage(WM_COMMAND, nID, 0);
+    if (nID >= TOOL_FIRST && nID < TOOL_FIRST + TOOL_COUNT) {
+        OnToolbarCommand(nID);
         return 1;
+    }
+    if (nID == UIID_OPTION) {
+        ShowMainMenu();
+        return 1;
+    }
+    if (nID == MAINFRM_ASIO_BUTTON) {
+        SendMessage(WM_COMMAND, 2028, 0);   // the VST view's ASIO settings
+        return 0;
     }
     return CUICommonNotify::OnCommandUI(pSender, nType, wParam, lParam);
 }
@@ -544,10 +551,7 @@ void CMainFrmDlg::OnSysCommand(UINT nID, LPARAM lParam)
     const UINT nCommand = nID & 0xFFF0;
     if (m_bCompact && nCommand == SC_MAXIMIZE)
         return;
-    if (m_bCompact && (nCommand == SC_MINIMIZE || nCommand == SC_RESTORE) && m_autoHide.IsHideWindow()) {
-        m_autoHide.Reset();
-        const CConfigData& config = CSettingConfig::m_ConfigData;
-        MoveToStoredPosition(config.m_MiniPosX, config.m_MiniPosY);
-    }
+    if (m_bCompact && (nCommand == SC_MINIMIZE || nCommand == SC_RESTORE))
+        UndockCompactWindow();
     CUIDialogBase::OnSysCommand(nID, lParam);
 }

@@ -746,8 +746,9 @@ TEST_F(MainFrmDlgTest, EscapeCancelsTheEditAndEnterOpensTheSelectedEntry)
     ASSERT_TRUE(Start());
     CMainFrmDlg* pFrame = Frame();
     pFrame->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-    EXPECT_TRUE(uitest::WaitFor([&] { return m_parts.m_pKx->m_calls.size() >= 2; }));
-    EXPECT_EQ((std::vector<std::wstring>{L"CancelSelect", L"CancelHandTool"}), m_parts.m_pKx->m_calls);
+    // The default shortcut of Escape cancels the selection first.
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_parts.m_pKx->m_calls.size() >= 3; }));
+    EXPECT_EQ((std::vector<std::wstring>{L"CancelSelect", L"CancelSelect", L"CancelHandTool"}), m_parts.m_pKx->m_calls);
     EXPECT_TRUE(IsWindow(pFrame->GetSafeHwnd())) << "Escape does not close the window";
 
     CPaneAudioTree* pPane = pFrame->GetCurrentPane();

@@ -1,0 +1,38 @@
+#pragma once
+// The rack's two manuals, shown by the system's HTML help viewer from the "documents" folder
+// beside the program. The viewer is loaded at first use; a manual's help window is kept, so that
+// asking for the manual again brings that window to the front instead of opening another.
+//
+// Ownership: a member of the main window; the help windows are the viewer's. UI thread only.
+#include <QxMfc.h>
+
+class CRackManuals
+{
+public:
+    enum Manual
+    {
+        FIRST = 0,    // command 43464
+        SECOND = 1,   // command 43466 and F1
+        COUNT = 2,
+    };
+    // HtmlHelpW's form; tests put a viewer of their own in place of the system's.
+    typedef HWND(WINAPI* PFN_HTMLHELPW)(HWND hwndCaller, LPCWSTR pszFile, UINT uCommand, DWORD_PTR dwData);
+
+    CRackManuals();
+    ~CRackManuals();
+
+    // Shows the manual: a missing file and a viewer that opens no window are reported.
+    void Show(Manual manual, HWND hOwner);
+    // The path of the manual's file below the program's folder.
+    static CString PathOf(Manual manual);
+    HWND GetHelpWindow(Manual manual) const { return m_hHelpWnd[manual]; }
+    static void SetViewer(PFN_HTMLHELPW pfnViewer) { s_pfnTestViewer = pfnViewer; }
+
+private:
+    PFN_HTMLHELPW Viewer();
+
+    HMODULE m_hHelpControl;
+    PFN_HTMLHELPW m_pfnViewer;
+    HWND m_hHelpWnd[COUNT];
+    static PFN_HTMLHELPW s_pfnTestViewer;
+};

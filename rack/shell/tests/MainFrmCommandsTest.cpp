@@ -1,0 +1,510 @@
+// The main window's commands on the simulated card: every command reaches the current view of
+// either side, with the toolbar refreshed; the update states; the pane and side commands; the
+// drop of every command while a transfer runs; the default shortcuts with real keys; the
+// shortcut texts in the tooltips; the toolbar switches; the main menu; the manuals.
+#include <Language.h>
+#include <PaneAudioTree.h>
+#include <ResourceManager.h>
+#include <SimWebBrowser.h>
+#include <UIButton.h>
+#include <UITab.h>
+#include <uitest/UiTest.h>
+
+#include <fstream>
+
+#include "AccelText.h"
+#include "RackFrameRig.h"
+#include "ShortcutCmdTable.h"
+
+namespace {
+
+// A command's enable and check states as its update handler leaves them (-1: untouched).
+struct CProbe : CCmdUI
+{
+    void Enable(BOOL bOn) override { nEnabled = bOn ? 1 : 0; }
+    void SetCheck(int nCheck) override { nChecked = nCheck; }
+    int nEnabled = -1;
+    int nChecked = -1;
+};
+
+// Keys pressed in order and released in reverse, through the display.
+void SendKeys(std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> input;
+    auto add = [&input](WORD vk, DWORD dwFlags) {
+        INPUT key = {};
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = vk;
+        key.ki.dwFlags = dwFlags | (vk == VK_DELETE ? KEYEVENTF_EXTENDEDKEY : 0);
+        input.push_back(key);
+    };
+    for (WORD vk : keys)
+        add(vk, 0);
+    for (auto it = keys.end(); it != keys.begin();)
+        add(*--it, KEYEVENTF_KEYUP);
+    SendInput(UINT(input.size()), input.data(), sizeof(INPUT));
+}
+
+void MovePointer(POINT ptScreen)
+{
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = MulDiv(ptScreen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+    move.mi.dy = MulDiv(ptScreen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &move, sizeof(INPUT));
+}
+
+ACCEL Key(BYTE fModifiers, WORD vk, WORD cmd)
+{
+    return ACCEL{BYTE(SHORTCUT_BASE_FLAGS | fModifiers), vk, cmd};
+}
+
+bool BoxShows(const std::wstring& caption, const std::wstring& text)
+{
+    const HWND hBox = uitest::FindTopLevelStartingWith(caption.c_str());
+    return hBox && uitest::FindDescendant(hBox, L"Static", text.c_str()) != NULL;
+}
+
+class MainFrmCommandsTest : public RackFrameRig
+{
+protected:
+    CCommandView* SideView(int nSide) const { return nSide == CMainFrmDlg::SIDE_KX ? m_parts.m_pKx : m_parts.m_pVst; }
+    void ClearCalls() const
+    {
+        m_parts.m_pKx->m_calls.clear();
+        m_parts.m_pVst->m_calls.clear();
+    }
+    CProbe Update(UINT nID) const
+    {
+        CProbe probe;
+        probe.m_nID = nID;
+        probe.DoUpdate(Frame(), FALSE);
+        return probe;
+    }
+    std::wstring Tip(int nID) const { return Control(nID)->GetToolTip().GetString(); }
+    // The tip's text before its shortcuts.
+    std::wstring BaseTip(int nID) const
+    {
+        const std::wstring tip = Tip(nID);
+        return tip.substr(0, tip.find(L'('));
+    }
+};
+
+const std::vector<std::string> kNone;
+
+} // namespace
+
+// Each command goes to the current view's operation; the ones that change the graph refresh the
+// toolbar, handing the view the window's buttons.
+TEST_F(MainFrmCommandsTest, EveryCommandReachesTheCurrentViewOnEitherSideAndRefreshesTheToolbar)
+{
+    const struct
+    {
+        UINT nID;
+        const char* pszCall;
+        bool bRefresh;
+    } routes[] = {
+        {2000, "NewProject", true},          {2001, "OpenProject", true},        {2002, "SaveProject", true},
+        {2025, "SaveProjectAs", true},       {2003, "OnEditUndo", true},         {2004, "OnEditRedo", true},
+        {2005, "OnEditDelete", true},        {2006, "OnEditSideRoad", true},     {2007, "OnEditNoSideRoad", true},
+        {2008, "OnEditDisconnect", true},    {2009, "OnEditReconnect", true},    {2010, "OnEditMute", true},
+        {2011, "OnEditRespeak", true},       {2012, "OnMinSelectVst", true},     {2013, "OnMaxSelectVst", true},
+        {2014, "OnPluginOnLeft", true},      {2015, "OnPluginOnTop", true},      {2016, "OnPluginLevelEq", true},
+        {2017, "OnPluginVerEq", true},       {2018, "OnViewZoomIn", false},      {2019, "OnViewZoomOut", false},
+        {2020, "OnViewNormal", false},       {2031, "OnShowAllObj", false},      {2021, "OnDrawBkGrid", true},
+        {2022, "OnAutoAlign", true},         {2023, "OnMmMouseHand", true},      {2024, "OnMmMouseArrow", true},
+        {2027, "OnShowViewMid", true},       {2028, "ShowAsioSettings", false},  {2029, "OnWholeAdjustPostion", true},
+        {2030, "SaveEffectToDevice", false}, {2038, "OnEditCopy", false},        {2039, "OnEditPaste", false},
+        {22788, "OnEditCancelSelect", true}, {57642, "OnEditSelectAll", true},   {22886, "OnMenuSnapShots", false},
+        {23034, "ShowDeviceManageDlg", false}, {43005, "ToggleEditLock", false},
+    };
+    ASSERT_TRUE(Start());
+    for (int nSide : {CMainFrmDlg::SIDE_KX, CMainFrmDlg::SIDE_VST}) {
+        SCOPED_TRACE(nSide == CMainFrmDlg::SIDE_KX ? "KX side" : "VST side");
+        Frame()->SwitchSide(nSide, TRUE);
+        CCommandView* pView = SideView(nSide);
+        CCommandView* pOther = SideView(1 - nSide);
+        ASSERT_EQ(static_cast<CViewEx*>(pView), Frame()->GetCurrentView());
+        for (const auto& route : routes) {
+            SCOPED_TRACE(route.nID);
+            ClearCalls();
+            Command(route.nID);
+            std::vector<std::string> expected{route.pszCall};
+            if (route.bRefresh)
+                expected.push_back("UpdateToolBar");
+            EXPECT_EQ(expected, pView->m_calls);
+            EXPECT_EQ(kNone, pOther->m_calls);
+        }
+        const SRackToolBar& toolbar = pView->m_lastToolBar;
+        EXPECT_EQ(Control(2003), toolbar.pUndo);
+        EXPECT_EQ(Control(2017), toolbar.pVerEq);
+        EXPECT_EQ(Control(2021), toolbar.pGrid);
+        EXPECT_EQ(Control(2022), toolbar.pGridDependent);
+        EXPECT_EQ(Control(2023), toolbar.pHandTool);
+        EXPECT_EQ(Control(2030), toolbar.pLast);
+
+        // A project dialog that was cancelled leaves the toolbar as it was.
+        ClearCalls();
+        pView->m_bOpenAnswer = FALSE;
+        Command(2001);
+        EXPECT_EQ(std::vector<std::string>{"OpenProject"}, pView->m_calls);
+        pView->m_bOpenAnswer = TRUE;
+
+        // A toolbar button runs its command; the pane and side commands have no button.
+        ClearCalls();
+        Frame()->OnToolbarCommand(2005);
+        Frame()->OnToolbarCommand(2036);
+        EXPECT_EQ((std::vector<std::string>{"OnEditDelete", "UpdateToolBar"}), pView->m_calls);
+        EXPECT_EQ(static_cast<CViewEx*>(pView), Frame()->GetCurrentView());
+    }
+}
+
+// The update handlers give the current view's states; ASIO settings and the save to the card,
+// and each plug-in manager, belong to one side.
+TEST_F(MainFrmCommandsTest, UpdateHandlersGiveTheViewsStatesAndEachSidesOwnCommands)
+{
+    const UINT forwarded[] = {2003, 2004, 2006, 2007, 2008, 2009, 2010, 2011, 2012, 2013, 2014, 2015,
+                              2016, 2017, 2021, 2023, 2024, 22788, 57642, 22886, 43005};
+    ASSERT_TRUE(Start());
+    for (int nSide : {CMainFrmDlg::SIDE_KX, CMainFrmDlg::SIDE_VST}) {
+        Frame()->SwitchSide(nSide, TRUE);
+        for (int nState : {0, 1}) {
+            SideView(nSide)->m_nState = nState;
+            SideView(1 - nSide)->m_nState = 1 - nState;
+            for (UINT nID : forwarded) {
+                SCOPED_TRACE(nID);
+                const CProbe probe = Update(nID);
+                EXPECT_EQ(nState, probe.nEnabled);
+                EXPECT_EQ(nState, probe.nChecked);
+            }
+        }
+        EXPECT_EQ(-1, Update(2022).nEnabled) << "the grid alignment's handler leaves its state";
+        EXPECT_EQ(-1, Update(2000).nEnabled) << "a new project has no state";
+        const bool bKx = nSide == CMainFrmDlg::SIDE_KX;
+        EXPECT_EQ(bKx ? 0 : 1, Update(2028).nEnabled) << "ASIO settings";
+        EXPECT_EQ(bKx ? 1 : 0, Update(2030).nEnabled) << "the save to the card";
+        EXPECT_EQ(bKx ? 1 : 0, Update(22823).nEnabled) << "the KX plug-in manager";
+        EXPECT_EQ(bKx ? 0 : 1, Update(22824).nEnabled) << "the VST plug-in manager";
+    }
+}
+
+// 2033 and 2034 show the project or plug-in pane of the side whose pane tab shows; 2035 and 2036
+// switch the side.
+TEST_F(MainFrmCommandsTest, PaneAndSideCommandsSwitchPanesAndSides)
+{
+    ASSERT_TRUE(Start());
+    const struct
+    {
+        UINT nID;
+        CMainFrmParts::Pane current, hidden;
+        int nTab, nTabIndex;   // the pane tab and its selected item
+    } steps[] = {
+        {2034, CMainFrmParts::KX_PLUGIN_PANE, CMainFrmParts::KX_PROJECT_PANE, 10, 1},
+        {2033, CMainFrmParts::KX_PROJECT_PANE, CMainFrmParts::KX_PLUGIN_PANE, 10, 0},
+        {2036, CMainFrmParts::VST_PROJECT_PANE, CMainFrmParts::KX_PROJECT_PANE, 11, 0},
+        {2034, CMainFrmParts::VST_PLUGIN_PANE, CMainFrmParts::VST_PROJECT_PANE, 11, 1},
+        {2035, CMainFrmParts::KX_PROJECT_PANE, CMainFrmParts::VST_PLUGIN_PANE, 10, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.nID);
+        Command(step.nID);
+        CPaneAudioTree* pCurrent = Frame()->GetPane(step.current);
+        EXPECT_EQ(pCurrent, Frame()->GetCurrentPane());
+        EXPECT_TRUE(pCurrent->IsWindowVisible());
+        EXPECT_FALSE(Frame()->GetPane(step.hidden)->IsWindowVisible());
+        EXPECT_EQ(pCurrent->m_Tree.GetSafeHwnd(), ::GetFocus());
+        EXPECT_EQ(step.nTabIndex, static_cast<CUITab*>(Control(step.nTab))->GetSelectedItemIndex());
+        const bool bKx = step.current <= CMainFrmParts::KX_PROJECT_PANE;
+        EXPECT_EQ(static_cast<CViewEx*>(bKx ? m_parts.m_pKx : m_parts.m_pVst), Frame()->GetCurrentView());
+    }
+}
+
+// While a transfer to the card runs, no command does anything; a toolbar button still reaches
+// the view, whose operations refuse on their own.
+TEST_F(MainFrmCommandsTest, EveryCommandIsDroppedWhileATransferRuns)
+{
+    ASSERT_TRUE(Start());
+    SetSending(true);
+    for (UINT nID : {2000u, 2003u, 2036u, 22788u, 43005u, 43466u, UINT(CRackTray::ID_SHOW_WINDOW)})
+        Command(nID);
+    EXPECT_EQ(kNone, m_parts.m_pKx->m_calls);
+    EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pKx), Frame()->GetCurrentView());
+    Frame()->OnToolbarCommand(2003);
+    EXPECT_EQ((std::vector<std::string>{"OnEditUndo", "UpdateToolBar"}), m_parts.m_pKx->m_calls);
+
+    SetSending(false);
+    ClearCalls();
+    Command(2000);
+    EXPECT_EQ((std::vector<std::string>{"NewProject", "UpdateToolBar"}), m_parts.m_pKx->m_calls);
+}
+
+// A first start stores the 27 default shortcuts; real keys then drive the current view of either
+// side, Escape both as a shortcut and as the cancel of the edit; with the switch off no key acts.
+TEST_F(MainFrmCommandsTest, TheDefaultShortcutsDriveTheCurrentViewAndTheSwitchTurnsThemOff)
+{
+    ASSERT_EQ(0, CSettingConfig::m_ConfigData.m_Count);
+    ASSERT_TRUE(Start());
+    ACCEL defaults[SHORTCUT_RECORD_MAX] = {};
+    const int nDefaults = LoadDefaultShortcutRecords(defaults);
+    ASSERT_EQ(27, nDefaults);
+    const CConfigData& config = CSettingConfig::m_ConfigData;
+    ASSERT_EQ(27, config.m_Count);
+    EXPECT_EQ(0, memcmp(defaults, config.m_ShortcutRecords, sizeof(defaults)));
+    ASSERT_TRUE(BringToFront());
+
+    const struct
+    {
+        std::initializer_list<WORD> keys;
+        std::vector<std::string> calls;
+    } presses[] = {
+        {{VK_CONTROL, 'N'}, {"NewProject", "UpdateToolBar"}},
+        {{VK_CONTROL, 'Z'}, {"OnEditUndo", "UpdateToolBar"}},
+        {{VK_MENU, VK_BACK}, {"OnEditUndo", "UpdateToolBar"}},
+        {{VK_DELETE}, {"OnEditDelete", "UpdateToolBar"}},
+        {{VK_ESCAPE}, {"OnEditCancelSelect", "UpdateToolBar", "OnEditCancelSelect", "CancelHandTool", "UpdateToolBar"}},
+    };
+    for (int nSide : {CMainFrmDlg::SIDE_KX, CMainFrmDlg::SIDE_VST}) {
+        Frame()->SwitchSide(nSide, TRUE);
+        CCommandView* pView = SideView(nSide);
+        for (const auto& press : presses) {
+            SCOPED_TRACE(press.calls.front());
+            ClearCalls();
+            SendKeys(press.keys);
+            EXPECT_TRUE(uitest::WaitFor([&] { return pView->m_calls.size() >= press.calls.size(); }));
+            EXPECT_EQ(press.calls, pView->m_calls);
+            EXPECT_EQ(kNone, SideView(1 - nSide)->m_calls);
+        }
+    }
+
+    CSettingConfig::m_ConfigData.m_bShortcutEnable = 0;
+    Frame()->BuildAcceleratorTable();
+    EXPECT_EQ(NULL, Frame()->GetAcceleratorTable());
+    ClearCalls();
+    SendKeys({VK_CONTROL, 'N'});
+    SendKeys({VK_ESCAPE});   // acts without the shortcuts too: the proof that Ctrl+N had its turn
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_parts.m_pVst->m_calls.size() >= 3; }));
+    EXPECT_EQ((std::vector<std::string>{"OnEditCancelSelect", "CancelHandTool", "UpdateToolBar"}), m_parts.m_pVst->m_calls);
+}
+
+// The tooltips name the shortcuts: two of one command together, the zoom's wheel, the pane tab
+// items, the side items and the control panel button; rebuilt from the records when asked.
+TEST_F(MainFrmCommandsTest, TooltipsNameTheShortcutsOfTheirCommands)
+{
+    ASSERT_TRUE(Start());
+    auto named = [](std::initializer_list<ACCEL> keys) {
+        std::wstring text;
+        for (const ACCEL& key : keys)
+            text += std::wstring(text.empty() ? L"" : L"  ") + GetAccelText(key).GetString();
+        return L"(" + text + L")";
+    };
+    const std::wstring undoBase = BaseTip(2003);
+    ASSERT_FALSE(undoBase.empty());
+    const struct
+    {
+        int nControl;
+        std::wstring tip;
+    } tips[] = {
+        {2003, undoBase + named({Key(FALT, VK_BACK, 2003), Key(FCONTROL, 'Z', 2003)})},
+        {2025, BaseTip(2025) + named({Key(FCONTROL | FSHIFT, 'S', 2025)})},
+        {2018, BaseTip(2018) + L"(Ctrl+" + Text(456) + L")"},
+        {2019, BaseTip(2019) + L"(Ctrl+" + Text(457) + L")"},
+        {2012, BaseTip(2012)},
+        {4, std::wstring(Control(4)->GetText()) + named({Key(FCONTROL, '1', 2033)})},
+        {2, std::wstring(Control(2)->GetText()) + named({Key(FCONTROL, '1', 2033)})},
+        {3, std::wstring(Control(3)->GetText()) + named({Key(FCONTROL, '2', 2034)})},
+        {1, std::wstring(Control(1)->GetText()) + named({Key(FCONTROL, '2', 2034)})},
+        {18, Text(245) + named({Key(FCONTROL, '3', 2035)})},
+        {19, Text(344) + named({Key(FCONTROL, '4', 2036)})},
+        {29, Text(87) + named({Key(FCONTROL, VK_F2, 2037)})},
+    };
+    for (const auto& tip : tips) {
+        SCOPED_TRACE(tip.nControl);
+        EXPECT_EQ(tip.tip, Tip(tip.nControl));
+    }
+
+    // The pointer on the undo button shows its tip.
+    ASSERT_TRUE(BringToFront());
+    CRect rcUndo = Control(2003)->GetRect();
+    POINT pt = rcUndo.CenterPoint();
+    ClientToScreen(FrameWnd(), &pt);
+    HWND hTip = NULL;
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        MovePointer(POINT{pt.x + 1, pt.y});
+        MovePointer(pt);
+        hTip = uitest::FindTopLevel(TOOLTIPS_CLASSW, NULL);
+        return hTip != NULL;
+    }));
+    EXPECT_TRUE(uitest::SaveScreenshot(GetDesktopWindow(), L"Veltaphon-tooltip"));
+    MovePointer(POINT{0, 0});
+
+    // New records: the texts follow at once, and a command without a record loses its shortcut.
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    const std::wstring newBase = BaseTip(2000);
+    for (ACCEL& record : config.m_ShortcutRecords)
+        record = ACCEL();
+    config.m_ShortcutRecords[0] = Key(FCONTROL | FSHIFT, 'U', 2003);
+    config.m_Count = 1;
+    Frame()->UpdateShortcutTips();
+    EXPECT_EQ(undoBase + named({Key(FCONTROL | FSHIFT, 'U', 2003)}), Tip(2003));
+    EXPECT_EQ(newBase, Tip(2000));
+    EXPECT_EQ(Text(245), Tip(18));
+}
+
+// [ToolBarSetting] shows and hides the buttons, and the row closes up.
+TEST_F(MainFrmCommandsTest, ToolbarSettingShowsAndHidesButtons)
+{
+    ASSERT_TRUE(Start());
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    const struct
+    {
+        int CConfigData::*pSwitch;
+        int nID;
+    } buttons[] = {{&CConfigData::m_NewPrj, 2000}, {&CConfigData::m_Undo, 2003}, {&CConfigData::m_MinSelect, 2012},
+                   {&CConfigData::m_ZoomIn, 2018}, {&CConfigData::m_Adjust, 2029}, {&CConfigData::m_DwonLoadEffect, 2030},
+                   {&CConfigData::m_AddText, 2032}};
+    for (int nFirst : {0, 1}) {
+        int nSwitch = nFirst;
+        for (const auto& button : buttons) {
+            config.*button.pSwitch = nSwitch;
+            nSwitch = 1 - nSwitch;
+        }
+        Frame()->ApplyToolbarSetting();
+        int nRight = 0;
+        for (const auto& button : buttons) {
+            SCOPED_TRACE(button.nID);
+            CUIControl* pButton = Control(button.nID);
+            const bool bShown = config.*button.pSwitch == 1;
+            EXPECT_EQ(bShown, pButton->IsVisible());
+            if (!bShown)
+                continue;
+            EXPECT_FALSE(pButton->GetRect().IsRectEmpty());
+            EXPECT_GT(pButton->GetRect().left, nRight) << "in order, without overlap";
+            nRight = pButton->GetRect().right;
+        }
+    }
+}
+
+// The main menu offers the plug-in manager of the current side only.
+TEST_F(MainFrmCommandsTest, MainMenuGreysThePluginManagerOfTheOtherSide)
+{
+    ASSERT_TRUE(Start());
+    for (int nSide : {CMainFrmDlg::SIDE_KX, CMainFrmDlg::SIDE_VST}) {
+        Frame()->SwitchSide(nSide, TRUE);
+        UINT nVstState = 0, nKxState = 0;
+        uitest::ModalScript script;
+        script.When("the menu", [] { return uitest::FindTopLevel(L"#32768", NULL) != NULL; }, [&] {
+            const HMENU hMenu = reinterpret_cast<HMENU>(SendMessageW(uitest::FindTopLevel(L"#32768", NULL), MN_GETHMENU, 0, 0));
+            nVstState = GetMenuState(hMenu, 22824, MF_BYCOMMAND);
+            nKxState = GetMenuState(hMenu, 22823, MF_BYCOMMAND);
+            EndMenu();
+        });
+        script.Start();
+        Frame()->ShowMainMenu();
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        const bool bKx = nSide == CMainFrmDlg::SIDE_KX;
+        EXPECT_EQ(bKx, (nVstState & MF_GRAYED) != 0);
+        EXPECT_EQ(!bKx, (nKxState & MF_GRAYED) != 0);
+    }
+}
+
+namespace {
+
+struct SViewerCall
+{
+    std::wstring file;
+    UINT uCommand;
+};
+std::vector<SViewerCall> g_viewerCalls;
+bool g_bViewerOpens = true;
+
+HWND WINAPI RecordingViewer(HWND, LPCWSTR pszFile, UINT uCommand, DWORD_PTR)
+{
+    g_viewerCalls.push_back({pszFile, uCommand});
+    return g_bViewerOpens ? CreateWindowW(L"Static", L"manual", WS_POPUP | WS_VISIBLE, 0, 0, 120, 80, NULL, NULL, NULL, NULL)
+                          : NULL;
+}
+
+} // namespace
+
+// The manuals: a missing file is reported with 471; the viewer shows the file as a topic, and a
+// second call brings its kept window back; a viewer that opens nothing is reported with 472.
+TEST_F(MainFrmCommandsTest, ManualsReportAMissingFileAndKeepTheirHelpWindow)
+{
+    const std::wstring documents = std::wstring(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\documents";
+    const bool bMadeFolder = CreateDirectoryW(documents.c_str(), NULL) != FALSE;
+    const std::wstring first = CRackManuals::PathOf(CRackManuals::FIRST).GetString();
+    const std::wstring second = CRackManuals::PathOf(CRackManuals::SECOND).GetString();
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(second.c_str())) << "no manual is shipped to the tests";
+    g_viewerCalls.clear();
+    CRackManuals::SetViewer(&RecordingViewer);
+    ASSERT_TRUE(Start());
+
+    auto answered = [&](const std::wstring& text, const std::function<void()>& ask) {
+        uitest::ModalScript script;
+        script.When("the box", [&] { return BoxShows(Text(1), text); },
+                    [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK); });
+        script.Start();
+        ask();
+        return script.Finished();
+    };
+    HELPINFO help = {sizeof(HELPINFO)};
+    EXPECT_TRUE(answered(Text(471) + Text(470), [&] { SendMessageW(FrameWnd(), WM_HELP, 0, LPARAM(&help)); }));
+    EXPECT_TRUE(g_viewerCalls.empty());
+
+    std::ofstream(second.c_str()) << "";
+    SendMessageW(FrameWnd(), WM_HELP, 0, LPARAM(&help));
+    ASSERT_EQ(1u, g_viewerCalls.size());
+    EXPECT_EQ(second, g_viewerCalls[0].file);
+    EXPECT_EQ(0u, g_viewerCalls[0].uCommand) << "display the topic";
+    const HWND hHelp = Frame()->GetManuals().GetHelpWindow(CRackManuals::SECOND);
+    ASSERT_TRUE(IsWindow(hHelp));
+    ShowWindow(hHelp, SW_HIDE);
+    Command(43466);
+    EXPECT_EQ(1u, g_viewerCalls.size()) << "the kept window, no second viewer";
+    EXPECT_TRUE(IsWindowVisible(hHelp));
+
+    std::ofstream(first.c_str()) << "";
+    g_bViewerOpens = false;
+    EXPECT_TRUE(answered(Text(472) + Text(473), [&] { Command(43464); }));
+    EXPECT_EQ(first, g_viewerCalls.back().file);
+    // The system's viewer renders nothing here: it too is reported.
+    CRackManuals::SetViewer(NULL);
+    EXPECT_TRUE(answered(Text(472) + Text(473), [&] { Command(43464); }));
+
+    g_bViewerOpens = true;
+    DestroyWindow(hHelp);
+    DeleteFileW(first.c_str());
+    DeleteFileW(second.c_str());
+    if (bMadeFolder)
+        RemoveDirectoryW(documents.c_str());
+}
+
+// The video tutorial: the page beside the program in a modal web page dialog titled 514.
+TEST_F(MainFrmCommandsTest, VideoTutorialShowsItsPageBesideTheProgram)
+{
+    auto registerServer = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+        GetProcAddress(GetModuleHandleW(L"QX47SimWebBrowser.dll"), "DllRegisterServer"));
+    ASSERT_NE(nullptr, registerServer);
+    ASSERT_EQ(S_OK, registerServer());
+    SimBrowserClearLog();
+    ASSERT_TRUE(Start());
+    const std::wstring page = std::wstring(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\data\\videotutorial.html";
+    std::wstring log;
+    RECT rc = {};
+    uitest::ModalScript script;
+    script.When("the page", [&] { return uitest::FindTopLevel(NULL, Text(514).c_str()) && SimBrowserCompletions() >= 2; }, [&] {
+        std::wstring text(SimBrowserLog(nullptr, 0) + 1, L'\0');
+        SimBrowserLog(&text[0], int(text.size()));
+        log = text;
+        const HWND hDlg = uitest::FindTopLevel(NULL, Text(514).c_str());
+        GetWindowRect(hDlg, &rc);
+        PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
+    });
+    script.Start();
+    Command(43478);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_NE(std::wstring::npos, log.find(L"Navigate " + page)) << std::string(CW2A(log.c_str()));
+    EXPECT_EQ(CSize(500, 600), CRect(rc).Size());
+    EXPECT_TRUE(uitest::WaitFor([] { return !SimBrowserExists(); }));
+}
