@@ -225,6 +225,8 @@ TEST_F(MainFrmCommandsTest, PaneAndSideCommandsSwitchPanesAndSides)
 TEST_F(MainFrmCommandsTest, EveryCommandIsDroppedWhileATransferRuns)
 {
     ASSERT_TRUE(Start());
+    uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);   // what the start left to do
+    ClearCalls();
     SetSending(true);
     for (UINT nID : {2000u, 2003u, 2036u, 22788u, 43005u, 43466u, UINT(CRackTray::ID_SHOW_WINDOW)})
         Command(nID);
