@@ -27,34 +27,6 @@ struct CProbe : CCmdUI
     int nChecked = -1;
 };
 
-// Keys pressed in order and released in reverse, through the display.
-void SendKeys(std::initializer_list<WORD> keys)
-{
-    std::vector<INPUT> input;
-    auto add = [&input](WORD vk, DWORD dwFlags) {
-        INPUT key = {};
-        key.type = INPUT_KEYBOARD;
-        key.ki.wVk = vk;
-        key.ki.dwFlags = dwFlags | (vk == VK_DELETE ? KEYEVENTF_EXTENDEDKEY : 0);
-        input.push_back(key);
-    };
-    for (WORD vk : keys)
-        add(vk, 0);
-    for (auto it = keys.end(); it != keys.begin();)
-        add(*--it, KEYEVENTF_KEYUP);
-    SendInput(UINT(input.size()), input.data(), sizeof(INPUT));
-}
-
-void MovePointer(POINT ptScreen)
-{
-    INPUT move = {};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = MulDiv(ptScreen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    move.mi.dy = MulDiv(ptScreen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &move, sizeof(INPUT));
-}
-
 ACCEL Key(BYTE fModifiers, WORD vk, WORD cmd)
 {
     return ACCEL{BYTE(SHORTCUT_BASE_FLAGS | fModifiers), vk, cmd};
@@ -257,7 +229,7 @@ TEST_F(MainFrmCommandsTest, TheDefaultShortcutsDriveTheCurrentViewAndTheSwitchTu
 
     const struct
     {
-        std::initializer_list<WORD> keys;
+        std::initializer_list<UINT> keys;
         std::vector<std::string> calls;
     } presses[] = {
         {{VK_CONTROL, 'N'}, {"NewProject", "UpdateToolBar"}},
@@ -272,7 +244,7 @@ TEST_F(MainFrmCommandsTest, TheDefaultShortcutsDriveTheCurrentViewAndTheSwitchTu
         for (const auto& press : presses) {
             SCOPED_TRACE(press.calls.front());
             ClearCalls();
-            SendKeys(press.keys);
+            uitest::SendChord(press.keys);
             EXPECT_TRUE(uitest::WaitFor([&] { return pView->m_calls.size() >= press.calls.size(); }));
             EXPECT_EQ(press.calls, pView->m_calls);
             EXPECT_EQ(kNone, SideView(1 - nSide)->m_calls);
@@ -283,8 +255,8 @@ TEST_F(MainFrmCommandsTest, TheDefaultShortcutsDriveTheCurrentViewAndTheSwitchTu
     Frame()->BuildAcceleratorTable();
     EXPECT_EQ(NULL, Frame()->GetAcceleratorTable());
     ClearCalls();
-    SendKeys({VK_CONTROL, 'N'});
-    SendKeys({VK_ESCAPE});   // acts without the shortcuts too: the proof that Ctrl+N had its turn
+    uitest::SendChord({VK_CONTROL, 'N'});
+    uitest::SendChord({VK_ESCAPE});   // acts without the shortcuts too: the proof that Ctrl+N had its turn
     EXPECT_TRUE(uitest::WaitFor([&] { return m_parts.m_pVst->m_calls.size() >= 3; }));
     EXPECT_EQ((std::vector<std::string>{"OnEditCancelSelect", "CancelHandTool", "UpdateToolBar"}), m_parts.m_pVst->m_calls);
 }
@@ -332,13 +304,13 @@ TEST_F(MainFrmCommandsTest, TooltipsNameTheShortcutsOfTheirCommands)
     ClientToScreen(FrameWnd(), &pt);
     HWND hTip = NULL;
     EXPECT_TRUE(uitest::WaitFor([&] {
-        MovePointer(POINT{pt.x + 1, pt.y});
-        MovePointer(pt);
+        uitest::SendMove(POINT{pt.x + 1, pt.y});
+        uitest::SendMove(pt);
         hTip = uitest::FindTopLevel(TOOLTIPS_CLASSW, NULL);
         return hTip != NULL;
     }));
     EXPECT_TRUE(uitest::SaveScreenshot(GetDesktopWindow(), L"Veltaphon-tooltip"));
-    MovePointer(POINT{0, 0});
+    uitest::SendMove(POINT{0, 0});
 
     // New records: the texts follow at once, and a command without a record loses its shortcut.
     CConfigData& config = CSettingConfig::m_ConfigData;

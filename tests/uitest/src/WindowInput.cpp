@@ -1,6 +1,8 @@
 #include "uitest/WindowInput.h"
 #include <wchar.h>
 
+#include <vector>
+
 namespace uitest
 {
 namespace
@@ -195,5 +197,34 @@ bool SendKey(UINT vk)
     inputs[0].ki.wVk = inputs[1].ki.wVk = (WORD)vk;
     inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
     return ::SendInput(2, inputs, sizeof(INPUT)) == 2;
+}
+
+bool SendChord(std::initializer_list<UINT> keys)
+{
+    std::vector<INPUT> inputs;
+    auto add = [&inputs](UINT vk, DWORD dwFlags) {
+        INPUT key = {};
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = (WORD)vk;
+        // Without the bit these keys would be read as the numeric keypad's.
+        const bool bExtended = (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT || vk == VK_DELETE;
+        key.ki.dwFlags = dwFlags | (bExtended ? KEYEVENTF_EXTENDEDKEY : 0);
+        inputs.push_back(key);
+    };
+    for (UINT vk : keys)
+        add(vk, 0);
+    for (auto it = keys.end(); it != keys.begin();)
+        add(*--it, KEYEVENTF_KEYUP);
+    return ::SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+bool SendMove(POINT ptScreen)
+{
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = ::MulDiv(ptScreen.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+    move.mi.dy = ::MulDiv(ptScreen.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return ::SendInput(1, &move, sizeof(INPUT)) == 1;
 }
 } // namespace uitest

@@ -5,6 +5,7 @@
 // input but does not move the cursor or change the keyboard state (GetKeyState). SendInput
 // functions make real input through the display; the target must be the foreground window.
 #pragma once
+#include <initializer_list>
 #include <windows.h>
 
 namespace uitest
@@ -44,4 +45,8 @@ void TypeText(HWND hWnd, LPCWSTR szText);
 // Real input through the display: a left click at a screen point, and a key press and release.
 bool SendClick(POINT ptScreen);
 bool SendKey(UINT vk);
+// Keys pressed in order and released in reverse, as a shortcut is typed (VK_CONTROL, 'N').
+bool SendChord(std::initializer_list<UINT> keys);
+// Moves the pointer to a screen point as the mouse would.
+bool SendMove(POINT ptScreen);
 } // namespace uitest
