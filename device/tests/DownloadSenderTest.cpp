@@ -310,8 +310,9 @@ TEST_F(DownloadSenderTest, ProgramsBeingRebuiltAreNeverCopied)
         FillProgram(*m_pContext, kRegisters / 2, 4, 2);
         m_pContext->m_bCompiled = 0;
         // The timer of the last Send fires while the program is half built.
-        if (armed)
+        if (armed) {
             ASSERT_TRUE(WaitUntil([&] { return Sender().m_nTimer != armed; }));
+        }
         FillProgram(*m_pContext, kRegisters, 4, 2);
         m_pContext->m_bCompiled = 0;
         for (int i = 0; i < kRegisters; ++i)

@@ -326,9 +326,10 @@ TEST_F(ConfigDataTest, SaveThenLoadGivesIdenticalMembers)
         loaded.SaveConfingInfo(resaved.c_str());
         for (const auto& section : STORED_KEYS)
             for (const auto& key : section.second)
-                if (values.count(key) != 0 && fitted.find(L"|" + key + L"|") == std::wstring::npos)
+                if (values.count(key) != 0 && fitted.find(L"|" + key + L"|") == std::wstring::npos) {
                     EXPECT_EQ(std::to_wstring(values.at(key)), ReadValue(resaved, section.first.c_str(), key.c_str()))
                         << key;
+                }
     }
     TestConfig original(AppData(), Program());
     EXPECT_EQ(DistinctValues(DISTINCT_PASSES - 1).at(L"PanelWidth"), original.m_PanelWidth);

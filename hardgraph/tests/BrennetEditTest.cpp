@@ -161,8 +161,9 @@ TEST_F(HardCanvasTest, RenameAsksInTheInputBoxAndRecordsAChangedName)
                 uitest::TypeText(edit(), c.typed);
         });
         script.Then("the answer", [&] {
-            if (c.button == IDCANCEL)   // the name typed, before the answer
+            if (c.button == IDCANCEL) {   // the name typed, before the answer
                 EXPECT_TRUE(uitest::SaveScreenshot(box(), L"Brennet-rename"));
+            }
             uitest::PostButtonClick(box(), c.button);
         });
         script.Start();

@@ -321,7 +321,8 @@ TEST_F(HardCanvasTest, RoutingCallbacksPatchOperandsFromTheTable)
         memset(g_DspManager.m_DevTable256, 0xFF, sizeof(g_DspManager.m_DevTable256));
         KxSpec k = spec;
         k.uniqueId = c.uid;
-        CSmpEffect* fx = LoadKx("cb" + std::to_string(++n) + ".hdp", k, 40 * n, 40);
+        ++n;
+        CSmpEffect* fx = LoadKx("cb" + std::to_string(n) + ".hdp", k, 40 * n, 40);
         ASSERT_NE(nullptr, fx);
         for (int i = 0; i < 6; ++i)
         {

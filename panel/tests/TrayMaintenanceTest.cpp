@@ -78,8 +78,9 @@ protected:
             HMENU hMenu = reinterpret_cast<HMENU>(::SendMessageW(hMenuWnd, 0x01E1 /* MN_GETHMENU */, 0, 0));
             for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
                 items.push_back({::GetMenuItemID(hMenu, i), (::GetMenuState(hMenu, i, MF_BYPOSITION) & MF_CHECKED) != 0});
-            if (pszShot)
+            if (pszShot) {
                 EXPECT_TRUE(uitest::SaveScreenshot(hMenuWnd, pszShot));
+            }
             ::EndMenu();
         });
         script.Start(20000);

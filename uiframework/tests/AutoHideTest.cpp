@@ -341,8 +341,11 @@ TEST(AutoHideWindow, DocksToTheTopSlidesOutLeavingOneRowAndComesBackOnTouch)
         ASSERT_TRUE(uitest::WaitFor([&] { return w.autoHide.IsHideWindow() != FALSE; }));
         EXPECT_EQ(w.Rect(), CRect(300, -399, 600, 1));
         EXPECT_TRUE(w.Topmost());
-        ASSERT_TRUE(uitest::WaitFor([&] { return ScreenPixel(450, 0) == kWindowColor; }));
-        EXPECT_NE(ScreenPixel(450, 1), kWindowColor);   // one row is left
+        // One row is left; the rows below it are repainted by whatever lay under
+        // the window, which on a busy machine comes a little after the move.
+        EXPECT_TRUE(uitest::WaitFor([&] {
+            return ScreenPixel(450, 0) == kWindowColor && ScreenPixel(450, 1) != kWindowColor;
+        })) << std::hex << ScreenPixel(450, 0) << " " << ScreenPixel(450, 1);
         if (!topmost)
             SaveScreenTop(CRect(150, 0, 750, 40));
 

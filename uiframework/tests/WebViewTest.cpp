@@ -385,8 +385,9 @@ TEST_F(WebViewTest, PromptAnswersTheTextAfterOkAndNullOtherwise)
             c.edit();
         });
         script.Then("the answer", [&] {
-            if (&c == &cases[0])   // the page's question with the typed answer
+            if (&c == &cases[0]) {   // the page's question with the typed answer
                 EXPECT_TRUE(uitest::SaveScreenshot(box(), L"CplLumarel-webprompt"));
+            }
             c.leave();
         });
         script.Start();

@@ -431,8 +431,9 @@ TEST_F(CArchiveTest, MutatedArraysLoadWholeOrNotAtAll)
             e->Delete();
         }
         const std::vector<BYTE> after[3] = {Stored(dwords), Stored(bytes), Stored(strings)};
-        if (nLoaded < 3)
+        if (nLoaded < 3) {
             EXPECT_EQ(before[nLoaded], after[nLoaded]) << "a failed load changed array " << nLoaded;
+        }
         // What loaded stores and loads back the same.
         {
             CFile out(Path(L"again.bin"), CFile::modeCreate | CFile::modeWrite);

@@ -217,8 +217,9 @@ TEST(VeltaphonProgramTest, ASecondStartHandsOverAnExistingFileAndOpensItOnlyWhen
             EXPECT_EQ(UINT(WM_SETTEXT), running.m_received[0].nMessage);
             EXPECT_EQ(file, running.m_received[0].text);
         }
-        if (c.bOpens && running.m_received.size() > 1)
+        if (c.bOpens && running.m_received.size() > 1) {
             EXPECT_EQ(WM_OPEN_PASSED_FILE, running.m_received[1].nMessage);
+        }
         EXPECT_TRUE(second.FindWindowOfClass(kFrameClass) == NULL);
     }
     DeleteFileW(file.c_str());

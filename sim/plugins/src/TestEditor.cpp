@@ -70,7 +70,7 @@ bool TestEditor::Open(HWND parent)
                                 m_rect.right - 20, 30, m_hWnd, reinterpret_cast<HMENU>(SLIDER_ID), module, nullptr);
     SendMessageW(m_hSlider, TBM_SETRANGE, TRUE, MAKELPARAM(0, SLIDER_STEPS));
     const float value = m_effect->getParameter(m_effect, m_paramIndex);
-    SendMessageW(m_hSlider, TBM_SETPOS, TRUE, static_cast<LPARAM>(value * SLIDER_STEPS + 0.5f));
+    SendMessageW(m_hSlider, TBM_SETPOS, TRUE, static_cast<LPARAM>(value * static_cast<float>(SLIDER_STEPS) + 0.5f));
     return true;
 }
 
@@ -83,7 +83,7 @@ void TestEditor::Close()
 
 void TestEditor::OnSlider()
 {
-    const float value = static_cast<float>(SendMessageW(m_hSlider, TBM_GETPOS, 0, 0)) / SLIDER_STEPS;
+    const float value = static_cast<float>(SendMessageW(m_hSlider, TBM_GETPOS, 0, 0)) / static_cast<float>(SLIDER_STEPS);
     m_effect->setParameter(m_effect, m_paramIndex, value);
     if (m_host)
         m_host(m_effect, audioMasterAutomate, m_paramIndex, 0, nullptr, value);
