@@ -15,7 +15,6 @@ namespace {
 
 const int kModeCommand = 34;
 const uint32_t kUnity = 0x1000000;
-const wchar_t kBoxTitle[] = L"提示";
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -78,8 +77,9 @@ protected:
             HMENU hMenu = reinterpret_cast<HMENU>(::SendMessageW(hMenuWnd, 0x01E1 /* MN_GETHMENU */, 0, 0));
             for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
                 items.push_back({::GetMenuItemID(hMenu, i), (::GetMenuState(hMenu, i, MF_BYPOSITION) & MF_CHECKED) != 0});
-            if (pszShot)
+            if (pszShot) {
                 EXPECT_TRUE(uitest::SaveScreenshot(hMenuWnd, pszShot));
+            }
             ::EndMenu();
         });
         script.Start(20000);
@@ -87,26 +87,6 @@ protected:
         script.Stop();
         EXPECT_TRUE(script.Finished()) << script.Failure();
         return items;
-    }
-    // Runs the command while a script answers the boxes in turn; their texts.
-    std::vector<std::wstring> RunAnswering(UINT nCommand, std::vector<int> answers)
-    {
-        std::vector<std::wstring> texts;
-        HWND hAnswered = NULL;
-        uitest::ModalScript script;
-        for (int answer : answers)
-            script.When("a box is up", [&] { return uitest::FindTopLevel(NULL, kBoxTitle, hAnswered) != NULL; },
-                        [&texts, &hAnswered, answer] {
-                            HWND hBox = uitest::FindTopLevel(NULL, kBoxTitle, hAnswered);
-                            texts.push_back(BoxText(hBox));
-                            hAnswered = hBox;
-                            uitest::PostButtonClick(hBox, answer);
-                        });
-        script.Start(20000);
-        Dlg()->SendMessage(WM_COMMAND, nCommand);
-        script.Stop();
-        EXPECT_TRUE(script.Finished()) << script.Failure();
-        return texts;
     }
 };
 
