@@ -64,6 +64,8 @@ std::wstring ControlTexts(HWND hWnd)
     return texts;
 }
 
+std::string Narrow(const std::wstring& text) { return static_cast<const char*>(CW2A(text.c_str(), CP_UTF8)); }
+
 bool Shows(HWND hWnd, const wchar_t* pszText) { return ControlTexts(hWnd).find(pszText) != std::wstring::npos; }
 
 bool ButtonShown(HWND hDlg, int nID)
@@ -74,8 +76,26 @@ bool ButtonShown(HWND hDlg, int nID)
 
 HWND FirmwareDialog() { return uitest::FindTopLevel(NULL, kDialogTitle); }
 
-// Card arrival and removal notices posted to the panel over and over, as a card that restarts
-// makes the driver send them.
+// The dialog offers the upgrade, or shows a failure with its retry button.
+bool OfferedOrFailed(HWND hDlg)
+{
+    return ButtonShown(hDlg, CFirmwareUpgradeDlg::IDC_FW_UPGRADE) || ButtonShown(hDlg, CFirmwareUpgradeDlg::IDC_FW_RETRY);
+}
+
+// A dialog that shows a failure fails the test with its texts and is left.
+bool LeftOnFailure(HWND hDlg)
+{
+    if (!ButtonShown(hDlg, CFirmwareUpgradeDlg::IDC_FW_RETRY))
+        return false;
+    ADD_FAILURE() << "the dialog failed: " << Narrow(ControlTexts(hDlg));
+    ::PostMessageW(hDlg, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0);
+    return true;
+}
+
+// Card arrival and removal notices sent to the panel over and over, as a card that restarts makes
+// the driver send them. Each is sent when the panel has handled the one before, so they never
+// pile up behind the firmware dialog's messages; the bound lets Stop end the flood from the
+// panel's own thread.
 class CPnpFlood
 {
 public:
@@ -85,9 +105,9 @@ public:
     {
         m_thread = std::thread([this] {
             for (WPARAM kind = 2; !m_bStop; kind = 3 - kind) {
-                ::PostMessageW(m_hPanel, CDriverAPIWrap::WM_DRIVER_PNP, kind, 0);
-                ++m_nPosted;
-                ::Sleep(100);  // the notices' pace, not a wait for a result
+                DWORD_PTR result = 0;
+                if (::SendMessageTimeoutW(m_hPanel, CDriverAPIWrap::WM_DRIVER_PNP, kind, 0, SMTO_NORMAL, 1000, &result))
+                    ++m_nHandled;
             }
         });
     }
@@ -97,12 +117,12 @@ public:
         if (m_thread.joinable())
             m_thread.join();
     }
-    int Posted() const { return m_nPosted; }
+    int Handled() const { return m_nHandled; }
 
 private:
     HWND m_hPanel;
     std::atomic<bool> m_bStop{false};
-    std::atomic<int> m_nPosted{0};
+    std::atomic<int> m_nHandled{0};
     std::thread m_thread;
 };
 
@@ -163,8 +183,10 @@ protected:
     // by onOffer, then the upgrade is asked for and confirmed.
     static void OfferAndConfirm(uitest::ModalScript& script, std::function<void(HWND)> onOffer)
     {
-        script.When("offered", [] { return ButtonShown(FirmwareDialog(), CFirmwareUpgradeDlg::IDC_FW_UPGRADE); },
+        script.When("offered", [] { return OfferedOrFailed(FirmwareDialog()); },
                     [onOffer] {
+                        if (LeftOnFailure(FirmwareDialog()))
+                            return;
                         onOffer(FirmwareDialog());
                         ::PostMessageW(FirmwareDialog(), WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_UPGRADE, 0);
                     })
@@ -209,8 +231,10 @@ TEST_F(FirmwareCommandTest, RefusedWithoutACardWhileARackRunsAndWhileTheLastMana
     // Left at the offer: the manager is kept until the timer's next tick.
     auto leave = [](HWND hDlg) { ::PostMessageW(hDlg, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0); };
     uitest::ModalScript first;
-    first.When("offered", [] { return ButtonShown(FirmwareDialog(), CFirmwareUpgradeDlg::IDC_FW_UPGRADE); },
-               [&] { leave(FirmwareDialog()); });
+    first.When("offered", [] { return OfferedOrFailed(FirmwareDialog()); }, [&] {
+        if (!LeftOnFailure(FirmwareDialog()))
+            leave(FirmwareDialog());
+    });
     RunCommand(first);
     ASSERT_EQ(1, Kept().GetSize());
     EXPECT_EQ(std::vector<std::wstring>{L"您的操作过于频繁，请稍后重试！"}, RunAnswering(ID_UPGRADE_FIRMWARE, {IDOK}));
@@ -218,8 +242,10 @@ TEST_F(FirmwareCommandTest, RefusedWithoutACardWhileARackRunsAndWhileTheLastMana
 
     ASSERT_TRUE(uitest::WaitFor([&] { return Kept().IsEmpty(); }, 30000)) << "freed by the timer";
     uitest::ModalScript again;
-    again.When("offered again", [] { return ButtonShown(FirmwareDialog(), CFirmwareUpgradeDlg::IDC_FW_UPGRADE); },
-               [&] { leave(FirmwareDialog()); });
+    again.When("offered again", [] { return OfferedOrFailed(FirmwareDialog()); }, [&] {
+        if (!LeftOnFailure(FirmwareDialog()))
+            leave(FirmwareDialog());
+    });
     RunCommand(again);
     EXPECT_EQ(0x15, SettledFirmware());
     EXPECT_EQ(0, m_Sim.GetStatus(m_nCard).nFactoryResets) << "an upgrade left at its offer touches nothing";
@@ -244,14 +270,14 @@ TEST_F(FirmwareCommandTest, TakesTheCardFrom15To21HoldingTheRackMutexJustWhileTh
                   bHeldInWrite = RackMutexHeld();
                   flood.Start();
               })
-        .When("written", [] { return Shows(FirmwareDialog(), kDone); }, [&] {
+        .When("write ended", [] { return ButtonShown(FirmwareDialog(), CFirmwareUpgradeDlg::IDC_FW_EXIT); }, [&] {
             flood.Stop();
-            EXPECT_TRUE(ButtonShown(FirmwareDialog(), CFirmwareUpgradeDlg::IDC_FW_EXIT));
+            EXPECT_TRUE(Shows(FirmwareDialog(), kDone)) << Narrow(ControlTexts(FirmwareDialog()));
             EXPECT_TRUE(uitest::SaveScreenshot(FirmwareDialog(), L"Strovane-fw-command-done"));
             ::PostMessageW(FirmwareDialog(), WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0);
         });
     RunCommand(script);
-    EXPECT_GT(flood.Posted(), 0);
+    EXPECT_GT(flood.Handled(), 10);
     EXPECT_TRUE(bHeldAtOffer);
     EXPECT_TRUE(bHeldInWrite);
     EXPECT_FALSE(RackMutexHeld()) << "let go when the dialog closed";
@@ -336,18 +362,20 @@ TEST_F(FirmwareCommandTest, APanelKilledDuringTheBulkWriteLeavesTheCardUpdatable
         ASSERT_TRUE(panel.WaitIdle());
         ::PostMessageW(hPanel, WM_COMMAND, ID_UPGRADE_FIRMWARE, 0);
         HWND hDlg = NULL;
-        ASSERT_TRUE(WaitFor([&] { return ButtonShown(hDlg = panel.Window(NULL, kDialogTitle), CFirmwareUpgradeDlg::IDC_FW_UPGRADE); },
-                            kStepBoundMs));
+        ASSERT_TRUE(WaitFor([&] { return OfferedOrFailed(hDlg = panel.Window(NULL, kDialogTitle)); }, kStepBoundMs));
+        ASSERT_FALSE(LeftOnFailure(hDlg));
         ::PostMessageW(hDlg, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_UPGRADE, 0);
         HWND hConfirm = panel.WaitWindow(NULL, kConfirmTitle);
         ASSERT_NE(nullptr, hConfirm);
+        const int nBlocksBefore = sim.CountRequests(card, kBlockCommand);
         uitest::PostButtonClick(hConfirm, IDOK);
+        ASSERT_TRUE(WaitFor([&] { return sim.CountRequests(card, kBlockCommand) > nBlocksBefore + nBlocksBeforeKill; }, kStepBoundMs));
         if (nBlocksBeforeKill > 0) {
-            ASSERT_TRUE(WaitFor([&] { return sim.CountRequests(card, kBlockCommand) > nBlocksBeforeKill; }, kStepBoundMs));
             ASSERT_TRUE(panel.Kill());
             return;
         }
-        ASSERT_TRUE(WaitFor([&] { return Shows(hDlg, kDone); }, kStepBoundMs));
+        ASSERT_TRUE(WaitFor([&] { return ButtonShown(hDlg, CFirmwareUpgradeDlg::IDC_FW_EXIT); }, kStepBoundMs));
+        EXPECT_TRUE(Shows(hDlg, kDone)) << Narrow(ControlTexts(hDlg));
         EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Strovane-fw-rerun"));
         ::PostMessageW(hDlg, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0);
         ::PostMessageW(hPanel, WM_COMMAND, ID_TRAY_EXIT, 0);
@@ -359,7 +387,6 @@ TEST_F(FirmwareCommandTest, APanelKilledDuringTheBulkWriteLeavesTheCardUpdatable
         upgradeIn(panel, 50, m_Sim, m_nCard);
     }
     EXPECT_EQ(0x15, SettledFirmware()) << "the old firmware, answering";
-    EXPECT_EQ(1, m_Sim.GetStatus(m_nCard).nCutWrites);
     EXPECT_FALSE(RackMutexHeld()) << "the killed panel's hold ended with it";
 
     m_Sim.ClearFaults(m_nCard);
@@ -369,5 +396,7 @@ TEST_F(FirmwareCommandTest, APanelKilledDuringTheBulkWriteLeavesTheCardUpdatable
         upgradeIn(panel, 0, m_Sim, m_nCard);
     }
     EXPECT_EQ(0x21, SettledFirmware());
-    EXPECT_EQ(1, m_Sim.GetStatus(m_nCard).nRestarts);
+    const SimCardStatus status = m_Sim.GetStatus(m_nCard);
+    EXPECT_EQ(1, status.nRestarts);
+    EXPECT_EQ(1, status.nCutWrites) << "the killed panel's write, cut short";
 }
