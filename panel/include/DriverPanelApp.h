@@ -38,10 +38,11 @@ public:
     // Lets the single-instance mutex go, so another panel may start.
     void ReleaseInstanceMutex();
 
-    // Firmware upgrade managers whose dialog has closed: asks every one to stop its fetch or
-    // download; frees the first idle one (in array order); lets go of the rack programs' mutex
-    // that a manager holds; frees one, letting go of that mutex first. UI thread (the owner of
-    // that mutex).
+    // The firmware upgrade managers kept after their dialogs, on the UI thread (the owner of the
+    // rack programs' mutex that a manager may still hold): CancelUpgrades asks each to stop its
+    // fetch or download; FreeOneIdleUpgrade frees the first idle one in array order;
+    // ReleaseRackMutex lets go of a manager's hold on the rack mutex; FreeUpgradeManager does that
+    // and deletes the manager.
     void CancelUpgrades();
     void FreeOneIdleUpgrade();
     static void ReleaseRackMutex(CFirmwareUpgradeManager* pManager);
