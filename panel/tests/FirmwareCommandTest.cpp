@@ -254,6 +254,9 @@ TEST_F(FirmwareCommandTest, RefusedWithoutACardWhileARackRunsAndWhileTheLastMana
 TEST_F(FirmwareCommandTest, TakesTheCardFrom15To21HoldingTheRackMutexJustWhileTheDialogIsOpen)
 {
     ASSERT_GE(AddCard(), 0);
+    // The panel's probes that the notices start keep the card open for a while after each image,
+    // so its restarts take longer: the waits for them run at half length here.
+    CUpgradeClock::SetDivisor(2);
     Start();
     EXPECT_FALSE(RackMutexHeld());
     bool bHeldAtOffer = false, bHeldInWrite = false;
