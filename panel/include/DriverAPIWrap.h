@@ -68,3 +68,6 @@ private:
 
 // The window of a running rack program (both its mutex and its main window exist), or null.
 HWND FindRunningRack();
+// The rack programs' single-instance mutex, created owned by the calling thread so that no rack
+// program starts until it is released; null when it could not be made.
+HANDLE TakeRackMutex();

@@ -5,8 +5,10 @@
 // command over HID.
 //
 // Ownership: the application owns everything it creates here and frees it in ExitInstance in a
-// fixed order; the main dialog's driver wrapper is borrowed. Threads: the UI thread; firmware
-// upgrade workers share the HID list under its own lock.
+// fixed order; the main dialog's driver wrapper is borrowed. A firmware upgrade worker still
+// running when the wait at exit ends keeps its manager, the HID list and the firmware card
+// unfreed (the process is ending). Threads: the UI thread; firmware upgrade workers share the HID
+// list under its own lock.
 #include "QxMfc.h"
 
 #include "HidDeviceList.h"
@@ -15,6 +17,7 @@ class CDriverPanelDlg;
 class CMixerCfgStore;
 class CDriverAPIWrap;
 class CFirmwareUpgradeManager;
+class CHidFirmwareDevice;
 
 class CDriverPanelApp : public CWinApp
 {
@@ -35,6 +38,16 @@ public:
     // Lets the single-instance mutex go, so another panel may start.
     void ReleaseInstanceMutex();
 
+    // The firmware upgrade managers kept after their dialogs, on the UI thread (the owner of the
+    // rack programs' mutex that a manager may still hold): CancelUpgrades asks each to stop its
+    // fetch or download; FreeOneIdleUpgrade frees the first idle one in array order;
+    // ReleaseRackMutex lets go of a manager's hold on the rack mutex; FreeUpgradeManager does that
+    // and deletes the manager.
+    void CancelUpgrades();
+    void FreeOneIdleUpgrade();
+    static void ReleaseRackMutex(CFirmwareUpgradeManager* pManager);
+    static void FreeUpgradeManager(CFirmwareUpgradeManager* pManager);
+
     // Works out the program folder and where "Config.ini" is read and written (done once, before
     // InitInstance).
     void FindConfigPaths();
@@ -53,6 +66,7 @@ public:
 
     HANDLE m_hInstanceMutex;
     SHidDeviceList* m_pHidList;
+    CHidFirmwareDevice* m_pFirmwareDevice;  // the card as firmware upgrades see it, over m_pHidList
     CDriverPanelDlg* m_pMainDlg;
     CMixerCfgStore* m_pMixerCfgStore;
     CDriverAPIWrap* m_pDriverApi;  // borrowed from the main dialog
@@ -78,7 +92,9 @@ private:
     void CreateSharedFonts();
     bool CreateMixerStore();
     void CopyDefaultsToUser();
-    void WaitForUpgrades();
+    // Waits for the kept managers' workers, bounded, and frees the idle ones; false when a worker
+    // still runs.
+    bool WaitForUpgrades();
 
     ULONG_PTR m_nGdiplusToken;
 };

@@ -25,6 +25,8 @@
 #include "PanelIds.h"
 #include "SkinButton.h"
 
+class CFirmwareUpgradeManager;
+
 class CDriverPanelDlg : public CDialog
 {
 public:
@@ -73,7 +75,9 @@ public:
     void ToggleAutoStart();
     static CString ModulePath();
 
-    // The maintenance commands. CheckUpdate answers whether it started the updater.
+    // The maintenance commands. CheckUpdate answers whether it started the updater. The firmware
+    // upgrade holds the rack programs' mutex while its dialog is open, and afterwards keeps its
+    // manager in the application until timer 2130 finds it idle.
     static CString GetTempDir();
     bool CheckUpdate();
     void FactoryReset();
@@ -107,6 +111,7 @@ protected:
     afx_msg LRESULT OnDriverPnp(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnDriverNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRackModeChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
@@ -137,6 +142,9 @@ private:
     // Says "未连接设备！" or the rack's refusal and answers false when a maintenance command
     // may not run now.
     bool MayMaintainCard(LPCTSTR pszRackRefusal);
+    // The firmware upgrade dialog over the panel's card, modal; true when it ended during a write
+    // (the program is quitting).
+    bool RunFirmwareDialog(CFirmwareUpgradeManager* pManager);
     void RemoveTrayIcon();
     void ReleaseBackground();
 

@@ -175,3 +175,5 @@ HWND FindRunningRack()
     CloseHandle(mutex);
     return FindWindowW(kRackWindowClass, nullptr);
 }
+
+HANDLE TakeRackMutex() { return CreateMutexW(nullptr, TRUE, kRackMutex); }

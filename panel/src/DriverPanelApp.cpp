@@ -6,6 +6,7 @@
 
 #include "DriverPanelDlg.h"
 #include "FirmwareUpgradeManager.h"
+#include "HidFirmwareDevice.h"
 #include "MixerCfgStore.h"
 
 namespace {
@@ -13,7 +14,11 @@ namespace {
 const wchar_t kConfigName[] = L"\\Config.ini";
 // The hot-key sections travel with the mixer's from the program folder's defaults.
 const wchar_t* const kHotKeySections[] = {L"Shortcut", L"GlobalHotKey"};
-const DWORD kUpgradeWaitMs[] = {3000, 2000};
+// Longer than the longest worker: a write of ten steps, each with its write attempts, the card's
+// restart, the reconnects and the version read, all bounded by the card's time-outs; a fetch or
+// download stops at its next read once cancelled, within the download's time-outs.
+const DWORD kUpgradeWaitBoundMs = 180000;
+const DWORD kUpgradePollMs = 50;
 
 bool FolderExists(const CString& path)
 {
@@ -33,6 +38,22 @@ CString ProgramFolder()
     ::GetModuleFileNameW(NULL, path, MAX_PATH);
     CString folder(path);
     return folder.Left(folder.ReverseFind(L'\\'));
+}
+
+// Waits until the manager's worker has ended, answering what other threads send to this thread's
+// windows meanwhile (the card's restart notices are sent, not posted); false when it still runs
+// after boundMs.
+bool WaitUntilIdle(const CFirmwareUpgradeManager& manager, DWORD boundMs)
+{
+    const ULONGLONG ullEnd = ::GetTickCount64() + boundMs;
+    while (manager.IsBusy()) {
+        if (::GetTickCount64() >= ullEnd)
+            return false;
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, kUpgradePollMs, QS_SENDMESSAGE);
+        MSG msg;
+        ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    return true;
 }
 
 CString LocalAppData()
@@ -57,7 +78,7 @@ void CopySection(LPCTSTR pszSection, const CString& from, const CString& to)
 CDriverPanelApp* PanelApp() { return static_cast<CDriverPanelApp*>(AfxGetApp()); }
 
 CDriverPanelApp::CDriverPanelApp()
-    : m_hInstanceMutex(NULL), m_pHidList(NULL), m_pMainDlg(NULL), m_pMixerCfgStore(NULL), m_pDriverApi(NULL),
+    : m_hInstanceMutex(NULL), m_pHidList(NULL), m_pFirmwareDevice(NULL), m_pMainDlg(NULL), m_pMixerCfgStore(NULL), m_pDriverApi(NULL),
       m_bWinXP(FALSE), m_bYaHeiInstalled(FALSE), m_nGdiplusToken(0)
 {
     FindConfigPaths();
@@ -113,6 +134,7 @@ BOOL CDriverPanelApp::InitInstance()
     m_pHidList = new (std::nothrow) SHidDeviceList;
     if (!m_pHidList)
         return FALSE;
+    m_pFirmwareDevice = new (std::nothrow) CHidFirmwareDevice(*m_pHidList);
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&m_nGdiplusToken, &input, NULL);
     RegisterPanelClass();
@@ -240,32 +262,70 @@ void CDriverPanelApp::ReleaseInstanceMutex()
     m_hInstanceMutex = NULL;
 }
 
-void CDriverPanelApp::WaitForUpgrades()
+void CDriverPanelApp::CancelUpgrades()
+{
+    for (INT_PTR i = 0; i < m_arrUpgradeManagers.GetSize(); ++i)
+        ::InterlockedExchange(&m_arrUpgradeManagers[i]->m_bCancel, 1);
+}
+
+void CDriverPanelApp::FreeOneIdleUpgrade()
 {
     for (INT_PTR i = 0; i < m_arrUpgradeManagers.GetSize(); ++i) {
         CFirmwareUpgradeManager* pManager = m_arrUpgradeManagers[i];
-        if (!pManager)
+        if (pManager->IsBusy())
             continue;
-        for (DWORD wait : kUpgradeWaitMs)
-            if (pManager->IsBusy())
-                ::Sleep(wait);
-        // A worker still writing after the wait keeps its manager: freeing it under the worker
-        // would crash the process that is about to end anyway.
-        if (!pManager->IsBusy())
-            delete pManager;
-        m_arrUpgradeManagers[i] = NULL;
+        m_arrUpgradeManagers.RemoveAt(i);
+        FreeUpgradeManager(pManager);
+        return;
     }
+}
+
+void CDriverPanelApp::ReleaseRackMutex(CFirmwareUpgradeManager* pManager)
+{
+    if (!pManager->m_hMutex)
+        return;
+    ::ReleaseMutex(pManager->m_hMutex);
+    ::CloseHandle(pManager->m_hMutex);
+    pManager->m_hMutex = NULL;
+}
+
+void CDriverPanelApp::FreeUpgradeManager(CFirmwareUpgradeManager* pManager)
+{
+    ReleaseRackMutex(pManager);
+    delete pManager;
+}
+
+bool CDriverPanelApp::WaitForUpgrades()
+{
+    bool bAllEnded = true;
+    for (INT_PTR i = 0; i < m_arrUpgradeManagers.GetSize(); ++i) {
+        CFirmwareUpgradeManager* pManager = m_arrUpgradeManagers[i];
+        ::InterlockedExchange(&pManager->m_bCancel, 1);
+        // A worker still running after the wait keeps its manager: freeing it under the worker
+        // would crash the process that is about to end anyway.
+        if (WaitUntilIdle(*pManager, kUpgradeWaitBoundMs))
+            FreeUpgradeManager(pManager);
+        else
+            bAllEnded = false;
+    }
+    m_arrUpgradeManagers.RemoveAll();
+    return bAllEnded;
 }
 
 int CDriverPanelApp::ExitInstance()
 {
     m_fontLarge.DeleteObject();
     m_fontSmall.DeleteObject();
-    WaitForUpgrades();
+    const bool bUpgradesEnded = WaitForUpgrades();
     delete m_pMixerCfgStore;
     m_pMixerCfgStore = NULL;
     RegisterHidNotification(NULL);
-    delete m_pHidList;
+    // The card and its list stay with a worker that still uses them.
+    if (bUpgradesEnded) {
+        delete m_pFirmwareDevice;
+        delete m_pHidList;
+    }
+    m_pFirmwareDevice = NULL;
     m_pHidList = NULL;
     if (m_pMainDlg && m_pMainDlg->GetSafeHwnd())
         m_pMainDlg->DestroyWindow();

@@ -4,12 +4,15 @@
 
 #include "AutoStart.h"
 #include "DriverPanelApp.h"
+#include "FirmwareUpgradeDlg.h"
+#include "HidFirmwareDevice.h"
 #include "HotKeyDlg.h"
 #include "KitShared.h"
 #include "MixerCfgStore.h"
 #include "PanelMenu.h"
 #include "SkinAboutDlg.h"
 #include "UIMsgBoxDlg.h"
+#include "UpgradeClock.h"
 
 namespace {
 
@@ -49,6 +52,8 @@ const SPageButton kPageButtons[] = {
 };
 
 const wchar_t kRackModeKey[] = L"Software\\Mirvok QX47";
+const DWORD kAfterUpgradeMs = 300;
+const UINT kReapUpgradeMs = 1000;
 
 }  // namespace
 
@@ -65,6 +70,7 @@ BEGIN_MESSAGE_MAP(CDriverPanelDlg, CDialog)
     ON_MESSAGE(WM_DRIVER_NOTIFY, OnDriverNotify)
     ON_MESSAGE(WM_RACK_MODE, OnRackModeChanged)
     ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayNotify)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CDriverPanelDlg::CDriverPanelDlg()
@@ -862,8 +868,52 @@ void CDriverPanelDlg::FactoryReset()
 
 void CDriverPanelDlg::UpgradeFirmware()
 {
-    // The firmware upgrade itself (the manager and its box) comes with the firmware update.
-    MayMaintainCard(L"升级固件之前请先关闭Veltaphon和QX47精简版！");
+    if (!MayMaintainCard(L"升级固件之前请先关闭Veltaphon和QX47精简版！"))
+        return;
+    CDriverPanelApp* pApp = PanelApp();
+    if (!pApp || !pApp->m_pFirmwareDevice)
+        return;
+    const CString strUrlFile = pApp->m_strAppDir + L"\\upgrade.dat";
+    if (!pApp->m_arrUpgradeManagers.IsEmpty()) {
+        ShowSkinMsgBox(L"您的操作过于频繁，请稍后重试！", kCaption, m_hWnd, MB_OK);
+        return;
+    }
+    CFirmwareUpgradeManager* pManager = new (std::nothrow) CFirmwareUpgradeManager;
+    if (!pManager)
+        return;
+    pManager->InitTask(pApp->m_pFirmwareDevice, strUrlFile);
+    if (!pManager->m_hMutex)
+        pManager->m_hMutex = TakeRackMutex();
+    const bool bWriting = RunFirmwareDialog(pManager);
+    // The dialog refuses to close during a write, so a write still running means the program is
+    // quitting: the rack stays out until the write has ended and the manager is freed.
+    if (!bWriting)
+        CDriverPanelApp::ReleaseRackMutex(pManager);
+    CUpgradeClock::Sleep(kAfterUpgradeMs);
+    pApp->m_arrUpgradeManagers.Add(pManager);
+    SetTimer(TIMER_REAP_UPGRADE, kReapUpgradeMs, NULL);
+}
+
+bool CDriverPanelDlg::RunFirmwareDialog(CFirmwareUpgradeManager* pManager)
+{
+    CFirmwareUpgradeDlg dlg(pManager, m_hSkinRes, &PanelApp()->m_fontLarge, this);
+    dlg.DoModal();
+    // A dialog ended by the program's quit did not let go of the manager.
+    pManager->m_hWnd = NULL;
+    return dlg.m_nState == CFirmwareUpgradeDlg::STATE_WRITING && !dlg.m_bWriteDone;
+}
+
+void CDriverPanelDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != TIMER_REAP_UPGRADE) {
+        CDialog::OnTimer(nIDEvent);
+        return;
+    }
+    CDriverPanelApp* pApp = PanelApp();
+    if (pApp)
+        pApp->FreeOneIdleUpgrade();
+    if (!pApp || pApp->m_arrUpgradeManagers.IsEmpty())
+        KillTimer(TIMER_REAP_UPGRADE);
 }
 
 void CDriverPanelDlg::ExitPanel()
@@ -871,6 +921,9 @@ void CDriverPanelDlg::ExitPanel()
     StopNotifyThread();
     RemoveTrayIcon();
     KillTimer(TIMER_REAP_UPGRADE);
+    // Fetches and downloads still running stop at their next read; the exit waits for them.
+    if (CDriverPanelApp* pApp = PanelApp())
+        pApp->CancelUpgrades();
     m_DriverApi.Release();
     ReleaseBackground();
     m_fontMenu.DeleteObject();

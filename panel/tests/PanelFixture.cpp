@@ -34,11 +34,16 @@ std::wstring PanelFixture::TextOf(HWND hWnd)
     return text;
 }
 
-CDriverPanelDlg* PanelFixture::StartPanel()
+void PanelFixture::UseSimDriver()
 {
     if (m_strDriverCopy.empty())
         CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CDriverAPIWrap::kSetupKey, L"DriverVersion", L"sim");
     CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CDriverAPIWrap::kSetupKey, L"InstallPath", ProgramFolder().c_str());
+}
+
+CDriverPanelDlg* PanelFixture::StartPanel()
+{
+    UseSimDriver();
     if (!theApp.InitInstance())
         return NULL;
     return Dlg();
@@ -113,4 +118,25 @@ HWND PanelFixture::ThreadWindowWith(int nControlID)
     SControlSearch search = {nControlID, NULL};
     ::EnumThreadWindows(::GetCurrentThreadId(), FindControlIn, reinterpret_cast<LPARAM>(&search));
     return search.hFound;
+}
+
+std::vector<std::wstring> PanelFixture::RunAnswering(UINT nCommand, std::vector<int> answers)
+{
+    static const wchar_t kBoxTitle[] = L"提示";
+    std::vector<std::wstring> texts;
+    HWND hAnswered = NULL;
+    uitest::ModalScript script;
+    for (int answer : answers)
+        script.When("a box is up", [&] { return uitest::FindTopLevel(NULL, kBoxTitle, hAnswered) != NULL; },
+                    [&texts, &hAnswered, answer] {
+                        HWND hBox = uitest::FindTopLevel(NULL, kBoxTitle, hAnswered);
+                        texts.push_back(BoxText(hBox));
+                        hAnswered = hBox;
+                        uitest::PostButtonClick(hBox, answer);
+                    });
+    script.Start(20000);
+    Dlg()->SendMessage(WM_COMMAND, nCommand);
+    script.Stop();
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    return texts;
 }

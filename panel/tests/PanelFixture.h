@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CardSim.h"
 #include "DriverPanelApp.h"
@@ -22,6 +23,9 @@ protected:
     static void TearDownTestSuite();
     void TearDown() override;
 
+    // Points the driver's set-up values at the simulated driver library of the program folder
+    // (unless InstallDriverAs named another).
+    void UseSimDriver();
     // Runs the application's start-up; the main dialog, or null when it refused to start.
     CDriverPanelDlg* StartPanel();
     void StopPanel();
@@ -42,6 +46,9 @@ protected:
     static std::wstring BoxText(HWND hBox);
     // The text of a window (a control of a page, a box's hidden static).
     static std::wstring TextOf(HWND hWnd);
+    // Runs the main dialog's command while a script answers the skinned boxes ("提示") in turn;
+    // their texts.
+    std::vector<std::wstring> RunAnswering(UINT nCommand, std::vector<int> answers);
 
     static constexpr const wchar_t* kRackModeKey = L"Software\\Mirvok QX47";
 

@@ -15,7 +15,6 @@ namespace {
 
 const int kModeCommand = 34;
 const uint32_t kUnity = 0x1000000;
-const wchar_t kBoxTitle[] = L"提示";
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -88,26 +87,6 @@ protected:
         script.Stop();
         EXPECT_TRUE(script.Finished()) << script.Failure();
         return items;
-    }
-    // Runs the command while a script answers the boxes in turn; their texts.
-    std::vector<std::wstring> RunAnswering(UINT nCommand, std::vector<int> answers)
-    {
-        std::vector<std::wstring> texts;
-        HWND hAnswered = NULL;
-        uitest::ModalScript script;
-        for (int answer : answers)
-            script.When("a box is up", [&] { return uitest::FindTopLevel(NULL, kBoxTitle, hAnswered) != NULL; },
-                        [&texts, &hAnswered, answer] {
-                            HWND hBox = uitest::FindTopLevel(NULL, kBoxTitle, hAnswered);
-                            texts.push_back(BoxText(hBox));
-                            hAnswered = hBox;
-                            uitest::PostButtonClick(hBox, answer);
-                        });
-        script.Start(20000);
-        Dlg()->SendMessage(WM_COMMAND, nCommand);
-        script.Stop();
-        EXPECT_TRUE(script.Finished()) << script.Failure();
-        return texts;
     }
 };
 

@@ -6,6 +6,8 @@
 
 #include "CheckTable.h"
 #include "Md5Digest.h"
+#include "SimFirmwareImage.h"
+#include "testhttp/TestHttpServer.h"
 
 namespace UpdateFixtures {
 
@@ -98,5 +100,24 @@ std::string IndexXml(const std::string& hardware, const std::string& newest, con
 }
 
 std::vector<BYTE> Bytes(const std::string& text) { return std::vector<BYTE>(text.begin(), text.end()); }
+
+bool Publish(const CTestHttpServer& server, const std::string& newest, const std::vector<Step>& steps, const Files& files,
+             const std::string& md5Override)
+{
+    Files entries{{"steps.xml", Bytes(StepsXml(newest, "E1.0", steps))}};
+    entries.insert(entries.end(), files.begin(), files.end());
+    const std::vector<BYTE> zip = MakeZip(entries);
+    if (!server.PutFile(L"package.zip", zip))
+        return false;
+    const std::string md5 = md5Override.empty() ? Md5Of(zip) : md5Override;
+    const std::string url = std::string(CW2A(server.FileUrl(L"package.zip")));
+    return server.PutText(L"index.xml", IndexXml("1.0", newest, {{"E1.0", url, md5}}));
+}
+
+bool PublishChain(const CTestHttpServer& server, uint8_t lastImage)
+{
+    return Publish(server, "2.1", {{"L2.0", "2.0", "fw20.bin"}, {"E2.0", "2.1", "fw21.bin"}},
+                   {{"fw20.bin", SimFirmwareImage::Make(0x20, 3000)}, {"fw21.bin", SimFirmwareImage::Make(lastImage, 5000)}});
+}
 
 }  // namespace UpdateFixtures

@@ -3,9 +3,12 @@
 // server index, and zip packages with "steps.xml" and firmware images of the simulated card.
 #include "QxMfc.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+class CTestHttpServer;
 
 namespace UpdateFixtures {
 
@@ -31,5 +34,14 @@ std::string IndexXml(const std::string& hardware, const std::string& newest,
                      const std::vector<std::vector<std::string>>& files);
 
 std::vector<BYTE> Bytes(const std::string& text);
+
+using Files = std::vector<std::pair<std::string, std::vector<BYTE>>>;
+// Publishes on the server the package (its "steps.xml" and files) as "package.zip" and an index
+// "index.xml" offering it for hardware 1.0 (E1.0) as the newest, with its digest or the one
+// given; false when the server did not take them.
+bool Publish(const CTestHttpServer& server, const std::string& newest, const std::vector<Step>& steps, const Files& files,
+             const std::string& md5Override = "");
+// The two-step chain 1.5 -> 2.0 -> 2.1, whose last image makes the card report lastImage.
+bool PublishChain(const CTestHttpServer& server, uint8_t lastImage);
 
 }  // namespace UpdateFixtures

@@ -1,0 +1,405 @@
+// The main menu's firmware upgrade on the simulated card and the local update server: its
+// refusals, the update through the dialog with the rack programs kept out just while it is open,
+// the timer that frees the kept managers, the exit during a write, and a panel program killed in
+// the middle of the card's bulk write.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "FirmwareUpgradeDlg.h"
+#include "FirmwareUpgradeManager.h"
+#include "PanelFixture.h"
+#include "PanelProcess.h"
+#include "SimFirmwareImage.h"
+#include "StandInRack.h"
+#include "UpdateFixtures.h"
+#include "UpgradeClock.h"
+#include "testhttp/TestHttpServer.h"
+#include "uitest/UiTest.h"
+
+namespace {
+
+const wchar_t kRackMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
+const wchar_t kPanelClass[] = L"D52D1506C11402CE1DRIVERPANEL";
+const wchar_t kDialogTitle[] = L"固件升级";
+const wchar_t kConfirmTitle[] = L"注意事项";
+const wchar_t kDone[] = L"升级完成，当前固件版本为2.1";
+const int kBlockCommand = 40;  // one 32-byte block of a bulk write
+const DWORD kStepBoundMs = 120000;
+
+// Whether someone else owns the rack programs' mutex, asked from a thread of its own as a
+// starting rack program would ask.
+bool RackMutexHeld()
+{
+    bool bHeld = false;
+    std::thread([&] {
+        HANDLE hMutex = ::CreateMutexW(NULL, FALSE, kRackMutex);
+        if (!hMutex)
+            return;
+        const DWORD wait = ::WaitForSingleObject(hMutex, 0);
+        bHeld = wait == WAIT_TIMEOUT;
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+            ::ReleaseMutex(hMutex);
+        ::CloseHandle(hMutex);
+    }).join();
+    return bHeld;
+}
+
+BOOL CALLBACK AppendText(HWND hWnd, LPARAM lParam)
+{
+    wchar_t text[512] = {};
+    ::GetWindowTextW(hWnd, text, 512);
+    *reinterpret_cast<std::wstring*>(lParam) += std::wstring(text) + L"\n";
+    return TRUE;
+}
+
+// The texts of all of a window's controls, one a line; empty without a window.
+std::wstring ControlTexts(HWND hWnd)
+{
+    std::wstring texts;
+    if (hWnd)
+        ::EnumChildWindows(hWnd, AppendText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
+std::string Narrow(const std::wstring& text) { return static_cast<const char*>(CW2A(text.c_str(), CP_UTF8)); }
+
+bool Shows(HWND hWnd, const wchar_t* pszText) { return ControlTexts(hWnd).find(pszText) != std::wstring::npos; }
+
+bool ButtonShown(HWND hDlg, int nID)
+{
+    HWND hButton = hDlg ? ::GetDlgItem(hDlg, nID) : NULL;
+    return hButton && ::IsWindowVisible(hButton);
+}
+
+HWND FirmwareDialog() { return uitest::FindTopLevel(NULL, kDialogTitle); }
+
+// The dialog offers the upgrade, or shows a failure with its retry button.
+bool OfferedOrFailed(HWND hDlg)
+{
+    return ButtonShown(hDlg, CFirmwareUpgradeDlg::IDC_FW_UPGRADE) || ButtonShown(hDlg, CFirmwareUpgradeDlg::IDC_FW_RETRY);
+}
+
+// A dialog that shows a failure fails the test with its texts and is left.
+bool LeftOnFailure(HWND hDlg)
+{
+    if (!ButtonShown(hDlg, CFirmwareUpgradeDlg::IDC_FW_RETRY))
+        return false;
+    ADD_FAILURE() << "the dialog failed: " << Narrow(ControlTexts(hDlg));
+    ::PostMessageW(hDlg, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0);
+    return true;
+}
+
+// Card arrival and removal notices sent to the panel over and over, as a card that restarts makes
+// the driver send them. Each is sent when the panel has handled the one before, so they never
+// pile up behind the firmware dialog's messages; the bound lets Stop end the flood from the
+// panel's own thread.
+class CPnpFlood
+{
+public:
+    explicit CPnpFlood(HWND hPanel) : m_hPanel(hPanel) {}
+    ~CPnpFlood() { Stop(); }
+    void Start()
+    {
+        m_thread = std::thread([this] {
+            for (WPARAM kind = 2; !m_bStop; kind = 3 - kind) {
+                DWORD_PTR result = 0;
+                if (::SendMessageTimeoutW(m_hPanel, CDriverAPIWrap::WM_DRIVER_PNP, kind, 0, SMTO_NORMAL, 1000, &result))
+                    ++m_nHandled;
+            }
+        });
+    }
+    void Stop()
+    {
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Handled() const { return m_nHandled; }
+
+private:
+    HWND m_hPanel;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nHandled{0};
+    std::thread m_thread;
+};
+
+}  // namespace
+
+class FirmwareCommandTest : public PanelFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        PanelFixture::SetUpTestSuite();
+        s_server = new CTestHttpServer();
+        ASSERT_TRUE(s_server->Start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+        PanelFixture::TearDownTestSuite();
+    }
+    // "upgrade.dat" beside the program points at the server, which offers the chain
+    // 1.5 -> 2.0 -> 2.1; the in-process panel's waits run ten times faster.
+    void SetUp() override
+    {
+        m_strUrlFile = (ProgramFolder() + L"\\upgrade.dat").c_str();
+        ASSERT_TRUE(UpdateFixtures::WriteUpgradeDat(m_strUrlFile, {std::wstring(s_server->FileUrl(L"index.xml"))}));
+        ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21));
+        CUpgradeClock::SetDivisor(10);
+    }
+    void TearDown() override
+    {
+        PanelFixture::TearDown();
+        CUpgradeClock::SetDivisor(1);
+        ::DeleteFileW(m_strUrlFile);
+    }
+
+    int AddCard()
+    {
+        SimCardConfig cfg;
+        cfg.nFirmware = 0x15;
+        cfg.nHardware = 0x10;
+        cfg.nRestartMs = 100;
+        m_nCard = m_Sim.AddCard(cfg);
+        return m_nCard;
+    }
+    void Start()
+    {
+        theApp.FindConfigPaths();
+        ASSERT_NE(nullptr, StartPanel());
+    }
+    // A single step to 2.1 whose image takes a while to write.
+    static bool PublishLongWrite()
+    {
+        return UpdateFixtures::Publish(*s_server, "2.1", {{"L2.1", "2.1", "fw21.bin"}},
+                                       {{"fw21.bin", SimFirmwareImage::Make(0x21, 60000)}});
+    }
+    // The script's steps that take the dialog from its offer to the write: the offer is checked
+    // by onOffer, then the upgrade is asked for and confirmed.
+    static void OfferAndConfirm(uitest::ModalScript& script, std::function<void(HWND)> onOffer)
+    {
+        script.When("offered", [] { return OfferedOrFailed(FirmwareDialog()); },
+                    [onOffer] {
+                        if (LeftOnFailure(FirmwareDialog()))
+                            return;
+                        onOffer(FirmwareDialog());
+                        ::PostMessageW(FirmwareDialog(), WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_UPGRADE, 0);
+                    })
+            .When("confirmation", [] { return uitest::FindTopLevel(NULL, kConfirmTitle) != NULL; },
+                  [] { uitest::PostButtonClick(uitest::FindTopLevel(NULL, kConfirmTitle), IDOK); });
+    }
+    // Runs the firmware command while the script drives what it opens; the script must finish.
+    void RunCommand(uitest::ModalScript& script)
+    {
+        script.Start(kStepBoundMs);
+        Dlg()->SendMessage(WM_COMMAND, ID_UPGRADE_FIRMWARE);
+        script.Stop();
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+    }
+    // The card answers again, not restarting; what it runs.
+    int SettledFirmware()
+    {
+        EXPECT_TRUE(uitest::WaitFor([&] { return m_Sim.IsUpdatable(m_nCard); }, 30000));
+        return m_Sim.GetStatus(m_nCard).nFirmware;
+    }
+    CArray<CFirmwareUpgradeManager*, CFirmwareUpgradeManager*>& Kept() { return PanelApp()->m_arrUpgradeManagers; }
+
+    static inline CTestHttpServer* s_server = nullptr;
+    CString m_strUrlFile;
+    int m_nCard = -1;
+};
+
+TEST_F(FirmwareCommandTest, RefusedWithoutACardWhileARackRunsAndWhileTheLastManagerIsKept)
+{
+    Start();
+    EXPECT_EQ(std::vector<std::wstring>{L"未连接设备！"}, RunAnswering(ID_UPGRADE_FIRMWARE, {IDOK}));
+    StopPanel();
+    ASSERT_GE(AddCard(), 0);
+    Start();
+    {
+        CStandInRack rack(0);
+        EXPECT_EQ(std::vector<std::wstring>{L"升级固件之前请先关闭Veltaphon和QX47精简版！"},
+                  RunAnswering(ID_UPGRADE_FIRMWARE, {IDOK}));
+    }
+    EXPECT_TRUE(Kept().IsEmpty()) << "no manager was made";
+
+    // Left at the offer: the manager is kept until the timer's next tick.
+    auto leave = [](HWND hDlg) { ::PostMessageW(hDlg, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0); };
+    uitest::ModalScript first;
+    first.When("offered", [] { return OfferedOrFailed(FirmwareDialog()); }, [&] {
+        if (!LeftOnFailure(FirmwareDialog()))
+            leave(FirmwareDialog());
+    });
+    RunCommand(first);
+    ASSERT_EQ(1, Kept().GetSize());
+    EXPECT_EQ(std::vector<std::wstring>{L"您的操作过于频繁，请稍后重试！"}, RunAnswering(ID_UPGRADE_FIRMWARE, {IDOK}));
+    EXPECT_EQ(nullptr, FirmwareDialog());
+
+    ASSERT_TRUE(uitest::WaitFor([&] { return Kept().IsEmpty(); }, 30000)) << "freed by the timer";
+    uitest::ModalScript again;
+    again.When("offered again", [] { return OfferedOrFailed(FirmwareDialog()); }, [&] {
+        if (!LeftOnFailure(FirmwareDialog()))
+            leave(FirmwareDialog());
+    });
+    RunCommand(again);
+    EXPECT_EQ(0x15, SettledFirmware());
+    EXPECT_EQ(0, m_Sim.GetStatus(m_nCard).nFactoryResets) << "an upgrade left at its offer touches nothing";
+}
+
+TEST_F(FirmwareCommandTest, TakesTheCardFrom15To21HoldingTheRackMutexJustWhileTheDialogIsOpen)
+{
+    ASSERT_GE(AddCard(), 0);
+    // The panel's probes that the notices start keep the card open for a while after each image,
+    // so its restarts take longer: the waits for them run at half length here.
+    CUpgradeClock::SetDivisor(2);
+    Start();
+    EXPECT_FALSE(RackMutexHeld());
+    bool bHeldAtOffer = false, bHeldInWrite = false;
+    CPnpFlood flood(Dlg()->GetSafeHwnd());
+    uitest::ModalScript script;
+    OfferAndConfirm(script, [&](HWND hDlg) {
+        bHeldAtOffer = RackMutexHeld();
+        EXPECT_TRUE(Shows(hDlg, L"当前固件版本：1.5"));
+        EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Strovane-fw-command-offer"));
+    });
+    script
+        .When("writing", [&] { return m_Sim.CountRequests(m_nCard, kBlockCommand) > 0; },
+              [&] {
+                  bHeldInWrite = RackMutexHeld();
+                  flood.Start();
+              })
+        .When("write ended", [] { return ButtonShown(FirmwareDialog(), CFirmwareUpgradeDlg::IDC_FW_EXIT); }, [&] {
+            flood.Stop();
+            EXPECT_TRUE(Shows(FirmwareDialog(), kDone)) << Narrow(ControlTexts(FirmwareDialog()));
+            EXPECT_TRUE(uitest::SaveScreenshot(FirmwareDialog(), L"Strovane-fw-command-done"));
+            ::PostMessageW(FirmwareDialog(), WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0);
+        });
+    RunCommand(script);
+    EXPECT_GT(flood.Handled(), 10);
+    EXPECT_TRUE(bHeldAtOffer);
+    EXPECT_TRUE(bHeldInWrite);
+    EXPECT_FALSE(RackMutexHeld()) << "let go when the dialog closed";
+    EXPECT_EQ(0x21, SettledFirmware());
+    const SimCardStatus status = m_Sim.GetStatus(m_nCard);
+    EXPECT_EQ(2, status.nRestarts) << "through 2.0";
+    EXPECT_EQ(0, status.nCutWrites);
+    EXPECT_EQ(1, Kept().GetSize()) << "kept after its dialog";
+    EXPECT_TRUE(uitest::WaitFor([&] { return Kept().IsEmpty(); }, 30000));
+}
+
+TEST_F(FirmwareCommandTest, Timer2130FreesOneIdleManagerPerTickAndKeepsABusyOneTillItsWorkerEnds)
+{
+    Start();
+    // A worker busy for seconds: the index comes 1 KiB every 40 ms.
+    CFirmwareUpgradeManager* pBusy = new CFirmwareUpgradeManager;
+    pBusy->InitTask(nullptr, L"");
+    lstrcpynW(pBusy->m_szUrls[0], s_server->Url(L"/slow/131072"), CFirmwareUpgradeManager::URL_CHARS);
+    pBusy->m_nUrlCount = 1;
+    pBusy->StartWorker(CFirmwareUpgradeManager::STAGE_INDEX);
+    ASSERT_TRUE(pBusy->IsBusy());
+    Kept().Add(pBusy);
+    Kept().Add(new CFirmwareUpgradeManager);
+    Kept().Add(new CFirmwareUpgradeManager);
+    Dlg()->SetTimer(CDriverPanelDlg::TIMER_REAP_UPGRADE, 1000, NULL);
+
+    std::vector<INT_PTR> sizes{Kept().GetSize()};
+    bool bBusyFirstWhileKept = true, bBusyWhenAlone = false;
+    ASSERT_TRUE(uitest::WaitFor(
+        [&] {
+            const INT_PTR size = Kept().GetSize();
+            if (size != sizes.back()) {
+                sizes.push_back(size);
+                bBusyFirstWhileKept = bBusyFirstWhileKept && (size == 0 || Kept()[0] == pBusy);
+                if (size == 1)
+                    bBusyWhenAlone = pBusy->IsBusy();
+            }
+            return size == 0;
+        },
+        60000));
+    EXPECT_EQ((std::vector<INT_PTR>{3, 2, 1, 0}), sizes) << "one per tick";
+    EXPECT_TRUE(bBusyFirstWhileKept);
+    EXPECT_TRUE(bBusyWhenAlone) << "passed over while its worker ran";
+    EXPECT_FALSE(Dlg()->KillTimer(CDriverPanelDlg::TIMER_REAP_UPGRADE)) << "the timer ended with the last one";
+}
+
+TEST_F(FirmwareCommandTest, ExitDuringTheWriteWaitsForItsEndAndKeepsTheRackOutTillThen)
+{
+    ASSERT_TRUE(PublishLongWrite());
+    ASSERT_GE(AddCard(), 0);
+    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, kBlockCommand, 5);
+    Start();
+    uitest::ModalScript script;
+    OfferAndConfirm(script, [](HWND) {});
+    script.When("writing", [&] { return m_Sim.CountRequests(m_nCard, kBlockCommand) > 0; },
+                [&] { Dlg()->PostMessage(WM_COMMAND, ID_TRAY_EXIT); });
+    RunCommand(script);
+    EXPECT_EQ(nullptr, FirmwareDialog()) << "the quit ended the dialog";
+    EXPECT_TRUE(RackMutexHeld()) << "while the write goes on";
+    StopPanel();
+    MSG quit;
+    EXPECT_TRUE(::PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_FALSE(RackMutexHeld());
+    const SimCardStatus status = m_Sim.GetStatus(m_nCard);
+    EXPECT_EQ(0x21, status.nFirmware) << "written to its end before the exit was over";
+    EXPECT_EQ(1, status.nRestarts);
+    EXPECT_EQ(0, status.nCutWrites);
+    EXPECT_TRUE(m_Sim.IsUpdatable(m_nCard));
+}
+
+// The panel as a program, with its waits at full length.
+TEST_F(FirmwareCommandTest, APanelKilledDuringTheBulkWriteLeavesTheCardUpdatableAndASecondRunCompletes)
+{
+    ASSERT_TRUE(PublishLongWrite());
+    ASSERT_GE(AddCard(), 0);
+    UseSimDriver();
+    // The first run: the write is slowed so that the kill comes in its middle.
+    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, kBlockCommand, 5);
+    auto upgradeIn = [](const CPanelProcess& panel, int nBlocksBeforeKill, CCardSim& sim, int card) {
+        HWND hPanel = panel.WaitWindow(kPanelClass, NULL);
+        ASSERT_NE(nullptr, hPanel);
+        ASSERT_TRUE(panel.WaitIdle());
+        ::PostMessageW(hPanel, WM_COMMAND, ID_UPGRADE_FIRMWARE, 0);
+        HWND hDlg = NULL;
+        ASSERT_TRUE(WaitFor([&] { return OfferedOrFailed(hDlg = panel.Window(NULL, kDialogTitle)); }, kStepBoundMs));
+        ASSERT_FALSE(LeftOnFailure(hDlg));
+        ::PostMessageW(hDlg, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_UPGRADE, 0);
+        HWND hConfirm = panel.WaitWindow(NULL, kConfirmTitle);
+        ASSERT_NE(nullptr, hConfirm);
+        const int nBlocksBefore = sim.CountRequests(card, kBlockCommand);
+        uitest::PostButtonClick(hConfirm, IDOK);
+        ASSERT_TRUE(WaitFor([&] { return sim.CountRequests(card, kBlockCommand) > nBlocksBefore + nBlocksBeforeKill; }, kStepBoundMs));
+        if (nBlocksBeforeKill > 0) {
+            ASSERT_TRUE(panel.Kill());
+            return;
+        }
+        ASSERT_TRUE(WaitFor([&] { return ButtonShown(hDlg, CFirmwareUpgradeDlg::IDC_FW_EXIT); }, kStepBoundMs));
+        EXPECT_TRUE(Shows(hDlg, kDone)) << Narrow(ControlTexts(hDlg));
+        EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Strovane-fw-rerun"));
+        ::PostMessageW(hDlg, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0);
+        ::PostMessageW(hPanel, WM_COMMAND, ID_TRAY_EXIT, 0);
+        EXPECT_TRUE(panel.WaitEnded());
+    };
+    {
+        CPanelProcess panel(ProgramFolder(), L"");
+        ASSERT_TRUE(panel.Started());
+        upgradeIn(panel, 50, m_Sim, m_nCard);
+    }
+    EXPECT_EQ(0x15, SettledFirmware()) << "the old firmware, answering";
+    EXPECT_FALSE(RackMutexHeld()) << "the killed panel's hold ended with it";
+
+    m_Sim.ClearFaults(m_nCard);
+    {
+        CPanelProcess panel(ProgramFolder(), L"");
+        ASSERT_TRUE(panel.Started());
+        upgradeIn(panel, 0, m_Sim, m_nCard);
+    }
+    EXPECT_EQ(0x21, SettledFirmware());
+    const SimCardStatus status = m_Sim.GetStatus(m_nCard);
+    EXPECT_EQ(1, status.nRestarts);
+    EXPECT_EQ(1, status.nCutWrites) << "the killed panel's write, cut short";
+}
