@@ -75,6 +75,10 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_WM_DROPFILES()
     ON_MESSAGE(WM_SKIN_CHANGED, &CMainFrmDlg::OnSkinChanged)
     ON_MESSAGE(WM_UNDO_STATE_CHANGED, &CMainFrmDlg::OnUndoStateChanged)
+    // The program's dialogs (MainFrmDialogs.cpp)
+    ON_COMMAND(ID_KX_PLUGIN_MANAGER, &CMainFrmDlg::OnKxPluginManager)
+    ON_COMMAND(ID_VST_PLUGIN_MANAGER, &CMainFrmDlg::OnVstPluginManager)
+    ON_COMMAND(ID_SETTINGS, &CMainFrmDlg::OnSettings)
 END_MESSAGE_MAP()
 
 CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
@@ -95,6 +99,8 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
 
 CMainFrmDlg::~CMainFrmDlg()
 {
+    if (ISettingsFrame::GetCurrent() == this)
+        ISettingsFrame::SetCurrent(NULL);
     // The children go with the window; then the objects behind them.
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
@@ -135,9 +141,13 @@ BOOL CMainFrmDlg::OnInitDialog()
     CUIDialogBase::OnInitDialog();
     ShowWindow(SW_HIDE);
     FindControls();
+    // The settings pages work on this window from now on.
+    ISettingsFrame::SetCurrent(this);
     CreateProgressBar();
     if (!CreateViews() || !CreatePanes())
         return TRUE;   // a window without a start side, card or project
+    BuildAcceleratorTable();
+    CollectToolTips();
     for (CViewEx* pView : {m_pKxView, m_pVstView}) {
         if (pView)
             pView->SetStatusBar(m_pStatusLabel);
@@ -147,6 +157,7 @@ BOOL CMainFrmDlg::OnInitDialog()
         m_pSideTab->SetVisible(bBothViews);
     ChooseStartSide();
     OpenStartProject();
+    ApplyToolbarSetting();
     ::ImmAssociateContext(m_hWnd, NULL);   // no input method on the window itself
     if (CSettingConfig::m_ConfigData.m_WinTopMost)
         ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -267,8 +278,8 @@ void CMainFrmDlg::OpenStartProject()
     const CString strPath = StartPath();
     ConnectFoundDevice();
     if (!CSettingConfig::m_ConfigData.m_OpenRecentPrj || !strPath.IsEmpty()) {
-        if (!strPath.IsEmpty() && GetRackApp())
-            GetRackApp()->OpenProjectByExtension(strPath);
+        if (!strPath.IsEmpty())
+            OpenProjectByExtension(strPath);
         return;
     }
     OpenRecentProject();
@@ -311,6 +322,26 @@ int CMainFrmDlg::OpenPrjFile(const CString& strPath)
     RefreshToolbar();
     Invalidate(FALSE);
     return 1;
+}
+
+int CMainFrmDlg::OpenProjectByExtension(LPCWSTR pszPath)
+{
+    const CString strPath = pszPath ? pszPath : L"";
+    const CMainFrmRules::PrjKind kind = CMainFrmRules::OpenKindOf(strPath);
+    if (kind == CMainFrmRules::PRJ_NONE || !IsWindowOf(this))
+        return 0;
+    const int nSide = kind == CMainFrmRules::PRJ_VST ? SIDE_VST : SIDE_KX;
+    SwitchSide(nSide, TRUE);
+    // A side the card would not switch to keeps the other view current: the project is not opened
+    // in a view of the other kind.
+    if (!m_pCurView || m_pCurView != (nSide == SIDE_VST ? m_pVstView : m_pKxView))
+        return -1;
+    return OpenPrjFile(strPath) ? 1 : -1;
+}
+
+CRealTimeSender* CMainFrmDlg::GetRealTimeSender()
+{
+    return m_pDeviceManager ? &m_pDeviceManager->m_RealTimeSender : NULL;
 }
 
 void CMainFrmDlg::AddPrjFileToTree(LPCWSTR pszPath)
@@ -413,13 +444,15 @@ void CMainFrmDlg::ResetKxLinker()
 
 BOOL CMainFrmDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg))
+    const bool bTranslated = m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg);
+    // Escape cancels the edit also when a shortcut took the key.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        CancelEdit();
+        return TRUE;
+    }
+    if (bTranslated)
         return TRUE;
     if (pMsg->message == WM_KEYDOWN) {
-        if (pMsg->wParam == VK_ESCAPE) {
-            CancelEdit();
-            return TRUE;
-        }
         if (pMsg->wParam == VK_RETURN) {
             OpenSelectedEntry();
             return TRUE;
@@ -484,8 +517,7 @@ void CMainFrmDlg::OnDropFiles(HDROP hDropInfo)
     wchar_t szPath[MAX_PATH] = L"";
     // A file that is no project is answered too, so a drop never passes without a word.
     if (!IsSending() && ::DragQueryFileW(hDropInfo, 0, szPath, MAX_PATH)) {
-        CVeltaphonApp* pApp = GetRackApp();
-        if (pApp && pApp->OpenProjectByExtension(szPath) == 0)
+        if (OpenProjectByExtension(szPath) == 0)
             UIMsgBox(m_hWnd, Text(kTextNoProject), Text(kTextCaption), MB_OK);
     }
     ::DragFinish(hDropInfo);
