@@ -1192,3 +1192,46 @@ TEST_F(MainFrmProjectsTest, SettingsOpenOverTheRackAndTheShortcutPageRebuildsThe
         }
     }
 }
+
+// What the settings pages ask of the running frame: it is the registered one, its toolbar follows
+// the [ToolBarSetting] switches, and the card's name and queries are the connected card's.
+TEST_F(MainFrmProjectsTest, SettingsPagesWorkOnTheRunningFrameAndItsCard)
+{
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    config.m_NewPrj = 0;
+    config.m_Adjust = 1;
+    ASSERT_TRUE(Start());
+    CMainFrmDlg* pFrame = Frame();
+    EXPECT_EQ(static_cast<ISettingsFrame*>(pFrame), ISettingsFrame::GetCurrent());
+    EXPECT_EQ(pFrame->GetSafeHwnd(), pFrame->GetFrameWindow());
+    const struct
+    {
+        int nNewPrj, nAdjust;
+    } switches[] = {{0, 1}, {1, 0}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.nNewPrj);
+        config.m_NewPrj = s.nNewPrj;
+        config.m_Adjust = s.nAdjust;
+        pFrame->ApplyToolbarSetting();
+        EXPECT_EQ(s.nNewPrj == 1, Control(2000)->IsVisible());
+        EXPECT_EQ(s.nAdjust == 1, Control(2029)->IsVisible());
+    }
+
+    ASSERT_TRUE(pFrame->IsDeviceConnected());
+    EXPECT_EQ(CString(Devices()->m_CurDevice.szName), pFrame->GetDeviceName());
+    EXPECT_FALSE(pFrame->GetDeviceName().IsEmpty());
+    uint8_t nFirmware = 0;
+    EXPECT_NE(0, pFrame->GetDeviceInfo(3, &nFirmware, 1));
+    EXPECT_EQ(SimCardConfig().nFirmware, nFirmware);
+    // No plug-in editor is open in either view.
+    EXPECT_TRUE(pFrame->GetPluginEditorWindows(true).empty());
+    EXPECT_TRUE(pFrame->GetPluginEditorWindows(false).empty());
+
+    // Without the card the pages ask nothing of it.
+    Devices()->DisconnectDevice();
+    EXPECT_FALSE(pFrame->IsDeviceConnected());
+    EXPECT_TRUE(pFrame->GetDeviceName().IsEmpty());
+    EXPECT_EQ(0, pFrame->GetDeviceInfo(3, &nFirmware, 1));
+    pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(pFrame->GetSafeHwnd(), L"Veltaphon-rack-toolbar"));
+}
