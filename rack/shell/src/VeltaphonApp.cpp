@@ -9,6 +9,7 @@
 #include <SettingConfig.h>
 #include <SonaferDealEntry.h>
 
+#include "AboutPage.h"
 #include "CDlgShortcutSetting.h"
 #include "CSettingsDialog.h"
 #include "IAppStepRecorder.h"
@@ -226,8 +227,9 @@ void CVeltaphonApp::StartResources()
     pResources->SetDefaultLogFont(font);
     m_font.CreateFontIndirect(&font);
     Step(L"Font");
-    // The settings dialog takes the program's shortcut page.
+    // The settings dialog takes the program's shortcut and about pages.
     CSettingsDialog::SetShortcutPageClass(RUNTIME_CLASS(CDlgShortcutSetting));
+    CSettingsDialog::SetAboutPageClass(RUNTIME_CLASS(CAboutPage));
 }
 
 bool CVeltaphonApp::CreateFrame()

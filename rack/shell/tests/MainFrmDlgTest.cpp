@@ -41,6 +41,7 @@
 
 #include <RackDialogsRes.h>
 
+#include "AboutPage.h"
 #include "CDlgShortcutSetting.h"
 #include "CSettingsDialog.h"
 #include "MainFrmDlg.h"
@@ -48,6 +49,7 @@
 #include "SettingsResource.h"
 #include "SkinScrollBar.h"
 #include "VeltaphonApp.h"
+#include "VeltaphonResource.h"
 
 namespace {
 
@@ -1115,8 +1117,9 @@ TEST_F(MainFrmProjectsTest, PluginManagersOpenOverThePaneOfTheirSide)
 }
 
 // The toolbar tips name the stored shortcuts (the 27 defaults stored at the first start); 22926
-// runs the settings dialog over the rack with the program's shortcut page, whose OK rebuilds the
-// frame's accelerators: none while shortcuts are switched off, the stored ones again when on.
+// runs the settings dialog over the rack with the program's shortcut and about pages; the shortcut
+// page's OK rebuilds the frame's accelerators: none while shortcuts are switched off, the stored
+// ones again when on.
 TEST_F(MainFrmProjectsTest, SettingsOpenOverTheRackAndTheShortcutPageRebuildsTheAccelerators)
 {
     ASSERT_TRUE(Start());
@@ -1147,18 +1150,33 @@ TEST_F(MainFrmProjectsTest, SettingsOpenOverTheRackAndTheShortcutPageRebuildsThe
         HWND hOwner = NULL;
         uitest::ModalScript script;
         HWND hDlg = NULL;
+        std::vector<std::string> pages;   // the tree's top-level pages, by class
+        CString strVersion;
+        auto selectPage = [&](CRuntimeClass* pClass) {
+            const HWND hTree = GetDlgItem(hDlg, IDC_SETTINGS_TREE);
+            pages.clear();
+            for (HTREEITEM h = TreeView_GetRoot(hTree); h; h = TreeView_GetNextSibling(hTree, h)) {
+                TVITEMW item = {TVIF_PARAM, h};
+                TreeView_GetItem(hTree, &item);
+                const _PageInfo* pInfo = reinterpret_cast<const _PageInfo*>(item.lParam);
+                pages.push_back(pInfo ? pInfo->pPage->GetRuntimeClass()->m_lpszClassName : "");
+                if (pInfo && pInfo->pPage->IsKindOf(pClass))
+                    TreeView_SelectItem(hTree, h);
+            }
+        };
         script.When("the settings dialog", [&] { return (hDlg = uitest::FindTopLevel(L"#32770", Text(455).c_str())) != NULL; },
                     [&] {
                         hOwner = GetWindow(hDlg, GW_OWNER);
-                        const HWND hTree = GetDlgItem(hDlg, IDC_SETTINGS_TREE);
-                        for (HTREEITEM h = TreeView_GetRoot(hTree); h; h = TreeView_GetNextSibling(hTree, h)) {
-                            TVITEMW item = {TVIF_PARAM, h};
-                            TreeView_GetItem(hTree, &item);
-                            const _PageInfo* pInfo = reinterpret_cast<const _PageInfo*>(item.lParam);
-                            if (pInfo && pInfo->pPage->IsKindOf(RUNTIME_CLASS(CDlgShortcutSetting)))
-                                TreeView_SelectItem(hTree, h);
-                        }
+                        selectPage(RUNTIME_CLASS(CAboutPage));
                     })
+            .When("the about page", [&] {
+                const HWND hVersion = uitest::FindDescendant(hDlg, IDC_ABOUT_VERSION);
+                return hVersion && IsWindowVisible(hVersion);
+            },
+                  [&] {
+                      CWnd::FromHandle(uitest::FindDescendant(hDlg, IDC_ABOUT_VERSION))->GetWindowText(strVersion);
+                      selectPage(RUNTIME_CLASS(CDlgShortcutSetting));
+                  })
             .When("the shortcut page", [&] {
                 const HWND hSwitch = uitest::FindDescendant(hDlg, IDC_SHORTCUT_SWITCH);
                 return hSwitch && IsWindowVisible(hSwitch);
@@ -1175,6 +1193,10 @@ TEST_F(MainFrmProjectsTest, SettingsOpenOverTheRackAndTheShortcutPageRebuildsThe
         Frame()->SendMessage(WM_COMMAND, CMainFrmDlg::ID_SETTINGS, 0);
         EXPECT_TRUE(script.Finished()) << script.Failure();
         EXPECT_EQ(Frame()->GetSafeHwnd(), hOwner);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ("CDlgShortcutSetting", pages[3]);
+        EXPECT_EQ("CAboutPage", pages.back());
+        EXPECT_EQ(Text(363) + L"v" + CAboutDlg::kVersion, std::wstring(strVersion.GetString()));
         EXPECT_EQ(bEnable ? 1 : 0, config.m_bShortcutEnable);
         if (bEnable) {
             ASSERT_TRUE(Frame()->GetAcceleratorTable() != NULL);
