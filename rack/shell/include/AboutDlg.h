@@ -6,7 +6,8 @@
 class CAboutDlg : public CDialog
 {
 public:
-    CAboutDlg();
+    // nTemplate: the box's own template, or another one with the same two lines.
+    explicit CAboutDlg(UINT nTemplate = 0);
 
     static const wchar_t* const kVersion;
 

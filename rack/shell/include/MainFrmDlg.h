@@ -3,8 +3,9 @@
 // "00D52D1506C11402CE1D") whose skinned controls the main-frame builder makes. It hosts the KX and
 // the VST effect view (one of them current) and four library panes on its left, lays them out
 // in the normal, folded and compact layouts, switches the card between KX and VST mode with the
-// side, opens dropped and handed-over projects, files opened projects into the project trees and
-// serves the project side (IRackShell).
+// side, opens dropped and handed-over projects, files opened projects into the project trees,
+// serves the project side (IRackShell) and the settings pages (ISettingsFrame), and opens the
+// plug-in manager and the settings dialog over its views and panes.
 //
 // Ownership: the application object creates and deletes this object; the window owns the views,
 // the panes (made by the parts object, which is borrowed), the progress bar and the recent list;
@@ -16,6 +17,7 @@
 #include <UIDialogBase.h>
 #include <WndAutoHide.h>
 
+#include "ISettingsFrame.h"
 #include "MainFrmLayout.h"
 #include "MainFrmParts.h"
 #include "RackManuals.h"
@@ -35,7 +37,7 @@ struct SRackToolBar;
 #define WM_SKIN_CHANGED (WM_USER + 1)
 #define WM_UNDO_STATE_CHANGED (WM_USER + 2)
 
-class CMainFrmDlg : public CUIDialogBase, public CUICommonNotify, public IRackShell
+class CMainFrmDlg : public CUIDialogBase, public CUICommonNotify, public IRackShell, public ISettingsFrame
 {
 public:
     enum Side
@@ -92,6 +94,33 @@ public:
     bool GetLibraryRecords(int nKind, std::vector<PLUG_RECORD>& records) override;
     CViewEx* GetCurrentView() override { return m_pCurView; }
     void LayoutPanes(int nWidth) override;
+    int OpenProjectByExtension(LPCWSTR pszPath) override;
+    CRealTimeSender* GetRealTimeSender() override;
+
+    // ISettingsFrame (MainFrmSettings.cpp)
+    HWND GetFrameWindow() override { return m_hWnd; }
+    void RepaintCurrentView() override;
+    void ApplyToolbarSetting() override;
+    void ApplyBarColors() override;
+    void ApplySkinImage(LPCWSTR pszPath) override;
+    std::vector<HWND> GetPluginEditorWindows(bool bVst) override;
+    void BuildAcceleratorTable() override;
+    void UpdateShortcutTips() override;
+    BOOL IsDeviceConnected() override;
+    CString GetDeviceName() override;
+    int GetDeviceInfo(uint32_t nKind, void* pOut, int nLength) override;
+    HACCEL GetAcceleratorTable() const { return m_hAccel; }
+
+    // The program's dialogs over the views and panes (MainFrmDialogs.cpp): the plug-in manager of
+    // a kind (1 KX, 0 VST) is offered while its view exists and the other side's view is not the
+    // current one.
+    enum
+    {
+        ID_KX_PLUGIN_MANAGER = 22823,
+        ID_VST_PLUGIN_MANAGER = 22824,
+        ID_SETTINGS = 22926,
+    };
+    bool IsPluginManagerOffered(int nKind) const;
 
     CViewEx* GetKxView() const { return m_pKxView; }
     CViewEx* GetVstView() const { return m_pVstView; }
@@ -109,13 +138,7 @@ public:
     };
     // A toolbar button's click: the command's handler, with the toolbar-click flag set.
     void OnToolbarCommand(UINT nID);
-    // Rebuilds the accelerators from the stored shortcut records (none with the switch off).
-    void BuildAcceleratorTable();
-    HACCEL GetAcceleratorTable() const { return m_hAccel; }
     void CollectToolTips();
-    void UpdateShortcutTips();
-    // Shows and hides the toolbar buttons by the [ToolBarSetting] switches.
-    void ApplyToolbarSetting();
     void ShowMainMenu();
     const CString& GetShortcutText(UINT nID) const { return m_strShortcutTexts[nID - TOOL_FIRST]; }
     BOOL HasTrayIcon() const { return m_tray.IsIconAdded(); }
@@ -162,6 +185,10 @@ protected:
     afx_msg void OnVideoTutorial();
     afx_msg void OnAbout();
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    // The program's dialogs (MainFrmDialogs.cpp)
+    afx_msg void OnKxPluginManager();
+    afx_msg void OnVstPluginManager();
+    afx_msg void OnSettings();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -198,6 +225,8 @@ private:
     bool RunPaneOrSideCommand(UINT nID);
     void ShowProjectOrPluginPane(bool bProject);
     void SetTipOn(CUIControl* pControl, const CString& strBase, const CString& strShortcut);
+    // Settings and dialogs (MainFrmSettings.cpp, MainFrmDialogs.cpp)
+    void RunPluginManager(int nKind);
 
     // Commands and keys
     void CloseFrame();

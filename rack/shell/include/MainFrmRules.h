@@ -17,6 +17,8 @@ public:
     // The project tree a saved or opened project is filed into, by the extension after its last
     // dot; ".rack" files are imports and go into no tree.
     static PrjKind TreeKindOf(const CString& strPath);
+    // The view a file opens in: the tree's kind, and ".rack" imports into the VST view.
+    static PrjKind OpenKindOf(const CString& strPath);
     // The file name without folder and extension: the name of a project's tree entry.
     static CString EntryName(const CString& strPath);
     // The ASIO driver of the class id belongs to another card than one of the protocol type.

@@ -40,6 +40,9 @@ public:
     ~CUIMainFrmBuilder() override;
 
     void InitUI(CUIManager* pManager) override;
+    // Gives the tool strip and the status strip of the manager's tree their gradients from the
+    // settings again.
+    static void ApplyBarColors(CUIManager* pManager);
 
 private:
     struct LibraryTab;

@@ -17,7 +17,7 @@ const wchar_t* Text(int nID)
 
 const wchar_t* const CAboutDlg::kVersion = L"2.1.0520.01";
 
-CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX)
+CAboutDlg::CAboutDlg(UINT nTemplate) : CDialog(nTemplate ? nTemplate : UINT(IDD_ABOUTBOX))
 {
 }
 

@@ -394,7 +394,11 @@ void CMainFrmDlg::UpdateShortcutTips()
     // The mouse wheel zooms with Ctrl held.
     m_strShortcutTexts[int(ID_ZOOM_IN) - TOOL_FIRST] = CString(L"Ctrl+") + Text(kTextWheelUp);
     m_strShortcutTexts[int(ID_ZOOM_OUT) - TOOL_FIRST] = CString(L"Ctrl+") + Text(kTextWheelDown);
-    for (const ACCEL& record : CSettingConfig::m_ConfigData.m_ShortcutRecords) {
+    // Only the records in the table: those past the count are no shortcuts.
+    const CConfigData& config = CSettingConfig::m_ConfigData;
+    const int nCount = config.m_Count < CConfigData::SHORTCUT_RECORDS ? config.m_Count : CConfigData::SHORTCUT_RECORDS;
+    for (int i = 0; i < nCount; ++i) {
+        const ACCEL& record = config.m_ShortcutRecords[i];
         if (record.cmd >= TOOL_FIRST && record.cmd < TOOL_FIRST + TOOL_COUNT)
             m_strShortcutTexts[record.cmd - TOOL_FIRST] += GetAccelText(record) + L"  ";
     }

@@ -99,6 +99,10 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_COMMAND(43478, &CMainFrmDlg::OnVideoTutorial)
     ON_COMMAND(57664, &CMainFrmDlg::OnAbout)
     ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnTrayNotify)
+    // The program's dialogs (MainFrmDialogs.cpp)
+    ON_COMMAND(ID_KX_PLUGIN_MANAGER, &CMainFrmDlg::OnKxPluginManager)
+    ON_COMMAND(ID_VST_PLUGIN_MANAGER, &CMainFrmDlg::OnVstPluginManager)
+    ON_COMMAND(ID_SETTINGS, &CMainFrmDlg::OnSettings)
 END_MESSAGE_MAP()
 
 CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
@@ -121,6 +125,8 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
 
 CMainFrmDlg::~CMainFrmDlg()
 {
+    if (ISettingsFrame::GetCurrent() == this)
+        ISettingsFrame::SetCurrent(NULL);
     // The children go with the window; then the objects behind them.
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
@@ -161,6 +167,8 @@ BOOL CMainFrmDlg::OnInitDialog()
     CUIDialogBase::OnInitDialog();
     ShowWindow(SW_HIDE);
     FindControls();
+    // The settings pages work on this window from now on.
+    ISettingsFrame::SetCurrent(this);
     CreateProgressBar();
     if (!CreateViews() || !CreatePanes())
         return TRUE;   // a window without a start side, card or project
@@ -298,8 +306,8 @@ void CMainFrmDlg::OpenStartProject()
     const CString strPath = StartPath();
     ConnectFoundDevice();
     if (!CSettingConfig::m_ConfigData.m_OpenRecentPrj || !strPath.IsEmpty()) {
-        if (!strPath.IsEmpty() && GetRackApp())
-            GetRackApp()->OpenProjectByExtension(strPath);
+        if (!strPath.IsEmpty())
+            OpenProjectByExtension(strPath);
         return;
     }
     OpenRecentProject();
@@ -342,6 +350,26 @@ int CMainFrmDlg::OpenPrjFile(const CString& strPath)
     RefreshToolbar();
     Invalidate(FALSE);
     return 1;
+}
+
+int CMainFrmDlg::OpenProjectByExtension(LPCWSTR pszPath)
+{
+    const CString strPath = pszPath ? pszPath : L"";
+    const CMainFrmRules::PrjKind kind = CMainFrmRules::OpenKindOf(strPath);
+    if (kind == CMainFrmRules::PRJ_NONE || !IsWindowOf(this))
+        return 0;
+    const int nSide = kind == CMainFrmRules::PRJ_VST ? SIDE_VST : SIDE_KX;
+    SwitchSide(nSide, TRUE);
+    // A side the card would not switch to keeps the other view current: the project is not opened
+    // in a view of the other kind.
+    if (!m_pCurView || m_pCurView != (nSide == SIDE_VST ? m_pVstView : m_pKxView))
+        return -1;
+    return OpenPrjFile(strPath) ? 1 : -1;
+}
+
+CRealTimeSender* CMainFrmDlg::GetRealTimeSender()
+{
+    return m_pDeviceManager ? &m_pDeviceManager->m_RealTimeSender : NULL;
 }
 
 void CMainFrmDlg::AddPrjFileToTree(LPCWSTR pszPath)
@@ -436,15 +464,15 @@ void CMainFrmDlg::ResetKxLinker()
 
 BOOL CMainFrmDlg::PreTranslateMessage(MSG* pMsg)
 {
-    // Escape cancels the edit whether or not a shortcut took it too.
-    const BOOL bTranslated = m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg);
-    if (bTranslated && !(pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE))
+    const bool bTranslated = m_hAccel && ::TranslateAcceleratorW(m_hWnd, m_hAccel, pMsg);
+    // Escape cancels the edit also when a shortcut took the key.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        CancelEdit();
+        return TRUE;
+    }
+    if (bTranslated)
         return TRUE;
     if (pMsg->message == WM_KEYDOWN) {
-        if (pMsg->wParam == VK_ESCAPE) {
-            CancelEdit();
-            return TRUE;
-        }
         if (pMsg->wParam == VK_RETURN) {
             OpenSelectedEntry();
             return TRUE;
@@ -511,8 +539,7 @@ void CMainFrmDlg::OnDropFiles(HDROP hDropInfo)
     wchar_t szPath[MAX_PATH] = L"";
     // A file that is no project is answered too, so a drop never passes without a word.
     if (!IsSending() && ::DragQueryFileW(hDropInfo, 0, szPath, MAX_PATH)) {
-        CVeltaphonApp* pApp = GetRackApp();
-        if (pApp && pApp->OpenProjectByExtension(szPath) == 0)
+        if (OpenProjectByExtension(szPath) == 0)
             UIMsgBox(m_hWnd, Text(kTextNoProject), Text(kTextCaption), MB_OK);
     }
     ::DragFinish(hDropInfo);

@@ -1,21 +1,18 @@
 #include "MainFrmParts.h"
 
 #include <DeviceManager.h>
-#include <HardEffPrjTreeData.h>
-#include <HardPluginTreeData.h>
-#include <LibraryTree.h>
-#include <PaneAudioTree.h>
-#include <SoftEffPrjTreeData.h>
-#include <SoftPluginTreeData.h>
+#include <PaneHardPlugin.h>
+#include <PaneHardPrj.h>
+#include <PaneSoftPlugin.h>
+#include <PaneSoftPrj.h>
 #include <SoftPluginView.h>
 #include <SonaferDealEntry.h>
 #include <ViewEx.h>
 
 #include "VeltaphonApp.h"
 
-// Until the project side's own KX view and panes are part of the program, the window shows these
-// plain ones: a KX view that holds no graph and panes that list their section of the library list
-// and open a project entry by its path.
+// Until the project side's own KX view is part of the program, the window shows this plain one: a
+// KX view that holds no graph.
 namespace {
 
 class CPlainKxView : public CViewEx
@@ -43,67 +40,6 @@ int CPlainKxView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
-class CListPane : public CPaneAudioTree
-{
-public:
-    CListPane(UINT nTreeID, CTreeData* pRoot, const wchar_t* pszSection, bool bProjects)
-        : CPaneAudioTree(nTreeID), m_bProjects(bProjects)
-    {
-        m_pRoot = pRoot;
-        m_pRoot->m_strName = pszSection;
-    }
-    CTreeData* CreateTreeData() override
-    {
-        return m_bProjects ? static_cast<CTreeData*>(new CEffPrjTreeData) : new CPluginTreeData;
-    }
-    void OnOpenItem() override
-    {
-        CTreeData* pNode = m_hCurItem ? reinterpret_cast<CTreeData*>(m_Tree.GetItemData(m_hCurItem)) : NULL;
-        if (m_bProjects && pNode && GetRackApp())
-            GetRackApp()->OpenProjectByExtension(pNode->GetPath());
-    }
-
-protected:
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    DECLARE_MESSAGE_MAP()
-
-private:
-    void Fill();
-
-    bool m_bProjects;
-};
-
-BEGIN_MESSAGE_MAP(CListPane, CPaneAudioTree)
-    ON_WM_CREATE()
-END_MESSAGE_MAP()
-
-int CListPane::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CPaneAudioTree::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    Fill();
-    return 0;
-}
-
-void CListPane::Fill()
-{
-    CVeltaphonApp* pApp = GetRackApp();
-    if (pApp)
-        CTreeData::LoadFromXml(m_pRoot, pApp->m_strListFile, m_pRoot->m_strName);
-    // Changes go to the user's own list, never to the shipped one.
-    if (m_pRoot->GetChildCount() == 0)
-        m_pRoot->AddChild(CreateTreeData());
-    for (int i = 0; i < m_pRoot->GetChildCount(); ++i) {
-        CTreeData* pGroup = m_pRoot->GetChildAt(i);
-        if (pGroup->m_strName.IsEmpty() && pApp)
-            pGroup->m_strName = pApp->GetString(10);
-        const HTREEITEM hGroup = InsertGroup(pGroup->GetName(), TVI_LAST, pGroup);
-        CollectItemNames(m_Tree, hGroup, pGroup);
-    }
-    if (pApp)
-        m_strListFile = pApp->m_strUserListFile;
-}
-
 } // namespace
 
 CMainFrmParts::~CMainFrmParts() = default;
@@ -125,22 +61,50 @@ void CMainFrmParts::LendAsioLabel(CViewEx* pVstView, CUILabel* pLabel)
         pView->SetAsioLabel(pLabel);
 }
 
+namespace {
+
+// A plug-in pane checks files with the engine of its kind and keeps its list in the user's file.
+CPaneAudioTree* NewPluginPane(CPanePlugin* pPane, SonaferDealEntry* pEngine, const CVeltaphonApp& app)
+{
+    pPane->SetEngine(pEngine);
+    pPane->SetFolders(app.m_strProgramDir, app.m_strUserListFile);
+    return pPane;
+}
+
+// A project pane writes the user's list; until that exists it reads the shipped one.
+CPaneAudioTree* NewProjectPane(CPaneEffPrj* pPane, const CVeltaphonApp& app)
+{
+    pPane->m_strListFile = app.m_strUserListFile;
+    if (app.m_strListFile.CompareNoCase(app.m_strUserListFile) != 0)
+        pPane->m_strListReadFile = app.m_strListFile;
+    pPane->m_strProgramFolder = app.m_strProgramDir;
+    return pPane;
+}
+
+} // namespace
+
 CPaneAudioTree* CMainFrmParts::NewPane(Pane pane, IRackShell* pShell)
 {
+    const CVeltaphonApp* pApp = GetRackApp();
+    if (!pApp)
+        return NULL;
     CPaneAudioTree* pNew = NULL;
     switch (pane) {
     case KX_PLUGIN_PANE:
-        pNew = new CListPane(1, new CHardPluginTreeData, L"KXPlugin", false);
+        pNew = NewPluginPane(new CPaneHardPlugin, pApp->m_pKxEngine, *pApp);
         break;
     case KX_PROJECT_PANE:
-        pNew = new CListPane(1, new CHardEffPrjTreeData, L"KXEffect", true);
+        pNew = NewProjectPane(new CPaneHardPrj, *pApp);
         break;
     case VST_PLUGIN_PANE:
-        pNew = new CListPane(1, new CSoftPluginTreeData, L"VSTPlugin", false);
+        pNew = NewPluginPane(new CPaneSoftPlugin, pApp->m_pVstEngine, *pApp);
         break;
-    default:
-        pNew = new CListPane(1, new CSoftEffPrjTreeData, L"VSTEffect", true);
+    default: {
+        CPaneSoftPrj* pProjects = new CPaneSoftPrj;
+        pProjects->m_strEffectPackFolder = pApp->m_strEffectPackDir;
+        pNew = NewProjectPane(pProjects, *pApp);
         break;
+    }
     }
     pNew->SetShell(pShell);
     return pNew;

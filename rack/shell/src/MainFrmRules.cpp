@@ -27,6 +27,11 @@ CMainFrmRules::PrjKind CMainFrmRules::TreeKindOf(const CString& strPath)
     return PRJ_NONE;
 }
 
+CMainFrmRules::PrjKind CMainFrmRules::OpenKindOf(const CString& strPath)
+{
+    return LowerExtension(strPath) == L".rack" ? PRJ_VST : TreeKindOf(strPath);
+}
+
 CString CMainFrmRules::EntryName(const CString& strPath)
 {
     CString strName = strPath.Mid(strPath.ReverseFind(L'\\') + 1);

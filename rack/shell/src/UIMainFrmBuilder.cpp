@@ -198,6 +198,15 @@ void CUIMainFrmBuilder::AddRackSwitch()
     m_pCaptionPanel->Add(pSwitch);
 }
 
+void CUIMainFrmBuilder::ApplyBarColors(CUIManager* pManager)
+{
+    const CConfigData& config = CSettingConfig::m_ConfigData;
+    if (CUIControl* pStrip = pManager->FindControlById(MAINFRM_TOOL_STRIP))
+        SetGradientBackground(pStrip, config.m_ToolBarBK, config.m_ToolBarBK2);
+    if (CUIControl* pStrip = pManager->FindControlById(MAINFRM_STATUS_STRIP))
+        SetGradientBackground(pStrip, config.m_StateBarBk, config.m_StateBarBk2);
+}
+
 CUIPanel* CUIMainFrmBuilder::AddToolStrip()
 {
     const CConfigData& config = CSettingConfig::m_ConfigData;

@@ -9,6 +9,9 @@
 #include <SettingConfig.h>
 #include <SonaferDealEntry.h>
 
+#include "AboutPage.h"
+#include "CDlgShortcutSetting.h"
+#include "CSettingsDialog.h"
 #include "IAppStepRecorder.h"
 #include "MainFrmDlg.h"
 #include "RackFolders.h"
@@ -224,6 +227,9 @@ void CVeltaphonApp::StartResources()
     pResources->SetDefaultLogFont(font);
     m_font.CreateFontIndirect(&font);
     Step(L"Font");
+    // The settings dialog takes the program's shortcut and about pages.
+    CSettingsDialog::SetShortcutPageClass(RUNTIME_CLASS(CDlgShortcutSetting));
+    CSettingsDialog::SetAboutPageClass(RUNTIME_CLASS(CAboutPage));
 }
 
 bool CVeltaphonApp::CreateFrame()
@@ -310,20 +316,9 @@ int CVeltaphonApp::ExitInstance()
 
 int CVeltaphonApp::OpenProjectByExtension(const CString& strPath)
 {
-    if (!m_pMainFrame || !m_pMainFrame->GetSafeHwnd() || strPath.IsEmpty())
+    if (!m_pMainFrame || !m_pMainFrame->GetSafeHwnd())
         return 0;
-    CString strLast4 = strPath.Right(4), strLast5 = strPath.Right(5);
-    strLast4.MakeLower();
-    strLast5.MakeLower();
-    int nSide = -1;
-    if (strLast4 == L".spj" || strLast5 == L".rack")
-        nSide = CMainFrmDlg::SIDE_VST;
-    else if (strLast4 == L".hpj")
-        nSide = CMainFrmDlg::SIDE_KX;
-    if (nSide < 0)
-        return 0;
-    m_pMainFrame->SwitchSide(nSide, TRUE);
-    return m_pMainFrame->OpenPrjFile(strPath) ? 1 : -1;
+    return m_pMainFrame->OpenProjectByExtension(strPath);
 }
 
 void CVeltaphonApp::AddToRecentFileList(LPCTSTR lpszPathName)

@@ -1,15 +1,27 @@
 // The rack's main window in this process on the simulated card: the start's steps, the layouts on
 // the window, the side switch with the card's mode, drops, the project trees, Escape and Enter,
-// the caption and the skin change. The views record what the window asks of them; the panes are
-// the program's own.
+// the caption and the skin change; projects opened from the panes and by extension, a VST project
+// playing, the plug-in manager and the settings dialog over the rack. The views record what the
+// window asks of them (or are the program's own where a test says so); the panes are the
+// program's own.
 #include <CardSim.h>
 #include <DeviceManager.h>
+#include <EffPrjFile.h>
 #include <Language.h>
 #include <PaneAudioTree.h>
+#include <PaneHardPlugin.h>
+#include <PaneHardPrj.h>
+#include <PaneSoftPlugin.h>
+#include <PaneSoftPrj.h>
+#include <PaneTreeText.h>
+#include <PlugInList.h>
+#include <QxTestRecorder.h>
+#include <RackFileBuilder.h>
 #include <ResourceManager.h>
 #include <SNameList.h>
 #include <SettingConfig.h>
 #include <SimAsioConfig.h>
+#include <SoftPluginView.h>
 #include <SonaferDealEntry.h>
 #include <UIEvent.h>
 #include <UIManager.h>
@@ -17,6 +29,7 @@
 #include <UITabItem.h>
 #include <ViewEx.h>
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <shlobj.h>
 #include <testsupport/SavedRegValue.h>
 #include <uitest/UiTest.h>
@@ -26,10 +39,17 @@
 #include <string>
 #include <vector>
 
+#include <RackDialogsRes.h>
+
+#include "AboutPage.h"
+#include "CDlgShortcutSetting.h"
+#include "CSettingsDialog.h"
 #include "MainFrmDlg.h"
 #include "MainFrmLayout.h"
+#include "SettingsResource.h"
 #include "SkinScrollBar.h"
 #include "VeltaphonApp.h"
+#include "VeltaphonResource.h"
 
 namespace {
 
@@ -63,12 +83,22 @@ public:
     BOOL OpenProjectFile(CString strPath) override
     {
         m_opened.push_back(strPath.GetString());
+        if (m_bRefuse)
+            return FALSE;
         SetWindowText(strPath.Mid(strPath.ReverseFind(L'\\') + 1));
         return TRUE;
+    }
+    // The plug-in manager takes its kind from the view's type.
+    CString& GetViewType() override
+    {
+        m_strType = m_bKx ? L"HardPlugIn" : L"SoftPlugIn";
+        return m_strType;
     }
     std::vector<std::wstring> m_calls;
     std::vector<std::wstring> m_opened;
     int m_nShowToggles = 0;
+    bool m_bRefuse = false;   // the project is not read
+    CString m_strType;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -539,7 +569,7 @@ TEST_F(MainFrmDlgTest, TheProgramsVstViewPlaysOnTheVstSide)
     EXPECT_TRUE(uitest::WaitFor([&] { return EffectsRun(); }));
     uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
     Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-rack-vst"));
+    EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-rack-vst-side"));
 }
 
 // A mode command the card refuses: the side and its tab stay, text 545 under caption 2, the
@@ -795,4 +825,436 @@ TEST_F(MainFrmDlgTest, WithoutACurrentViewTheWindowStillRuns)
     uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
     EXPECT_TRUE(IsWindow(pFrame->GetSafeHwnd()));
     EXPECT_TRUE(m_parts.m_pKx->m_calls.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program's own panes in the window: what they list from the program's list file, where
+// their projects open, a VST project playing through the card, and the plug-in manager and the
+// settings dialog over them.
+
+namespace {
+
+const int kRecorderUid = QX_TEST_RECORDER_UNIQUE_ID;
+
+std::wstring RecorderPath()
+{
+    return ProgramFolder() + L"\\QxTestRecorder.dll";
+}
+
+// Blocks the engine has processed through the recording plug-in (-1 while it is not loaded).
+int RecorderBlocks()
+{
+    const HMODULE hRecorder = GetModuleHandleW(L"QxTestRecorder.dll");
+    auto count = hRecorder ? (QxTestRecorder_GetProcessCountProc)(void*)GetProcAddress(hRecorder, "QxTestRecorder_GetProcessCount")
+                           : NULL;
+    return count ? count(QXREC_PROCESS_REPLACING) + count(QXREC_PROCESS_ACCUMULATING) : -1;
+}
+
+// A rack file whose one plug-in, the recorder, hangs between the card's first two ASIO channels.
+std::string RecorderRack()
+{
+    SRackPlugin recorder;
+    recorder.path = Utf8(RecorderPath());
+    recorder.uniqueID = kRecorderUid;
+    for (int nChannel : {0, 1}) {
+        recorder.inputs.push_back(SRackPin{"INPASIO", nChannel});
+        recorder.outputs.push_back(SRackPin{"OUTASIO", nChannel});
+    }
+    return CRackFileBuilder::Version15({recorder});
+}
+
+HTREEITEM FindEntry(CTreeCtrl& tree, const wchar_t* pszName)
+{
+    for (HTREEITEM g = tree.GetRootItem(); g; g = tree.GetNextSiblingItem(g))
+        for (HTREEITEM e = tree.GetChildItem(g); e; e = tree.GetNextSiblingItem(e))
+            if (tree.GetItemText(e) == pszName)
+                return e;
+    return NULL;
+}
+
+std::vector<std::wstring> ListBoxRows(HWND hList)
+{
+    std::vector<std::wstring> rows;
+    const int nCount = (int)SendMessageW(hList, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < nCount; ++i) {
+        wchar_t szRow[256] = L"";
+        SendMessageW(hList, LB_GETTEXT, i, reinterpret_cast<LPARAM>(szRow));
+        rows.push_back(szRow);
+    }
+    return rows;
+}
+
+std::wstring KeyName(UINT vk)
+{
+    wchar_t szName[32] = L"";
+    GetKeyNameTextW(LONG(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) << 16), szName, 32);
+    return szName;
+}
+
+} // namespace
+
+class MainFrmProjectsTest : public MainFrmDlgTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFrmDlgTest::SetUp();
+        const std::string def = Utf8(Text(10));
+        WriteFile(m_listFile, ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Veltaphon>"
+                               "<KXEffect><Items Name=\"Live\"><Item Name=\"Room\" Path=\"" + Utf8(m_kxProject) + "\"/></Items>"
+                               "<Items Name=\"" + def + "\"/></KXEffect>"
+                               "<VSTEffect><Items Name=\"" + def + "\"><Item Name=\"Live\" Path=\"" + Utf8(m_vstProject) +
+                               "\"/></Items></VSTEffect>"
+                               "<KXPlugin><Items Name=\"Hard\"/></KXPlugin>"
+                               "<VSTPlugin><Items Name=\"Soft\"><Item Name=\"Recorder\" Path=\"" + Utf8(RecorderPath()) +
+                               "\" IO=\"2/2\" Checked=\"1\" CheckTru=\"1\" UniqueID=\"" + std::to_string(kRecorderUid) +
+                               "\" Delay=\"0\"/></Items></VSTPlugin></Veltaphon>").c_str());
+    }
+    void TearDown() override
+    {
+        MainFrmDlgTest::TearDown();
+        for (const std::wstring& f : m_extraFiles)
+            DeleteFileW(f.c_str());
+    }
+    std::wstring ExtraFile(const wchar_t* pszName)
+    {
+        m_extraFiles.push_back(m_folder + L"\\" + pszName);
+        return m_extraFiles.back();
+    }
+    std::wstring PaneText(CMainFrmParts::Pane pane) const { return TreeText(Frame()->GetPane(pane)->m_Tree); }
+
+    std::vector<std::wstring> m_extraFiles;
+};
+
+// The four panes are the program's own, filled from the program's list file.
+TEST_F(MainFrmProjectsTest, PanesAreTheProgramsOwnListedFromItsListFile)
+{
+    ASSERT_TRUE(Start());
+    CMainFrmDlg* pFrame = Frame();
+    EXPECT_TRUE(dynamic_cast<CPaneHardPlugin*>(pFrame->GetPane(CMainFrmParts::KX_PLUGIN_PANE)) != NULL);
+    EXPECT_TRUE(dynamic_cast<CPaneHardPrj*>(pFrame->GetPane(CMainFrmParts::KX_PROJECT_PANE)) != NULL);
+    EXPECT_TRUE(dynamic_cast<CPaneSoftPlugin*>(pFrame->GetPane(CMainFrmParts::VST_PLUGIN_PANE)) != NULL);
+    EXPECT_TRUE(dynamic_cast<CPaneSoftPrj*>(pFrame->GetPane(CMainFrmParts::VST_PROJECT_PANE)) != NULL);
+    EXPECT_EQ(L"Live[Room;]" + Text(10) + L"[]", PaneText(CMainFrmParts::KX_PROJECT_PANE));
+    EXPECT_EQ(Text(10) + L"[Live;]", PaneText(CMainFrmParts::VST_PROJECT_PANE));
+    EXPECT_EQ(L"Soft[Recorder;]", PaneText(CMainFrmParts::VST_PLUGIN_PANE));
+    EXPECT_EQ(0u, PaneText(CMainFrmParts::KX_PLUGIN_PANE).find(L"Hard["));
+    // The frame hands the panes the device link's sender, which the KX project pane asks.
+    EXPECT_EQ(&Devices()->m_RealTimeSender, pFrame->GetRealTimeSender());
+}
+
+// A project lands in the view of its kind, the rack switching side and the card its mode: opened
+// from a project pane, and by extension (1 read, -1 not read, 0 no project file).
+TEST_F(MainFrmProjectsTest, ProjectsOpenInTheViewOfTheirKindAndSwitchTheSide)
+{
+    ASSERT_TRUE(Start());
+    const struct
+    {
+        const char* pszWhat;
+        int nFrom;
+        CMainFrmParts::Pane pane;
+        const wchar_t* pszEntry;
+        bool bVst;
+    } fromPanes[] = {{"KX project from the VST side", CMainFrmDlg::SIDE_VST, CMainFrmParts::KX_PROJECT_PANE, L"Room", false},
+                     {"VST project from the KX side", CMainFrmDlg::SIDE_KX, CMainFrmParts::VST_PROJECT_PANE, L"Live", true}};
+    for (const auto& c : fromPanes) {
+        SCOPED_TRACE(c.pszWhat);
+        Frame()->SwitchSide(c.nFrom, TRUE);
+        m_parts.m_pKx->m_opened.clear();
+        m_parts.m_pVst->m_opened.clear();
+        CPaneAudioTree* pPane = Frame()->GetPane(c.pane);
+        pPane->m_Tree.SelectItem(FindEntry(pPane->m_Tree, c.pszEntry));
+        pPane->OnOpenItem();
+        CRecordingView* pView = c.bVst ? m_parts.m_pVst : m_parts.m_pKx;
+        EXPECT_EQ(std::vector<std::wstring>{c.bVst ? m_vstProject : m_kxProject}, pView->m_opened);
+        EXPECT_EQ(static_cast<CViewEx*>(pView), Frame()->GetCurrentView());
+        EXPECT_TRUE(CardInMode(c.bVst ? 1 : 0));
+    }
+
+    const std::wstring rack = ExtraFile(L"Old.Rack");
+    const struct
+    {
+        const char* pszWhat;
+        std::wstring path;
+        bool bRefuse;
+        int nResult;
+        CRecordingView* pView;   // null: none asked
+    } byExtension[] = {{"KX project", m_kxProject, false, 1, m_parts.m_pKx},
+                       {"VST project", m_vstProject, false, 1, m_parts.m_pVst},
+                       {"rack file", rack, false, 1, m_parts.m_pVst},
+                       {"a project the view does not read", m_kxProject, true, -1, m_parts.m_pKx},
+                       {"another file", m_folder + L"\\notes.txt", false, 0, NULL},
+                       {"no path", L"", false, 0, NULL}};
+    for (const auto& c : byExtension) {
+        SCOPED_TRACE(c.pszWhat);
+        Frame()->SwitchSide(c.pView == m_parts.m_pKx ? CMainFrmDlg::SIDE_VST : CMainFrmDlg::SIDE_KX, TRUE);
+        CViewEx* pBefore = Frame()->GetCurrentView();
+        for (CRecordingView* pView : {m_parts.m_pKx, m_parts.m_pVst}) {
+            pView->m_opened.clear();
+            pView->m_bRefuse = c.bRefuse;
+        }
+        EXPECT_EQ(c.nResult, Frame()->OpenProjectByExtension(c.path.c_str()));
+        EXPECT_EQ(c.nResult, m_pApp->OpenProjectByExtension(c.path.c_str())) << "the application asks the frame";
+        EXPECT_EQ(c.pView ? static_cast<CViewEx*>(c.pView) : pBefore, Frame()->GetCurrentView());
+        for (CRecordingView* pView : {m_parts.m_pKx, m_parts.m_pVst})
+            EXPECT_EQ(pView == c.pView ? 2u : 0u, pView->m_opened.size());
+    }
+    m_parts.m_pVst->m_bRefuse = m_parts.m_pKx->m_bRefuse = false;
+
+    // A side the card refuses keeps its view: the project goes into no view of the other kind.
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);
+    ASSERT_TRUE(CardInMode(0));
+    m_parts.m_pKx->m_opened.clear();
+    m_parts.m_pVst->m_opened.clear();
+    m_pSim->AddFault(m_nCard, SimFault::Refuse, -1, kModeCommand);
+    EXPECT_EQ(-1, Frame()->OpenProjectByExtension(m_vstProject.c_str()));
+    m_pSim->ClearFaults(m_nCard);
+    EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pKx), Frame()->GetCurrentView());
+    EXPECT_TRUE(m_parts.m_pKx->m_opened.empty() && m_parts.m_pVst->m_opened.empty());
+}
+
+// A rack file imported by extension plays through the card's simulated ASIO driver; saved as a
+// VST project, filed into the VST project pane and opened from there on the KX side, it plays
+// again on the VST side.
+TEST_F(MainFrmProjectsTest, AVstProjectOpenedFromItsPanePlaysThroughTheCard)
+{
+    m_bOwnParts = true;
+    const std::wstring rack = ExtraFile(L"Chain.rack"), project = ExtraFile(L"Chain.spj");
+    {
+        std::ofstream(rack.c_str(), std::ios::binary) << RecorderRack();
+    }
+    ASSERT_TRUE(Start());
+    CSoftPluginView* pVst = dynamic_cast<CSoftPluginView*>(Frame()->GetVstView());
+    ASSERT_TRUE(pVst != NULL);
+    CPlugInList& graph = *m_pApp->m_pVstEngine->m_pPlugInList;
+    auto plays = [&] {
+        const int nBefore = RecorderBlocks();
+        return nBefore >= 0 && uitest::WaitFor([&] { return RecorderBlocks() > nBefore + 10; });
+    };
+
+    ASSERT_EQ(1, Frame()->OpenProjectByExtension(rack.c_str()));
+    EXPECT_EQ(static_cast<CViewEx*>(pVst), Frame()->GetCurrentView());
+    EXPECT_TRUE(CardInMode(1));
+    EXPECT_TRUE(plays()) << "the imported rack";
+
+    ASSERT_TRUE(pVst->GetPrjFile()->SavePrjFile(project.c_str()));
+    m_pApp->AddToRecentFileList(project.c_str());
+    pVst->NewProject();
+    EXPECT_TRUE(graph.GetPluginByUniqueID(kRecorderUid) == NULL);
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, FALSE);
+    ASSERT_TRUE(CardInMode(0));
+
+    CPaneAudioTree* pPane = Frame()->GetPane(CMainFrmParts::VST_PROJECT_PANE);
+    const HTREEITEM hChain = FindEntry(pPane->m_Tree, L"Chain");
+    ASSERT_TRUE(hChain != NULL) << "the saved project is filed into its pane";
+    pPane->m_Tree.SelectItem(hChain);
+    pPane->OnOpenItem();
+    EXPECT_EQ(static_cast<CViewEx*>(pVst), Frame()->GetCurrentView());
+    EXPECT_TRUE(CardInMode(1));
+    EXPECT_TRUE(graph.GetPluginByUniqueID(kRecorderUid) != NULL);
+    EXPECT_TRUE(EffectsRun());
+    EXPECT_TRUE(plays()) << "the project opened from its pane";
+    uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
+    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-rack-vst"));
+}
+
+// 22823 and 22824 run the plug-in manager of their kind over the frame's own plug-in pane, each
+// only while the other side's view is not the current one.
+TEST_F(MainFrmProjectsTest, PluginManagersOpenOverThePaneOfTheirSide)
+{
+    ASSERT_TRUE(Start());
+    const struct
+    {
+        const char* pszWhat;
+        int nSide;
+        UINT nCommand;
+        int nCaption;                 // 0: refused
+        const wchar_t* pszList;
+        int nPlugins;                 // rows of the first list; -1: whatever the plug-in folder gives
+    } cases[] = {{"KX manager on the KX side", CMainFrmDlg::SIDE_KX, 22823, 459, L"Hard", -1},
+                 {"VST manager on the KX side", CMainFrmDlg::SIDE_KX, 22824, 0, NULL, 0},
+                 {"VST manager on the VST side", CMainFrmDlg::SIDE_VST, 22824, 460, L"Soft", 1},
+                 {"KX manager on the VST side", CMainFrmDlg::SIDE_VST, 22823, 0, NULL, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        Frame()->SwitchSide(c.nSide, TRUE);
+        const bool bOffered = c.nCaption != 0;
+        EXPECT_EQ(bOffered, Frame()->IsPluginManagerOffered(c.nCommand == 22823 ? 1 : 0));
+        bool bShown = false;
+        std::vector<std::wstring> lists;
+        int nPlugins = -1;
+        HWND hOwner = NULL, hDlg = NULL;
+        auto findManager = [&] {
+            hDlg = uitest::FindTopLevelStartingWith(Text(459).c_str());
+            hDlg = hDlg ? hDlg : uitest::FindTopLevelStartingWith(Text(460).c_str());
+            return hDlg != NULL;
+        };
+        uitest::ModalScript script;
+        script.When("the manager", findManager, [&] {
+            bShown = true;
+            hOwner = GetWindow(hDlg, GW_OWNER);
+            EXPECT_TRUE(uitest::FindTopLevelStartingWith(Text(c.nCaption).c_str()) == hDlg);
+            lists = ListBoxRows(GetDlgItem(hDlg, IDC_PLUGIN_MANAGE_LISTS));
+            nPlugins = (int)SendMessageW(GetDlgItem(hDlg, IDC_PLUGIN_MANAGE_PLUGINS), LVM_GETITEMCOUNT, 0, 0);
+            if (c.nPlugins > 0) {
+                EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Veltaphon-rack-manager"));
+            }
+            uitest::PostButtonClick(hDlg, IDCANCEL);
+        });
+        script.Start(bOffered ? uitest::kDefaultBoundMs : 3000);
+        // The manager runs modally inside the command: when the command returns, it had shown.
+        Frame()->SendMessage(WM_COMMAND, c.nCommand, 0);
+        script.Stop();
+        EXPECT_EQ(bOffered, bShown);
+        if (!bOffered)
+            continue;
+        EXPECT_EQ(Frame()->GetSafeHwnd(), hOwner);
+        EXPECT_EQ(std::vector<std::wstring>{c.pszList}, lists);
+        if (c.nPlugins >= 0) {
+            EXPECT_EQ(c.nPlugins, nPlugins);
+        }
+    }
+}
+
+// The toolbar tips name the stored shortcuts (the 27 defaults stored at the first start); 22926
+// runs the settings dialog over the rack with the program's shortcut and about pages; the shortcut
+// page's OK rebuilds the frame's accelerators: none while shortcuts are switched off, the stored
+// ones again when on.
+TEST_F(MainFrmProjectsTest, SettingsOpenOverTheRackAndTheShortcutPageRebuildsTheAccelerators)
+{
+    ASSERT_TRUE(Start());
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    EXPECT_EQ(27, config.m_Count);
+    ASSERT_TRUE(Frame()->GetAcceleratorTable() != NULL);
+    EXPECT_EQ(27, CopyAcceleratorTableW(Frame()->GetAcceleratorTable(), NULL, 0));
+    const struct
+    {
+        int nControl;
+        std::wstring tipEnd;
+    } tips[] = {{2000, L"(Ctrl+N)"},
+                {2025, L"(Ctrl+Shift+S)"},
+                {2003, L"(Alt+" + KeyName(VK_BACK) + L"  Ctrl+Z)"},   // both, in the records' order
+                {2018, L"(Ctrl+" + Text(456) + L")"},
+                {18, Text(245) + L"(Ctrl+3)"},
+                {29, Text(87) + L"(Ctrl+" + KeyName(VK_F2) + L")"}};
+    for (const auto& t : tips) {
+        SCOPED_TRACE(t.nControl);
+        ASSERT_TRUE(Control(t.nControl) != NULL);
+        const std::wstring tip = Control(t.nControl)->GetToolTip().GetString();
+        EXPECT_TRUE(tip.size() >= t.tipEnd.size() && tip.compare(tip.size() - t.tipEnd.size(), t.tipEnd.size(), t.tipEnd) == 0)
+            << CW2A(tip.c_str());
+    }
+
+    for (bool bEnable : {false, true}) {
+        SCOPED_TRACE(bEnable ? "switched on" : "switched off");
+        HWND hOwner = NULL;
+        uitest::ModalScript script;
+        HWND hDlg = NULL;
+        std::vector<std::string> pages;   // the tree's top-level pages, by class
+        CString strVersion;
+        auto selectPage = [&](CRuntimeClass* pClass) {
+            const HWND hTree = GetDlgItem(hDlg, IDC_SETTINGS_TREE);
+            pages.clear();
+            for (HTREEITEM h = TreeView_GetRoot(hTree); h; h = TreeView_GetNextSibling(hTree, h)) {
+                TVITEMW item = {TVIF_PARAM, h};
+                TreeView_GetItem(hTree, &item);
+                const _PageInfo* pInfo = reinterpret_cast<const _PageInfo*>(item.lParam);
+                pages.push_back(pInfo ? pInfo->pPage->GetRuntimeClass()->m_lpszClassName : "");
+                if (pInfo && pInfo->pPage->IsKindOf(pClass))
+                    TreeView_SelectItem(hTree, h);
+            }
+        };
+        script.When("the settings dialog", [&] { return (hDlg = uitest::FindTopLevel(L"#32770", Text(455).c_str())) != NULL; },
+                    [&] {
+                        hOwner = GetWindow(hDlg, GW_OWNER);
+                        selectPage(RUNTIME_CLASS(CAboutPage));
+                    })
+            .When("the about page", [&] {
+                const HWND hVersion = uitest::FindDescendant(hDlg, IDC_ABOUT_VERSION);
+                return hVersion && IsWindowVisible(hVersion);
+            },
+                  [&] {
+                      CWnd::FromHandle(uitest::FindDescendant(hDlg, IDC_ABOUT_VERSION))->GetWindowText(strVersion);
+                      selectPage(RUNTIME_CLASS(CDlgShortcutSetting));
+                  })
+            .When("the shortcut page", [&] {
+                const HWND hSwitch = uitest::FindDescendant(hDlg, IDC_SHORTCUT_SWITCH);
+                return hSwitch && IsWindowVisible(hSwitch);
+            },
+                  [&] {
+                      SendMessageW(uitest::FindDescendant(hDlg, IDC_SHORTCUT_SWITCH), BM_SETCHECK,
+                                   bEnable ? BST_CHECKED : BST_UNCHECKED, 0);
+                      if (bEnable) {
+                          EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Veltaphon-settings-shortcuts"));
+                      }
+                      uitest::PostButtonClick(hDlg, IDOK);
+                  });
+        script.Start();
+        Frame()->SendMessage(WM_COMMAND, CMainFrmDlg::ID_SETTINGS, 0);
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        EXPECT_EQ(Frame()->GetSafeHwnd(), hOwner);
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ("CDlgShortcutSetting", pages[3]);
+        EXPECT_EQ("CAboutPage", pages.back());
+        EXPECT_EQ(Text(363) + L"v" + CAboutDlg::kVersion, std::wstring(strVersion.GetString()));
+        EXPECT_EQ(bEnable ? 1 : 0, config.m_bShortcutEnable);
+        if (bEnable) {
+            ASSERT_TRUE(Frame()->GetAcceleratorTable() != NULL);
+            std::vector<ACCEL> table(config.m_Count);
+            EXPECT_EQ(config.m_Count, CopyAcceleratorTableW(Frame()->GetAcceleratorTable(), table.data(), config.m_Count));
+            for (int i = 0; i < config.m_Count; ++i) {
+                // The system marks the table's last record in the flags' high bit.
+                const ACCEL& stored = config.m_ShortcutRecords[i];
+                EXPECT_EQ(stored.fVirt, table[i].fVirt & 0x7F) << i;
+                EXPECT_EQ(stored.key, table[i].key) << i;
+                EXPECT_EQ(stored.cmd, table[i].cmd) << i;
+            }
+        } else {
+            EXPECT_TRUE(Frame()->GetAcceleratorTable() == NULL);
+        }
+    }
+}
+
+// What the settings pages ask of the running frame: it is the registered one, its toolbar follows
+// the [ToolBarSetting] switches, and the card's name and queries are the connected card's.
+TEST_F(MainFrmProjectsTest, SettingsPagesWorkOnTheRunningFrameAndItsCard)
+{
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    config.m_NewPrj = 0;
+    config.m_Adjust = 1;
+    ASSERT_TRUE(Start());
+    CMainFrmDlg* pFrame = Frame();
+    EXPECT_EQ(static_cast<ISettingsFrame*>(pFrame), ISettingsFrame::GetCurrent());
+    EXPECT_EQ(pFrame->GetSafeHwnd(), pFrame->GetFrameWindow());
+    const struct
+    {
+        int nNewPrj, nAdjust;
+    } switches[] = {{0, 1}, {1, 0}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.nNewPrj);
+        config.m_NewPrj = s.nNewPrj;
+        config.m_Adjust = s.nAdjust;
+        pFrame->ApplyToolbarSetting();
+        EXPECT_EQ(s.nNewPrj == 1, Control(2000)->IsVisible());
+        EXPECT_EQ(s.nAdjust == 1, Control(2029)->IsVisible());
+    }
+
+    ASSERT_TRUE(pFrame->IsDeviceConnected());
+    EXPECT_EQ(CString(Devices()->m_CurDevice.szName), pFrame->GetDeviceName());
+    EXPECT_FALSE(pFrame->GetDeviceName().IsEmpty());
+    uint8_t nFirmware = 0;
+    EXPECT_NE(0, pFrame->GetDeviceInfo(3, &nFirmware, 1));
+    EXPECT_EQ(SimCardConfig().nFirmware, nFirmware);
+    // No plug-in editor is open in either view.
+    EXPECT_TRUE(pFrame->GetPluginEditorWindows(true).empty());
+    EXPECT_TRUE(pFrame->GetPluginEditorWindows(false).empty());
+
+    // Without the card the pages ask nothing of it.
+    Devices()->DisconnectDevice();
+    EXPECT_FALSE(pFrame->IsDeviceConnected());
+    EXPECT_TRUE(pFrame->GetDeviceName().IsEmpty());
+    EXPECT_EQ(0, pFrame->GetDeviceInfo(3, &nFirmware, 1));
+    pFrame->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(pFrame->GetSafeHwnd(), L"Veltaphon-rack-toolbar"));
 }

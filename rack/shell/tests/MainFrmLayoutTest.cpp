@@ -81,24 +81,29 @@ TEST(MainFrmLayoutTest, BackgroundIsPreparedAgainOnlyForAWindowLargerThanItsScre
     EXPECT_TRUE(CMainFrmLayout::OutgrowsBackground(CSize(800, 769), prepared));
 }
 
-TEST(MainFrmRulesTest, ProjectTreesByExtensionAndEntryNames)
+TEST(MainFrmRulesTest, ProjectTreesAndViewsByExtensionAndEntryNames)
 {
+    const CMainFrmRules::PrjKind VST = CMainFrmRules::PRJ_VST, KX = CMainFrmRules::PRJ_KX, NONE = CMainFrmRules::PRJ_NONE;
     const struct
     {
         const wchar_t* pszPath;
-        CMainFrmRules::PrjKind kind;
+        CMainFrmRules::PrjKind tree, view;
         const wchar_t* pszName;
     } cases[] = {
-        {L"C:\\p\\Live.spj", CMainFrmRules::PRJ_VST, L"Live"},
-        {L"C:\\p\\Live.SPJ", CMainFrmRules::PRJ_VST, L"Live"},
-        {L"C:\\p\\a.b\\Room.hpj", CMainFrmRules::PRJ_KX, L"Room"},
-        {L"C:\\p\\Old.rack", CMainFrmRules::PRJ_NONE, L"Old"},
-        {L"C:\\p.hpj\\notes", CMainFrmRules::PRJ_NONE, L"notes"},
-        {L"C:\\p\\x.hpjx", CMainFrmRules::PRJ_NONE, L"x"},
+        {L"C:\\p\\Live.spj", VST, VST, L"Live"},
+        {L"C:\\p\\Live.SPJ", VST, VST, L"Live"},
+        {L"C:\\p\\a.b\\Room.hpj", KX, KX, L"Room"},
+        {L"C:\\p\\Old.rack", NONE, VST, L"Old"},
+        {L"C:\\p\\Old.RACK", NONE, VST, L"Old"},
+        {L"C:\\p.hpj\\notes", NONE, NONE, L"notes"},
+        {L"C:\\p\\x.hpjx", NONE, NONE, L"x"},
+        {L"C:\\p\\x.rackx", NONE, NONE, L"x"},
+        {L"", NONE, NONE, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CString(c.pszPath).GetString());
-        EXPECT_EQ(c.kind, CMainFrmRules::TreeKindOf(c.pszPath));
+        EXPECT_EQ(c.tree, CMainFrmRules::TreeKindOf(c.pszPath));
+        EXPECT_EQ(c.view, CMainFrmRules::OpenKindOf(c.pszPath));
         EXPECT_EQ(CString(c.pszName), CMainFrmRules::EntryName(c.pszPath));
     }
 }

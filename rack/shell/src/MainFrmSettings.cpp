@@ -1,0 +1,67 @@
+// What the settings pages and the settings import change on the running window: the toolbar's
+// buttons and bar colours, the background, the accelerators and the tips that name shortcuts, and
+// what they read of the connected card and of the plug-in editor windows.
+#include "MainFrmDlg.h"
+
+#include <DeviceManager.h>
+#include <Language.h>
+#include <PaneAudioTree.h>
+#include <PlugInList.h>
+#include <SettingConfig.h>
+#include <SmpEffect.h>
+#include <UIManager.h>
+#include <UISkinBuilder.h>
+#include <UIToolBar.h>
+#include <ViewEx.h>
+
+#include "AccelText.h"
+#include "ShortcutCmdTable.h"
+#include "UIMainFrmBuilder.h"
+
+
+void CMainFrmDlg::RepaintCurrentView()
+{
+    if (IsWindowOf(m_pCurView))
+        m_pCurView->Invalidate();
+}
+
+void CMainFrmDlg::ApplyBarColors()
+{
+    CUIMainFrmBuilder::ApplyBarColors(UiManager());
+    UiManager()->Invalidate();
+    if (IsWindowOf(m_pCurPane))
+        m_pCurPane->Invalidate();
+}
+
+void CMainFrmDlg::ApplySkinImage(LPCWSTR pszPath)
+{
+    CUISkinBuilder::ApplyBkImage(pszPath, TRUE);
+}
+
+std::vector<HWND> CMainFrmDlg::GetPluginEditorWindows(bool bVst)
+{
+    std::vector<HWND> windows;
+    CViewEx* pView = bVst ? m_pVstView : m_pKxView;
+    CPlugInList* pList = IsWindowOf(pView) ? pView->GetPlugInList() : NULL;
+    for (int i = 0; pList && i < pList->GetCount(); ++i) {
+        const CSmpEffect* pEffect = pList->GetAt(i);
+        if (pEffect && pEffect->m_hEditorWnd && ::IsWindow(pEffect->m_hEditorWnd))
+            windows.push_back(pEffect->m_hEditorWnd);
+    }
+    return windows;
+}
+
+BOOL CMainFrmDlg::IsDeviceConnected()
+{
+    return m_pDeviceManager && m_pDeviceManager->IsConnectDevice();
+}
+
+CString CMainFrmDlg::GetDeviceName()
+{
+    return IsDeviceConnected() ? CString(m_pDeviceManager->m_CurDevice.szName) : CString();
+}
+
+int CMainFrmDlg::GetDeviceInfo(uint32_t nKind, void* pOut, int nLength)
+{
+    return IsDeviceConnected() ? m_pDeviceManager->GetDeviceInfo(nKind, pOut, nLength, 0, 0) : 0;
+}
