@@ -31,6 +31,11 @@ class SonaferDealEntry;
 
 #define WM_SKIN_CHANGED (WM_USER + 1)
 #define WM_UNDO_STATE_CHANGED (WM_USER + 2)
+#define WM_OPEN_PASSED_FILE (WM_USER + 3)
+#ifndef WM_ASIO_RESET_REQUEST
+#define WM_ASIO_RESET_REQUEST (WM_USER + 4)
+#endif
+#define WM_TOGGLE_COMPACT_LAYOUT (WM_USER + 115)
 
 class CMainFrmDlg : public CUIDialogBase, public CUICommonNotify, public IRackShell
 {
@@ -74,8 +79,31 @@ public:
     void ResetKxLinker();
     void UpdateFrameTitle();
     void RefreshToolbar();
-    // Detects the cards and connects the last one found (the KX view current: with its graph).
+    // Device connection, system events and messages between programs (MainFrmDevice.cpp,
+    // MainFrmEvents.cpp, MainFrmLaunch.cpp).
+    enum
+    {
+        ID_DEVICE_MENU_FIRST = 43160,
+        DEVICE_MENU_DISCONNECT = 299,   // 43459
+        ID_DEVICE_MENU_LAST = 43460,
+        TIMER_OPEN_PASSED_FILE = 10005,
+    };
+    // Detects the cards and connects the last one found, unless one is connected already.
     void ConnectFoundDevice();
+    // nCount: the number of cards the last detection found.
+    void ConnectFoundDevice(int nCount);
+    void DetectDeviceAndReport();
+    // The card whose interface has just arrived.
+    void ConnectArrivedDevice(LPCWSTR pszPath);
+    void ShowDeviceMenu();
+    void OnDeviceMenuCommand(int n);
+    void StartDriverPanel();
+    void RunUpdater();
+    void MergeEffectPackList();
+    // The tray's exit command: closing then ends the program even with "TrayBtnClose".
+    void RequestExit() { m_bExitRequested = TRUE; }
+    // Whether the tray icon is shown (the frame has none yet).
+    BOOL HasTrayIcon() const { return FALSE; }
 
     // IRackShell
     void AddPrjFileToTree(LPCWSTR pszPath) override;
@@ -124,6 +152,16 @@ protected:
     afx_msg void OnDropFiles(HDROP hDropInfo);
     afx_msg LRESULT OnSkinChanged(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUndoStateChanged(WPARAM wParam, LPARAM lParam);
+    // System events and messages of other programs (MainFrmEvents.cpp)
+    afx_msg void OnClose();
+    afx_msg BOOL OnQueryEndSession();
+    afx_msg void OnEndSession(BOOL bEnding);
+    afx_msg LRESULT OnPowerBroadcast(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAsioResetRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetTextMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOpenPassedFile(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRackModeQuery(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnToggleCompactLayout(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -153,6 +191,17 @@ private:
     void StoreSize(int cx, int cy);
     void ReloadBackgroundFor(CSize size);
     bool CanStoreWindowState() const;
+
+    // Device connection and shut-down (MainFrmDevice.cpp, MainFrmEvents.cpp)
+    bool HasConnectedCard() const;
+    void ShowDeviceText(const CString& strText);
+    void ShowConnectedOr(int nTextID);
+    bool AskSaveProjects();
+    void SaveSettings();
+    void StopAsio();
+    void LeaveCardInKxMode(bool bWaitForTransfer);
+    void OpenPassedPathWhenIdle();
+    void OnOpenPassedFileTimer();
 
     // Commands and keys
     void CloseFrame();
@@ -198,4 +247,9 @@ private:
     BOOL m_bPlaced;
     CWndAutoHide m_autoHide;
     CSize m_backgroundReloadedFor;   // the last window size the background was prepared again for
+    // Device connection, system events and hand-over
+    BOOL m_bExitRequested;
+    BOOL m_bShutDownDone;            // the end of the session already shut card and audio down
+    CString m_strPassedPath;
+    BOOL m_bPathPending;
 };

@@ -298,6 +298,10 @@ int CMainFrmDlg::OnCommandUI(CUIControl* pSender, UINT nType, UINT_PTR wParam, L
         SendMessage(WM_CLOSE);
         return 1;
     }
+    if (nID == MAINFRM_DEVICE_BUTTON) {
+        ShowDeviceMenu();
+        return 1;
+    }
     if (nID >= 2000 && nID <= 2049) {
         m_bToolbarClick = TRUE;
         SendMessage(WM_COMMAND, nID, 0);
