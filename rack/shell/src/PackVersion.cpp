@@ -24,7 +24,7 @@ CPackVersion::CPackVersion(const CString& strText) : m_strText(strText)
     int nStart = 0;
     for (;;) {
         const int nDot = m_strText.Find(L'.', nStart);
-        m_parts.push_back(LeadingNumber(m_strText.Mid(nStart, nDot < 0 ? -1 : nDot - nStart)));
+        m_parts.push_back(LeadingNumber(nDot < 0 ? m_strText.Mid(nStart) : m_strText.Mid(nStart, nDot - nStart)));
         if (nDot < 0)
             break;
         nStart = nDot + 1;

@@ -87,7 +87,7 @@ TEST(PackVersionTest, PacksCompareByTheirPartsAndOlderKeptNumbersWithoutDots)
         {L"50.0.1", 5000, true, kBase + 50000001},
         {L"1.1000.0", 0, true, 110000},                         // a part above 999: without dots
         {L"", 0, false, kBase},
-        {L" 2.0b.7 ", 1999, true, kBase + 2000007},             // digits lead each part
+        {L" 2.0b.7 ", kBase + 1999999, true, kBase + 2000007},  // digits lead each part
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "\"" << Narrow(c.pszVersion) << "\" against " << c.nKept);
@@ -110,7 +110,7 @@ TEST(PackVersionTest, TheOlderNumberIsTheTextWithoutDots)
         EXPECT_EQ(c.nNumber, CPackVersion(c.pszVersion).DotlessNumber()) << Narrow(c.pszVersion);
 }
 
-TEST(EffectPackMergeTest, TheFolderIsTheUninstallProgramsQuotedOrNot)
+TEST(PackFolderTest, TheFolderIsTheUninstallProgramsQuotedOrNot)
 {
     const struct
     {
@@ -241,6 +241,18 @@ TEST(UpdaterLaunchTest, StartsOnlyACopyItMadeInTheTemporaryFolder)
 {
     CScratchFolder temp(L"UpdaterLaunchTemp");
     CScratchFolder source(L"UpdaterLaunchSource");
+    // The process's own temporary folder while the test runs.
+    struct SKeptVariable
+    {
+        explicit SKeptVariable(const wchar_t* pszName) : name(pszName)
+        {
+            wchar_t szValue[MAX_PATH] = L"";
+            ::GetEnvironmentVariableW(pszName, szValue, MAX_PATH);
+            value = szValue;
+        }
+        ~SKeptVariable() { ::SetEnvironmentVariableW(name.c_str(), value.c_str()); }
+        std::wstring name, value;
+    } keptTmp(L"TMP"), keptTemp(L"TEMP");
     ::SetEnvironmentVariableW(L"TMP", (temp.path + L"\\").c_str());
     ::SetEnvironmentVariableW(L"TEMP", (temp.path + L"\\").c_str());
     ASSERT_EQ(CString((temp.path + L"\\").c_str()), CUpdaterLaunch::GetTempFolder());
@@ -296,7 +308,7 @@ TEST(MainFrmDeviceRulesTest, TheControlPanelIsTakenFromTheInstallFolderElseThePr
     ::CreateDirectoryW(folder.c_str(), NULL);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
-        EXPECT_EQ(CString(c.expected.c_str()), CMainFrmDeviceRules::DriverPanelProgram(c.install.c_str(), c.program.c_str()));
+        EXPECT_EQ(Narrow(c.expected), Narrow(CMainFrmDeviceRules::DriverPanelProgram(c.install.c_str(), c.program.c_str()).GetString()));
     }
     ::RemoveDirectoryW(folder.c_str());
 }
