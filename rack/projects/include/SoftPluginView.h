@@ -69,6 +69,7 @@ public:
     void SaveProject() override;
     void SaveProjectAs() override;
     void CloseProject() override;
+    BOOL AskSaveAndClose() override;
     void OnEditCopy() override;
     void OnEditPaste() override;
     void OnEditUndo() override;

@@ -36,6 +36,9 @@ public:
     virtual void SaveProject();
     virtual void SaveProjectAs();
     virtual void CloseProject();
+    // The program closes: the view asks whether to save its project and closes its effect
+    // windows unless the user cancelled; FALSE when cancelled.
+    virtual BOOL AskSaveAndClose();
 
     // Edit commands and their enable tests (update operations accept a null object).
     virtual void OnEditCopy();

@@ -662,6 +662,12 @@ void CSoftPluginView::CloseProject()
     m_Calvex.OnClose();
 }
 
+BOOL CSoftPluginView::AskSaveAndClose()
+{
+    CloseProject();
+    return m_pPrjFile->m_nSaveAnswer != 0;
+}
+
 int CSoftPluginView::IsProjectModified()
 {
 #if QX47_COMPACT

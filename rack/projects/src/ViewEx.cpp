@@ -402,6 +402,12 @@ void CViewEx::UpdateEx(bool, bool)
 {
 }
 
+BOOL CViewEx::AskSaveAndClose()
+{
+    CloseProject();
+    return TRUE;
+}
+
 int CViewEx::ResetASIO()
 {
     return 0;

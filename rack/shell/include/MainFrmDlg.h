@@ -36,6 +36,11 @@ struct SRackToolBar;
 
 #define WM_SKIN_CHANGED (WM_USER + 1)
 #define WM_UNDO_STATE_CHANGED (WM_USER + 2)
+#define WM_OPEN_PASSED_FILE (WM_USER + 3)
+#ifndef WM_ASIO_RESET_REQUEST
+#define WM_ASIO_RESET_REQUEST (WM_USER + 4)
+#endif
+#define WM_TOGGLE_COMPACT_LAYOUT (WM_USER + 115)
 
 class CMainFrmDlg : public CUIDialogBase, public CUICommonNotify, public IRackShell, public ISettingsFrame
 {
@@ -79,8 +84,29 @@ public:
     void ResetKxLinker();
     void UpdateFrameTitle();
     void RefreshToolbar();
-    // Detects the cards and connects the last one found (the KX view current: with its graph).
+    // Device connection, system events and messages between programs (MainFrmDevice.cpp,
+    // MainFrmEvents.cpp, MainFrmLaunch.cpp).
+    enum
+    {
+        ID_DEVICE_MENU_FIRST = 43160,
+        DEVICE_MENU_DISCONNECT = 299,   // 43459
+        ID_DEVICE_MENU_LAST = 43460,
+        TIMER_OPEN_PASSED_FILE = 10005,
+    };
+    // Detects the cards and connects the last one found, unless one is connected already.
     void ConnectFoundDevice();
+    // nCount: the number of cards the last detection found.
+    void ConnectFoundDevice(int nCount);
+    void DetectDeviceAndReport();
+    // The card whose interface has just arrived.
+    void ConnectArrivedDevice(LPCWSTR pszPath);
+    void ShowDeviceMenu();
+    void OnDeviceMenuCommand(int n);
+    void StartDriverPanel();
+    void RunUpdater();
+    void MergeEffectPackList();
+    // The tray's exit command: closing then ends the program even with "TrayBtnClose".
+    void RequestExit() { m_bExitRequested = TRUE; }
 
     // IRackShell
     void AddPrjFileToTree(LPCWSTR pszPath) override;
@@ -189,6 +215,17 @@ protected:
     afx_msg void OnKxPluginManager();
     afx_msg void OnVstPluginManager();
     afx_msg void OnSettings();
+    // System events and messages of other programs (MainFrmEvents.cpp)
+    afx_msg void OnClose();
+    afx_msg void OnExitCommand();
+    afx_msg BOOL OnQueryEndSession();
+    afx_msg void OnEndSession(BOOL bEnding);
+    afx_msg LRESULT OnPowerBroadcast(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnAsioResetRequest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSetTextMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnOpenPassedFile(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnRackModeQuery(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnToggleCompactLayout(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -227,6 +264,16 @@ private:
     void SetTipOn(CUIControl* pControl, const CString& strBase, const CString& strShortcut);
     // Settings and dialogs (MainFrmSettings.cpp, MainFrmDialogs.cpp)
     void RunPluginManager(int nKind);
+    // Device connection and shut-down (MainFrmDevice.cpp, MainFrmEvents.cpp)
+    bool HasConnectedCard() const;
+    void ShowDeviceText(const CString& strText);
+    void ShowConnectedOr(int nTextID);
+    bool AskSaveProjects();
+    void SaveSettings();
+    void StopAsio();
+    void LeaveCardInKxMode(bool bWaitForTransfer);
+    void OpenPassedPathWhenIdle();
+    void OnOpenPassedFileTimer();
 
     // Commands and keys
     void CloseFrame();
@@ -279,4 +326,9 @@ private:
     CString m_strShortcutTexts[TOOL_COUNT];
     CRackManuals m_manuals;
     CRackTray m_tray;
+    // Device connection, system events and hand-over
+    BOOL m_bExitRequested;
+    BOOL m_bShutDownDone;            // the end of the session already shut card and audio down
+    CString m_strPassedPath;
+    BOOL m_bPathPending;
 };

@@ -103,6 +103,17 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_COMMAND(ID_KX_PLUGIN_MANAGER, &CMainFrmDlg::OnKxPluginManager)
     ON_COMMAND(ID_VST_PLUGIN_MANAGER, &CMainFrmDlg::OnVstPluginManager)
     ON_COMMAND(ID_SETTINGS, &CMainFrmDlg::OnSettings)
+    // System events and messages of other programs
+    ON_WM_CLOSE()
+    ON_COMMAND(CRackTray::ID_EXIT, &CMainFrmDlg::OnExitCommand)
+    ON_WM_QUERYENDSESSION()
+    ON_WM_ENDSESSION()
+    ON_MESSAGE(WM_POWERBROADCAST, &CMainFrmDlg::OnPowerBroadcast)
+    ON_MESSAGE(WM_ASIO_RESET_REQUEST, &CMainFrmDlg::OnAsioResetRequest)
+    ON_MESSAGE(WM_SETTEXT, &CMainFrmDlg::OnSetTextMessage)
+    ON_MESSAGE(WM_OPEN_PASSED_FILE, &CMainFrmDlg::OnOpenPassedFile)
+    ON_MESSAGE(WM_RACK_MODE, &CMainFrmDlg::OnRackModeQuery)
+    ON_MESSAGE(WM_TOGGLE_COMPACT_LAYOUT, &CMainFrmDlg::OnToggleCompactLayout)
 END_MESSAGE_MAP()
 
 CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
@@ -113,7 +124,7 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
       m_pLabel30(NULL), m_bPanelCollapsed(FALSE), m_hAccel(NULL), m_bToolbarClick(FALSE), m_pKxView(NULL),
       m_pVstView(NULL), m_pCurView(NULL), m_pCurPane(NULL), m_pDeviceManager(NULL), m_bShowAtStart(TRUE),
       m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
-      m_backgroundReloadedFor(0, 0)
+      m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_bPathPending(FALSE)
 {
     for (CPaneAudioTree*& pPane : m_pPanes)
         pPane = NULL;
@@ -174,6 +185,7 @@ BOOL CMainFrmDlg::OnInitDialog()
         return TRUE;   // a window without a start side, card or project
     BuildAcceleratorTable();
     CollectToolTips();
+    MergeEffectPackList();
     for (CViewEx* pView : {m_pKxView, m_pVstView}) {
         if (pView)
             pView->SetStatusBar(m_pStatusLabel);
@@ -311,19 +323,6 @@ void CMainFrmDlg::OpenStartProject()
         return;
     }
     OpenRecentProject();
-}
-
-void CMainFrmDlg::ConnectFoundDevice()
-{
-    if (!m_pDeviceManager)
-        return;
-    const int nCount = m_pDeviceManager->DetectDevice();
-    if (nCount <= 0)
-        return;
-    const DevDesc& last = m_pDeviceManager->m_DetectedDevices[nCount - 1];
-    if (m_pDeviceManager->IsConnectDevice() && m_pDeviceManager->m_CurDevice.IsSamePath(last))
-        return;
-    m_pDeviceManager->ConnectDevice(last, m_pCurView != NULL && m_pCurView == m_pKxView);
 }
 
 void CMainFrmDlg::OpenRecentProject()
@@ -511,6 +510,11 @@ BOOL CMainFrmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     if (m_tray.OnMenuCommand(LOWORD(wParam)))
         return TRUE;
+    const UINT nID = LOWORD(wParam);
+    if (nID >= ID_DEVICE_MENU_FIRST && nID <= ID_DEVICE_MENU_LAST) {
+        OnDeviceMenuCommand(int(nID) - ID_DEVICE_MENU_FIRST);
+        return TRUE;
+    }
     return CUIDialogBase::OnCommand(wParam, lParam);
 }
 
@@ -614,6 +618,10 @@ void CMainFrmDlg::OnTimer(UINT_PTR nIDEvent)
         KillTimer(nIDEvent);
         if (IsWindowOf(m_pProgress))
             m_pProgress->ShowWindow(SW_HIDE);
+        return;
+    }
+    if (nIDEvent == TIMER_OPEN_PASSED_FILE) {
+        OnOpenPassedFileTimer();
         return;
     }
     if (nIDEvent == TIMER_AUTOHIDE_CHECK || nIDEvent == TIMER_AUTOHIDE_SLIDE) {

@@ -298,6 +298,10 @@ int CMainFrmDlg::OnCommandUI(CUIControl* pSender, UINT nType, UINT_PTR wParam, L
         SendMessage(WM_CLOSE);
         return 1;
     }
+    if (nID == MAINFRM_DEVICE_BUTTON) {
+        ShowDeviceMenu();
+        return 1;
+    }
     if (nID >= TOOL_FIRST && nID < TOOL_FIRST + TOOL_COUNT) {
         OnToolbarCommand(nID);
         return 1;

@@ -29,7 +29,6 @@ const DWORD kCrashReportFlags = 39;
 const int kTextCaption = 1;
 const int kTextCompactRuns = 558;
 const UINT kPassPathCode = 255;
-const UINT WM_OPEN_PASSED_FILE = WM_USER + 3;
 const int kShowCompactLayout = 0;
 const int kShowCompactWhenMini = 2;
 

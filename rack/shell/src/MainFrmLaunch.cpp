@@ -1,0 +1,72 @@
+// The programs the main window starts (the driver control panel, the updater) and the merge of
+// the VST effect pack's list into its library panes at start.
+#include "MainFrmDlg.h"
+
+#include <DeviceManager.h>
+#include <Language.h>
+#include <PaneAudioTree.h>
+#include <ResourceManager.h>
+#include <SettingConfig.h>
+#include <UIMessageBox.h>
+#include <shellapi.h>
+
+#include "EffectPackMerge.h"
+#include "MainFrmDeviceRules.h"
+#include "UpdaterLaunch.h"
+#include "VeltaphonApp.h"
+
+namespace {
+
+const int kTextCaption = 1;
+const int kTextNotConnected = 262;
+const int kTextNoDriverPanel = 375;
+const int kTextNoUpdater = 517;
+const uint32_t kInfoInstallFolder = 11;
+const wchar_t kUpdaterArguments[] = L"-QX47";
+
+} // namespace
+
+void CMainFrmDlg::StartDriverPanel()
+{
+    if (!HasConnectedCard()) {
+        UIMsgBox(NULL, Text(kTextNotConnected), Text(kTextCaption), MB_OK);
+        return;
+    }
+    wchar_t szInstall[MAX_PATH] = L"";
+    CString strInstall;
+    if (m_pDeviceManager->GetDeviceInfo(kInfoInstallFolder, szInstall, sizeof(szInstall), 0, 0))
+        strInstall = szInstall;
+    CVeltaphonApp* pApp = GetRackApp();
+    const CString strProgram = CMainFrmDeviceRules::DriverPanelProgram(strInstall, pApp ? pApp->m_strProgramDir : CString());
+    if (strProgram.IsEmpty()) {
+        UIMsgBox(NULL, Text(kTextNoDriverPanel), Text(kTextCaption), MB_OK);
+        return;
+    }
+    ::ShellExecuteW(NULL, L"open", strProgram, NULL, NULL, SW_SHOWNORMAL);
+}
+
+void CMainFrmDlg::RunUpdater()
+{
+    const CString strFolder = CResourceManager::GetCurrentDir(NULL, 0);
+    if (CUpdaterLaunch::Run(strFolder, kUpdaterArguments) == CUpdaterLaunch::MISSING)
+        UIMsgBox(NULL, Text(kTextNoUpdater), Text(kTextCaption), MB_OK | MB_ICONWARNING);
+}
+
+void CMainFrmDlg::MergeEffectPackList()
+{
+    CEffectPackMerge merge;
+    merge.Run(CSettingConfig::m_ConfigData.m_EffPlgVer, [this](CMarkup& list, const CString& strFolder) {
+        const struct
+        {
+            CMainFrmParts::Pane pane;
+            const wchar_t* pszSection;
+        } targets[] = {{CMainFrmParts::VST_PLUGIN_PANE, L"VSTPlugin"}, {CMainFrmParts::VST_PROJECT_PANE, L"VSTEffect"}};
+        for (const auto& target : targets) {
+            if (IsWindowOf(m_pPanes[target.pane]))
+                m_pPanes[target.pane]->MergeList(list, strFolder, target.pszSection);
+        }
+    });
+    CVeltaphonApp* pApp = GetRackApp();
+    if (pApp && !merge.GetFolder().IsEmpty())
+        pApp->m_strEffectPackDir = merge.GetFolder();
+}

@@ -1,0 +1,728 @@
+// The rack's main window in this process on one or two simulated cards: the device button and
+// menu, unplug, replug and resume, closing and the end of the Windows session, the hand-over
+// from a second start, the control panel's side question, and the starts of the control panel
+// and the updater. The KX view is a stand-in that records what the window asks of it and
+// answers the card's arrival and removal as the KX view does; the VST view is a recording
+// stand-in too, or the program's own where the ASIO driver matters.
+#include <CardSim.h>
+#include <DeviceManager.h>
+#include <Language.h>
+#include <ResourceManager.h>
+#include <SettingConfig.h>
+#include <SonaferDealEntry.h>
+#include <UIButton.h>
+#include <UIManager.h>
+#include <ViewEx.h>
+#include <dbt.h>
+#include <gtest/gtest.h>
+#include <support/SimAsio.h>
+#include <testsupport/SavedRegValue.h>
+#include <uitest/UiTest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EffectPackMerge.h"
+#include "MainFrmDlg.h"
+#include "PackVersion.h"
+#include "VeltaphonApp.h"
+
+namespace {
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(CW2A(text.c_str(), CP_UTF8));
+}
+
+const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
+const wchar_t kSetupKey[] = L"SOFTWARE\\Mirvok\\qx47audio\\Setup";
+const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
+const int kDeviceButton = 24;
+const int kModeCommand = 34;
+
+std::wstring Text(int nID)
+{
+    return CLanguage::GetInstance().GetString(nID);
+}
+
+std::wstring ProgramFolder()
+{
+    return CResourceManager::GetCurrentDir(NULL, 0);
+}
+
+CMainFrmDlg* Frame()
+{
+    return GetRackApp() ? GetRackApp()->m_pMainFrame : NULL;
+}
+
+std::vector<std::wstring> g_deviceMessages;   // the device library's messages
+
+int RecordDeviceMessage(HWND, const wchar_t* pszText, const wchar_t*, UINT)
+{
+    g_deviceMessages.push_back(pszText ? pszText : L"");
+    return IDOK;
+}
+
+// A view that records what the window asks of it. The KX one initialises the device manager with
+// the test's DSP program and follows the card's arrival and removal as the KX view does.
+class CStandInView : public CViewEx
+{
+public:
+    CStandInView(bool bKx, DspContext* pContext) : m_bKx(bKx), m_pContext(pContext) {}
+    void CancelHandTool() override {}
+    BOOL OpenProjectFile(CString strPath) override
+    {
+        m_opened.push_back(strPath.GetString());
+        return TRUE;
+    }
+    BOOL AskSaveAndClose() override
+    {
+        ++m_nAsked;
+        return !m_bCancel;
+    }
+    std::vector<std::wstring> m_opened;
+    int m_nAsked = 0;
+    bool m_bCancel = false;
+
+protected:
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct)
+    {
+        if (CViewEx::OnCreate(lpCreateStruct) == -1)
+            return -1;
+        CVeltaphonApp* pApp = GetRackApp();
+        if (!m_bKx)
+            return 0;
+        // The hardware graph's program over engine 1's plug-ins; its messages are recorded.
+        m_pContext->m_pPlugInList = pApp->m_pKxEngine->m_pPlugInList;
+        m_pContext->m_pfnMessageBox = &RecordDeviceMessage;
+        pApp->m_pDeviceManager->Init(m_hWnd, pApp->m_pKxEngine->m_pPlugInList, m_pContext, pApp->m_pVstEngine);
+        return 0;
+    }
+    afx_msg LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam)
+    {
+        const DEV_BROADCAST_DEVICEINTERFACE_W* pNotice = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(lParam);
+        CDeviceManager* pDevices = GetRackApp()->m_pDeviceManager;
+        if (!m_bKx || !pNotice || pNotice->dbcc_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
+            return TRUE;
+        if (wParam == DBT_DEVICEARRIVAL) {
+            pDevices->DetectDevice();
+            Frame()->ConnectArrivedDevice(pNotice->dbcc_name);
+        } else if (wParam == DBT_DEVICEREMOVECOMPLETE && pDevices->m_CurDevice.IsSamePath(pNotice->dbcc_name)) {
+            pDevices->DisconnectDevice();
+            Frame()->ConnectFoundDevice(pDevices->DetectDevice());
+        }
+        return TRUE;
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool m_bKx;
+    DspContext* m_pContext;
+};
+
+BEGIN_MESSAGE_MAP(CStandInView, CViewEx)
+    ON_WM_CREATE()
+    ON_MESSAGE(WM_DEVICECHANGE, &CStandInView::OnDeviceChange)
+END_MESSAGE_MAP()
+
+class CTestParts : public CMainFrmParts
+{
+public:
+    CViewEx* NewKxView(IRackShell*) override { return m_pKx = new CStandInView(true, m_pContext); }
+    CViewEx* NewVstView(IRackShell* pShell) override
+    {
+        m_pVst = m_bOwnVst ? NULL : new CStandInView(false, NULL);
+        return m_pVst ? m_pVst : CMainFrmParts::NewVstView(pShell);
+    }
+    DspContext* m_pContext = NULL;
+    bool m_bOwnVst = false;
+    CStandInView* m_pKx = NULL;
+    CStandInView* m_pVst = NULL;
+};
+
+struct CFolderConfig : CConfigData
+{
+    CFolderConfig(LPCWSTR pszLocalAppData, LPCWSTR pszProgramFolder) : CConfigData(pszLocalAppData, pszProgramFolder) {}
+};
+
+bool Exists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// What a stand-in program (the panel's updater stand-in under another name) recorded of its starts.
+std::wstring Recorded(const std::wstring& record)
+{
+    std::ifstream in(record.c_str(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+}
+
+// A skinned box with the text: closed with OK; true when it came.
+bool AnswerBox(const std::wstring& text, const std::function<void()>& action)
+{
+    bool bShown = false;
+    uitest::ModalScript script;
+    script.When("the box", [&] {
+        const HWND hBox = uitest::FindTopLevelStartingWith(Text(1).c_str());
+        return hBox && uitest::FindDescendant(hBox, L"Static", text.c_str()) != NULL;
+    }, [&] {
+        bShown = true;
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+    });
+    script.Start();
+    action();
+    script.Stop();
+    return bShown;
+}
+
+
+// The process's temporary folder, its own so that the updater's copy there meets no other
+// test's; set once, as the program looks it up once.
+std::wstring TempFolder()
+{
+    static std::wstring s_folder;
+    if (s_folder.empty()) {
+        wchar_t szTemp[MAX_PATH];
+        GetTempPathW(MAX_PATH, szTemp);
+        s_folder = std::wstring(szTemp) + L"MainFrmDeviceTemp" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        CreateDirectoryW(s_folder.c_str(), NULL);
+        SetEnvironmentVariableW(L"TMP", s_folder.c_str());
+        SetEnvironmentVariableW(L"TEMP", s_folder.c_str());
+    }
+    return s_folder;
+}
+
+class MainFrmDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedConfig = CSettingConfig::m_ConfigData;
+        m_folder = TempFolder() + L"MainFrmDeviceTest";
+        m_install = m_folder + L"\\driver";
+        for (const std::wstring& folder : {m_folder, m_install})
+            CreateDirectoryW(folder.c_str(), NULL);
+        CSettingConfig::m_ConfigData = CFolderConfig(m_folder.c_str(), ProgramFolder().c_str());
+        CConfigData& config = CSettingConfig::m_ConfigData;
+        config.m_MainWidth = 800;
+        config.m_MainHeight = 600;
+        config.m_MainPosX = config.m_MainPosY = -1;
+        config.m_ShowRackUIType = 1;
+        config.m_OpenRecentPrj = 0;
+        m_listFile = m_folder + L"\\PlgEffList.xml";
+        std::ofstream(m_listFile.c_str()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Veltaphon/>";
+        // The control panel stand-in in the driver's install folder; the updater stand-in's
+        // starts are recorded in the test's folder.
+        m_record = m_folder + L"\\record.txt";
+        SetEnvironmentVariableW(L"QX47_UPGRADE_RECORD", m_record.c_str());
+        CopyFileW((ProgramFolder() + L"\\StrovaneUpgradeStandIn.exe").c_str(), (m_install + L"\\Strovane.exe").c_str(), FALSE);
+        m_pInstallPath.reset(new CSavedRegValue(HKEY_LOCAL_MACHINE, kSetupKey, L"InstallPath"));
+        CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kSetupKey, L"InstallPath", m_install.c_str());
+        m_pRackMode.reset(new CSavedRegValue(HKEY_CURRENT_USER, kRackKey, L"RackMode"));
+        m_capture = L"MainFrmDeviceCapture-" + std::to_wstring(GetCurrentProcessId());
+        m_asio.Set(qx47sim::kValCaptureMapping, m_capture);
+        m_asio.Set(qx47sim::kValCaptureFrames, 48000 * 30);
+        m_parts.m_pContext = &m_context;
+        m_pSim.reset(new CCardSim);
+        uitest::SetMessageFilter(&AfxPreTranslateMessage);
+    }
+
+    void TearDown() override
+    {
+        Stop();
+        uitest::SetMessageFilter(NULL);
+        m_pSim.reset();
+        m_pRackMode.reset();
+        m_pInstallPath.reset();
+        DeleteFileW(CSettingConfig::m_ConfigData.GetIniFilePath());
+        CSettingConfig::m_ConfigData = m_savedConfig;
+        for (const std::wstring& f : {m_listFile, m_record, m_install + L"\\Strovane.exe", m_folder + L"\\Veltaphon.ini"})
+            DeleteFileW(f.c_str());
+        for (const std::wstring& folder : {m_install, m_folder})
+            RemoveDirectoryW(folder.c_str());
+    }
+
+    bool Start(int nCards = 1)
+    {
+        while (m_pSim->GetCardCount() < nCards)
+            m_pSim->AddCard();
+        CVeltaphonApp::SetFrameParts(&m_parts);
+        m_pApp.reset(new CVeltaphonApp);
+        CVeltaphonApp::SetFrameParts(NULL);
+        m_pApp->m_strListFile = m_pApp->m_strUserListFile = m_listFile.c_str();
+        m_pApp->AfxInitModule(GetModuleHandleW(NULL), m_szCommandLine, SW_SHOWNORMAL);
+        return m_pApp->InitInstance() != FALSE;
+    }
+
+    // Closes the window (when it is still there) and ends the application object.
+    void Stop()
+    {
+        if (!m_pApp)
+            return;
+        if (m_parts.m_pKx)
+            m_parts.m_pKx->m_bCancel = false;
+        if (Devices())
+            SetSending(false);
+        const HWND hFrame = Frame() ? Frame()->GetSafeHwnd() : NULL;
+        if (hFrame) {
+            // A close during a transfer is ignored: asked again once the transfer is over.
+            Frame()->RequestExit();
+            EXPECT_TRUE(uitest::WaitFor([&] {
+                if (IsWindow(hFrame) && !Devices()->m_RealTimeSender.IsSending())
+                    PostMessageW(hFrame, WM_CLOSE, 0, 0);
+                return !IsWindow(hFrame);
+            }));
+        }
+        m_pApp->ExitInstance();
+        m_pApp.reset();
+        m_parts = CTestParts();
+        m_parts.m_pContext = &m_context;
+    }
+
+    CDeviceManager* Devices() const { return m_pApp->m_pDeviceManager; }
+    CUIControl* Control(int nID) const { return static_cast<CUIDialogBase*>(Frame())->GetUIManager()->FindControlById(nID); }
+    std::wstring DeviceButtonText() const { return Control(kDeviceButton)->GetText().GetString(); }
+    static std::wstring CardText(const DevDesc& card) { return std::wstring(card.szName) + L"[" + card.szInstance + L"]"; }
+    int CardOf(const DevDesc& desc) const
+    {
+        for (int i = 0; i < m_pSim->GetCardCount(); ++i)
+            if (desc.IsSamePath(m_pSim->GetPath(i)))
+                return i;
+        return -1;
+    }
+    int ConnectedCard() const { return Devices()->IsConnectDevice() ? CardOf(Devices()->m_CurDevice) : -1; }
+    void SetSending(bool bSending) { InterlockedExchange(&Devices()->m_RealTimeSender.m_bSending, bSending ? 1 : 0); }
+    LRESULT Send(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0) { return Frame()->SendMessage(nMessage, wParam, lParam); }
+    void Command(UINT nID) { Send(WM_COMMAND, nID, 0); }
+    bool MutexFree() const
+    {
+        const HANDLE hMutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutex);
+        if (hMutex)
+            CloseHandle(hMutex);
+        return hMutex == NULL;
+    }
+    // The simulated driver's capture of its outputs, once the driver made it.
+    std::unique_ptr<CSimCapture> OpenCapture() const
+    {
+        std::unique_ptr<CSimCapture> pCapture;
+        uitest::WaitFor([&] {
+            pCapture.reset(new CSimCapture(m_capture));
+            return pCapture->IsOpen();
+        }, 20000);
+        return pCapture->IsOpen() ? std::move(pCapture) : NULL;
+    }
+    DWORD RackMode() const
+    {
+        DWORD dwMode = 99;
+        CSavedRegValue::ReadDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", &dwMode);
+        return dwMode;
+    }
+
+    CSimDriver m_asio;
+    DspContext m_context;
+    CTestParts m_parts;
+    std::unique_ptr<CCardSim> m_pSim;
+    std::unique_ptr<CVeltaphonApp> m_pApp;
+    std::unique_ptr<CSavedRegValue> m_pRackMode, m_pInstallPath;
+    CConfigData m_savedConfig;
+    std::wstring m_folder, m_install, m_listFile, m_record, m_capture;
+    wchar_t m_szCommandLine[MAX_PATH] = L"";
+};
+
+struct SMenuItem
+{
+    UINT nID;
+    std::wstring text;
+    bool bChecked, bGrey;
+    bool operator==(const SMenuItem& o) const
+    {
+        return nID == o.nID && text == o.text && bChecked == o.bChecked && bGrey == o.bGrey;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const SMenuItem& item)
+{
+    return os << item.nID << ":" << Narrow(item.text.c_str()) << (item.bChecked ? " checked" : "") << (item.bGrey ? " grey" : "");
+}
+
+// The device menu as the button shows it, closed unchosen; kept as a picture when named.
+std::vector<SMenuItem> OpenDeviceMenu(const wchar_t* pszPicture = NULL)
+{
+    std::vector<SMenuItem> items;
+    uitest::ModalScript script;
+    script.When("the menu", [] { return uitest::FindTopLevel(L"#32768", NULL) != NULL; }, [&] {
+        const HWND hMenuWnd = uitest::FindTopLevel(L"#32768", NULL);
+        const HMENU hMenu = reinterpret_cast<HMENU>(SendMessageW(hMenuWnd, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(hMenu); ++i) {
+            wchar_t szText[128] = L"";
+            GetMenuStringW(hMenu, i, szText, 128, MF_BYPOSITION);
+            const UINT nState = GetMenuState(hMenu, i, MF_BYPOSITION);
+            items.push_back({GetMenuItemID(hMenu, i), szText, (nState & MF_CHECKED) != 0, (nState & MF_GRAYED) != 0});
+        }
+        if (pszPicture) {
+            EXPECT_TRUE(uitest::SaveScreenshot(hMenuWnd, pszPicture));
+        }
+        EndMenu();
+    });
+    script.Start();
+    Frame()->ShowDeviceMenu();
+    script.Stop();
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    return items;
+}
+
+} // namespace
+
+// Two cards: the last one found is connected at start; the menu lists both and checks it, with
+// the disconnect greyed while a transfer runs; the other card gets the KX program.
+TEST_F(MainFrmDeviceTest, StartConnectsTheLastCardAndTheMenuSwitchesToTheOther)
+{
+    ASSERT_TRUE(Start(2));
+    ASSERT_EQ(2, Devices()->m_DetectedDevices.GetCount());
+    const DevDesc first = Devices()->m_DetectedDevices[0], last = Devices()->m_DetectedDevices[1];
+    ASSERT_TRUE(Devices()->IsConnectDevice());
+    EXPECT_TRUE(last.IsSamePath(Devices()->m_CurDevice));
+    EXPECT_EQ(CardText(last), DeviceButtonText());
+
+    const std::vector<SMenuItem> expected = {{43160, CardText(first), false, false},
+                                             {43161, CardText(last), true, false},
+                                             {43459, Text(84), false, false}};
+    EXPECT_EQ(expected, OpenDeviceMenu(L"Veltaphon-devmenu"));
+    SetSending(true);
+    std::vector<SMenuItem> sending = expected;
+    sending[2].bGrey = true;
+    EXPECT_EQ(sending, OpenDeviceMenu());
+    SetSending(false);
+
+    // The same card again changes nothing.
+    const int nLast = CardOf(last), nFirst = CardOf(first);
+    const int nSessions = m_pSim->GetStatus(nLast).nSessions;
+    Command(43161);
+    EXPECT_EQ(nSessions, m_pSim->GetStatus(nLast).nSessions);
+    EXPECT_EQ(nLast, ConnectedCard());
+
+    // The other card: disconnected, connected, and the KX program sent to it whole.
+    for (int i = 0; i < 4; ++i) {
+        reg_info_struct r{};
+        snprintf(r.name, sizeof(r.name), "r%d", i);
+        r.id = uint16_t(i);
+        r.value = 0x10001 * (i + 3);
+        r.address = uint16_t(0x100 + i);
+        m_context.m_RegisterList.Add(r);
+    }
+    m_context.m_bCompiled = 1;
+    Command(43160);
+    EXPECT_EQ(nFirst, ConnectedCard());
+    EXPECT_EQ(CardText(first), DeviceButtonText());
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_pSim->GetStats(nLast).nConnections == 0; })) << "the other card was let go";
+    // Each register at its address (with the DSP's address bit or without).
+    auto registersSent = [&] {
+        const SimDspMemory memory = m_pSim->GetDspMemory(nFirst);
+        for (INT_PTR i = 0; i < m_context.m_RegisterList.GetCount(); ++i) {
+            const reg_info_struct& r = m_context.m_RegisterList[i];
+            bool bFound = false;
+            for (uint16_t nAddress : {r.address, uint16_t(r.address | 0x2000)}) {
+                const auto it = memory.Registers.find(nAddress);
+                bFound = bFound || (it != memory.Registers.end() && it->second == uint32_t(r.value));
+            }
+            if (!bFound)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(uitest::WaitFor(registersSent, 30000));
+    m_context.m_RegisterList.RemoveAll();
+}
+
+// 43459 disconnects and the button says so; with no card the menu beeps and says 68; a
+// connection that fails says 261.
+TEST_F(MainFrmDeviceTest, DisconnectNoCardAndAFailedConnectShowOnTheDeviceButton)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(0, ConnectedCard());
+    Command(43459);
+    EXPECT_FALSE(Devices()->IsConnectDevice());
+    EXPECT_EQ(Text(262), DeviceButtonText());
+    EXPECT_EQ(0, m_pSim->GetStats(0).nConnections);
+    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-devbutton"));
+    std::vector<SMenuItem> items = OpenDeviceMenu();
+    ASSERT_EQ(2u, items.size());
+    EXPECT_FALSE(items[0].bChecked);
+    EXPECT_TRUE(items[1].bGrey) << "nothing to disconnect";
+
+    m_pSim->AddFault(0, SimFault::Refuse, -1, 14);
+    Frame()->ConnectFoundDevice();
+    EXPECT_FALSE(Devices()->IsConnectDevice());
+    EXPECT_EQ(Text(261), DeviceButtonText());
+    m_pSim->ClearFaults(0);
+    Frame()->ConnectFoundDevice();
+    EXPECT_EQ(0, ConnectedCard());
+    Frame()->DetectDeviceAndReport();
+    EXPECT_EQ(CardText(Devices()->m_CurDevice), DeviceButtonText());
+
+    Command(43459);
+    m_pSim->Unplug(0);
+    EXPECT_TRUE(AnswerBox(Text(68), [&] { Frame()->ShowDeviceMenu(); }));
+    EXPECT_EQ(Text(68), DeviceButtonText());
+}
+
+// The KX view's answers to the card going and coming back, and a resume after a suspend, connect
+// the card again and keep the button in step.
+TEST_F(MainFrmDeviceTest, UnplugReplugAndResumeReconnectTheCard)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(0, ConnectedCard());
+    m_pSim->Unplug(0);
+    EXPECT_FALSE(Devices()->IsConnectDevice());
+    EXPECT_EQ(Text(68), DeviceButtonText());
+    m_pSim->Replug(0);
+    EXPECT_EQ(0, ConnectedCard());
+    const std::wstring connected = CardText(Devices()->m_CurDevice);
+    EXPECT_EQ(connected, DeviceButtonText());
+
+    // Resume: a new session with the card.
+    const int nSessions = m_pSim->GetStatus(0).nSessions;
+    Control(kDeviceButton)->SetText(L"");
+    Send(WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC);
+    EXPECT_EQ(0, ConnectedCard());
+    EXPECT_EQ(nSessions + 1, m_pSim->GetStatus(0).nSessions);
+    EXPECT_EQ(connected, DeviceButtonText());
+    // Other power events leave the connection alone.
+    Send(WM_POWERBROADCAST, PBT_APMRESUMESUSPEND);
+    EXPECT_EQ(nSessions + 1, m_pSim->GetStatus(0).nSessions);
+}
+
+// Closing: not during a transfer; "TrayBtnClose" without a tray icon closes; a cancel in the KX
+// view asks the VST view nothing and saves nothing. A close that goes through saves the settings
+// (with the effect pack merged at the start), stops and lets go of the ASIO driver, leaves the
+// card in KX mode and disconnected, and frees the mutex.
+TEST_F(MainFrmDeviceTest, CloseLeavesTheCardInKxModeTheDriverReleasedAndTheMutexFree)
+{
+    const std::wstring ini = CSettingConfig::m_ConfigData.GetIniFilePath();
+    CSettingConfig::m_ConfigData.m_TrayBtnClose = 1;
+    // An effect pack newer than any merged: merged at the start, its version kept at the close.
+    const std::wstring list = m_folder + L"\\PluginEffectList.xml";
+    std::ofstream(list.c_str()) << "<List><VSTPlugin/><VSTEffect/></List>";
+    struct SPackKey
+    {
+        SPackKey(const std::wstring& folder)
+        {
+            CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CEffectPackMerge::kUninstallKey, L"DisplayVersion", L"1.2.10");
+            CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CEffectPackMerge::kUninstallKey, L"UninstallString",
+                                        (L"\"" + folder + L"\\uninst.exe\" /S").c_str());
+        }
+        ~SPackKey() { RegDeleteTreeW(HKEY_LOCAL_MACHINE, CEffectPackMerge::kUninstallKey); }
+    } pack(m_folder);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(CString(m_folder.c_str()), m_pApp->m_strEffectPackDir);
+    EXPECT_EQ(CPackVersion(L"1.2.10").StoredNumber(), CSettingConfig::m_ConfigData.m_EffPlgVer);
+    ASSERT_TRUE(m_pApp->m_pVstEngine->IsAsioLoaded());
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
+    const std::unique_ptr<CSimCapture> pCapture = OpenCapture();
+    ASSERT_TRUE(pCapture != NULL);
+    const CSimCapture& capture = *pCapture;
+    ASSERT_TRUE(uitest::WaitFor([&] { return capture.Header().streaming == 1; }, 20000));
+    ASSERT_FALSE(MutexFree());
+    DeleteFileW(ini.c_str());
+    const HWND hFrame = Frame()->GetSafeHwnd();
+
+    SetSending(true);
+    Send(WM_CLOSE);
+    SetSending(false);
+    EXPECT_TRUE(IsWindow(hFrame));
+    EXPECT_EQ(0, m_parts.m_pKx->m_nAsked);
+
+    m_parts.m_pKx->m_bCancel = true;
+    Send(WM_CLOSE);
+    EXPECT_TRUE(IsWindow(hFrame));
+    EXPECT_EQ(1, m_parts.m_pKx->m_nAsked);
+    EXPECT_EQ(0, m_parts.m_pVst->m_nAsked);
+    EXPECT_FALSE(Exists(ini)) << "nothing saved";
+    EXPECT_TRUE(Devices()->IsConnectDevice());
+
+    m_parts.m_pKx->m_bCancel = false;
+    Send(WM_CLOSE);   // "TrayBtnClose" hides only into a tray icon, and there is none
+    EXPECT_FALSE(IsWindow(hFrame));
+    EXPECT_EQ(1, m_parts.m_pVst->m_nAsked);
+    EXPECT_TRUE(Exists(ini));
+    EXPECT_EQ(UINT(CPackVersion(L"1.2.10").StoredNumber()), GetPrivateProfileIntW(L"SystemSetting", L"EffPlgVer", 0, ini.c_str()));
+    DeleteFileW(list.c_str());
+    EXPECT_FALSE(m_pApp->m_pVstEngine->IsAsioLoaded());
+    EXPECT_EQ(0u, capture.Header().streaming) << "the driver stopped";
+    EXPECT_FALSE(Devices()->IsConnectDevice());
+    EXPECT_EQ(0, m_pSim->GetStatus(0).nRackVst) << "the card in KX mode";
+    EXPECT_EQ(2, m_pSim->GetStatus(0).nSwitchArg);
+    EXPECT_EQ(0u, RackMode());
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_pSim->GetStats(0).nConnections == 0; }));
+    EXPECT_TRUE(MutexFree());
+}
+
+// The ASIO driver's reset request restarts the program's VST view's driver: streaming again.
+TEST_F(MainFrmDeviceTest, AsioResetRequestRestartsTheDriver)
+{
+    m_parts.m_bOwnVst = true;
+    ASSERT_TRUE(Start());
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
+    const std::unique_ptr<CSimCapture> pCapture = OpenCapture();
+    ASSERT_TRUE(pCapture != NULL);
+    const CSimCapture& capture = *pCapture;
+    ASSERT_TRUE(capture.WaitFrames(48000, 30000));
+    const uint32_t nBefore = capture.Header().framesCaptured;
+    EXPECT_EQ(0, Send(WM_ASIO_RESET_REQUEST));
+    // A new start counts its frames from 0, and they come again.
+    EXPECT_TRUE(uitest::WaitFor([&] { return capture.Header().framesCaptured < nBefore; }, 20000));
+    EXPECT_TRUE(capture.WaitFrames(4800, 30000));
+    EXPECT_EQ(1u, capture.Header().streaming);
+}
+
+// The end of the session asks the save questions first: a cancel answers 0 and shuts nothing
+// down. A yes shuts the card and the driver down; a session that then goes on ends the program,
+// one that was never shut down keeps it.
+TEST_F(MainFrmDeviceTest, EndOfSessionAsksFirstAndQuitsOnlyAfterItsShutDown)
+{
+    ASSERT_TRUE(Start());
+    const HWND hFrame = Frame()->GetSafeHwnd();
+    Send(WM_ENDSESSION, FALSE);
+    EXPECT_TRUE(IsWindow(hFrame));
+    EXPECT_FALSE(MutexFree());
+
+    m_parts.m_pKx->m_bCancel = true;
+    EXPECT_EQ(0, Send(WM_QUERYENDSESSION));
+    EXPECT_EQ(0, m_parts.m_pVst->m_nAsked);
+    EXPECT_TRUE(Devices()->IsConnectDevice());
+    EXPECT_TRUE(m_pApp->m_pVstEngine->IsAsioLoaded());
+    Send(WM_ENDSESSION, FALSE);
+    EXPECT_TRUE(IsWindow(hFrame));
+
+    m_parts.m_pKx->m_bCancel = false;
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
+    ASSERT_EQ(1, m_pSim->GetStatus(0).nRackVst);
+    EXPECT_EQ(1, Send(WM_QUERYENDSESSION));
+    EXPECT_EQ(1, m_parts.m_pVst->m_nAsked);
+    EXPECT_FALSE(Devices()->IsConnectDevice());
+    EXPECT_FALSE(m_pApp->m_pVstEngine->IsAsioLoaded());
+    EXPECT_EQ(0, m_pSim->GetStatus(0).nRackVst);
+    EXPECT_TRUE(IsWindow(hFrame));
+    Send(WM_ENDSESSION, FALSE);
+    EXPECT_FALSE(IsWindow(hFrame));
+    EXPECT_TRUE(MutexFree());
+}
+
+// A second start's hand-over: accepted, then refused while pending or while a transfer runs;
+// opened by 1027; a path that meets a transfer is opened when it ends. Another WM_SETTEXT is the
+// window's text. Then a real second start of the program hands its file over.
+TEST_F(MainFrmDeviceTest, ASecondStartHandsItsFileOver)
+{
+    ASSERT_TRUE(Start());
+    const std::wstring kx = m_folder + L"\\Room.hpj", vst = m_folder + L"\\Live.spj";
+    for (const std::wstring& f : {kx, vst})
+        std::ofstream(f.c_str()) << "";
+    auto handOver = [&](const std::wstring& path) {
+        return Send(WM_SETTEXT, 255, reinterpret_cast<LPARAM>(path.c_str()));
+    };
+    EXPECT_EQ(1, handOver(kx));
+    EXPECT_EQ(0, handOver(vst)) << "one is pending";
+    EXPECT_EQ(0, Send(WM_OPEN_PASSED_FILE));
+    EXPECT_EQ(std::vector<std::wstring>{kx}, m_parts.m_pKx->m_opened);
+    SetSending(true);
+    EXPECT_EQ(0, handOver(vst)) << "a transfer runs";
+    SetSending(false);
+
+    EXPECT_EQ(1, handOver(vst));
+    SetSending(true);
+    Send(WM_OPEN_PASSED_FILE);
+    EXPECT_TRUE(m_parts.m_pVst->m_opened.empty());
+    SetSending(false);
+    EXPECT_TRUE(uitest::WaitFor([&] { return !m_parts.m_pVst->m_opened.empty(); }));
+    EXPECT_EQ(std::vector<std::wstring>{vst}, m_parts.m_pVst->m_opened);
+
+    EXPECT_TRUE(Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Other")) != 0);
+    CString strCaption;
+    Frame()->GetWindowText(strCaption);
+    EXPECT_EQ(CString(L"Other"), strCaption);
+
+    // The program itself, started a second time with a project.
+    const std::wstring commandLine = L"\"" + ProgramFolder() + L"\\Veltaphon.exe\" \"" + kx + L"\"";
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(0);
+    ASSERT_TRUE(CreateProcessW(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_parts.m_pKx->m_opened.size() == 2; }, 60000));
+    EXPECT_EQ(kx, m_parts.m_pKx->m_opened.back());
+    EXPECT_TRUE(uitest::WaitFor([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 60000));
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (const std::wstring& f : {kx, vst})
+        DeleteFileW(f.c_str());
+}
+
+// The control panel asks the side: by card and current view; 0 to anything else. The plug-in
+// editors fold the window into its compact layout and out again.
+TEST_F(MainFrmDeviceTest, SideQuestionAndCompactToggle)
+{
+    ASSERT_TRUE(Start());
+    const struct
+    {
+        const char* pszWhat;
+        int nSide;   // -1: disconnected on the KX side
+        WPARAM wParam;
+        LRESULT answer;
+    } cases[] = {{"KX", CMainFrmDlg::SIDE_KX, 1, 0},
+                 {"VST", CMainFrmDlg::SIDE_VST, 1, 1},
+                 {"another question", CMainFrmDlg::SIDE_VST, 0, 0},
+                 {"no card", -1, 1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        if (c.nSide < 0)
+            Command(43459);
+        else
+            Frame()->SwitchSide(c.nSide, TRUE);
+        EXPECT_EQ(c.answer, Send(WM_RACK_MODE, c.wParam));
+    }
+    const BOOL bCompact = Frame()->IsCompactLayout();
+    EXPECT_EQ(0, Send(WM_TOGGLE_COMPACT_LAYOUT));
+    EXPECT_EQ(!bCompact, Frame()->IsCompactLayout());
+    Send(WM_TOGGLE_COMPACT_LAYOUT);
+    EXPECT_EQ(bCompact, Frame()->IsCompactLayout());
+}
+
+// The control panel starts from the driver's install folder, else from the program folder; 375
+// when neither has it, 262 without a card. The updater's copy starts with "-QX47"; 517 without it.
+TEST_F(MainFrmDeviceTest, ControlPanelAndUpdaterStart)
+{
+    ASSERT_TRUE(Start());
+    Frame()->StartDriverPanel();
+    ASSERT_TRUE(uitest::WaitFor([&] { return Recorded(m_record).find(L'\n') != std::wstring::npos; }, 30000));
+    EXPECT_EQ(m_install + L"\\Strovane.exe|\n", Recorded(m_record));
+    DeleteFileW(m_record.c_str());
+
+    DeleteFileW((m_install + L"\\Strovane.exe").c_str());
+    const std::wstring own = m_folder + L"\\Strovane.exe";
+    m_pApp->m_strProgramDir = m_folder.c_str();
+    EXPECT_TRUE(AnswerBox(Text(375), [&] { Frame()->StartDriverPanel(); }));
+    CopyFileW((ProgramFolder() + L"\\StrovaneUpgradeStandIn.exe").c_str(), own.c_str(), FALSE);
+    Frame()->StartDriverPanel();
+    EXPECT_TRUE(uitest::WaitFor([&] { return Recorded(m_record) == own + L"|\n"; }, 30000)) << Narrow(Recorded(m_record).c_str());
+    DeleteFileW(m_record.c_str());
+
+    Command(43459);
+    EXPECT_TRUE(AnswerBox(Text(262), [&] { Frame()->StartDriverPanel(); }));
+    DeleteFileW(own.c_str());
+
+    // The updater: from the program's folder into the temporary folder.
+    const std::wstring updater = ProgramFolder() + L"\\upgrade.exe";
+    DeleteFileW(updater.c_str());
+    EXPECT_TRUE(AnswerBox(Text(517), [&] { Frame()->RunUpdater(); }));
+    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"\\StrovaneUpgradeStandIn.exe").c_str(), updater.c_str(), FALSE));
+    Frame()->RunUpdater();
+    EXPECT_TRUE(uitest::WaitFor([&] { return Recorded(m_record) == TempFolder() + L"upgrade.exe|-QX47\n"; }, 30000))
+        << Narrow(Recorded(m_record).c_str());
+    DeleteFileW(updater.c_str());
+    for (const wchar_t* pszFile : {L"upgrade.exe", L"upgrade.dat"})
+        DeleteFileW((TempFolder() + pszFile).c_str());
+}
