@@ -18,6 +18,7 @@
 #include <IAsioNotify.h>
 #include <Lumarel.h>
 #include "ViewEx.h"
+#include "ViewEditStates.h"
 #include "ViewStatusLine.h"
 
 class CDeviceManager;
@@ -233,6 +234,7 @@ private:
     void StoreMicType(int nType);
     bool IsCardConnected() const;
     CViewStatusLine::SFigures Figures() const;
+    CViewEditStates::SViewStates ViewStates();
 
     SonaferDealEntry* m_pEngine;
     IRackShell* m_pShell;

@@ -10,6 +10,7 @@
 #include <imm.h>
 #include "EffPrjFile.h"
 #include "IRackShell.h"
+#include "ViewBackdrop.h"
 #include "ViewScrollRange.h"
 #if !QX47_COMPACT
 #include <UIASIOInOutDlg.h>
@@ -104,10 +105,7 @@ CSoftPluginView::CSoftPluginView(SonaferDealEntry* pEngine, IRackShell* pShell, 
     GetLPDrawTextList(&pNotes);
     m_pUnRedo = new CUnRedo(m_pPlugInList, pEngine, pNotes, nullptr);
     m_pUnRedo->SetEnable(1);
-    m_BitmapHeader.biSize = sizeof(BITMAPINFOHEADER);
-    m_BitmapHeader.biPlanes = 1;
-    m_BitmapHeader.biBitCount = 24;
-    m_BitmapHeader.biCompression = BI_RGB;
+    CViewBackdrop::InitHeader(m_BitmapHeader);
     m_Gradient.SetEnable(true);
 }
 
@@ -184,46 +182,15 @@ BOOL CSoftPluginView::OnEraseBkgnd(CDC*)
     return TRUE;
 }
 
+// Nothing is drawn while a project opens: the graph is half read.
 void CSoftPluginView::OnPaint()
 {
-    PAINTSTRUCT ps;
-    const HDC hDC = ::BeginPaint(m_hWnd, &ps);
-    CRect rcClient;
-    GetClientRect(rcClient);
-    const CRect rcUpdate(ps.rcPaint);
-    if (!m_bOpening && !rcUpdate.IsRectEmpty() && !rcClient.IsRectEmpty())
+    if (m_bOpening)
     {
-        rcClient.InflateRect(1, 1);
-        m_BitmapHeader.biWidth = rcClient.Width();
-        m_BitmapHeader.biHeight = rcClient.Height();
-        void* pBits = nullptr;
-        const HDC hMem = ::CreateCompatibleDC(hDC);
-        const HBITMAP hBitmap =
-            ::CreateDIBSection(hDC, reinterpret_cast<BITMAPINFO*>(&m_BitmapHeader), DIB_RGB_COLORS, &pBits, nullptr, 0);
-        const HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-        // The memory context's origin is the enlarged rectangle's top-left corner.
-        ::SetViewportOrgEx(hMem, -rcClient.left, -rcClient.top, nullptr);
-        CResourceManager* pResources = CResourceManager::GetInstance();
-        const HWND hMain = CResourceManager::GetMainHWND();
-        if (pResources != nullptr && hMain != nullptr && pResources->GetMainDlgBkDC()->GetSafeHdc() != nullptr)
-        {
-            POINT ptOrigin = {rcClient.left, rcClient.top};
-            ::MapWindowPoints(m_hWnd, hMain, &ptOrigin, 1);
-            ::BitBlt(hMem, rcClient.left, rcClient.top, rcClient.Width(), rcClient.Height(),
-                     pResources->GetMainDlgBkDC()->GetSafeHdc(), ptOrigin.x, ptOrigin.y, SRCCOPY);
-        }
-        const CConfigData& config = CSettingConfig::m_ConfigData;
-        m_Gradient.SetColor1((DWORD)config.m_ColorBK);
-        m_Gradient.SetColor2((DWORD)config.m_ColorBK2);
-        m_Gradient.DrawLinearGradient(hMem, rcClient);
-        Paint(CDC::FromHandle(hMem));
-        ::BitBlt(hDC, rcUpdate.left, rcUpdate.top, rcUpdate.Width(), rcUpdate.Height(), hMem, rcUpdate.left,
-                 rcUpdate.top, SRCCOPY);
-        ::SelectObject(hMem, hOld);
-        ::DeleteObject(hBitmap);
-        ::DeleteDC(hMem);
+        CPaintDC dc(this);
+        return;
     }
-    ::EndPaint(m_hWnd, &ps);
+    CViewBackdrop::Paint(m_hWnd, m_BitmapHeader, m_Gradient, [this](CDC* pDC) { Paint(pDC); });
 }
 
 void CSoftPluginView::Paint(CDC* pDC)

@@ -5,66 +5,10 @@
 
 #include <SmpEffect.h>
 #include "SRackToolBar.h"
+#include "ViewEditStates.h"
 
 namespace
 {
-// The menu bar's sub-menus and the ids whose state the view sets there.
-enum
-{
-    MENU_EDIT = 1,
-    MENU_VIEW = 2,
-    MENU_TOOLS = 3,
-    ID_UNDO = 2003,
-    ID_REDO = 2004,
-    ID_DELETE = 2005,
-    ID_SIDE_ROAD = 2006,
-    ID_NO_SIDE_ROAD = 2007,
-    ID_DISCONNECT = 2008,
-    ID_RECONNECT = 2009,
-    ID_MUTE = 2010,
-    ID_RESPEAK = 2011,
-    ID_MIN_SELECT = 2012,
-    ID_MAX_SELECT = 2013,
-    ID_PLUGIN_ON_LEFT = 2014,
-    ID_PLUGIN_ON_TOP = 2015,
-    ID_LEVEL_EQ = 2016,
-    ID_VER_EQ = 2017,
-    ID_DRAW_GRID = 2021,
-    ID_AUTO_ALIGN = 2022,
-    ID_HAND_TOOL = 2023,
-    ID_ASIO_SETTINGS = 2028,
-    ID_SAVE_TO_CARD = 2030,
-    ID_EDIT_LOCK = 43005,
-    ID_SELECT_ALL = 57642,
-#if QX47_COMPACT
-    ID_CANCEL_SELECT = 32788,
-    ID_TOOL_22823 = 32823,
-    ID_TOOL_22824 = 32824,
-    ID_TOOL_22926 = 32926,
-#else
-    ID_CANCEL_SELECT = 22788,
-    ID_TOOL_22823 = 22823,
-    ID_TOOL_22824 = 22824,
-    ID_TOOL_22926 = 22926,
-#endif
-};
-
-UINT EnableFlag(int bOn)
-{
-    return MF_BYCOMMAND | (bOn == 1 ? MF_ENABLED : MF_GRAYED);
-}
-
-UINT CheckFlag(bool bOn)
-{
-    return MF_BYCOMMAND | (bOn ? MF_CHECKED : MF_UNCHECKED);
-}
-
-void EnableControl(CUIControl* pControl, int bOn)
-{
-    if (pControl != nullptr)
-        pControl->SetEnable(bOn == 1);
-}
-
 // Stops engine 0's processing for the scope and starts it again, rebuilding the order.
 class CProcessingHalt
 {
@@ -284,88 +228,24 @@ void CSoftPluginView::OnUpdateEditLock(CCmdUI* pCmdUI)
 // ---------------------------------------------------------------------------------------------
 // Toolbar, menu and status line
 
-void CSoftPluginView::UpdateToolBar(SRackToolBar* p, BOOL bKeepButtons)
+CViewEditStates::SViewStates CSoftPluginView::ViewStates()
 {
-    if (p != nullptr)
-    {
-        EnableControl(p->pUndo, OnUpdateEditUndo(nullptr));
-        EnableControl(p->pRedo, OnUpdateEditRedo(nullptr));
-        EnableControl(p->pDelete, m_Calvex.OnUpdateEditDelete(nullptr));
-        EnableControl(p->pSideRoad, m_Calvex.OnUpdateEditSideRoad(nullptr));
-        EnableControl(p->pNoSideRoad, m_Calvex.OnUpdateEditNoSideRoad(nullptr));
-        EnableControl(p->pDisconnect, m_Calvex.OnUpdateEditDisconnect(nullptr));
-        EnableControl(p->pReconnect, m_Calvex.OnUpdateEditReconnect(nullptr));
-        EnableControl(p->pMinSelect, m_Calvex.OnUpdateEditMinSelect(nullptr));
-        EnableControl(p->pMaxSelect, m_Calvex.OnUpdateEditMaxSelect(nullptr));
-        EnableControl(p->pMute, m_Calvex.OnUpdateEditMute(nullptr));
-        EnableControl(p->pRespeak, m_Calvex.OnUpdateEditRespeak(nullptr));
-        EnableControl(p->pPluginOnLeft, m_Calvex.OnUpdatePluginOnLeft(nullptr));
-        EnableControl(p->pPluginOnTop, m_Calvex.OnUpdatePluginOnTop(nullptr));
-        EnableControl(p->pLevelEq, m_Calvex.OnUpdatePluginLevelEq(nullptr));
-        EnableControl(p->pVerEq, m_Calvex.OnUpdatePluginVerEq(nullptr));
-        const int bGrid = m_Calvex.OnUpdateDrawBkGrid(nullptr);
-        if (!bKeepButtons && p->pGrid != nullptr)
-            p->pGrid->SwitchButtonState(bGrid);
-        if (!bKeepButtons && p->pHandTool != nullptr)
-            p->pHandTool->SwitchButtonState(m_Calvex.OnUpdateMmMouseHand(nullptr));
-        EnableControl(p->pGridDependent, bGrid);
-        EnableControl(p->pLast, 0);
-    }
+    return {OnUpdateEditUndo(nullptr), OnUpdateEditRedo(nullptr), m_Calvex.OnUpdateEditDelete(nullptr), m_bEditLock};
+}
+
+// The KX view's own control is off here; the ASIO entries are on, the card's grey.
+void CSoftPluginView::UpdateToolBar(SRackToolBar* pToolBar, BOOL bKeepButtons)
+{
+    CViewEditStates::UpdateToolBar(pToolBar, m_Calvex, ViewStates(), bKeepButtons, false);
     UpdateStatus();
 }
 
 void CSoftPluginView::UpdateMenu(CMenu* pMenuBar)
 {
-    CMenu* pEdit = pMenuBar != nullptr ? pMenuBar->GetSubMenu(MENU_EDIT) : nullptr;
-    if (pEdit != nullptr)
-    {
-        const struct
-        {
-            UINT nID;
-            int bOn;
-        } items[] = {
-            {ID_UNDO, OnUpdateEditUndo(nullptr)},
-            {ID_REDO, OnUpdateEditRedo(nullptr)},
-            {ID_SELECT_ALL, m_Calvex.OnUpdateEditSelectAll(nullptr)},
-            {ID_CANCEL_SELECT, m_Calvex.OnUpdateEditCancelSelect(nullptr)},
-            {ID_DELETE, m_Calvex.OnUpdateEditDelete(nullptr)},
-            {ID_SIDE_ROAD, m_Calvex.OnUpdateEditSideRoad(nullptr)},
-            {ID_NO_SIDE_ROAD, m_Calvex.OnUpdateEditNoSideRoad(nullptr)},
-            {ID_DISCONNECT, m_Calvex.OnUpdateEditDisconnect(nullptr)},
-            {ID_RECONNECT, m_Calvex.OnUpdateEditReconnect(nullptr)},
-            {ID_MUTE, m_Calvex.OnUpdateEditMute(nullptr)},
-            {ID_RESPEAK, m_Calvex.OnUpdateEditRespeak(nullptr)},
-            {ID_MIN_SELECT, m_Calvex.OnUpdateEditMinSelect(nullptr)},
-            {ID_MAX_SELECT, m_Calvex.OnUpdateEditMaxSelect(nullptr)},
-        };
-        for (const auto& item : items)
-            pEdit->EnableMenuItem(item.nID, EnableFlag(item.bOn));
-        // The alignment entries sit in the Edit menu's sub-menu at position 20, when it has one.
-        if (pEdit->GetSubMenu(20) != nullptr)
-        {
-            pEdit->EnableMenuItem(ID_PLUGIN_ON_LEFT, EnableFlag(m_Calvex.OnUpdatePluginOnLeft(nullptr)));
-            pEdit->EnableMenuItem(ID_PLUGIN_ON_TOP, EnableFlag(m_Calvex.OnUpdatePluginOnTop(nullptr)));
-            pEdit->EnableMenuItem(ID_LEVEL_EQ, EnableFlag(m_Calvex.OnUpdatePluginLevelEq(nullptr)));
-            pEdit->EnableMenuItem(ID_VER_EQ, EnableFlag(m_Calvex.OnUpdatePluginVerEq(nullptr)));
-        }
-        pEdit->CheckMenuItem(ID_EDIT_LOCK, CheckFlag(m_bEditLock != 0));
-    }
-    CMenu* pView = pMenuBar != nullptr ? pMenuBar->GetSubMenu(MENU_VIEW) : nullptr;
-    if (pView != nullptr)
-    {
-        const bool bGrid = m_Calvex.OnUpdateDrawBkGrid(nullptr) == 1;
-        pView->CheckMenuItem(ID_DRAW_GRID, CheckFlag(bGrid));
-        pView->EnableMenuItem(ID_AUTO_ALIGN, EnableFlag(bGrid ? 1 : 0));
-        pView->CheckMenuItem(ID_HAND_TOOL, CheckFlag(m_Calvex.OnUpdateMmMouseHand(nullptr) == 1));
-    }
-    CMenu* pTools = pMenuBar != nullptr ? pMenuBar->GetSubMenu(MENU_TOOLS) : nullptr;
-    if (pTools != nullptr)
-    {
-        for (UINT nID : {(UINT)ID_TOOL_22824, (UINT)ID_ASIO_SETTINGS, (UINT)ID_TOOL_22926})
-            pTools->EnableMenuItem(nID, EnableFlag(1));
-        for (UINT nID : {(UINT)ID_TOOL_22823, (UINT)ID_SAVE_TO_CARD})
-            pTools->EnableMenuItem(nID, EnableFlag(0));
-    }
+    CViewEditStates::UpdateEditAndView(pMenuBar, m_Calvex, ViewStates());
+    CViewEditStates::UpdateTools(
+        pMenuBar, {CViewEditStates::ID_TOOL_22824, CViewEditStates::ID_ASIO_SETTINGS, CViewEditStates::ID_TOOL_22926},
+        {CViewEditStates::ID_TOOL_22823, CViewEditStates::ID_SAVE_TO_CARD});
 }
 
 // n leaves the two ASIO nodes out; u counts every entry without a link, the nodes included.
