@@ -14,17 +14,16 @@
 #include <Brennet.h>
 #include <IVSTHostNotify.h>
 #include <Lumarel.h>
-#include "ViewEx.h"
+#include "GraphView.h"
 #include "ViewEditStates.h"
 #include "ViewStatusLine.h"
 
 class CDeviceManager;
 class CEffPrjFile;
 class CRealTimeSender;
-class CScrollHelper;
 class IRackShell;
 
-class CHardPluginView : public CViewEx, public IVSTHostNotify
+class CHardPluginView : public CGraphView, public IVSTHostNotify
 {
 public:
     enum
@@ -36,8 +35,6 @@ public:
         ID_OBJECTS_MOVED = 60000,
         ID_VIEW_UNDO = 60001,
         ID_VIEW_REDO = 60002,
-        CURSOR_HAND = 393,
-        CURSOR_GRAB = 401,
         DO8_UNIQUE_ID = 312,
         DO8_SMALL_UNIQUE_ID = 311,
         MIC_UNIQUE_ID = 8012,
@@ -59,9 +56,6 @@ public:
                     CDeviceManager* pDeviceManager);
     ~CHardPluginView() override;
 
-    // Fits the scroll range to the graph (after an open, a whole-view undo, moves).
-    void FitScrollRange();
-    CEffPrjFile* GetPrjFile() const { return m_pPrjFile; }
     // The view holds the main window's progress bar (between codes 0 and 1).
     bool HoldsProgress() const { return m_bHoldsProgress; }
     // A card arrived while none was connected: it is connected when the arrival timer fires.
@@ -75,88 +69,40 @@ public:
     void SaveProject() override;
     void SaveProjectAs() override;
     void CloseProject() override;
-    void OnEditCopy() override;
     void OnEditPaste() override;
     void OnEditUndo() override;
-    int OnUpdateEditUndo(CCmdUI* pCmdUI) override;
     void OnEditRedo() override;
-    int OnUpdateEditRedo(CCmdUI* pCmdUI) override;
-    void OnEditMove() override;
     void OnUpdateEditMove(CCmdUI* pCmdUI) override;
-    void OnEditSelectAll() override;
-    void OnEditCancelSelect() override;
     void OnEditDelete() override;
-    void OnMinAll() override;
-    void OnMaxAll() override;
     void OnEditSideRoad() override;
     void OnEditNoSideRoad() override;
     void OnEditDisconnect() override;
     void OnEditReconnect() override;
     void OnEditMute() override;
     void OnEditRespeak() override;
-    void OnMinSelectVst() override;
-    void OnMaxSelectVst() override;
-    void OnUpdateEditSideRoad(CCmdUI* pCmdUI) override;
-    void OnUpdateEditNoSideRoad(CCmdUI* pCmdUI) override;
-    void OnUpdateEditDisconnect(CCmdUI* pCmdUI) override;
-    void OnUpdateEditReconnect(CCmdUI* pCmdUI) override;
-    void OnUpdateEditMute(CCmdUI* pCmdUI) override;
-    void OnUpdateEditRespeak(CCmdUI* pCmdUI) override;
-    void OnUpdateEditCancelSelect(CCmdUI* pCmdUI) override;
     void OnUpdateEditDelete(CCmdUI* pCmdUI) override;
-    void OnUpdateEditSelectAll(CCmdUI* pCmdUI) override;
     void OnUpdateMaxAll(CCmdUI* pCmdUI) override;
     void OnUpdateMinAll(CCmdUI* pCmdUI) override;
-    void OnUpdateEditMinSelect(CCmdUI* pCmdUI) override;
-    void OnUpdateEditMaxSelect(CCmdUI* pCmdUI) override;
-    void OnPluginOnLeft() override;
-    void OnPluginOnTop() override;
-    void OnUpdatePluginOnLeft(CCmdUI* pCmdUI) override;
-    void OnUpdatePluginOnTop(CCmdUI* pCmdUI) override;
-    void SwitchPlugInShowState() override;
-    void OnDrawBkGrid() override;
-    void OnUpdateDrawBkGrid(CCmdUI* pCmdUI) override;
-    void OnAutoAlign() override;
     void OnUpdateAutoAlign(CCmdUI* pCmdUI) override;
-    void OnPluginLevelEq() override;
-    void OnPluginVerEq() override;
-    void OnUpdatePluginLevelEq(CCmdUI* pCmdUI) override;
-    void OnUpdatePluginVerEq(CCmdUI* pCmdUI) override;
     CString& GetViewType() override { return m_strViewType; }
     CString& GetViewClassName() override { return m_strClassName; }
     SonaferDealEntry* GetDealEntry() override { return m_pEngine; }
-    void OnMenuSnapShots() override;
-    void OnUpdateMenuSnapShots(CCmdUI* pCmdUI) override;
     void OnViewZoomIn() override;
     void OnViewZoomOut() override;
-    void OnViewNormal() override;
-    void OnShowAllObj() override;
     void OnShowViewMid() override;
-    void OnMmMouseHand() override;
-    int OnUpdateMmMouseHand(CCmdUI* pCmdUI) override;
-    void CancelHandTool() override;
-    void OnMmMouseArrow() override;
     void OnUpdateMmMouseArrow(CCmdUI* pCmdUI) override;
     void ShowDeviceManageDlg() override;
     void OnWholeAdjustPostion() override;
     void SaveEffectToDevice() override;
     void SetProjectTitle(CString strTitle) override;
     void OnResetLinker() override;
-    void ToggleEditLock() override;
-    void OnUpdateEditLock(CCmdUI* pCmdUI) override;
     void UpdateToolBar(SRackToolBar* pToolBar, BOOL bKeepButtons) override;
     void UpdateStatus() override;
     void UpdateMenu(CMenu* pMenuBar) override;
     CPlugInList* GetPlugInList() override { return m_pPlugInList; }
-    int IsProjectModified() override;
     void SetProjectPath(CString strPath) override;
-    CString GetProjectPath() override;
-    void GetLPDrawTextList(CTextObjList** ppList) override;
-    void ClearAllTextList() override;
     void UpdateEx(bool bFull, bool bSecond) override;
     int ShowPluginDlg(CSmpEffect* pEffect) override;
-    int GetEditLock() override { return m_bEditLock; }
-    void SetEditLock(int bLock) override { m_bEditLock = bLock; }
     // From the KX plug-in pane: a dropped or double-clicked plug-in goes to the editor.
     void DragAndPaintPlugIn(CString strPath, CString strName) override;
     int LoadPlugin(CString strPath, CString strName) override;
@@ -166,39 +112,15 @@ public:
     int OnEffectLoaded(CSmpEffect* pEffect) override;
 
     CBrennet m_Brennet;
-    CEffPrjFile* m_pPrjFile;
     CPlugInList* m_pPlugInList;
-    CTransform m_Transform;
-    int* m_pMultiLineSetting;
-    int m_bEditLock;
     CString m_strViewType;
     CString m_strClassName;
-    CScrollHelper* m_pScrollHelper;
-    HCURSOR m_hHandCursor;
-    HCURSOR m_hGrabCursor;
-    BITMAPINFOHEADER m_BitmapHeader;
-    CUILinearGradient m_Gradient;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
-    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnObjectsMoved();
     afx_msg void OnViewUndo();
@@ -208,9 +130,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CPoint ToCanvas(CPoint point) const { return m_Transform.LogToPhy(point); }
-    HWND MainHwnd() const;
-    void NotifyMain();
     bool IsSending() const;
     bool IsCardConnected() const;
     // Opens through the project object's load (the dialog or a path) with the view's follow-ups;
@@ -238,7 +157,6 @@ private:
 
     SonaferDealEntry* m_pEngine;
     SonaferDealEntry* m_pVstEngine;
-    IRackShell* m_pShell;
     CDeviceManager* m_pDeviceManager;
     bool m_bHoldsProgress;
     CString m_strArrivedPath;   // the card waiting for the arrival timer; empty: none

@@ -128,23 +128,9 @@ void CHardPluginView::CloseProject()
     m_Brennet.ClosePlugInDlg();
 }
 
-int CHardPluginView::IsProjectModified()
-{
-#if QX47_COMPACT
-    return 0;
-#else
-    return m_pPrjFile->IsPrjModified() ? 1 : 0;
-#endif
-}
-
 void CHardPluginView::SetProjectPath(CString strPath)
 {
     m_pPrjFile->m_strPath = strPath;
-}
-
-CString CHardPluginView::GetProjectPath()
-{
-    return m_pPrjFile != nullptr ? m_pPrjFile->m_strPath : CString();
 }
 
 // An untitled project leaves the view's text empty: the caption is then the program's alone.
@@ -160,17 +146,6 @@ void CHardPluginView::SetProjectTitle(CString strTitle)
         SetWindowText(strTitle);
     if (m_pShell != nullptr)
         m_pShell->UpdateFrameTitle();
-}
-
-void CHardPluginView::GetLPDrawTextList(CTextObjList** ppList)
-{
-    if (ppList != nullptr)
-        *ppList = &m_Brennet.m_pTessel->m_pDrawTextObject->m_TextList;
-}
-
-void CHardPluginView::ClearAllTextList()
-{
-    m_Brennet.ClearAllTextList();
 }
 
 void CHardPluginView::UpdateEx(bool bFull, bool bSecond)
@@ -245,26 +220,8 @@ void CHardPluginView::AfterUndoStep(int nResult, bool bUndo)
         m_Brennet.OnEditRedo(nResult - 1);
 }
 
-int CHardPluginView::OnUpdateEditUndo(CCmdUI* pCmdUI)
-{
-    const int bOn = m_pUnRedo != nullptr ? m_pUnRedo->UndoEnable() : 0;
-    if (pCmdUI != nullptr)
-        pCmdUI->Enable(bOn);
-    return bOn;
-}
-
-int CHardPluginView::OnUpdateEditRedo(CCmdUI* pCmdUI)
-{
-    const int bOn = m_pUnRedo != nullptr ? m_pUnRedo->RedoEnable() : 0;
-    if (pCmdUI != nullptr)
-        pCmdUI->Enable(bOn);
-    return bOn;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Forwarded commands
-
-void CHardPluginView::OnEditCopy() { m_Brennet.OnEditCopy(); }
 
 void CHardPluginView::OnEditPaste()
 {
@@ -275,7 +232,6 @@ void CHardPluginView::OnEditPaste()
     NotifyMain();
 }
 
-void CHardPluginView::OnEditMove() { m_Brennet.OnEditMove(); }
 void CHardPluginView::OnUpdateEditMove(CCmdUI* pCmdUI) { m_Brennet.OnUpdateEditMove(pCmdUI); }
 
 #define QX47_LOCKED_FORWARD(name)                                                                                       \
@@ -284,82 +240,29 @@ void CHardPluginView::OnUpdateEditMove(CCmdUI* pCmdUI) { m_Brennet.OnUpdateEditM
         if (!m_bEditLock)                                                                                               \
             m_Brennet.name();                                                                                           \
     }
-QX47_LOCKED_FORWARD(OnEditSelectAll)
-QX47_LOCKED_FORWARD(OnEditCancelSelect)
 QX47_LOCKED_FORWARD(OnEditDelete)
-QX47_LOCKED_FORWARD(OnMinAll)
-QX47_LOCKED_FORWARD(OnMaxAll)
 QX47_LOCKED_FORWARD(OnEditSideRoad)
 QX47_LOCKED_FORWARD(OnEditNoSideRoad)
 QX47_LOCKED_FORWARD(OnEditDisconnect)
 QX47_LOCKED_FORWARD(OnEditReconnect)
 QX47_LOCKED_FORWARD(OnEditMute)
 QX47_LOCKED_FORWARD(OnEditRespeak)
-QX47_LOCKED_FORWARD(OnMinSelectVst)
-QX47_LOCKED_FORWARD(OnMaxSelectVst)
-QX47_LOCKED_FORWARD(OnPluginOnLeft)
-QX47_LOCKED_FORWARD(OnPluginOnTop)
-QX47_LOCKED_FORWARD(OnAutoAlign)
 #undef QX47_LOCKED_FORWARD
 
 #define QX47_UPDATE_FORWARD(name)                                                                                       \
     void CHardPluginView::name(CCmdUI* pCmdUI) { m_Brennet.name(pCmdUI); }
-QX47_UPDATE_FORWARD(OnUpdateEditSideRoad)
-QX47_UPDATE_FORWARD(OnUpdateEditNoSideRoad)
-QX47_UPDATE_FORWARD(OnUpdateEditDisconnect)
-QX47_UPDATE_FORWARD(OnUpdateEditReconnect)
-QX47_UPDATE_FORWARD(OnUpdateEditMute)
-QX47_UPDATE_FORWARD(OnUpdateEditRespeak)
-QX47_UPDATE_FORWARD(OnUpdateEditCancelSelect)
 QX47_UPDATE_FORWARD(OnUpdateEditDelete)
-QX47_UPDATE_FORWARD(OnUpdateEditSelectAll)
 QX47_UPDATE_FORWARD(OnUpdateMaxAll)
 QX47_UPDATE_FORWARD(OnUpdateMinAll)
-QX47_UPDATE_FORWARD(OnUpdateEditMinSelect)
-QX47_UPDATE_FORWARD(OnUpdateEditMaxSelect)
-QX47_UPDATE_FORWARD(OnUpdatePluginOnLeft)
-QX47_UPDATE_FORWARD(OnUpdatePluginOnTop)
-QX47_UPDATE_FORWARD(OnUpdateDrawBkGrid)
 QX47_UPDATE_FORWARD(OnUpdateAutoAlign)
-QX47_UPDATE_FORWARD(OnUpdatePluginLevelEq)
-QX47_UPDATE_FORWARD(OnUpdatePluginVerEq)
-QX47_UPDATE_FORWARD(OnUpdateMenuSnapShots)
 QX47_UPDATE_FORWARD(OnUpdateMmMouseArrow)
 #undef QX47_UPDATE_FORWARD
-
-int CHardPluginView::OnUpdateMmMouseHand(CCmdUI* pCmdUI) { return m_Brennet.OnUpdateMmMouseHand(pCmdUI); }
-
-void CHardPluginView::SwitchPlugInShowState() { m_Brennet.SwitchPlugInShowState(); }
-void CHardPluginView::OnDrawBkGrid() { m_Brennet.OnDrawBkGrid(); }
-void CHardPluginView::OnMenuSnapShots() { m_Brennet.OnMenuSnapShots(); }
-void CHardPluginView::OnViewNormal() { m_Brennet.OnViewNormal(); }
-void CHardPluginView::OnShowAllObj() { m_Brennet.OnShowAllObj(); }
-void CHardPluginView::OnMmMouseHand() { m_Brennet.OnMmMouseHand(); }
-void CHardPluginView::OnMmMouseArrow() { m_Brennet.OnMmMouseArrow(); }
 
 void CHardPluginView::OnShowViewMid()
 {
     if (m_bEditLock)
         return;
     m_Brennet.OnShowViewMid();
-    FitScrollRange();
-    Invalidate(FALSE);
-}
-
-void CHardPluginView::OnPluginLevelEq()
-{
-    if (m_bEditLock)
-        return;
-    m_Brennet.OnPluginLevelEq();
-    FitScrollRange();
-    Invalidate(FALSE);
-}
-
-void CHardPluginView::OnPluginVerEq()
-{
-    if (m_bEditLock)
-        return;
-    m_Brennet.OnPluginVerEq();
     FitScrollRange();
     Invalidate(FALSE);
 }
@@ -401,26 +304,6 @@ void CHardPluginView::ZoomScrollBars()
     const int nY = (int)(((rc.top + rc.bottom) / 2) * dZoom + 0.5) + rc.Height() - display.cy;
     m_pScrollHelper->SetScrollPos(CSize(nX, nY));
     m_pScrollHelper->SetDisplaySize(display.cx, display.cy);
-}
-
-void CHardPluginView::CancelHandTool()
-{
-    if (m_Brennet.GetCurrEditStatus() != OP_OBJ_HAND)
-        return;
-    m_Brennet.CancelHandTool();
-    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-}
-
-void CHardPluginView::ToggleEditLock()
-{
-    m_Brennet.OnEditCancelSelect();
-    m_bEditLock = !m_bEditLock;
-}
-
-void CHardPluginView::OnUpdateEditLock(CCmdUI* pCmdUI)
-{
-    if (pCmdUI != nullptr)
-        pCmdUI->SetCheck(m_bEditLock ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -70,22 +70,6 @@ void CSoftPluginView::OnEditRedo()
     m_Calvex.RefreshPluginView(nullptr);
 }
 
-int CSoftPluginView::OnUpdateEditUndo(CCmdUI* pCmdUI)
-{
-    const int bOn = m_pUnRedo != nullptr ? m_pUnRedo->UndoEnable() : 0;
-    if (pCmdUI != nullptr)
-        pCmdUI->Enable(bOn);
-    return bOn;
-}
-
-int CSoftPluginView::OnUpdateEditRedo(CCmdUI* pCmdUI)
-{
-    const int bOn = m_pUnRedo != nullptr ? m_pUnRedo->RedoEnable() : 0;
-    if (pCmdUI != nullptr)
-        pCmdUI->Enable(bOn);
-    return bOn;
-}
-
 void CSoftPluginView::OnEditDisconnect()
 {
     if (m_bEditLock)
@@ -97,8 +81,6 @@ void CSoftPluginView::OnEditDisconnect()
 // ---------------------------------------------------------------------------------------------
 // Forwarded commands (locked: nothing while the edit lock is set)
 
-void CSoftPluginView::OnEditCopy() { m_Calvex.OnEditCopy(); }
-
 void CSoftPluginView::OnEditPaste()
 {
     m_Calvex.OnEditPaste();
@@ -106,7 +88,6 @@ void CSoftPluginView::OnEditPaste()
     NotifyMain();
 }
 
-void CSoftPluginView::OnEditMove() { m_Calvex.OnEditMove(); }
 void CSoftPluginView::OnUpdateEditMove(CCmdUI* pCmdUI) { m_Calvex.OnUpdateEditMove(pCmdUI); }
 
 #define QX47_LOCKED_FORWARD(name)                                                                                       \
@@ -115,74 +96,23 @@ void CSoftPluginView::OnUpdateEditMove(CCmdUI* pCmdUI) { m_Calvex.OnUpdateEditMo
         if (!m_bEditLock)                                                                                               \
             m_Calvex.name();                                                                                            \
     }
-QX47_LOCKED_FORWARD(OnEditSelectAll)
-QX47_LOCKED_FORWARD(OnEditCancelSelect)
 QX47_LOCKED_FORWARD(OnEditDelete)
-QX47_LOCKED_FORWARD(OnMinAll)
-QX47_LOCKED_FORWARD(OnMaxAll)
 QX47_LOCKED_FORWARD(OnEditSideRoad)
 QX47_LOCKED_FORWARD(OnEditNoSideRoad)
 QX47_LOCKED_FORWARD(OnEditReconnect)
 QX47_LOCKED_FORWARD(OnEditMute)
 QX47_LOCKED_FORWARD(OnEditRespeak)
-QX47_LOCKED_FORWARD(OnMinSelectVst)
-QX47_LOCKED_FORWARD(OnMaxSelectVst)
-QX47_LOCKED_FORWARD(OnPluginOnLeft)
-QX47_LOCKED_FORWARD(OnPluginOnTop)
-QX47_LOCKED_FORWARD(OnAutoAlign)
 QX47_LOCKED_FORWARD(OnShowViewMid)
 #undef QX47_LOCKED_FORWARD
 
 #define QX47_UPDATE_FORWARD(name)                                                                                       \
     void CSoftPluginView::name(CCmdUI* pCmdUI) { m_Calvex.name(pCmdUI); }
-QX47_UPDATE_FORWARD(OnUpdateEditSideRoad)
-QX47_UPDATE_FORWARD(OnUpdateEditNoSideRoad)
-QX47_UPDATE_FORWARD(OnUpdateEditDisconnect)
-QX47_UPDATE_FORWARD(OnUpdateEditReconnect)
-QX47_UPDATE_FORWARD(OnUpdateEditMute)
-QX47_UPDATE_FORWARD(OnUpdateEditRespeak)
-QX47_UPDATE_FORWARD(OnUpdateEditCancelSelect)
 QX47_UPDATE_FORWARD(OnUpdateEditDelete)
-QX47_UPDATE_FORWARD(OnUpdateEditSelectAll)
 QX47_UPDATE_FORWARD(OnUpdateMaxAll)
 QX47_UPDATE_FORWARD(OnUpdateMinAll)
-QX47_UPDATE_FORWARD(OnUpdateEditMinSelect)
-QX47_UPDATE_FORWARD(OnUpdateEditMaxSelect)
-QX47_UPDATE_FORWARD(OnUpdatePluginOnLeft)
-QX47_UPDATE_FORWARD(OnUpdatePluginOnTop)
-QX47_UPDATE_FORWARD(OnUpdateDrawBkGrid)
 QX47_UPDATE_FORWARD(OnUpdateAutoAlign)
-QX47_UPDATE_FORWARD(OnUpdatePluginLevelEq)
-QX47_UPDATE_FORWARD(OnUpdatePluginVerEq)
-QX47_UPDATE_FORWARD(OnUpdateMenuSnapShots)
 QX47_UPDATE_FORWARD(OnUpdateMmMouseArrow)
 #undef QX47_UPDATE_FORWARD
-
-int CSoftPluginView::OnUpdateMmMouseHand(CCmdUI* pCmdUI) { return m_Calvex.OnUpdateMmMouseHand(pCmdUI); }
-
-void CSoftPluginView::SwitchPlugInShowState() { m_Calvex.SwitchPlugInShowState(); }
-void CSoftPluginView::OnDrawBkGrid() { m_Calvex.OnDrawBkGrid(); }
-void CSoftPluginView::OnMenuSnapShots() { m_Calvex.OnMenuSnapShots(); }
-void CSoftPluginView::OnViewNormal() { m_Calvex.OnViewNormal(); }
-void CSoftPluginView::OnShowAllObj() { m_Calvex.OnShowAllObj(); }
-void CSoftPluginView::OnMmMouseHand() { m_Calvex.OnMmMouseHand(); }
-void CSoftPluginView::OnMmMouseArrow() { m_Calvex.OnMmMouseArrow(); }
-
-void CSoftPluginView::OnPluginLevelEq()
-{
-    if (m_bEditLock)
-        return;
-    m_Calvex.OnPluginLevelEq();
-    FitScrollRange();
-}
-
-void CSoftPluginView::OnPluginVerEq()
-{
-    if (m_bEditLock)
-        return;
-    m_Calvex.OnPluginVerEq();
-    FitScrollRange();
-}
 
 void CSoftPluginView::OnWholeAdjustPostion()
 {
@@ -203,26 +133,6 @@ void CSoftPluginView::OnViewZoomOut()
 {
     if (m_Transform.GetCurrZoomLayer() <= CTransform::MAX_ZOOM_LAYER - 1)
         m_Calvex.OnViewZoomOut();
-}
-
-void CSoftPluginView::CancelHandTool()
-{
-    if (m_Calvex.GetCurrEditStatus() != OP_OBJ_HAND)
-        return;
-    m_Calvex.CancelHandTool();
-    ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-}
-
-void CSoftPluginView::ToggleEditLock()
-{
-    m_Calvex.OnEditCancelSelect();
-    m_bEditLock = !m_bEditLock;
-}
-
-void CSoftPluginView::OnUpdateEditLock(CCmdUI* pCmdUI)
-{
-    if (pCmdUI != nullptr)
-        pCmdUI->SetCheck(m_bEditLock ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------

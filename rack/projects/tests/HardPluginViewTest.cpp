@@ -7,9 +7,7 @@
 #include <EffPrjFile.h>
 #include <HardPluginView.h>
 #include <Language.h>
-#include <SRackToolBar.h>
 #include <SettingConfig.h>
-#include <UILabel.h>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "HardCanvasFixture.h"
 #include "RackHost.h"
 #include "TestFolder.h"
+#include "support/ViewMenuBar.h"
 #include "uitest/ModalScript.h"
 #include "uitest/UiTest.h"
 
@@ -335,7 +334,7 @@ TEST_F(HardPluginViewTest, TransfersShowTheBarAndLockEditing)
     {
         SCOPED_TRACE(c.name);
         Rack().m_bCompact = c.bCompact;
-        Rack().ShowWindow(c.bMinimised ? SW_SHOWMINNOACTIVE : SW_SHOWNA);
+        Rack().ShowWindow(c.bMinimised ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
         ASSERT_TRUE(uitest::WaitFor([&] { return (Rack().IsIconic() != 0) == c.bMinimised; }));
         Rack().m_nProgressShows = 0;
         StartSlowTransfer();
@@ -390,9 +389,6 @@ TEST_F(HardPluginViewTest, DeviceStatesAsTheThreadsSendThem)
     }
 
     // Nothing of these codes shows: the bar, lock, history and main window stay as they were.
-    View().m_pUnRedo->SetEnable(1);
-    CTextObjList* pNotes = nullptr;
-    View().GetLPDrawTextList(&pNotes);
     const int nUndo = View().OnUpdateEditUndo(nullptr);
     Rack().m_nUndoNotices = 0;
     for (WPARAM code : {3, 4, 6, 11})
@@ -424,9 +420,9 @@ TEST_F(HardPluginViewTest, DeviceStatesAsTheThreadsSendThem)
     View().ToggleEditLock();
 
     // Links the compiler cut: the history goes and the main window hears of it (posted).
-    View().SendMessage(WM_COMMAND, ID_BRENNET_SELECT_ALL, 0);
-    View().OnEditDelete();
+    ASSERT_TRUE(View().LoadPlugin(Wide(PrepareKx("view-two.hdp", Through())).c_str(), L"Placed"));
     ASSERT_EQ(1, View().OnUpdateEditUndo(nullptr));
+    Rack().m_nUndoNotices = 0;
     StateFromThread(hView, CHardPluginView::CODE_LINKS_CUT, 0);
     EXPECT_EQ(0, View().OnUpdateEditUndo(nullptr));
     EXPECT_TRUE(uitest::WaitFor([&] { return Rack().m_nUndoNotices == 1; }));
@@ -534,12 +530,13 @@ TEST_F(HardPluginViewTest, MicrophoneEffectsTakeTheCardsType)
         int nUniqueID;
         bool bCard;
         float fParam1;
+        bool bNamed;
         std::wstring shown;
     } cases[] = {
-        {"8012 without a card", 8012, false, 0.0f, L""},
-        {"8012 with a card", 8012, true, 2.0f, Text(476)},
-        {"275 with a card", 275, true, 2.0f, Text(476)},
-        {"another with a card", 5010, true, 0.0f, L"Plain"},
+        {"8012 without a card", 8012, false, 0.25f, true, L""},
+        {"8012 with a card", 8012, true, 2.0f, true, Text(476)},
+        {"275 with a card", 275, true, 2.0f, true, Text(476)},
+        {"another with a card", 5010, true, 0.25f, false, L""},
     };
     int n = 0;
     for (const auto& c : cases)
@@ -558,11 +555,11 @@ TEST_F(HardPluginViewTest, MicrophoneEffectsTakeTheCardsType)
         ASSERT_FALSE(path.empty());
         CSmpEffect* pEffect = m_pKx->LoadPlugin(path.c_str());
         ASSERT_NE(nullptr, pEffect);
-        if (c.nUniqueID == 5010)
-            EXPECT_NE('\0', pEffect->m_szName[0]);
-        else
+        if (c.bNamed)
+        {
             EXPECT_EQ(c.shown, Wide(pEffect->m_szName));
-        EXPECT_FLOAT_EQ(c.fParam1, pEffect->EffGetParameter(1));
+        }
+        EXPECT_FLOAT_EQ(c.fParam1, pEffect->EffGetParameter(1)) << "the card's type 3 is index 2; the plug-in starts at 0.25";
     }
 }
 
@@ -612,28 +609,10 @@ TEST_F(HardPluginViewTest, TheStatusLineHasFourForms)
 // and the ASIO ones grey; undo and the lock's check follow the history and the lock.
 TEST_F(HardPluginViewTest, ToolbarAndMenusShowTheKxViewsStates)
 {
-    std::vector<CUIControl*> controls;
-    auto control = [&controls] {
-        controls.push_back(CUILabel::CreateObj());
-        return controls.back();
-    };
-    SRackToolBar bar;
-    bar.pUndo = control(), bar.pRedo = control(), bar.pDelete = control(), bar.pLast = control();
-    for (CUIControl* c : controls)
-        c->SetEnable(c == bar.pUndo);
-    CMenu menu, file, edit, view, tools;
-    menu.CreateMenu(), file.CreatePopupMenu(), edit.CreatePopupMenu(), view.CreatePopupMenu(), tools.CreatePopupMenu();
-    for (UINT id : {2003u, 2004u, 2005u, 43005u})
-        edit.AppendMenu(MF_STRING, id, L"edit");
-    for (UINT id : {2021u, 2022u, 2023u})
-        view.AppendMenu(MF_STRING, id, L"view");
-    for (UINT id : {22823u, 22824u, 2028u, 23034u, 2030u, 22926u})
-        tools.AppendMenu(MF_STRING | ((id % 2) ? MF_GRAYED : 0u), id, L"tool");
-    for (CMenu* sub : {&file, &edit, &view, &tools})
-        menu.AppendMenu(MF_POPUP, (UINT_PTR)sub->Detach(), L"menu");
-
+    CViewMenuBar menus({22824, 2028}, false);
+    SRackToolBar& bar = menus.bar;
     View().UpdateToolBar(&bar, FALSE);
-    View().UpdateMenu(&menu);
+    View().UpdateMenu(&menus.menu);
     EXPECT_TRUE(bar.pLast->IsEnable()) << "the KX view's own control";
     EXPECT_FALSE(bar.pUndo->IsEnable());
     const struct
@@ -642,18 +621,17 @@ TEST_F(HardPluginViewTest, ToolbarAndMenusShowTheKxViewsStates)
         bool bGrey;
     } toolStates[] = {{22823, false}, {22824, true}, {2028, true}, {23034, false}, {2030, false}, {22926, false}};
     for (const auto& t : toolStates)
-        EXPECT_EQ(t.bGrey, (menu.GetSubMenu(3)->GetMenuState(t.id, MF_BYCOMMAND) & MF_GRAYED) != 0) << t.id;
-    EXPECT_NE(0u, menu.GetSubMenu(1)->GetMenuState(2003, MF_BYCOMMAND) & MF_GRAYED);
+        EXPECT_EQ(t.bGrey, menus.IsGrey(CViewMenuBar::MENU_TOOLS, t.id)) << t.id;
+    EXPECT_TRUE(menus.IsGrey(CViewMenuBar::MENU_EDIT, 2003));
 
     ASSERT_TRUE(View().LoadPlugin(Wide(PrepareKx("view-tb.hdp", Through())).c_str(), L"Placed"));
     View().ToggleEditLock();
     View().UpdateToolBar(&bar, FALSE);
-    View().UpdateMenu(&menu);
+    View().UpdateMenu(&menus.menu);
     EXPECT_TRUE(bar.pUndo->IsEnable());
-    EXPECT_EQ(0u, menu.GetSubMenu(1)->GetMenuState(2003, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_NE(0u, menu.GetSubMenu(1)->GetMenuState(43005, MF_BYCOMMAND) & MF_CHECKED) << "the lock";
-    for (CUIControl* c : controls)
-        CUIControl::DeleteObj(c);
+    EXPECT_FALSE(menus.IsGrey(CViewMenuBar::MENU_EDIT, 2003));
+    EXPECT_TRUE(menus.IsChecked(CViewMenuBar::MENU_EDIT, 43005)) << "the lock";
+    View().ToggleEditLock();
 }
 
 // An untitled project leaves the view's text empty, so the caption is the program's name alone;

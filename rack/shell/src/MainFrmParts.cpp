@@ -2,6 +2,7 @@
 
 #include <DeviceManager.h>
 #include <HardEffPrjTreeData.h>
+#include <HardPluginView.h>
 #include <HardPluginTreeData.h>
 #include <LibraryTree.h>
 #include <PaneAudioTree.h>
@@ -13,35 +14,9 @@
 
 #include "VeltaphonApp.h"
 
-// Until the project side's own KX view and panes are part of the program, the window shows these
-// plain ones: a KX view that holds no graph and panes that list their section of the library list
-// and open a project entry by its path.
+// Until the project side's own panes are part of the program, the window shows these plain ones:
+// panes that list their section of the library list and open a project entry by its path.
 namespace {
-
-class CPlainKxView : public CViewEx
-{
-public:
-    void CancelHandTool() override {}
-
-protected:
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CPlainKxView, CViewEx)
-    ON_WM_CREATE()
-END_MESSAGE_MAP()
-
-int CPlainKxView::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CViewEx::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    // The KX view is the device manager's view window: the card's notices come to it.
-    CVeltaphonApp* pApp = GetRackApp();
-    if (pApp && pApp->m_pDeviceManager && pApp->m_pKxEngine)
-        pApp->m_pDeviceManager->Init(m_hWnd, pApp->m_pKxEngine->m_pPlugInList, NULL, pApp->m_pVstEngine);
-    return 0;
-}
 
 class CListPane : public CPaneAudioTree
 {
@@ -108,9 +83,10 @@ void CListPane::Fill()
 
 CMainFrmParts::~CMainFrmParts() = default;
 
-CViewEx* CMainFrmParts::NewKxView(IRackShell*)
+CViewEx* CMainFrmParts::NewKxView(IRackShell* pShell)
 {
-    return new CPlainKxView;
+    CVeltaphonApp* pApp = GetRackApp();
+    return new CHardPluginView(pApp->m_pKxEngine, pApp->m_pVstEngine, pShell, pApp->m_pDeviceManager);
 }
 
 CViewEx* CMainFrmParts::NewVstView(IRackShell* pShell)
@@ -146,9 +122,9 @@ CPaneAudioTree* CMainFrmParts::NewPane(Pane pane, IRackShell* pShell)
     return pNew;
 }
 
+// The whole graph relinked and sent to the card.
 void CMainFrmParts::RelinkKxGraph(CViewEx* pKxView)
 {
-    // The view's full update relinks its graph and sends it.
-    if (pKxView)
-        pKxView->UpdateEx(true, true);
+    if (CHardPluginView* pView = dynamic_cast<CHardPluginView*>(pKxView))
+        pView->m_Brennet.UpdateBuildLink();
 }

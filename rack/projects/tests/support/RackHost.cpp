@@ -36,8 +36,14 @@ BOOL CRackHost::Create(int x, int y)
 {
     if (!CreateFrame(x, y, VIEW_CY + BAR_CY))
         return FALSE;
-    if (!m_KxView.CreateIn(this, CRect(0, 0, VIEW_CX, VIEW_CY), ID_KX_VIEW, m_pKx, CEffPrjFile::KIND_KX, this) ||
-        !m_VstView.CreateIn(this, CRect(VIEW_CX, 0, 2 * VIEW_CX, VIEW_CY), ID_VST_VIEW, m_pVst, CEffPrjFile::KIND_VST,
+    if (!m_KxView.CreateIn(this, CRect(0, 0, VIEW_CX, VIEW_CY), ID_KX_VIEW, m_pKx, CEffPrjFile::KIND_KX, this))
+        return FALSE;
+    return CreateVstSideAndBar();
+}
+
+BOOL CRackHost::CreateVstSideAndBar()
+{
+    if (!m_VstView.CreateIn(this, CRect(VIEW_CX, 0, 2 * VIEW_CX, VIEW_CY), ID_VST_VIEW, m_pVst, CEffPrjFile::KIND_VST,
                             this))
         return FALSE;
     if (!m_Progress.Create(WS_CHILD, CRect(0, VIEW_CY, 2 * VIEW_CX, VIEW_CY + BAR_CY), this, ID_PROGRESS))
@@ -62,13 +68,7 @@ BOOL CRackHost::CreateWithKxView(int x, int y, CDeviceManager* pDevices)
     m_pKx->SetViewHWND(m_pHardView->m_hWnd);
     m_pHardView->SetStatusBar(m_pStatus);
     m_pCurrentView = m_pHardView.get();
-    if (!m_VstView.CreateIn(this, CRect(VIEW_CX, 0, 2 * VIEW_CX, VIEW_CY), ID_VST_VIEW, m_pVst, CEffPrjFile::KIND_VST,
-                            this))
-        return FALSE;
-    if (!m_Progress.Create(WS_CHILD, CRect(0, VIEW_CY, 2 * VIEW_CX, VIEW_CY + BAR_CY), this, ID_PROGRESS))
-        return FALSE;
-    ShowWindow(SW_SHOWNA);
-    return TRUE;
+    return CreateVstSideAndBar();
 }
 
 void CRackHost::Close()

@@ -101,6 +101,8 @@ protected:
 
 private:
     BOOL CreateFrame(int x, int y, int cy);
+    // The VST test view on the right, the hidden bar below; then the host shows.
+    BOOL CreateVstSideAndBar();
     SonaferDealEntry* m_pKx;
     SonaferDealEntry* m_pVst;
     std::map<int, std::vector<PLUG_RECORD>> m_Library;
