@@ -83,6 +83,7 @@ public:
     void OnUpdateEditDelete(CCmdUI* pCmdUI) override;
     void OnUpdateMaxAll(CCmdUI* pCmdUI) override;
     void OnUpdateMinAll(CCmdUI* pCmdUI) override;
+    void OnAutoAlign() override;
     void OnUpdateAutoAlign(CCmdUI* pCmdUI) override;
     CString& GetViewType() override { return m_strViewType; }
     CString& GetViewClassName() override { return m_strClassName; }

@@ -225,14 +225,15 @@ void CHardPluginView::AfterUndoStep(int nResult, bool bUndo)
 
 void CHardPluginView::OnEditPaste()
 {
-    if (m_bEditLock)
-        return;
     m_Brennet.OnEditPaste();
     Invalidate(FALSE);
     NotifyMain();
 }
 
 void CHardPluginView::OnUpdateEditMove(CCmdUI* pCmdUI) { m_Brennet.OnUpdateEditMove(pCmdUI); }
+
+// Arranging moves boxes only: the program on the card stays as it is, so the lock allows it.
+void CHardPluginView::OnAutoAlign() { m_Brennet.OnAutoAlign(); }
 
 #define QX47_LOCKED_FORWARD(name)                                                                                       \
     void CHardPluginView::name()                                                                                        \

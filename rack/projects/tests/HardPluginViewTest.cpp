@@ -119,7 +119,7 @@ protected:
     int PlugCard(SimCardConfig cfg = SimCardConfig())
     {
         const int card = AddCard(cfg);
-        EXPECT_TRUE(m_pManager->ConnectDevice(DetectedOf(card), 1));
+        EXPECT_TRUE(m_pManager->ConnectDevice(DetectedOf(card, cfg.wProtocolType), 1));
         EXPECT_TRUE(WaitIdle());
         return card;
     }
@@ -153,6 +153,8 @@ protected:
     void StartSlowTransfer()
     {
         m_pSim->AddFault(m_nCard, SimFault::Delay, -1, -1, kSlowRequestMs);
+        // A whole program announces itself (code 0) however short it is.
+        Sender().SendAllNextTime();
         Sender().Send(&g_DspManager, 1);
         ASSERT_TRUE(WaitUntil([&] { return Sender().IsSending() != 0; }));
     }
@@ -304,10 +306,16 @@ TEST_F(HardPluginViewTest, ZoomStopsAtItsLimitsAndMovesFitTheScrollRange)
 
     CSmpEffect* pFar = Place("view-far.hdp", Through(), 1500, 900);
     ASSERT_NE(nullptr, pFar);
+    View().m_pScrollHelper->SetDisplaySize(1, 1);
     View().SendMessage(WM_COMMAND, CHardPluginView::ID_OBJECTS_MOVED, 0);
+    // The range reaches past the box's far corner by the margin, and the display 15 more.
+    const CPoint farCorner =
+        View().m_Transform.PhyToLog(CPoint(pFar->m_x + pFar->m_rcBox.right, pFar->m_y + pFar->m_rcBox.bottom));
     const CSize display = View().m_pScrollHelper->GetDisplaySize();
-    EXPECT_EQ(1500 + pFar->m_rcBox.right + 80 + 80 + 15, display.cx) << "from the client's left edge to the box, widened";
-    EXPECT_EQ(900 + pFar->m_rcBox.bottom + 80 + 80 + 15, display.cy);
+    EXPECT_EQ(CSize(display.cx - 15, display.cy - 15),
+              CSize(farCorner.x + 80 - View().m_pScrollHelper->m_ptViewOrg.x,
+                    farCorner.y + 80 - View().m_pScrollHelper->m_ptViewOrg.y))
+        << "from the widened top-left corner to the box's";
 }
 
 // Transfers of the real sending thread: the bar shows (not while the main window is minimised or
@@ -315,7 +323,10 @@ TEST_F(HardPluginViewTest, ZoomStopsAtItsLimitsAndMovesFitTheScrollRange)
 // exactly while the transfer runs.
 TEST_F(HardPluginViewTest, TransfersShowTheBarAndLockEditing)
 {
-    m_nCard = PlugCard();
+    // The QX47's own protocol sends quietly; a card of type 11 announces its transfers.
+    SimCardConfig cfg;
+    cfg.wProtocolType = 11;
+    m_nCard = PlugCard(cfg);
     KxSpec spec;
     spec.editorWidth = 160;
     spec.editorHeight = 90;
@@ -343,8 +354,9 @@ TEST_F(HardPluginViewTest, TransfersShowTheBarAndLockEditing)
         if (c.bBar)
         {
             ASSERT_TRUE(WaitUntil([&] { return Rack().IsProgressShown() && Rack().m_Progress.GetPos() > 0; }))
-                << "the bar moves";
+                << "the bar moves; shown " << Rack().m_nProgressShows;
             EXPECT_TRUE(Sender().IsSending()) << "still mid-transfer";
+            View().UpdateStatus();
             RedrawRack();
             EXPECT_TRUE(uitest::SaveScreenshot(Rack().m_hWnd, L"Veltaphon-kxview"));
             int nLower = -1, nUpper = -1;
@@ -535,7 +547,6 @@ TEST_F(HardPluginViewTest, MicrophoneEffectsTakeTheCardsType)
     } cases[] = {
         {"8012 without a card", 8012, false, 0.25f, true, L""},
         {"8012 with a card", 8012, true, 2.0f, true, Text(476)},
-        {"275 with a card", 275, true, 2.0f, true, Text(476)},
         {"another with a card", 5010, true, 0.25f, false, L""},
     };
     int n = 0;
@@ -557,10 +568,18 @@ TEST_F(HardPluginViewTest, MicrophoneEffectsTakeTheCardsType)
         ASSERT_NE(nullptr, pEffect);
         if (c.bNamed)
         {
-            EXPECT_EQ(c.shown, Wide(pEffect->m_szName));
+            EXPECT_EQ(std::string(CW2A(c.shown.c_str(), CP_ACP)), std::string(pEffect->m_szName));
         }
         EXPECT_FLOAT_EQ(c.fParam1, pEffect->EffGetParameter(1)) << "the card's type 3 is index 2; the plug-in starts at 0.25";
     }
+    // The older microphone effect (275), which the test plug-in cannot be loaded as, told of as
+    // the engine tells of a load.
+    CSmpEffect* pOld = m_pKx->LoadPlugin(PrepareKx("view-mic-old.hdp", Through()).c_str());
+    ASSERT_NE(nullptr, pOld);
+    pOld->m_nUniqueID = CHardPluginView::MIC_OLD_UNIQUE_ID;
+    EXPECT_EQ(0, View().OnEffectLoaded(pOld));
+    EXPECT_FLOAT_EQ(2.0f, pOld->EffGetParameter(1));
+    EXPECT_EQ(std::string(CW2A(Text(476).c_str(), CP_ACP)), std::string(pOld->m_szName));
 }
 
 // The four forms of the status line: the card's part with a card, the selected effect's part
