@@ -36,13 +36,14 @@ public:
     {
         ID_ASIO_SETTINGS = 2028,
         ID_SAVE_TO_CARD = 2030,
-        ID_DEVICE_MANAGER = 23034,
 #if QX47_COMPACT
+        ID_DEVICE_MANAGER = 33034,
         ID_CANCEL_SELECT = 32788,
         ID_TOOL_22823 = 32823,
         ID_TOOL_22824 = 32824,
         ID_TOOL_22926 = 32926,
 #else
+        ID_DEVICE_MANAGER = 23034,
         ID_CANCEL_SELECT = 22788,
         ID_TOOL_22823 = 22823,
         ID_TOOL_22824 = 22824,
