@@ -489,10 +489,16 @@ TEST_F(HardPluginViewTest, TheConnectedCardUnpluggedAndPluggedAgain)
     EXPECT_EQ(1, Rack().m_nFoundConnects);
     EXPECT_GE(Rack().m_nLabelRefreshes, 1);
 
-    ASSERT_TRUE(RunElsewhere([&] { m_pSim->Replug(m_nCard); })) << "the arrival does not hold the window";
-    EXPECT_TRUE(View().IsArrivalPending());
-    EXPECT_FALSE(m_pManager->IsConnectDevice()) << "not before the wait";
+    // The system tells the window synchronously: the wait must not be spent inside that call.
+    const DWORD dwPlugged = GetTickCount();
+    DWORD dwNoticeMs = 0;
+    ASSERT_TRUE(RunElsewhere([&] {
+        m_pSim->Replug(m_nCard);
+        dwNoticeMs = GetTickCount() - dwPlugged;
+    }));
+    EXPECT_LT(dwNoticeMs, (DWORD)CHardPluginView::ARRIVAL_WAIT_MS) << "the arrival held the window";
     ASSERT_TRUE(WaitUntil([&] { return m_pManager->IsConnectDevice() != 0; }));
+    EXPECT_GE(Rack().m_dwArrivalTick - dwPlugged, (DWORD)CHardPluginView::ARRIVAL_WAIT_MS - 100) << "connected after the wait";
     EXPECT_EQ(std::vector<std::wstring>{cardPath}, Rack().m_Arrivals);
     const DevDesc& card = m_pManager->m_CurDevice;
     EXPECT_EQ(std::vector<std::wstring>{std::wstring(card.szName) + L"[" + card.szInstance + L"]"}, Rack().m_DeviceLabels);

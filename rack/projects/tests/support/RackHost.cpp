@@ -171,6 +171,7 @@ void CRackHost::ConnectFoundDevice()
 int CRackHost::ConnectArrivedDevice(LPCWSTR pszPath)
 {
     m_Arrivals.push_back(pszPath);
+    m_dwArrivalTick = ::GetTickCount();
     if (m_pDevices == nullptr)
         return 0;
     for (int i = 0; i < m_pDevices->m_DetectedDevices.GetCount(); ++i)

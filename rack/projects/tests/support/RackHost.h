@@ -89,6 +89,7 @@ public:
     int m_nLabelRefreshes = 0;                // device label refreshed (devices detected again)
     int m_nFoundConnects = 0;                 // ConnectFoundDevice calls
     std::vector<std::wstring> m_Arrivals;     // the paths ConnectArrivedDevice was asked for
+    DWORD m_dwArrivalTick = 0;                // when it was last asked
     std::vector<std::wstring> m_DeviceLabels; // texts the device label was given
     int m_nUndoNotices = 0;                   // message 1026 received
 
