@@ -152,6 +152,7 @@ private:
     void OnCardArrived(const CString& strPath);
     void OnCardRemoved(const CString& strPath);
     void ConnectArrivedCard();
+    int ConnectDetectedCard(const CString& strPath);
 
     CViewStatusLine::SFigures Figures() const;
     CString CardIdentification() const;

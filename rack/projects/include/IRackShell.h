@@ -62,12 +62,7 @@ public:
     virtual void RefreshDeviceLabel() {}
     // Devices detected again and the last card of the list connected, unless it is connected.
     virtual void ConnectFoundDevice() {}
-    // Connects the detected card whose HID path is the one given: 1 when connected.
-    virtual int ConnectArrivedDevice(LPCWSTR pszPath)
-    {
-        (void)pszPath;
-        return 0;
-    }
+    // The device label's text (a card's name and instance, or why it could not be connected).
     virtual void SetDeviceLabel(LPCWSTR pszText) { (void)pszText; }
     // The caption rebuilt from the current view's text.
     virtual void UpdateFrameTitle() {}

@@ -148,7 +148,7 @@ void CHardPluginView::ConnectArrivedCard()
     m_strArrivedPath.Empty();
     if (m_pDeviceManager == nullptr || strPath.IsEmpty() || m_pDeviceManager->IsConnectDevice())
         return;
-    const int bConnected = m_pShell != nullptr ? m_pShell->ConnectArrivedDevice(strPath) : 0;
+    const int bConnected = ConnectDetectedCard(strPath);
     if (m_pShell != nullptr)
     {
         CString strLabel = CLanguage::GetInstance().GetString(TEXT_CONNECT_FAILED);
@@ -160,6 +160,16 @@ void CHardPluginView::ConnectArrivedCard()
         m_pShell->SetDeviceLabel(strLabel);
     }
     UpdateStatus();
+}
+
+// The detected card of the path, connected for the KX side when this view is the one shown.
+int CHardPluginView::ConnectDetectedCard(const CString& strPath)
+{
+    CDeviceList& detected = m_pDeviceManager->m_DetectedDevices;
+    for (int i = 0; i < detected.GetCount(); ++i)
+        if (detected[i].IsSamePath(strPath))
+            return m_pDeviceManager->ConnectDevice(detected[i], m_pShell == nullptr || m_pShell->GetCurrentView() == this);
+    return 0;
 }
 
 // The connected card's removal disconnects it, unless a transfer runs: then the sending thread

@@ -498,9 +498,10 @@ TEST_F(HardPluginViewTest, TheConnectedCardUnpluggedAndPluggedAgain)
     }));
     EXPECT_LT(dwNoticeMs, (DWORD)CHardPluginView::ARRIVAL_WAIT_MS) << "the arrival held the window";
     ASSERT_TRUE(WaitUntil([&] { return m_pManager->IsConnectDevice() != 0; }));
-    EXPECT_GE(Rack().m_dwArrivalTick - dwPlugged, (DWORD)CHardPluginView::ARRIVAL_WAIT_MS - 100) << "connected after the wait";
-    EXPECT_EQ(std::vector<std::wstring>{cardPath}, Rack().m_Arrivals);
+    ASSERT_TRUE(WaitUntil([&] { return !Rack().m_DeviceLabels.empty(); }));
+    EXPECT_GE(Rack().m_dwLabelTick - dwPlugged, (DWORD)CHardPluginView::ARRIVAL_WAIT_MS - 100) << "connected after the wait";
     const DevDesc& card = m_pManager->m_CurDevice;
+    EXPECT_TRUE(card.IsSamePath(cardPath.c_str()));
     EXPECT_EQ(std::vector<std::wstring>{std::wstring(card.szName) + L"[" + card.szInstance + L"]"}, Rack().m_DeviceLabels);
     EXPECT_FALSE(View().IsArrivalPending());
 }
@@ -519,7 +520,7 @@ TEST_F(HardPluginViewTest, AnotherCardComingAndGoingLeavesTheConnectionAlone)
     EXPECT_FALSE(View().IsArrivalPending()) << "no wait while connected";
     EXPECT_TRUE(m_pManager->IsConnectDevice());
     EXPECT_EQ(0, Rack().m_nFoundConnects);
-    EXPECT_TRUE(Rack().m_Arrivals.empty());
+    EXPECT_TRUE(Rack().m_DeviceLabels.empty());
     EXPECT_TRUE(m_pManager->m_CurDevice.IsSamePath(m_pSim->GetPath(m_nCard)));
 }
 

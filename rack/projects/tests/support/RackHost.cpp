@@ -168,16 +168,10 @@ void CRackHost::ConnectFoundDevice()
         m_pDevices->ConnectDevice(last, 1);
 }
 
-int CRackHost::ConnectArrivedDevice(LPCWSTR pszPath)
+void CRackHost::SetDeviceLabel(LPCWSTR pszText)
 {
-    m_Arrivals.push_back(pszPath);
-    m_dwArrivalTick = ::GetTickCount();
-    if (m_pDevices == nullptr)
-        return 0;
-    for (int i = 0; i < m_pDevices->m_DetectedDevices.GetCount(); ++i)
-        if (m_pDevices->m_DetectedDevices[i].IsSamePath(pszPath))
-            return m_pDevices->ConnectDevice(m_pDevices->m_DetectedDevices[i], 1);
-    return 0;
+    m_DeviceLabels.push_back(pszText);
+    m_dwLabelTick = ::GetTickCount();
 }
 
 // The program's name (text 374), and " - " and the current view's text when it has one.

@@ -63,8 +63,7 @@ public:
     CRealTimeSender* GetRealTimeSender() override;
     void RefreshDeviceLabel() override { ++m_nLabelRefreshes; }
     void ConnectFoundDevice() override;
-    int ConnectArrivedDevice(LPCWSTR pszPath) override;
-    void SetDeviceLabel(LPCWSTR pszText) override { m_DeviceLabels.push_back(pszText); }
+    void SetDeviceLabel(LPCWSTR pszText) override;
     void UpdateFrameTitle() override;
 
     bool IsProgressShown() const { return m_Progress.m_hWnd != nullptr && m_Progress.IsWindowVisible(); }
@@ -88,9 +87,8 @@ public:
     CUILabel* m_pStatus = nullptr;
     int m_nLabelRefreshes = 0;                // device label refreshed (devices detected again)
     int m_nFoundConnects = 0;                 // ConnectFoundDevice calls
-    std::vector<std::wstring> m_Arrivals;     // the paths ConnectArrivedDevice was asked for
-    DWORD m_dwArrivalTick = 0;                // when it was last asked
     std::vector<std::wstring> m_DeviceLabels; // texts the device label was given
+    DWORD m_dwLabelTick = 0;                  // when it was last given one
     int m_nUndoNotices = 0;                   // message 1026 received
 
 protected:
