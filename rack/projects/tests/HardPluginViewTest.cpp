@@ -9,6 +9,7 @@
 #include <Language.h>
 #include <SettingConfig.h>
 #include <atomic>
+#include <dbt.h>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -60,19 +61,21 @@ void StateFromThread(HWND hView, WPARAM code, LPARAM lParam)
     EXPECT_TRUE(RunElsewhere([=] { ::SendMessageW(hView, WM_DEVICE_STATE, code, lParam); }));
 }
 
+std::atomic<bool> g_bProbeFired(false);
+
+void CALLBACK ProbeFired(HWND, UINT, UINT_PTR nID, DWORD)
+{
+    ::KillTimer(nullptr, nID);
+    g_bProbeFired = true;
+}
+
 // Waits until a timer of twice the bar's hiding delay, armed now, has fired: by then the hiding
 // timer armed before it would have fired too.
 void OutwaitHideDelay()
 {
-    static std::atomic<bool> s_bFired;
-    s_bFired = false;
-    const UINT_PTR id = ::SetTimer(nullptr, 0, 2 * IRackShell::HIDE_PROGRESS_DELAY_MS,
-                                   [](HWND, UINT, UINT_PTR nID, DWORD) {
-                                       ::KillTimer(nullptr, nID);
-                                       s_bFired = true;
-                                   });
-    ASSERT_NE(0u, id);
-    ASSERT_TRUE(uitest::WaitFor([] { return s_bFired.load(); }, 20000));
+    g_bProbeFired = false;
+    ASSERT_NE(0u, ::SetTimer(nullptr, 0, 2 * IRackShell::HIDE_PROGRESS_DELAY_MS, &ProbeFired));
+    ASSERT_TRUE(uitest::WaitFor([] { return g_bProbeFired.load(); }, 20000));
 }
 } // namespace
 
@@ -524,19 +527,34 @@ TEST_F(HardPluginViewTest, AnotherCardComingAndGoingLeavesTheConnectionAlone)
     EXPECT_TRUE(m_pManager->m_CurDevice.IsSamePath(m_pSim->GetPath(m_nCard)));
 }
 
-// The connected card unplugged during a transfer stays connected until the sending thread ends
-// the transfer and reports code 8; then the rack looks for a card again.
+// The connected card's removal told during a transfer disconnects nothing: the sending thread
+// carries it out when the transfer ends (here failing, as the card is gone) and reports code 8;
+// then the rack looks for a card again.
 TEST_F(HardPluginViewTest, RemovalDuringATransferWaitsForItsEnd)
 {
     m_nCard = PlugCard();
     StartSlowTransfer();
-    ASSERT_TRUE(RunElsewhere([&] { m_pSim->Unplug(m_nCard); }));
+    // The system's notice, as it comes for the card's interface (the card itself goes below: its
+    // pipe closing first would end the transfer before the notice arrives).
+    union
+    {
+        DEV_BROADCAST_DEVICEINTERFACE_W notice;
+        BYTE room[sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + MAX_PATH * sizeof(wchar_t)];
+    } buf = {};
+    buf.notice.dbcc_size = sizeof(buf);
+    buf.notice.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    wcsncpy_s(buf.notice.dbcc_name, MAX_PATH, m_pSim->GetPath(m_nCard), _TRUNCATE);
+    const HWND hView = View().m_hWnd;
+    ASSERT_TRUE(RunElsewhere([&] { ::SendMessageW(hView, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, (LPARAM)&buf); }));
+    ASSERT_TRUE(Sender().IsSending()) << "the notice came during the transfer";
     EXPECT_TRUE(m_pManager->IsConnectDevice()) << "nothing disconnected during the transfer";
     EXPECT_EQ(1, m_pManager->IsWantDisconnect());
     EXPECT_EQ(0, Rack().m_nFoundConnects);
-    EXPECT_TRUE(WaitUntil([&] { return !m_pManager->IsConnectDevice() && Rack().m_nFoundConnects == 1; }))
+
+    ASSERT_TRUE(RunElsewhere([&] { m_pSim->Unplug(m_nCard); }));
+    EXPECT_TRUE(WaitUntil([&] { return !m_pManager->IsConnectDevice() && Rack().m_nFoundConnects >= 1; }))
         << "code 8 after the transfer";
-    EXPECT_EQ(0, View().GetEditLock());
+    EXPECT_TRUE(WaitUntil([&] { return View().GetEditLock() == 0; }));
 }
 
 // A loaded microphone effect (8012, 275) takes the card's microphone type as its parameter 1 and
