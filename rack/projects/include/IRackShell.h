@@ -29,7 +29,8 @@ public:
     // Visible, not minimised and not in its compact layout: only then is the progress bar shown.
     virtual BOOL CanShowProgress() = 0;
     virtual BOOL IsCompactLayout() = 0;
-    // The main window's progress bar: shown with range 0..nRange, step 1, position 0; moved; and
+    // The main window's progress bar: shown with range 0..nRange, step 1, position 0 (a hide still
+    // pending from the last transfer is cancelled, or it would hide the new bar); moved; and
     // hidden by timer 10002, armed for 800 ms.
     virtual void ShowProgress(int nRange) = 0;
     virtual void SetProgressPos(int nPos) = 0;
@@ -55,6 +56,16 @@ public:
     // The device link's sender, asked whether a transfer to the card runs; null without a device
     // manager.
     virtual CRealTimeSender* GetRealTimeSender() { return nullptr; }
+
+    // The card side, asked by the KX view. The device label: devices detected again and the
+    // connected card's name shown.
+    virtual void RefreshDeviceLabel() {}
+    // Devices detected again and the last card of the list connected, unless it is connected.
+    virtual void ConnectFoundDevice() {}
+    // The device label's text (a card's name and instance, or why it could not be connected).
+    virtual void SetDeviceLabel(LPCWSTR pszText) { (void)pszText; }
+    // The caption rebuilt from the current view's text.
+    virtual void UpdateFrameTitle() {}
 
 protected:
     ~IRackShell() = default;

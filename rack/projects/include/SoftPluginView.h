@@ -17,15 +17,15 @@
 #include <Calvex.h>
 #include <IAsioNotify.h>
 #include <Lumarel.h>
-#include "ViewEx.h"
+#include "GraphView.h"
+#include "ViewEditStates.h"
 #include "ViewStatusLine.h"
 
 class CDeviceManager;
 class CEffPrjFile;
-class CScrollHelper;
 class IRackShell;
 
-class CSoftPluginView : public CViewEx, public IAsioNotify
+class CSoftPluginView : public CGraphView, public IAsioNotify
 {
 public:
     enum
@@ -35,8 +35,6 @@ public:
         ID_OBJECTS_MOVED = 60000,
         ID_VIEW_UNDO = 60001,
         ID_VIEW_REDO = 60002,
-        CURSOR_HAND = 393,
-        CURSOR_GRAB = 401,
         MIX6_UNIQUE_ID = 0x4D495836,        // 'MIX6'
         ASIO_INPUT_ID = 20000,
         ASIO_OUTPUT_ID = 20001,
@@ -56,9 +54,6 @@ public:
 
     // The main window's ASIO driver label, refreshed at every driver load and unload; may be null.
     void SetAsioLabel(CUILabel* pLabel) { m_pAsioLabel = pLabel; }
-    // Fits the scroll range to the graph (after an open, a whole-view undo, moves).
-    void FitScrollRange();
-    CEffPrjFile* GetPrjFile() const { return m_pPrjFile; }
     int IsOpening() const { return m_bOpening; }
 
     // CViewEx
@@ -69,93 +64,44 @@ public:
     void SaveProject() override;
     void SaveProjectAs() override;
     void CloseProject() override;
-    BOOL AskSaveAndClose() override;
-    void OnEditCopy() override;
     void OnEditPaste() override;
     void OnEditUndo() override;
-    int OnUpdateEditUndo(CCmdUI* pCmdUI) override;
     void OnEditRedo() override;
-    int OnUpdateEditRedo(CCmdUI* pCmdUI) override;
-    void OnEditMove() override;
     void OnUpdateEditMove(CCmdUI* pCmdUI) override;
-    void OnEditSelectAll() override;
-    void OnEditCancelSelect() override;
     void OnEditDelete() override;
     void ShowAsioSettings() override;
     void StartEffect0() override;
     void StartEffect1() override;
     void StopEffectAndAsio() override;
-    void OnMinAll() override;
-    void OnMaxAll() override;
     void OnEditSideRoad() override;
     void OnEditNoSideRoad() override;
     void OnEditDisconnect() override;
     void OnEditReconnect() override;
     void OnEditMute() override;
     void OnEditRespeak() override;
-    void OnMinSelectVst() override;
-    void OnMaxSelectVst() override;
-    void OnUpdateEditSideRoad(CCmdUI* pCmdUI) override;
-    void OnUpdateEditNoSideRoad(CCmdUI* pCmdUI) override;
-    void OnUpdateEditDisconnect(CCmdUI* pCmdUI) override;
-    void OnUpdateEditReconnect(CCmdUI* pCmdUI) override;
-    void OnUpdateEditMute(CCmdUI* pCmdUI) override;
-    void OnUpdateEditRespeak(CCmdUI* pCmdUI) override;
-    void OnUpdateEditCancelSelect(CCmdUI* pCmdUI) override;
     void OnUpdateEditDelete(CCmdUI* pCmdUI) override;
-    void OnUpdateEditSelectAll(CCmdUI* pCmdUI) override;
     void OnUpdateMaxAll(CCmdUI* pCmdUI) override;
     void OnUpdateMinAll(CCmdUI* pCmdUI) override;
-    void OnUpdateEditMinSelect(CCmdUI* pCmdUI) override;
-    void OnUpdateEditMaxSelect(CCmdUI* pCmdUI) override;
-    void OnPluginOnLeft() override;
-    void OnPluginOnTop() override;
-    void OnUpdatePluginOnLeft(CCmdUI* pCmdUI) override;
-    void OnUpdatePluginOnTop(CCmdUI* pCmdUI) override;
-    void SwitchPlugInShowState() override;
-    void OnDrawBkGrid() override;
-    void OnUpdateDrawBkGrid(CCmdUI* pCmdUI) override;
-    void OnAutoAlign() override;
     void OnUpdateAutoAlign(CCmdUI* pCmdUI) override;
-    void OnPluginLevelEq() override;
-    void OnPluginVerEq() override;
-    void OnUpdatePluginLevelEq(CCmdUI* pCmdUI) override;
-    void OnUpdatePluginVerEq(CCmdUI* pCmdUI) override;
     CString& GetViewType() override { return m_strViewType; }
     CString& GetViewClassName() override { return m_strClassName; }
     SonaferDealEntry* GetDealEntry() override { return m_pEngine; }
-    void OnMenuSnapShots() override;
-    void OnUpdateMenuSnapShots(CCmdUI* pCmdUI) override;
     void OnViewZoomIn() override;
     void OnViewZoomOut() override;
-    void OnViewNormal() override;
-    void OnShowAllObj() override;
     void OnShowViewMid() override;
-    void OnMmMouseHand() override;
-    int OnUpdateMmMouseHand(CCmdUI* pCmdUI) override;
-    void CancelHandTool() override;
-    void OnMmMouseArrow() override;
     void OnUpdateMmMouseArrow(CCmdUI* pCmdUI) override;
     void OnWholeAdjustPostion() override;
     void SetProjectTitle(CString strTitle) override;
-    void ToggleEditLock() override;
-    void OnUpdateEditLock(CCmdUI* pCmdUI) override;
     void UpdateToolBar(SRackToolBar* pToolBar, BOOL bKeepButtons) override;
     void UpdateStatus() override;
     void UpdateMenu(CMenu* pMenuBar) override;
     CPlugInList* GetPlugInList() override { return m_pPlugInList; }
-    int IsProjectModified() override;
     void SetProjectPath(CString strPath) override;
-    CString GetProjectPath() override;
-    void GetLPDrawTextList(CTextObjList** ppList) override;
-    void ClearAllTextList() override;
     int ResetASIO() override;
     int ShowPluginDlg(CSmpEffect* pEffect) override;
-    int GetEditLock() override { return m_bEditLock; }
     // From the VST plug-in pane: a dropped or double-clicked plug-in goes to the editor.
     void DragAndPaintPlugIn(CString strPath, CString strName) override;
     int LoadPlugin(CString strPath, CString strName) override;
-    void SetEditLock(int bLock) override { m_bEditLock = bLock; }
 
     // IAsioNotify, in engine 0's order: admission (1), after a load (2), after an unload (3),
     // streaming started (4) and stopping (5), processing started (6) and stopping (7), and the
@@ -170,20 +116,11 @@ public:
     void GetViewOrigin(int* pX, int* pY) override;
 
     CCalvex m_Calvex;
-    CEffPrjFile* m_pPrjFile;
     CPlugInList* m_pPlugInList;
     CASIOChnnManager* m_pChnnManager;
-    CTransform m_Transform;
-    int* m_pMultiLineSetting;
-    int m_bEditLock;
     int m_bOpening;
     CString m_strViewType;
     CString m_strClassName;
-    CScrollHelper* m_pScrollHelper;
-    HCURSOR m_hHandCursor;
-    HCURSOR m_hGrabCursor;
-    BITMAPINFOHEADER m_BitmapHeader;
-    CUILinearGradient m_Gradient;
     CUILabel* m_pAsioLabel;
     GUID m_PrevDriver;
     GUID m_CurDriver;
@@ -194,21 +131,6 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
-    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
-    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
-    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
-    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnClose();
     afx_msg void OnObjectsMoved();
     afx_msg void OnViewUndo();
@@ -219,9 +141,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    CPoint ToCanvas(CPoint point) const { return m_Transform.LogToPhy(point); }
-    HWND MainHwnd() const;
-    void NotifyMain();
     // Opens through the project object's load (the dialog or a path) with the view's follow-ups.
     template <class LOAD> BOOL OpenWith(LOAD load);
     bool IsMix6WindowShowing();
@@ -234,8 +153,8 @@ private:
     void StoreMicType(int nType);
     bool IsCardConnected() const;
     CViewStatusLine::SFigures Figures() const;
+    CViewEditStates::SViewStates ViewStates();
 
     SonaferDealEntry* m_pEngine;
-    IRackShell* m_pShell;
     CDeviceManager* m_pDeviceManager;
 };

@@ -7,10 +7,8 @@
 #include <Language.h>
 #include <SettingConfig.h>
 #include <Sonafer.h>
-#include <imm.h>
 #include "EffPrjFile.h"
 #include "IRackShell.h"
-#include "ViewScrollRange.h"
 #if !QX47_COMPACT
 #include <UIASIOInOutDlg.h>
 #include <UIASIOSettingDlg.h>
@@ -28,7 +26,6 @@ enum
     TEXT_FOREIGN_DRIVER = 529,
     MIC_INFO_KIND = 1,
     MIC_PROTOCOL_TYPE = 14,
-    CTRL_KEY_FLAG = MK_CONTROL,
 };
 
 CString Text(int nID)
@@ -50,25 +47,10 @@ private:
 };
 } // namespace
 
-BEGIN_MESSAGE_MAP(CSoftPluginView, CViewEx)
+BEGIN_MESSAGE_MAP(CSoftPluginView, CGraphView)
     ON_WM_CREATE()
     ON_WM_DESTROY()
     ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_SIZE()
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONUP()
-    ON_WM_LBUTTONDBLCLK()
-    ON_WM_MOUSEMOVE()
-    ON_WM_RBUTTONDOWN()
-    ON_WM_RBUTTONUP()
-    ON_WM_CONTEXTMENU()
-    ON_WM_KEYDOWN()
-    ON_WM_KEYUP()
-    ON_WM_MOUSEWHEEL()
-    ON_WM_HSCROLL()
-    ON_WM_VSCROLL()
-    ON_WM_SETCURSOR()
     ON_WM_CLOSE()
     ON_COMMAND(ID_OBJECTS_MOVED, &CSoftPluginView::OnObjectsMoved)
     ON_COMMAND(ID_VIEW_UNDO, &CSoftPluginView::OnViewUndo)
@@ -82,11 +64,9 @@ END_MESSAGE_MAP()
 // Life
 
 CSoftPluginView::CSoftPluginView(SonaferDealEntry* pEngine, IRackShell* pShell, CDeviceManager* pDeviceManager)
-    : m_pPrjFile(nullptr), m_pPlugInList(pEngine != nullptr ? pEngine->m_pPlugInList : nullptr),
-      m_pChnnManager(nullptr), m_pMultiLineSetting(&CSettingConfig::m_ConfigData.m_nDrawLineMode), m_bEditLock(0),
-      m_bOpening(0), m_strViewType(L"SoftPlugIn"), m_strClassName(L"CSoftPluginView"), m_pScrollHelper(nullptr),
-      m_hHandCursor(nullptr), m_hGrabCursor(nullptr), m_BitmapHeader(), m_pAsioLabel(nullptr), m_PrevDriver(),
-      m_CurDriver(), m_pEngine(pEngine), m_pShell(pShell), m_pDeviceManager(pDeviceManager)
+    : CGraphView(m_Calvex, pShell), m_pPlugInList(pEngine != nullptr ? pEngine->m_pPlugInList : nullptr),
+      m_pChnnManager(nullptr), m_bOpening(0), m_strViewType(L"SoftPlugIn"), m_strClassName(L"CSoftPluginView"),
+      m_pAsioLabel(nullptr), m_PrevDriver(), m_CurDriver(), m_pEngine(pEngine), m_pDeviceManager(pDeviceManager)
 {
     if (m_pPlugInList != nullptr)
         m_pPlugInList->RemoveAll();
@@ -104,11 +84,6 @@ CSoftPluginView::CSoftPluginView(SonaferDealEntry* pEngine, IRackShell* pShell, 
     GetLPDrawTextList(&pNotes);
     m_pUnRedo = new CUnRedo(m_pPlugInList, pEngine, pNotes, nullptr);
     m_pUnRedo->SetEnable(1);
-    m_BitmapHeader.biSize = sizeof(BITMAPINFOHEADER);
-    m_BitmapHeader.biPlanes = 1;
-    m_BitmapHeader.biBitCount = 24;
-    m_BitmapHeader.biCompression = BI_RGB;
-    m_Gradient.SetEnable(true);
 }
 
 // The driver goes while the graph and the project object still stand; engine 0 then forgets
@@ -130,8 +105,6 @@ CSoftPluginView::~CSoftPluginView()
     m_pPlugInList = nullptr;
     delete m_pPrjFile;
     m_pPrjFile = nullptr;
-    delete m_pScrollHelper;
-    m_pScrollHelper = nullptr;
     delete m_pUnRedo;
     m_pUnRedo = nullptr;
     if (m_pEngine != nullptr && m_pEngine->m_pAsioNotify == static_cast<IAsioNotify*>(this))
@@ -142,12 +115,7 @@ int CSoftPluginView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CViewEx::OnCreate(lpCreateStruct) == -1)
         return -1;
-    EnableScrollBarCtrl(SB_BOTH, TRUE);
-    m_pScrollHelper = new CScrollHelper();
-    m_pScrollHelper->AttachWnd(this);
-    const HINSTANCE hResources = AfxGetResourceHandle();
-    m_hHandCursor = ::LoadCursor(hResources, MAKEINTRESOURCE(CURSOR_HAND));
-    m_hGrabCursor = ::LoadCursor(hResources, MAKEINTRESOURCE(CURSOR_GRAB));
+    CreateCanvasParts();
     if (m_pEngine != nullptr)
         m_Calvex.Init(m_pEngine, m_pPlugInList, &m_Transform, this, m_pMultiLineSetting, m_pUnRedo, m_pScrollHelper);
     m_pScrollHelper->InitScrollData(&m_Transform, m_pPlugInList);
@@ -179,207 +147,21 @@ void CSoftPluginView::OnClose()
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-BOOL CSoftPluginView::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
-}
-
+// Nothing is drawn while a project opens: the graph is half read.
 void CSoftPluginView::OnPaint()
 {
-    PAINTSTRUCT ps;
-    const HDC hDC = ::BeginPaint(m_hWnd, &ps);
-    CRect rcClient;
-    GetClientRect(rcClient);
-    const CRect rcUpdate(ps.rcPaint);
-    if (!m_bOpening && !rcUpdate.IsRectEmpty() && !rcClient.IsRectEmpty())
+    if (m_bOpening)
     {
-        rcClient.InflateRect(1, 1);
-        m_BitmapHeader.biWidth = rcClient.Width();
-        m_BitmapHeader.biHeight = rcClient.Height();
-        void* pBits = nullptr;
-        const HDC hMem = ::CreateCompatibleDC(hDC);
-        const HBITMAP hBitmap =
-            ::CreateDIBSection(hDC, reinterpret_cast<BITMAPINFO*>(&m_BitmapHeader), DIB_RGB_COLORS, &pBits, nullptr, 0);
-        const HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-        // The memory context's origin is the enlarged rectangle's top-left corner.
-        ::SetViewportOrgEx(hMem, -rcClient.left, -rcClient.top, nullptr);
-        CResourceManager* pResources = CResourceManager::GetInstance();
-        const HWND hMain = CResourceManager::GetMainHWND();
-        if (pResources != nullptr && hMain != nullptr && pResources->GetMainDlgBkDC()->GetSafeHdc() != nullptr)
-        {
-            POINT ptOrigin = {rcClient.left, rcClient.top};
-            ::MapWindowPoints(m_hWnd, hMain, &ptOrigin, 1);
-            ::BitBlt(hMem, rcClient.left, rcClient.top, rcClient.Width(), rcClient.Height(),
-                     pResources->GetMainDlgBkDC()->GetSafeHdc(), ptOrigin.x, ptOrigin.y, SRCCOPY);
-        }
-        const CConfigData& config = CSettingConfig::m_ConfigData;
-        m_Gradient.SetColor1((DWORD)config.m_ColorBK);
-        m_Gradient.SetColor2((DWORD)config.m_ColorBK2);
-        m_Gradient.DrawLinearGradient(hMem, rcClient);
-        Paint(CDC::FromHandle(hMem));
-        ::BitBlt(hDC, rcUpdate.left, rcUpdate.top, rcUpdate.Width(), rcUpdate.Height(), hMem, rcUpdate.left,
-                 rcUpdate.top, SRCCOPY);
-        ::SelectObject(hMem, hOld);
-        ::DeleteObject(hBitmap);
-        ::DeleteDC(hMem);
+        CPaintDC dc(this);
+        return;
     }
-    ::EndPaint(m_hWnd, &ps);
+    PaintBackdrop();
 }
 
 void CSoftPluginView::Paint(CDC* pDC)
 {
     if (pDC != nullptr)
         m_Calvex.Paint(pDC->GetSafeHdc());
-}
-
-void CSoftPluginView::OnSize(UINT nType, int cx, int cy)
-{
-    CViewEx::OnSize(nType, cx, cy);
-    CRect rcClient;
-    GetClientRect(rcClient);
-    const CRect rcCanvas = m_Transform.LogToPhy(rcClient);
-    m_Transform.SetPhyRect(rcCanvas);
-    m_Transform.SetPhyOrigin(rcCanvas.left, rcCanvas.top);
-    if (m_pScrollHelper != nullptr)
-        m_pScrollHelper->OnSize(nType, cx, cy);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Canvas input: canvas units to the editor, nothing of it while the edit lock is set
-
-void CSoftPluginView::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    if (m_bEditLock)
-        return;
-    SetFocus();
-    SetCapture();
-    if (m_Calvex.GetCurrEditStatus() == OP_OBJ_HAND && m_hGrabCursor != nullptr)
-        ::SetCursor(m_hGrabCursor);
-    m_Calvex.OnLButtonDown(nFlags, ToCanvas(point));
-    ::ImmAssociateContext(m_hWnd, nullptr);
-    CViewEx::OnLButtonDown(nFlags, point);
-}
-
-void CSoftPluginView::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    if (m_bEditLock)
-        return;
-    ::ReleaseCapture();
-    m_Calvex.OnLButtonUp(nFlags, ToCanvas(point));
-    if (m_Calvex.GetCurrEditStatus() == OP_OBJ_HAND && m_hHandCursor != nullptr)
-        ::SetCursor(m_hHandCursor);
-    NotifyMain();
-    UpdateStatus();
-    CViewEx::OnLButtonUp(nFlags, point);
-}
-
-void CSoftPluginView::OnLButtonDblClk(UINT nFlags, CPoint point)
-{
-    m_Calvex.OnLButtonDblClk(nFlags, ToCanvas(point));
-    CViewEx::OnLButtonDblClk(nFlags, point);
-}
-
-void CSoftPluginView::OnMouseMove(UINT nFlags, CPoint point)
-{
-    if (m_bEditLock)
-        return;
-    m_Calvex.OnMouseMove(nFlags, ToCanvas(point));
-    CViewEx::OnMouseMove(nFlags, point);
-}
-
-void CSoftPluginView::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    if (m_bEditLock)
-        return;
-    SetFocus();
-    ::ImmAssociateContext(m_hWnd, nullptr);
-    CViewEx::OnRButtonDown(nFlags, point);
-}
-
-// The editor takes window pixels here; no context-menu message follows the release.
-void CSoftPluginView::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    if (m_bEditLock)
-        return;
-    SetFocus();
-    const OpOBJ_TYPE state = m_Calvex.GetCurrEditStatus();
-    m_Calvex.OnRButtonUp(nFlags, point);
-    if (state == OP_OBJ_HAND)
-        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
-    NotifyMain();
-    UpdateStatus();
-}
-
-void CSoftPluginView::OnContextMenu(CWnd* pWnd, CPoint point)
-{
-    if (pWnd == nullptr || pWnd->m_hWnd != m_hWnd)
-        return;
-    CPoint ptCursor;
-    ::GetCursorPos(&ptCursor);
-    ScreenToClient(&ptCursor);
-    CRect rcClient;
-    GetClientRect(rcClient);
-    if (rcClient.PtInRect(ptCursor))
-        m_Calvex.ShowPopupMenu(ptCursor);
-    (void)point;
-}
-
-void CSoftPluginView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    if (m_bEditLock)
-        return;
-    m_Calvex.OnKeyDown(nChar, nRepCnt, nFlags);
-    CViewEx::OnKeyDown(nChar, nRepCnt, nFlags);
-}
-
-void CSoftPluginView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    if (m_bEditLock)
-        return;
-    m_Calvex.OnKeyUp(nChar, nRepCnt, nFlags);
-    CViewEx::OnKeyUp(nChar, nRepCnt, nFlags);
-}
-
-// The editor moves the canvas origin for the wheel; the bars follow unless Ctrl zooms instead.
-BOOL CSoftPluginView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
-{
-    CPoint ptClient = pt;
-    ScreenToClient(&ptClient);
-    m_Calvex.OnMouseWheel(nFlags, zDelta, ToCanvas(ptClient));
-    if (!(nFlags & CTRL_KEY_FLAG) && m_pScrollHelper != nullptr)
-        m_pScrollHelper->OnMouseWheel(nFlags, zDelta, pt);
-    return TRUE;
-}
-
-void CSoftPluginView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
-    if (m_pScrollHelper != nullptr)
-        m_pScrollHelper->OnHScroll(nSBCode, nPos, pScrollBar);
-    Invalidate(FALSE);
-    CViewEx::OnHScroll(nSBCode, nPos, pScrollBar);
-}
-
-void CSoftPluginView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
-{
-    if (m_pScrollHelper != nullptr)
-        m_pScrollHelper->OnVScroll(nSBCode, nPos, pScrollBar);
-    Invalidate(FALSE);
-    CViewEx::OnVScroll(nSBCode, nPos, pScrollBar);
-}
-
-BOOL CSoftPluginView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
-{
-    if (m_Calvex.IsDrawNewText())
-    {
-        ::SetCursor(::LoadCursor(nullptr, IDC_CROSS));
-        return TRUE;
-    }
-    if (m_Calvex.GetCurrEditStatus() == OP_OBJ_HAND && m_hHandCursor != nullptr)
-    {
-        ::SetCursor(m_hHandCursor);
-        return TRUE;
-    }
-    return CViewEx::OnSetCursor(pWnd, nHitTest, message);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -452,24 +234,6 @@ void CSoftPluginView::StoreMicType(int nType)
 bool CSoftPluginView::IsCardConnected() const
 {
     return m_pDeviceManager != nullptr && m_pDeviceManager->IsConnectDevice();
-}
-
-HWND CSoftPluginView::MainHwnd() const
-{
-    return m_pShell != nullptr ? m_pShell->GetMainHwnd() : nullptr;
-}
-
-void CSoftPluginView::NotifyMain()
-{
-    const HWND hMain = MainHwnd();
-    if (hMain != nullptr)
-        ::SendMessage(hMain, WM_UNDO_STATE_CHANGED, 0, 0);
-}
-
-void CSoftPluginView::FitScrollRange()
-{
-    if (m_hWnd != nullptr && m_pScrollHelper != nullptr)
-        CViewScrollRange::Fit(*this, m_Transform, *m_pScrollHelper, m_pPlugInList);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -662,30 +426,10 @@ void CSoftPluginView::CloseProject()
     m_Calvex.OnClose();
 }
 
-BOOL CSoftPluginView::AskSaveAndClose()
-{
-    CloseProject();
-    return m_pPrjFile->m_nSaveAnswer != 0;
-}
-
-int CSoftPluginView::IsProjectModified()
-{
-#if QX47_COMPACT
-    return 0;
-#else
-    return m_pPrjFile->IsPrjModified() ? 1 : 0;
-#endif
-}
-
 void CSoftPluginView::SetProjectPath(CString strPath)
 {
     m_pPrjFile->m_strPath = strPath;
     m_strLinkedPath = strPath;
-}
-
-CString CSoftPluginView::GetProjectPath()
-{
-    return m_pPrjFile != nullptr ? m_pPrjFile->m_strPath : CString();
 }
 
 // An untitled project shows the rack's own name for it.
@@ -698,17 +442,6 @@ void CSoftPluginView::SetProjectTitle(CString strTitle)
     }
     if (m_hWnd != nullptr)
         SetWindowText(strTitle);
-}
-
-void CSoftPluginView::GetLPDrawTextList(CTextObjList** ppList)
-{
-    if (ppList != nullptr)
-        *ppList = &m_Calvex.m_pTessel->m_pDrawTextObject->m_TextList;
-}
-
-void CSoftPluginView::ClearAllTextList()
-{
-    m_Calvex.ClearAllTextList();
 }
 
 void CSoftPluginView::DragAndPaintPlugIn(CString strPath, CString strName)

@@ -18,6 +18,7 @@
 #include "support/PrjFileBuilder.h"
 #include "support/PrjFileRig.h"
 #include "support/SkinnedBoxes.h"
+#include "support/ViewMenuBar.h"
 #include "testsupport/SavedRegValue.h"
 #include "uitest/ModalScript.h"
 #include "uitest/UiTest.h"
@@ -578,51 +579,29 @@ TEST_F(SoftPluginViewTest, ToolbarAndMenusShowTheVstViewsStates)
 {
     MakeView(nullptr);
     ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
-    std::vector<CUIControl*> controls;
-    auto control = [&controls] {
-        controls.push_back(CUILabel::CreateObj());
-        return controls.back();
-    };
-    SRackToolBar bar;
-    bar.pUndo = control(), bar.pRedo = control(), bar.pDelete = control(), bar.pLast = control();
-    for (CUIControl* c : controls)
-        c->SetEnable(c != bar.pLast);
-    CMenu menu, file, edit, view, tools;
-    menu.CreateMenu(), file.CreatePopupMenu(), edit.CreatePopupMenu(), view.CreatePopupMenu(), tools.CreatePopupMenu();
-    for (UINT id : {2003u, 2004u, 2005u, 43005u})
-        edit.AppendMenu(MF_STRING, id, L"edit");
-    for (UINT id : {2021u, 2022u, 2023u})
-        view.AppendMenu(MF_STRING, id, L"view");
-    for (UINT id : {22823u, 22824u, 2028u, 23034u, 2030u, 22926u})
-        tools.AppendMenu(MF_STRING | MF_GRAYED, id, L"tool");
-    tools.EnableMenuItem(23034, MF_BYCOMMAND | MF_ENABLED);
-    for (CMenu* sub : {&file, &edit, &view, &tools})
-        menu.AppendMenu(MF_POPUP, (UINT_PTR)sub->Detach(), L"menu");
-
+    CViewMenuBar menus({23034}, false);
+    SRackToolBar& bar = menus.bar;
     m_pView->UpdateToolBar(&bar, FALSE);
-    m_pView->UpdateMenu(&menu);
+    m_pView->UpdateMenu(&menus.menu);
     EXPECT_FALSE(bar.pLast->IsEnable()) << "the KX view's control";
     EXPECT_FALSE(bar.pUndo->IsEnable());
     EXPECT_FALSE(bar.pDelete->IsEnable());
-    CMenu* pTools = menu.GetSubMenu(3);
     const struct
     {
         UINT id;
         bool bGrey;
     } toolStates[] = {{22823, true}, {22824, false}, {2028, false}, {23034, false}, {2030, true}, {22926, false}};
     for (const auto& t : toolStates)
-        EXPECT_EQ(t.bGrey, (pTools->GetMenuState(t.id, MF_BYCOMMAND) & MF_GRAYED) != 0) << t.id;
-    EXPECT_NE(0u, menu.GetSubMenu(1)->GetMenuState(2003, MF_BYCOMMAND) & MF_GRAYED);
+        EXPECT_EQ(t.bGrey, menus.IsGrey(CViewMenuBar::MENU_TOOLS, t.id)) << t.id;
+    EXPECT_TRUE(menus.IsGrey(CViewMenuBar::MENU_EDIT, 2003));
 
     ASSERT_TRUE(m_pView->m_Calvex.LoadPlugin(m_Copies.Make(4401, 1).c_str(), L"Placed"));
     m_pView->ToggleEditLock();
     m_pView->UpdateToolBar(&bar, FALSE);
-    m_pView->UpdateMenu(&menu);
+    m_pView->UpdateMenu(&menus.menu);
     EXPECT_TRUE(bar.pUndo->IsEnable());
-    EXPECT_EQ(0u, menu.GetSubMenu(1)->GetMenuState(2003, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_NE(0u, menu.GetSubMenu(1)->GetMenuState(43005, MF_BYCOMMAND) & MF_CHECKED) << "the lock";
-    for (CUIControl* c : controls)
-        CUIControl::DeleteObj(c);
+    EXPECT_FALSE(menus.IsGrey(CViewMenuBar::MENU_EDIT, 2003));
+    EXPECT_TRUE(menus.IsChecked(CViewMenuBar::MENU_EDIT, 43005)) << "the lock";
 }
 
 // The edit lock (command 43005) stops undo, clicks and the open dialog; a new project ends it.

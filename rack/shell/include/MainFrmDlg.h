@@ -82,7 +82,7 @@ public:
     void PlacePane(CPaneAudioTree* pPane);
     void SwitchPaneTab();
     void ResetKxLinker();
-    void UpdateFrameTitle();
+    void UpdateFrameTitle() override;
     void RefreshToolbar();
     // Device connection, system events and messages between programs (MainFrmDevice.cpp,
     // MainFrmEvents.cpp, MainFrmLaunch.cpp).
@@ -94,7 +94,7 @@ public:
         TIMER_OPEN_PASSED_FILE = 10005,
     };
     // Detects the cards and connects the last one found, unless one is connected already.
-    void ConnectFoundDevice();
+    void ConnectFoundDevice() override;
     // nCount: the number of cards the last detection found.
     void ConnectFoundDevice(int nCount);
     void DetectDeviceAndReport();
@@ -122,6 +122,8 @@ public:
     void LayoutPanes(int nWidth) override;
     int OpenProjectByExtension(LPCWSTR pszPath) override;
     CRealTimeSender* GetRealTimeSender() override;
+    void RefreshDeviceLabel() override { DetectDeviceAndReport(); }
+    void SetDeviceLabel(LPCWSTR pszText) override { ShowDeviceText(pszText); }
 
     // ISettingsFrame (MainFrmSettings.cpp)
     HWND GetFrameWindow() override { return m_hWnd; }

@@ -425,6 +425,8 @@ void CMainFrmDlg::ShowProgress(int nRange)
 {
     if (!IsWindowOf(m_pProgress))
         return;
+    // A new transfer's bar is not hidden by the timer the previous one armed.
+    KillTimer(ID_TIMER_HIDE_PROGRESS);
     m_pProgress->SetRange32(0, nRange);
     m_pProgress->SetStep(1);
     m_pProgress->SetPos(0);

@@ -1,6 +1,7 @@
 #include "MainFrmParts.h"
 
 #include <DeviceManager.h>
+#include <HardPluginView.h>
 #include <PaneHardPlugin.h>
 #include <PaneHardPrj.h>
 #include <PaneSoftPlugin.h>
@@ -11,42 +12,12 @@
 
 #include "VeltaphonApp.h"
 
-// Until the project side's own KX view is part of the program, the window shows this plain one: a
-// KX view that holds no graph.
-namespace {
-
-class CPlainKxView : public CViewEx
-{
-public:
-    void CancelHandTool() override {}
-
-protected:
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CPlainKxView, CViewEx)
-    ON_WM_CREATE()
-END_MESSAGE_MAP()
-
-int CPlainKxView::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CViewEx::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    // The KX view is the device manager's view window: the card's notices come to it.
-    CVeltaphonApp* pApp = GetRackApp();
-    if (pApp && pApp->m_pDeviceManager && pApp->m_pKxEngine)
-        pApp->m_pDeviceManager->Init(m_hWnd, pApp->m_pKxEngine->m_pPlugInList, NULL, pApp->m_pVstEngine);
-    return 0;
-}
-
-} // namespace
-
 CMainFrmParts::~CMainFrmParts() = default;
 
-CViewEx* CMainFrmParts::NewKxView(IRackShell*)
+CViewEx* CMainFrmParts::NewKxView(IRackShell* pShell)
 {
-    return new CPlainKxView;
+    CVeltaphonApp* pApp = GetRackApp();
+    return new CHardPluginView(pApp->m_pKxEngine, pApp->m_pVstEngine, pShell, pApp->m_pDeviceManager);
 }
 
 CViewEx* CMainFrmParts::NewVstView(IRackShell* pShell)
@@ -112,9 +83,9 @@ CPaneAudioTree* CMainFrmParts::NewPane(Pane pane, IRackShell* pShell)
 
 void CMainFrmParts::RelinkKxGraph(CViewEx* pKxView)
 {
-    // The view's full update relinks its graph and sends it.
-    if (pKxView)
-        pKxView->UpdateEx(true, true);
+    // The whole graph relinked and sent to the card.
+    if (CHardPluginView* pView = dynamic_cast<CHardPluginView*>(pKxView))
+        pView->m_Brennet.UpdateBuildLink();
 }
 
 void CMainFrmParts::RunLevelBars(CViewEx* pVstView, bool bRun)

@@ -1,0 +1,165 @@
+#pragma once
+// The KX effect view: the child window of the rack's main window that shows the hardware-effect
+// graph of engine 1 (the KX engine) around the hardware editor facade CBrennet, with the KX
+// project. It is the device library's view window: the card's transfers, connections and
+// removals reach it as message 1034 and WM_DEVICECHANGE, and it shows the main window's progress
+// bar and holds the edit lock while the card takes a program. It is also engine 1's load notice
+// object: a loaded microphone effect is named and set after the card's microphone type.
+//
+// Ownership: the main window creates the view before the VST view and deletes it with its
+// window; the view owns the project object, the scroll helper and the undo history; engine 1
+// (with its plug-in list), engine 0, the device manager and the shell are borrowed and outlive
+// the view. Everything here runs on the UI thread: the sending thread reaches the view only with
+// message 1034, sent (codes 0, 1, 2, 3, 5) or posted (8), so nothing here ever waits for it.
+#include <Brennet.h>
+#include <IVSTHostNotify.h>
+#include <Lumarel.h>
+#include "GraphView.h"
+#include "ViewEditStates.h"
+#include "ViewStatusLine.h"
+
+class CDeviceManager;
+class CEffPrjFile;
+class CRealTimeSender;
+class IRackShell;
+
+class CHardPluginView : public CGraphView, public IVSTHostNotify
+{
+public:
+    enum
+    {
+        ID_VIEW = 43469,
+        ID_DEVICE_LABEL = 43002,           // refresh the main window's device label
+        ID_DEVICE_LABEL_TOO = 43004,
+        ID_MIC_RENAMED = 43475,            // refresh the main window's undo and toolbar state
+        ID_OBJECTS_MOVED = 60000,
+        ID_VIEW_UNDO = 60001,
+        ID_VIEW_REDO = 60002,
+        DO8_UNIQUE_ID = 312,
+        DO8_SMALL_UNIQUE_ID = 311,
+        MIC_UNIQUE_ID = 8012,
+        MIC_OLD_UNIQUE_ID = 275,
+        ID_TIMER_ARRIVAL = 1,
+        ARRIVAL_WAIT_MS = 2000,
+        PROGRESS_RANGE = 100,
+    };
+    // Message 1034's codes that the view acts on beyond the device library's own.
+    enum
+    {
+        CODE_LINKS_CUT = 10,
+    };
+
+    // pKxEngine: engine 1, whose plug-in list the view empties and whose DSP budget becomes the
+    // editor's DspContext; pVstEngine: engine 0, lent to the device manager; pDeviceManager may be
+    // null (no card, no transfers).
+    CHardPluginView(SonaferDealEntry* pKxEngine, SonaferDealEntry* pVstEngine, IRackShell* pShell,
+                    CDeviceManager* pDeviceManager);
+    ~CHardPluginView() override;
+
+    // The view holds the main window's progress bar (between codes 0 and 1).
+    bool HoldsProgress() const { return m_bHoldsProgress; }
+    // A card arrived while none was connected: it is connected when the arrival timer fires.
+    bool IsArrivalPending() const { return !m_strArrivedPath.IsEmpty(); }
+
+    // CViewEx
+    void Paint(CDC* pDC) override;
+    void NewProject() override;
+    BOOL OpenProjectFile(CString strPath) override;
+    BOOL OpenProject() override;
+    void SaveProject() override;
+    void SaveProjectAs() override;
+    void CloseProject() override;
+    void OnEditPaste() override;
+    void OnEditUndo() override;
+    void OnEditRedo() override;
+    void OnUpdateEditMove(CCmdUI* pCmdUI) override;
+    void OnEditDelete() override;
+    void OnEditSideRoad() override;
+    void OnEditNoSideRoad() override;
+    void OnEditDisconnect() override;
+    void OnEditReconnect() override;
+    void OnEditMute() override;
+    void OnEditRespeak() override;
+    void OnUpdateEditDelete(CCmdUI* pCmdUI) override;
+    void OnUpdateMaxAll(CCmdUI* pCmdUI) override;
+    void OnUpdateMinAll(CCmdUI* pCmdUI) override;
+    void OnAutoAlign() override;
+    void OnUpdateAutoAlign(CCmdUI* pCmdUI) override;
+    CString& GetViewType() override { return m_strViewType; }
+    CString& GetViewClassName() override { return m_strClassName; }
+    SonaferDealEntry* GetDealEntry() override { return m_pEngine; }
+    void OnViewZoomIn() override;
+    void OnViewZoomOut() override;
+    void OnShowViewMid() override;
+    void OnUpdateMmMouseArrow(CCmdUI* pCmdUI) override;
+    void ShowDeviceManageDlg() override;
+    void OnWholeAdjustPostion() override;
+    void SaveEffectToDevice() override;
+    void SetProjectTitle(CString strTitle) override;
+    void OnResetLinker() override;
+    void UpdateToolBar(SRackToolBar* pToolBar, BOOL bKeepButtons) override;
+    void UpdateStatus() override;
+    void UpdateMenu(CMenu* pMenuBar) override;
+    CPlugInList* GetPlugInList() override { return m_pPlugInList; }
+    void SetProjectPath(CString strPath) override;
+    void UpdateEx(bool bFull, bool bSecond) override;
+    int ShowPluginDlg(CSmpEffect* pEffect) override;
+    // From the KX plug-in pane: a dropped or double-clicked plug-in goes to the editor.
+    void DragAndPaintPlugIn(CString strPath, CString strName) override;
+    int LoadPlugin(CString strPath, CString strName) override;
+
+    // IVSTHostNotify: a loaded microphone effect (unique ID 8012 or 275) takes the name and the
+    // type of the card's microphone; the whole part of its parameter 1 says which it has now.
+    int OnEffectLoaded(CSmpEffect* pEffect) override;
+
+    CBrennet m_Brennet;
+    CPlugInList* m_pPlugInList;
+    CString m_strViewType;
+    CString m_strClassName;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnObjectsMoved();
+    afx_msg void OnViewUndo();
+    afx_msg void OnViewRedo();
+    afx_msg LRESULT OnDeviceState(WPARAM wParam, LPARAM lParam);
+    afx_msg BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool IsSending() const;
+    bool IsCardConnected() const;
+    // Opens through the project object's load (the dialog or a path) with the view's follow-ups;
+    // bDialog picks the relink of a dialog open (the whole program sent) over that of a path.
+    template <class LOAD> BOOL OpenWith(LOAD load, bool bDialog);
+    CSmpEffect* Do8Effect() const;
+    bool IsDo8WindowShowing() const;
+    void ShowDo8Window();
+    void AfterUndoStep(int nResult, bool bUndo);
+    void ZoomScrollBars();
+    CViewEditStates::SViewStates ViewStates();
+
+    // Message 1034.
+    void BeginProgress();
+    void EndProgress();
+    void SetProgress(LPARAM lPercent);
+    void LockForTransfer(int bLock);
+    // WM_DEVICECHANGE.
+    void OnCardArrived(const CString& strPath);
+    void OnCardRemoved(const CString& strPath);
+    void ConnectArrivedCard();
+    int ConnectDetectedCard(const CString& strPath);
+
+    CViewStatusLine::SFigures Figures() const;
+    CString CardIdentification() const;
+
+    SonaferDealEntry* m_pEngine;
+    SonaferDealEntry* m_pVstEngine;
+    CDeviceManager* m_pDeviceManager;
+    bool m_bHoldsProgress;
+    CString m_strArrivedPath;   // the card waiting for the arrival timer; empty: none
+};

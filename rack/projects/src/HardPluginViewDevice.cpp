@@ -1,0 +1,211 @@
+// The KX view as the device library's window: message 1034 (transfers, the edit lock, connection
+// changes, links the compiler cut), the card's arrival and removal, and the microphone effect's
+// load notice. All on the UI thread; the sending thread is never waited for here.
+#include "HardPluginView.h"
+
+#include <DeviceManager.h>
+#include <dbt.h>
+#include <Language.h>
+#include <SmpEffect.h>
+#include <Sonafer.h>
+#include "IRackShell.h"
+
+namespace
+{
+enum
+{
+    TEXT_CONNECT_FAILED = 262,
+    MIC_PARAMETER = 1,
+};
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Message 1034
+
+LRESULT CHardPluginView::OnDeviceState(WPARAM wParam, LPARAM lParam)
+{
+    switch (wParam)
+    {
+    case DS_BUSY_BEGIN: BeginProgress(); break;
+    case DS_BUSY_END: EndProgress(); break;
+    case DS_PROGRESS: SetProgress(lParam); break;
+    case DS_ENABLE_UI: LockForTransfer((int)lParam); break;
+    case DS_DISCONNECTED_ON_REQUEST:
+        if (m_pShell != nullptr)
+            m_pShell->RefreshDeviceLabel();
+        break;
+    case DS_DISCONNECTED_AFTER_SEND:
+        if (m_pShell != nullptr)
+        {
+            m_pShell->RefreshDeviceLabel();
+            m_pShell->ConnectFoundDevice();
+        }
+        break;
+    case DS_CONNECTED: OnResetLinker(); break;
+    case CODE_LINKS_CUT:
+        if (m_pUnRedo != nullptr)
+            m_pUnRedo->ClearAll();
+        PostMessage(WM_COMMAND, ID_MIC_RENAMED, 0);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+// Only a main window that shows itself in full shows the bar; a bar the view still holds from a
+// transfer that never reported its end goes first.
+void CHardPluginView::BeginProgress()
+{
+    EndProgress();
+    if (m_pShell == nullptr || !m_pShell->CanShowProgress())
+        return;
+    m_pShell->ShowProgress(PROGRESS_RANGE);
+    m_bHoldsProgress = true;
+}
+
+void CHardPluginView::EndProgress()
+{
+    if (!m_bHoldsProgress)
+        return;
+    m_bHoldsProgress = false;
+    if (m_pShell != nullptr)
+        m_pShell->ArmHideProgress();
+}
+
+void CHardPluginView::SetProgress(LPARAM lPercent)
+{
+    if (!m_bHoldsProgress || m_pShell == nullptr)
+        return;
+    const LPARAM lClamped = lPercent < 0 ? 0 : (lPercent > PROGRESS_RANGE ? PROGRESS_RANGE : lPercent);
+    m_pShell->SetProgressPos((int)lClamped);
+}
+
+// The editor windows would change parameters the transfer is taking to the card.
+void CHardPluginView::LockForTransfer(int bLock)
+{
+    m_bEditLock = bLock;
+    if (m_pPlugInList == nullptr)
+        return;
+    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
+    {
+        const CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
+        if (pEffect != nullptr && pEffect->m_hEditorWnd != nullptr && ::IsWindow(pEffect->m_hEditorWnd))
+            ::EnableWindow(pEffect->m_hEditorWnd, bLock ? FALSE : TRUE);
+    }
+}
+
+void CHardPluginView::OnResetLinker()
+{
+    m_Brennet.OnResetLinker();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arrival and removal of cards
+
+BOOL CHardPluginView::OnDeviceChange(UINT nEventType, DWORD_PTR dwData)
+{
+    const auto* pHeader = reinterpret_cast<const DEV_BROADCAST_HDR*>(dwData);
+    if (pHeader != nullptr && pHeader->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE)
+    {
+        const CString strPath(reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(pHeader)->dbcc_name);
+        if (nEventType == DBT_DEVICEARRIVAL)
+            OnCardArrived(strPath);
+        else if (nEventType == DBT_DEVICEREMOVECOMPLETE)
+            OnCardRemoved(strPath);
+    }
+    return nEventType == DBT_DEVICEARRIVAL || nEventType == DBT_DEVICEREMOVECOMPLETE;
+}
+
+// A card that arrives while none is connected gets two seconds to settle before it is connected;
+// the wait runs on a timer so the window keeps answering meanwhile.
+void CHardPluginView::OnCardArrived(const CString& strPath)
+{
+    if (m_pDeviceManager == nullptr)
+        return;
+    m_pDeviceManager->DetectDevice();
+    if (!m_pDeviceManager->IsConnectDevice())
+    {
+        m_strArrivedPath = strPath;
+        SetTimer(ID_TIMER_ARRIVAL, ARRIVAL_WAIT_MS, nullptr);
+    }
+    UpdateStatus();
+}
+
+void CHardPluginView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != ID_TIMER_ARRIVAL)
+    {
+        CViewEx::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(ID_TIMER_ARRIVAL);
+    ConnectArrivedCard();
+}
+
+void CHardPluginView::ConnectArrivedCard()
+{
+    const CString strPath = m_strArrivedPath;
+    m_strArrivedPath.Empty();
+    if (m_pDeviceManager == nullptr || strPath.IsEmpty() || m_pDeviceManager->IsConnectDevice())
+        return;
+    const int bConnected = ConnectDetectedCard(strPath);
+    if (m_pShell != nullptr)
+    {
+        CString strLabel = CLanguage::GetInstance().GetString(TEXT_CONNECT_FAILED);
+        if (bConnected && m_pDeviceManager->IsConnectDevice())
+        {
+            const DevDesc& card = m_pDeviceManager->m_CurDevice;
+            strLabel.Format(L"%s[%s]", (LPCWSTR)CString(card.szName), (LPCWSTR)CString(card.szInstance));
+        }
+        m_pShell->SetDeviceLabel(strLabel);
+    }
+    UpdateStatus();
+}
+
+// The detected card of the path, connected for the KX side when this view is the one shown.
+int CHardPluginView::ConnectDetectedCard(const CString& strPath)
+{
+    CDeviceList& detected = m_pDeviceManager->m_DetectedDevices;
+    for (int i = 0; i < detected.GetCount(); ++i)
+        if (detected[i].IsSamePath(strPath))
+            return m_pDeviceManager->ConnectDevice(detected[i], m_pShell == nullptr || m_pShell->GetCurrentView() == this);
+    return 0;
+}
+
+// The connected card's removal disconnects it, unless a transfer runs: then the sending thread
+// disconnects when the transfer ends and reports code 8. Another card's removal changes nothing
+// but the status line.
+void CHardPluginView::OnCardRemoved(const CString& strPath)
+{
+    if (m_pDeviceManager != nullptr && m_pDeviceManager->IsConnectDevice() &&
+        m_pDeviceManager->m_RealTimeSender.CompareDevicePath(strPath))
+    {
+        m_pDeviceManager->WantDisconnect();
+        CRealTimeSender& sender = m_pDeviceManager->m_RealTimeSender;
+        if (!sender.IsSending() && !sender.IsInSendingThread() && m_pDeviceManager->IsWantDisconnect() == 1)
+        {
+            m_pDeviceManager->DisconnectDevice();
+            if (m_pShell != nullptr)
+            {
+                m_pShell->RefreshDeviceLabel();
+                m_pShell->ConnectFoundDevice();
+            }
+        }
+    }
+    UpdateStatus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Engine 1's load notice
+
+int CHardPluginView::OnEffectLoaded(CSmpEffect* pEffect)
+{
+    if (pEffect == nullptr || pEffect->m_pEffect == nullptr || m_pDeviceManager == nullptr)
+        return 0;
+    if (pEffect->m_nUniqueID != MIC_UNIQUE_ID && pEffect->m_nUniqueID != MIC_OLD_UNIQUE_ID)
+        return 0;
+    const int nType = (int)pEffect->EffGetParameter(MIC_PARAMETER);
+    m_pDeviceManager->UpdateMicPluginShowName(pEffect, nType);
+    m_pDeviceManager->UpdateMicType(0, pEffect);
+    return 0;
+}
