@@ -147,6 +147,7 @@ public:
     void SetProjectPath(CString strPath) override;
     CString GetProjectPath() override;
     void GetLPDrawTextList(CTextObjList** ppList) override;
+    CDrawTextObject* GetTextNote() override;
     void ClearAllTextList() override;
     int ResetASIO() override;
     int ShowPluginDlg(CSmpEffect* pEffect) override;

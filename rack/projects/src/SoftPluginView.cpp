@@ -700,6 +700,11 @@ void CSoftPluginView::GetLPDrawTextList(CTextObjList** ppList)
         *ppList = &m_Calvex.m_pTessel->m_pDrawTextObject->m_TextList;
 }
 
+CDrawTextObject* CSoftPluginView::GetTextNote()
+{
+    return m_Calvex.m_pTessel ? m_Calvex.m_pTessel->m_pDrawTextObject : nullptr;
+}
+
 void CSoftPluginView::ClearAllTextList()
 {
     m_Calvex.ClearAllTextList();

@@ -26,6 +26,7 @@ class CPaneAudioTree;
 class CProgressCtrlX;
 class CUIButton;
 class CUILabel;
+class CUISkinBuilder;
 class CUITab;
 class CUIToolBar;
 class CViewEx;
@@ -162,6 +163,9 @@ protected:
     afx_msg void OnVideoTutorial();
     afx_msg void OnAbout();
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    // Dialogs the frame opens (MainFrmDialogOpeners.cpp)
+    afx_msg void OnTextNote();
+    afx_msg void OnAsioMarks();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -198,6 +202,10 @@ private:
     bool RunPaneOrSideCommand(UINT nID);
     void ShowProjectOrPluginPane(bool bProject);
     void SetTipOn(CUIControl* pControl, const CString& strBase, const CString& strShortcut);
+
+    // Dialogs the frame opens (MainFrmDialogOpeners.cpp)
+    void ShowSkinChooser();
+    void ReleaseSkinChooser();
 
     // Commands and keys
     void CloseFrame();
@@ -250,4 +258,9 @@ private:
     CString m_strShortcutTexts[TOOL_COUNT];
     CRackManuals m_manuals;
     CRackTray m_tray;
+
+    // Dialogs the frame opens: the background chooser (made at the first click, kept for the
+    // window's life) and the manager of its current window (made again for every new window)
+    CUISkinBuilder* m_pSkinBuilder;
+    CUIManager* m_pSkinManager;
 };

@@ -99,6 +99,9 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_COMMAND(43478, &CMainFrmDlg::OnVideoTutorial)
     ON_COMMAND(57664, &CMainFrmDlg::OnAbout)
     ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnTrayNotify)
+    // Dialogs the frame opens (MainFrmDialogOpeners.cpp)
+    ON_COMMAND(2032, &CMainFrmDlg::OnTextNote)
+    ON_COMMAND(43482, &CMainFrmDlg::OnAsioMarks)
 END_MESSAGE_MAP()
 
 CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
@@ -109,7 +112,7 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
       m_pLabel30(NULL), m_bPanelCollapsed(FALSE), m_hAccel(NULL), m_bToolbarClick(FALSE), m_pKxView(NULL),
       m_pVstView(NULL), m_pCurView(NULL), m_pCurPane(NULL), m_pDeviceManager(NULL), m_bShowAtStart(TRUE),
       m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
-      m_backgroundReloadedFor(0, 0)
+      m_backgroundReloadedFor(0, 0), m_pSkinBuilder(NULL), m_pSkinManager(NULL)
 {
     for (CPaneAudioTree*& pPane : m_pPanes)
         pPane = NULL;
@@ -124,6 +127,7 @@ CMainFrmDlg::~CMainFrmDlg()
     // The children go with the window; then the objects behind them.
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
+    ReleaseSkinChooser();
     delete m_pKxView;
     delete m_pVstView;
     for (CPaneAudioTree*& pPane : m_pPanes) {
