@@ -81,6 +81,7 @@ public:
     BOOL AskSaveAndClose() override;
     CString GetProjectPath() override;
     void GetLPDrawTextList(CTextObjList** ppList) override;
+    CDrawTextObject* GetTextNote() override;
     void ClearAllTextList() override;
     int GetEditLock() override { return m_bEditLock; }
     void SetEditLock(int bLock) override { m_bEditLock = bLock; }

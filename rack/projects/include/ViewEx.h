@@ -10,6 +10,7 @@
 
 class CCmdUI;
 class CDC;
+class CDrawTextObject;
 class CMenu;
 class CPlugInList;
 class CSmpEffect;
@@ -133,6 +134,8 @@ public:
     virtual void SetProjectPath(CString strPath);
     virtual CString GetProjectPath();
     virtual void GetLPDrawTextList(CTextObjList** ppList);
+    // The note layer the text command writes to; null for a view without notes.
+    virtual CDrawTextObject* GetTextNote();
     virtual void ClearAllTextList();
     virtual void UpdateEx(bool bFull, bool bSecond);
     virtual int ResetASIO();

@@ -376,6 +376,11 @@ void CGraphView::GetLPDrawTextList(CTextObjList** ppList)
         *ppList = &m_Facade.m_pTessel->m_pDrawTextObject->m_TextList;
 }
 
+CDrawTextObject* CGraphView::GetTextNote()
+{
+    return m_Facade.m_pTessel ? m_Facade.m_pTessel->m_pDrawTextObject : nullptr;
+}
+
 void CGraphView::ClearAllTextList()
 {
     m_Facade.ClearAllTextList();

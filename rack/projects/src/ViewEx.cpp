@@ -52,6 +52,11 @@ void CViewEx::GetLPDrawTextList(CTextObjList** ppList)
         *ppList = nullptr;
 }
 
+CDrawTextObject* CViewEx::GetTextNote()
+{
+    return nullptr;
+}
+
 // The operations a view without a project, graph or engine answers with nothing.
 
 void CViewEx::Paint(CDC*)

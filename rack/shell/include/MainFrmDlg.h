@@ -28,6 +28,7 @@ class CPaneAudioTree;
 class CProgressCtrlX;
 class CUIButton;
 class CUILabel;
+class CUISkinBuilder;
 class CUITab;
 class CUIToolBar;
 class CViewEx;
@@ -37,9 +38,6 @@ struct SRackToolBar;
 #define WM_SKIN_CHANGED (WM_USER + 1)
 #define WM_UNDO_STATE_CHANGED (WM_USER + 2)
 #define WM_OPEN_PASSED_FILE (WM_USER + 3)
-#ifndef WM_ASIO_RESET_REQUEST
-#define WM_ASIO_RESET_REQUEST (WM_USER + 4)
-#endif
 #define WM_TOGGLE_COMPACT_LAYOUT (WM_USER + 115)
 
 class CMainFrmDlg : public CUIDialogBase, public CUICommonNotify, public IRackShell, public ISettingsFrame
@@ -228,6 +226,9 @@ protected:
     afx_msg LRESULT OnOpenPassedFile(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRackModeQuery(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnToggleCompactLayout(WPARAM wParam, LPARAM lParam);
+    // Dialogs the frame opens (MainFrmDialogOpeners.cpp)
+    afx_msg void OnTextNote();
+    afx_msg void OnAsioMarks();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -276,6 +277,10 @@ private:
     void LeaveCardInKxMode(bool bWaitForTransfer);
     void OpenPassedPathWhenIdle();
     void OnOpenPassedFileTimer();
+
+    // Dialogs the frame opens (MainFrmDialogOpeners.cpp)
+    void ShowSkinChooser();
+    void ReleaseSkinChooser();
 
     // Commands and keys
     void CloseFrame();
@@ -333,4 +338,9 @@ private:
     BOOL m_bShutDownDone;            // the end of the session already shut card and audio down
     CString m_strPassedPath;
     BOOL m_bPathPending;
+
+    // Dialogs the frame opens: the background chooser (made at the first click, kept for the
+    // window's life) and the manager of its current window (made again for every new window)
+    CUISkinBuilder* m_pSkinBuilder;
+    CUIManager* m_pSkinManager;
 };

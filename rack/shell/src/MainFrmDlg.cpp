@@ -8,6 +8,7 @@
 #include <PluginTreeData.h>
 #include <ProgressCtrlX.h>
 #include <ResourceManager.h>
+#include <SpecAsioHost.h>
 #include <SPrjEntry.h>
 #include <SettingConfig.h>
 #include <SkinScrollBar.h>
@@ -109,11 +110,14 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_WM_QUERYENDSESSION()
     ON_WM_ENDSESSION()
     ON_MESSAGE(WM_POWERBROADCAST, &CMainFrmDlg::OnPowerBroadcast)
-    ON_MESSAGE(WM_ASIO_RESET_REQUEST, &CMainFrmDlg::OnAsioResetRequest)
+    ON_MESSAGE(CSpecAsioHost::WM_ASIO_RESET_REQUEST, &CMainFrmDlg::OnAsioResetRequest)
     ON_MESSAGE(WM_SETTEXT, &CMainFrmDlg::OnSetTextMessage)
     ON_MESSAGE(WM_OPEN_PASSED_FILE, &CMainFrmDlg::OnOpenPassedFile)
     ON_MESSAGE(WM_RACK_MODE, &CMainFrmDlg::OnRackModeQuery)
     ON_MESSAGE(WM_TOGGLE_COMPACT_LAYOUT, &CMainFrmDlg::OnToggleCompactLayout)
+    // Dialogs the frame opens (MainFrmDialogOpeners.cpp)
+    ON_COMMAND(2032, &CMainFrmDlg::OnTextNote)
+    ON_COMMAND(43482, &CMainFrmDlg::OnAsioMarks)
 END_MESSAGE_MAP()
 
 CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
@@ -124,7 +128,8 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
       m_pLabel30(NULL), m_bPanelCollapsed(FALSE), m_hAccel(NULL), m_bToolbarClick(FALSE), m_pKxView(NULL),
       m_pVstView(NULL), m_pCurView(NULL), m_pCurPane(NULL), m_pDeviceManager(NULL), m_bShowAtStart(TRUE),
       m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
-      m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_bPathPending(FALSE)
+      m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_bPathPending(FALSE),
+      m_pSkinBuilder(NULL), m_pSkinManager(NULL)
 {
     for (CPaneAudioTree*& pPane : m_pPanes)
         pPane = NULL;
@@ -141,6 +146,7 @@ CMainFrmDlg::~CMainFrmDlg()
     // The children go with the window; then the objects behind them.
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
+    ReleaseSkinChooser();
     delete m_pKxView;
     delete m_pVstView;
     for (CPaneAudioTree*& pPane : m_pPanes) {

@@ -310,6 +310,10 @@ int CMainFrmDlg::OnCommandUI(CUIControl* pSender, UINT nType, UINT_PTR wParam, L
         ShowMainMenu();
         return 1;
     }
+    if (nID == UIID_SKIN) {
+        ShowSkinChooser();
+        return 1;
+    }
     if (nID == MAINFRM_ASIO_BUTTON) {
         SendMessage(WM_COMMAND, 2028, 0);   // the VST view's ASIO settings
         return 0;

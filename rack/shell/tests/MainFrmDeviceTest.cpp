@@ -15,6 +15,7 @@
 #include <ViewEx.h>
 #include <dbt.h>
 #include <gtest/gtest.h>
+#include <SpecAsioHost.h>
 #include <support/SimAsio.h>
 #include <testsupport/SavedRegValue.h>
 #include <uitest/UiTest.h>
@@ -572,7 +573,7 @@ TEST_F(MainFrmDeviceTest, AsioResetRequestRestartsTheDriver)
     const CSimCapture& capture = *pCapture;
     ASSERT_TRUE(capture.WaitFrames(48000, 30000));
     const uint32_t nBefore = capture.Header().framesCaptured;
-    EXPECT_EQ(0, Send(WM_ASIO_RESET_REQUEST));
+    EXPECT_EQ(0, Send(CSpecAsioHost::WM_ASIO_RESET_REQUEST));
     // A new start counts its frames from 0, and they come again.
     EXPECT_TRUE(uitest::WaitFor([&] { return capture.Header().framesCaptured < nBefore; }, 20000));
     EXPECT_TRUE(capture.WaitFrames(4800, 30000));

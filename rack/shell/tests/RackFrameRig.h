@@ -3,6 +3,7 @@
 // one simulated card, with settings in a folder of the test's own and two views that record what
 // the window hands them. The project panes list the test's projects from its list file.
 #include <CardSim.h>
+#include <DrawTextObject.h>
 #include <SRackToolBar.h>
 #include <SettingConfig.h>
 #include <ViewEx.h>
@@ -22,7 +23,11 @@ class CUIControl;
 class CCommandView : public CViewEx
 {
 public:
-    explicit CCommandView(bool bKx) : m_bKx(bKx) {}
+    explicit CCommandView(bool bKx) : m_undo(nullptr, nullptr, &m_notes.m_TextList, nullptr), m_bKx(bKx)
+    {
+        m_notes.Init(&m_undo, nullptr);
+        m_pUnRedo = &m_undo;
+    }
 
 #define QX47_RECORD(name) \
     void name() override { m_calls.push_back(#name); }
@@ -49,6 +54,7 @@ public:
     }
     void UpdateToolBar(SRackToolBar* pToolBar, BOOL) override;
     void SwitchPlugInShowState() override {}
+    CDrawTextObject* GetTextNote() override { return &m_notes; }
 
 #define QX47_ANSWER(name) \
     void name(CCmdUI* pCmdUI) override { Answer(pCmdUI); }
@@ -68,6 +74,8 @@ public:
     SRackToolBar m_lastToolBar;   // the controls of the last toolbar refresh
     BOOL m_bOpenAnswer = TRUE;
     int m_nState = 1;   // what every update operation answers: enabled and checked, or neither
+    CDrawTextObject m_notes;   // the view's text notes, recorded in its own undo history
+    CUnRedo m_undo;
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
