@@ -103,11 +103,17 @@ void RackFrameRig::TearDown()
     Stop();
     uitest::SetMessageFilter(NULL);
     m_pSim.reset();
+    // The frame writes its settings when it closes: the next test starts from none.
+    const std::wstring ini = CSettingConfig::m_ConfigData.GetIniFilePath();
     CSettingConfig::m_ConfigData = m_savedConfig;
     for (const std::wstring& file : m_files)
         DeleteFileW(file.c_str());
     DeleteFileW(m_listFile.c_str());
-    DeleteFileW(InFolder(L"Veltaphon.ini").c_str());
+    if (ini.rfind(m_folder + L"\\", 0) == 0) {   // never the program's shipped copy
+        DeleteFileW(ini.c_str());
+        RemoveDirectoryW(ini.substr(0, ini.rfind(L'\\')).c_str());
+        RemoveDirectoryW(ini.substr(0, ini.rfind(L'\\', ini.rfind(L'\\') - 1)).c_str());
+    }
     RemoveDirectoryW(m_folder.c_str());
 }
 

@@ -75,6 +75,14 @@ public:
         return search.found;
     }
 
+    // A shown top-level window of the process other than the given one (a box it put up).
+    HWND FindWindowOtherThan(HWND hExcept) const
+    {
+        Search search = {m_pi.dwProcessId, NULL, hExcept};
+        EnumWindows(MatchOtherWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found != hExcept ? search.found : NULL;
+    }
+
 private:
     struct Search
     {
@@ -90,6 +98,16 @@ private:
         wchar_t cls[64] = L"";
         GetClassNameW(hWnd, cls, 64);
         if (pid != s->pid || !IsWindowVisible(hWnd) || wcscmp(cls, s->cls) != 0)
+            return TRUE;
+        s->found = hWnd;
+        return FALSE;
+    }
+    static BOOL CALLBACK MatchOtherWindow(HWND hWnd, LPARAM lParam)
+    {
+        auto* s = reinterpret_cast<Search*>(lParam);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hWnd, &pid);
+        if (pid != s->pid || !IsWindowVisible(hWnd) || hWnd == s->found)
             return TRUE;
         s->found = hWnd;
         return FALSE;
@@ -173,11 +191,22 @@ TEST(VeltaphonProgramTest, StartsOnceIntoItsFrameHandsASecondStartsFileOverAndEn
     EXPECT_EQ(hFrame, FindWindowW(kFrameClass, NULL));
     uitest::SaveScreenshot(hFrame, L"Veltaphon-first-start");
 
-    // The frame takes the path as its text, as a window does that does not handle it itself.
+    // The frame takes the handed-over path and opens it; the empty file is no project the VST
+    // view can read, and a box the first instance puts up for that keeps the second start
+    // waiting until it is answered.
     const std::wstring file = TempFile(L"handed over.spj", true);
     CRackProcess second(L"\"" + file + L"\"");
+    HWND hBox = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] {
+        hBox = first.FindWindowOtherThan(hFrame);
+        return hBox != NULL || second.HasEnded();
+    }, kStartBoundMs));
+    if (hBox) {
+        uitest::SaveScreenshot(hBox, L"Veltaphon-handed-over");
+        PostMessageW(hBox, WM_CLOSE, 0, 0);
+    }
     ASSERT_TRUE(second.WaitForEnd());
-    EXPECT_EQ(file, WindowText(hFrame));
+    EXPECT_NE(file, WindowText(hFrame));   // taken as a hand-over, not as the window's text
     EXPECT_FALSE(first.HasEnded());
 
     PostMessageW(hFrame, WM_CLOSE, 0, 0);
