@@ -497,8 +497,8 @@ TEST_F(MainFrmDeviceTest, UnplugReplugAndResumeReconnectTheCard)
     EXPECT_EQ(nSessions + 1, m_pSim->GetStatus(0).nSessions);
 }
 
-// Closing: not during a transfer; "TrayBtnClose" without a tray icon closes; a cancel in the KX
-// view asks the VST view nothing and saves nothing. A close that goes through saves the settings
+// Closing: not during a transfer; "TrayBtnClose" hides into the tray icon, whose exit closes; a
+// cancel in the KX view asks the VST view nothing and saves nothing. A close that goes through saves the settings
 // (with the effect pack merged at the start), stops and lets go of the ASIO driver, leaves the
 // card in KX mode and disconnected, and frees the mutex.
 TEST_F(MainFrmDeviceTest, CloseLeavesTheCardInKxModeTheDriverReleasedAndTheMutexFree)
@@ -537,16 +537,26 @@ TEST_F(MainFrmDeviceTest, CloseLeavesTheCardInKxModeTheDriverReleasedAndTheMutex
     EXPECT_TRUE(IsWindow(hFrame));
     EXPECT_EQ(0, m_parts.m_pKx->m_nAsked);
 
-    m_parts.m_pKx->m_bCancel = true;
+    // "TrayBtnClose" hides the window into its tray icon; the tray's exit closes it.
+    ASSERT_TRUE(Frame()->HasTrayIcon());
     Send(WM_CLOSE);
+    EXPECT_TRUE(IsWindow(hFrame));
+    EXPECT_FALSE(IsWindowVisible(hFrame));
+    EXPECT_EQ(0, m_parts.m_pKx->m_nAsked);
+
+    m_parts.m_pKx->m_bCancel = true;
+    Command(CRackTray::ID_EXIT);
     EXPECT_TRUE(IsWindow(hFrame));
     EXPECT_EQ(1, m_parts.m_pKx->m_nAsked);
     EXPECT_EQ(0, m_parts.m_pVst->m_nAsked);
     EXPECT_FALSE(Exists(ini)) << "nothing saved";
     EXPECT_TRUE(Devices()->IsConnectDevice());
+    Send(WM_CLOSE);   // the kept rack hides again: the cancelled exit is not remembered
+    EXPECT_TRUE(IsWindow(hFrame));
+    EXPECT_EQ(1, m_parts.m_pKx->m_nAsked);
 
     m_parts.m_pKx->m_bCancel = false;
-    Send(WM_CLOSE);   // "TrayBtnClose" hides only into a tray icon, and there is none
+    Command(CRackTray::ID_EXIT);
     EXPECT_FALSE(IsWindow(hFrame));
     EXPECT_EQ(1, m_parts.m_pVst->m_nAsked);
     EXPECT_TRUE(Exists(ini));
