@@ -1,6 +1,7 @@
-// What the settings pages and the settings import change on the running window: the toolbar's
-// buttons and bar colours, the background, the accelerators and the tips that name shortcuts, and
-// what they read of the connected card and of the plug-in editor windows.
+// What the settings pages and the settings import change on the running window (the bar colours,
+// the background, the current view's repaint) and what they read of the connected card and of the
+// plug-in editor windows. The accelerators, shortcut tips and toolbar switches are the commands'
+// (MainFrmCommands.cpp).
 #include "MainFrmDlg.h"
 
 #include <DeviceManager.h>
@@ -11,13 +12,9 @@
 #include <SmpEffect.h>
 #include <UIManager.h>
 #include <UISkinBuilder.h>
-#include <UIToolBar.h>
 #include <ViewEx.h>
 
-#include "AccelText.h"
-#include "ShortcutCmdTable.h"
 #include "UIMainFrmBuilder.h"
-
 
 void CMainFrmDlg::RepaintCurrentView()
 {
