@@ -7,9 +7,10 @@
 #   is the same for the two. STATIC makes two static libraries instead, for code that the two
 #   programs build in (the rack's shell and project code).
 #
-# qx47_test(<name> SOURCES ... [LINK ...])
+# qx47_test(<name> SOURCES ... [LINK ...] [TIMEOUT <s>])
 #   A GoogleTest program registered as one CTest test that runs under Wine; it links the shared
-#   test support (tests/support).
+#   test support (tests/support). Built by default only with QX47_BUILD_TESTS (the tests run in
+#   the x86_64 build).
 
 function(qx47_suite_library full)
   cmake_parse_arguments(A "STATIC" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
@@ -50,13 +51,53 @@ endfunction()
 
 function(qx47_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LINK" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
+  if(QX47_BUILD_TESTS)
+    add_executable(${name} ${A_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  endif()
+  # Test programs ship nowhere: without debug information they compile and link much faster.
+  target_compile_options(${name} PRIVATE -g0)
   target_link_libraries(${name} PRIVATE ${A_LINK} TestSupport GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${QX47_BIN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  qx47_lane_tests(${name})
+endfunction()
+
+# Test lanes. A Wine session has one display pointer and focus, one table of simulated cards, one
+# set of machine-wide registrations and one instance of each single-instance program; tests that
+# need one of these to themselves take a lock below. scripts/test runs several lanes, each a copy
+# of the prefix with its own wineserver and display, and hands each such test a lane through
+# CTest's resources (test-lanes.json), so they run side by side instead of one after another;
+# scripts/wine-run moves the test into its lane, or, in a run without lanes, makes them take
+# turns. Locks on files in the program folder, which every lane shares, stay locks: the control
+# panel's tests put driver libraries and update files there (strovane_instance), and the updater's
+# tests its "upgrade.exe" (qx47_updater_file).
+set(QX47_LANE_LOCKS qx47_pointer qx47_card_registry sim_asio_registration qx47_rack_instance qx47_run_key)
+
+# Call in the tests' folder, for tests made there; their locks are looked at once the folder is
+# read, after every set_tests_properties of it.
+function(qx47_lane_tests)
+  foreach(t ${ARGN})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _qx47_lane_test [[${t}]])")
+  endforeach()
+endfunction()
+
+function(_qx47_lane_test t)
+  get_test_property(${t} RESOURCE_LOCK locks)
+  if(NOT locks)
+    return()
+  endif()
+  set(kept ${locks})
+  list(REMOVE_ITEM kept ${QX47_LANE_LOCKS})
+  if(kept STREQUAL locks)
+    return()
+  endif()
+  set_tests_properties(${t} PROPERTIES RESOURCE_LOCK "${kept}" RESOURCE_GROUPS "lanes:1")
+  set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT QX47_LANE=1)
 endfunction()
 
 # Copies read-only data files into the program folder's "data" tree (relative path kept).
