@@ -82,7 +82,10 @@ protected:
 TEST_F(SaveEffectDlgTest, TheEffectsReachTheCardWithAVisiblePercentage)
 {
     const int card = ConnectCard();
-    m_pSim->AddFault(card, SimFault::Delay, -1, -1, 8);   // a slow card: the transfer takes a while
+    // A slow card: the transfer takes a while, and the dialog's thread is idle between two of
+    // its answers, so the script's timer gets its turn while the percentage is under way (with
+    // quick answers the posted progress keeps the queue busy until the end on a loaded machine).
+    m_pSim->AddFault(card, SimFault::Delay, -1, -1, 30);
     CUISaveEffectDlg dlg(m_pManager);
     std::vector<std::wstring> percents;
     std::wstring entry;

@@ -5,8 +5,10 @@
 
 namespace uitest
 {
-// The default bound of every wait: generous, so a loaded machine still passes.
-constexpr DWORD kDefaultBoundMs = 10000;
+// The default bound of every wait: generous, so a loaded machine still passes (a window of a
+// test that runs beside many others can take more than ten seconds to come up). Only a failing
+// wait ever lasts this long.
+constexpr DWORD kDefaultBoundMs = 30000;
 
 // A filter the pump offers each message to before dispatching it (a framework's
 // pre-translation, so dialogs get their keyboard navigation); true means it was handled.
