@@ -3,16 +3,25 @@
 
 #include "VeltaphonApp.h"
 
-CDeviceManager* CMainFrmHost::DeviceManager()
+namespace {
+
+// A member of the running application object, or an empty value while there is none.
+template <class T> T Member(T CVeltaphonApp::*pMember)
 {
     CVeltaphonApp* pApp = GetRackApp();
-    return pApp ? pApp->m_pDeviceManager : NULL;
+    return pApp ? pApp->*pMember : T();
+}
+
+} // namespace
+
+CDeviceManager* CMainFrmHost::DeviceManager()
+{
+    return Member(&CVeltaphonApp::m_pDeviceManager);
 }
 
 SonaferDealEntry* CMainFrmHost::Engine(bool bKx)
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    return pApp ? (bKx ? pApp->m_pKxEngine : pApp->m_pVstEngine) : NULL;
+    return Member(bKx ? &CVeltaphonApp::m_pKxEngine : &CVeltaphonApp::m_pVstEngine);
 }
 
 CFont* CMainFrmHost::DefaultFont()
@@ -23,32 +32,27 @@ CFont* CMainFrmHost::DefaultFont()
 
 CString CMainFrmHost::ProgramDir()
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    return pApp ? pApp->m_strProgramDir : CString();
+    return Member(&CVeltaphonApp::m_strProgramDir);
 }
 
 CString CMainFrmHost::DefaultProjectRoot()
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    return pApp ? pApp->m_strLibraryRoot : CString();
+    return Member(&CVeltaphonApp::m_strLibraryRoot);
 }
 
 CString CMainFrmHost::UserListFile()
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    return pApp ? pApp->m_strUserListFile : CString();
+    return Member(&CVeltaphonApp::m_strUserListFile);
 }
 
 CString CMainFrmHost::ListFile()
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    return pApp ? pApp->m_strListFile : CString();
+    return Member(&CVeltaphonApp::m_strListFile);
 }
 
 CString CMainFrmHost::EffectPackDir()
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    return pApp ? pApp->m_strEffectPackDir : CString();
+    return Member(&CVeltaphonApp::m_strEffectPackDir);
 }
 
 void CMainFrmHost::SetEffectPackDir(const CString& strFolder)

@@ -11,8 +11,16 @@ ICplFrameOwner* Owner()
     return dynamic_cast<ICplFrameOwner*>(AfxGetApp());
 }
 
-CString Text(LPCWSTR pszText)
+// What the owner answers, or an empty value while there is none.
+template <class T> T Ask(T (ICplFrameOwner::*pfnAsk)())
 {
+    ICplFrameOwner* pOwner = Owner();
+    return pOwner ? (pOwner->*pfnAsk)() : T();
+}
+
+CString AskText(LPCWSTR (ICplFrameOwner::*pfnAsk)())
+{
+    const LPCWSTR pszText = Ask(pfnAsk);
     return pszText ? CString(pszText) : CString();
 }
 
@@ -23,8 +31,7 @@ CString g_strEffectPackDir;
 
 CDeviceManager* CMainFrmHost::DeviceManager()
 {
-    ICplFrameOwner* pOwner = Owner();
-    return pOwner ? pOwner->GetDeviceManager() : NULL;
+    return Ask(&ICplFrameOwner::GetDeviceManager);
 }
 
 SonaferDealEntry* CMainFrmHost::Engine(bool bKx)
@@ -35,14 +42,12 @@ SonaferDealEntry* CMainFrmHost::Engine(bool bKx)
 
 CFont* CMainFrmHost::DefaultFont()
 {
-    ICplFrameOwner* pOwner = Owner();
-    return pOwner ? pOwner->GetDefaultFont() : NULL;
+    return Ask(&ICplFrameOwner::GetDefaultFont);
 }
 
 CString CMainFrmHost::ProgramDir()
 {
-    ICplFrameOwner* pOwner = Owner();
-    return pOwner ? Text(pOwner->GetProgramFolder()) : CString();
+    return AskText(&ICplFrameOwner::GetProgramFolder);
 }
 
 CString CMainFrmHost::DefaultProjectRoot()
@@ -53,14 +58,12 @@ CString CMainFrmHost::DefaultProjectRoot()
 
 CString CMainFrmHost::UserListFile()
 {
-    ICplFrameOwner* pOwner = Owner();
-    return pOwner ? Text(pOwner->GetListFile()) : CString();
+    return AskText(&ICplFrameOwner::GetListFile);
 }
 
 CString CMainFrmHost::ListFile()
 {
-    ICplFrameOwner* pOwner = Owner();
-    return pOwner ? Text(pOwner->GetListFileInUse()) : CString();
+    return AskText(&ICplFrameOwner::GetListFileInUse);
 }
 
 CString CMainFrmHost::EffectPackDir()
@@ -87,6 +90,5 @@ void CMainFrmHost::ReleaseInstanceMutex()
 
 HWND CMainFrmHost::StandInWindow()
 {
-    ICplFrameOwner* pOwner = Owner();
-    return pOwner ? pOwner->GetMainDialogWindow() : NULL;
+    return Ask(&ICplFrameOwner::GetMainDialogWindow);
 }
