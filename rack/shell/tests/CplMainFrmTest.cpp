@@ -437,6 +437,23 @@ TEST_F(CplMainFrmTest, OwnCommandsAreRaisedBy10000)
         EXPECT_EQ(expected, Calls()) << "command " << c.nID;
     }
     EXPECT_EQ(NULL, uitest::FindTopLevelStartingWith(CLanguage::GetInstance().GetString(514))) << "no video tutorial";
+
+    // The main menu offers the raised plug-in manager and settings commands.
+    std::vector<UINT> items;
+    uitest::ModalScript script;
+    script.When("the main menu", [] { return uitest::FindTopLevel(L"#32768", NULL) != NULL; }, [&] {
+        const HWND hMenuWnd = uitest::FindTopLevel(L"#32768", NULL);
+        const HMENU hMenu = reinterpret_cast<HMENU>(SendMessageW(hMenuWnd, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
+            items.push_back(GetMenuItemID(hMenu, i));
+        EndMenu();
+    });
+    script.Start();
+    Frame()->ShowMainMenu();
+    script.Stop();
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    const UINT kSeparator = 0, kHelpPopup = UINT(-1);
+    EXPECT_EQ((std::vector<UINT>{32824, 32823, kSeparator, 32926, kSeparator, kHelpPopup}), items);
 }
 
 // No taskbar button and no tray icon; a second start hands over no file, and the tray's callback
