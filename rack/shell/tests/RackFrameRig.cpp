@@ -134,12 +134,14 @@ void RackFrameRig::WriteProjectList(const std::vector<SGroup>& vst, const std::v
 
 bool RackFrameRig::Start()
 {
-    CVeltaphonApp::SetFrameParts(&m_parts);
+    CVeltaphonApp::SetFrameParts(m_bOwnViews ? NULL : &m_parts);
     m_pApp.reset(new CVeltaphonApp);
     CVeltaphonApp::SetFrameParts(NULL);
     m_pApp->m_strListFile = m_pApp->m_strUserListFile = m_listFile.c_str();
     m_pApp->AfxInitModule(GetModuleHandleW(NULL), m_szCommandLine, SW_SHOWNORMAL);
-    return m_pApp->InitInstance() != FALSE && m_parts.m_pKx && m_parts.m_pVst;
+    if (!m_pApp->InitInstance())
+        return false;
+    return m_bOwnViews ? Frame()->GetKxView() && Frame()->GetVstView() : m_parts.m_pKx && m_parts.m_pVst;
 }
 
 void RackFrameRig::Stop()

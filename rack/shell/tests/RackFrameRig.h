@@ -1,7 +1,7 @@
 #pragma once
 // The rack's main window started by the program's application object inside the test program, on
 // one simulated card, with settings in a folder of the test's own and two views that record what
-// the window hands them. The project panes list the test's projects from its list file.
+// the window hands them (or the program's own views, where a test asks for them). The project panes list the test's projects from its list file.
 #include <CardSim.h>
 #include <DrawTextObject.h>
 #include <SRackToolBar.h>
@@ -134,6 +134,7 @@ protected:
     static std::wstring Text(int nID);
 
     CCommandParts m_parts;
+    bool m_bOwnViews = false;   // the program's own views in place of the recording ones
     std::unique_ptr<CCardSim> m_pSim;
     std::unique_ptr<CVeltaphonApp> m_pApp;
     CConfigData m_savedConfig;

@@ -122,7 +122,9 @@ struct SimAsioCaptureHeader {
     volatile uint32_t outputReadyCalls;    // since start()
     volatile uint32_t controlPanelCalls;   // since createBuffers
     volatile uint32_t streaming;           // 1 from start() until the stream thread has ended
-    uint32_t reserved[16];
+    volatile uint32_t starts;              // start() calls while the mapping lived, across driver
+                                           // instances (a host's reset loads a new one)
+    uint32_t reserved[15];
 };
 static_assert(sizeof(SimAsioCaptureHeader) == 128);
 inline constexpr uint32_t kSimAsioCaptureMagic = 0x41535851;  // "QXSA"

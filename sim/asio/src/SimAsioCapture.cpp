@@ -47,7 +47,10 @@ bool CSimAsioCapture::Open(const CSimAsioSettings& settings, const CAsioSampleCo
         m_frames = m_private.data();
     }
     SimAsioCaptureHeader& h = *m_header;
+    // A mapping that a watcher kept open outlives the driver instance: its count of starts goes on.
+    const uint32_t starts = h.starts;
     std::memset(static_cast<void*>(&h), 0, sizeof(h));
+    h.starts = starts;
     h.magic = qx47sim::kSimAsioCaptureMagic;
     h.headerSize = sizeof(SimAsioCaptureHeader);
     h.channels = static_cast<uint32_t>(settings.outputs);
@@ -98,6 +101,7 @@ void CSimAsioCapture::Begin(uint32_t sampleRate)
 {
     SimAsioCaptureHeader& h = *m_header;
     h.sampleRate = sampleRate;
+    InterlockedIncrement(reinterpret_cast<volatile LONG*>(&h.starts));
     h.framesCaptured = 0;
     h.blocksSwitched = 0;
     h.resetRequestsSent = 0;

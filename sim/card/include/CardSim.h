@@ -25,6 +25,9 @@ struct SimCardConfig {
     uint8_t nDspCode = 3;          // device information byte 10: 2, 3, 4 = DSP type 1, 2, 3
     uint8_t nFirmware = 20;        // information kind 3
     uint8_t nHardware = 0;         // information byte 8 (kind 2): the hardware version
+    uint8_t nProtocolVersion = 0;  // information byte 9 (kind 4)
+    uint16_t wProductModel = 0;    // information bytes 11..12 (kind 7), low byte first
+    char Serial[20] = {};          // information bytes 13..32 (kind 9): a full one has no terminator
     uint16_t wFirmwareYear = 2014; // firmware date of the information record
     uint8_t nFirmwareMonth = 6;
     uint8_t nFirmwareDay = 18;
@@ -140,8 +143,9 @@ public:
     int GetCardCount() const { return static_cast<int>(m_Cards.size()); }
     const wchar_t* GetPath(int card) const;
 
-    // What the card tells of itself from now on: the DSP code, firmware version and date and the
-    // microphone type of `config` (its identity and protocol stay).
+    // What the card tells of itself from now on: the DSP code, the firmware, hardware and protocol
+    // versions, the firmware date, the product model, the serial number and the microphone type
+    // of `config` (its identity and protocol stay).
     void UpdateInformation(int card, const SimCardConfig& config);
 
     // The card takes no output report for ms (a slow or busy card): writes pile up in its input

@@ -46,7 +46,11 @@ void CSimCardState::FillInfoRecord(Payload answer) const
     answer[6] = m_Config.nFirmwareDay & 0x1F;
     answer[7] = m_Config.nFirmware;
     answer[8] = m_Config.nHardware;
+    answer[9] = m_Config.nProtocolVersion;
     answer[10] = m_Config.nDspCode;
+    answer[11] = static_cast<uint8_t>(m_Config.wProductModel & 0xFF);
+    answer[12] = static_cast<uint8_t>(m_Config.wProductModel >> 8);
+    memcpy(answer + 13, m_Config.Serial, sizeof(m_Config.Serial));
 }
 
 uint8_t CSimCardState::NextRandom()
@@ -448,6 +452,10 @@ void CSimCardState::UpdateInformation(const SimCardConfig& config)
     m_Config.wFirmwareYear = config.wFirmwareYear;
     m_Config.nFirmwareMonth = config.nFirmwareMonth;
     m_Config.nFirmwareDay = config.nFirmwareDay;
+    m_Config.nHardware = config.nHardware;
+    m_Config.nProtocolVersion = config.nProtocolVersion;
+    m_Config.wProductModel = config.wProductModel;
+    memcpy(m_Config.Serial, config.Serial, sizeof(m_Config.Serial));
     m_Config.nMicType = config.nMicType;
     m_Status.nMicType = config.nMicType;
     m_DevBlock[16] = static_cast<uint8_t>(config.nMicType << 4);

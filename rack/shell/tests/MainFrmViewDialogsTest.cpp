@@ -1,0 +1,275 @@
+// The dialogs the program's own effect views open over the running rack on the simulated card and
+// ASIO driver: the ASIO settings from the VST view (2028), the channels of the ASIO input node
+// double-clicked on the VST canvas (1033), and the save of the KX effects to the card from the KX
+// view (2030), each used for what a user opens it for.
+#include <DeviceManager.h>
+#include <EffPrjFile.h>
+#include <HardPluginView.h>
+#include <PlugInList.h>
+#include <SoftPluginView.h>
+#include <SonaferDealEntry.h>
+#include <uitest/UiTest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DialogRig.h"
+#include "QxTestKxControl.h"
+#include "RackFrameRig.h"
+#include "UIASIOInOutDlg.h"
+#include "UIASIOSettingDlg.h"
+#include "UISaveEffectDlg.h"
+
+namespace {
+
+const std::wstring kDriver = L"QX47 ASIO Driver";
+
+// The texts of a skinned window's controls, its tree walked in order.
+void CollectTexts(CUIControl* pControl, std::vector<std::wstring>& texts)
+{
+    texts.push_back(LPCWSTR(pControl->GetText()));
+    if (IUIContainer* pContainer = static_cast<IUIContainer*>(pControl->GetInterface(L"Container")))
+        for (int i = 0; i < pContainer->GetCount(); ++i)
+            CollectTexts(pContainer->GetItem(i), texts);
+}
+
+std::vector<std::wstring> TextsOf(HWND hWnd)
+{
+    std::vector<std::wstring> texts;
+    CollectTexts(CDialogRig::ManagerOf(hWnd)->GetRootDlg(), texts);
+    return texts;
+}
+
+bool Shows(HWND hWnd, const std::wstring& text)
+{
+    const std::vector<std::wstring> texts = TextsOf(hWnd);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The percentage the window's label shows, -1 without one.
+int ShownPercent(HWND hWnd)
+{
+    for (const std::wstring& text : TextsOf(hWnd))
+        if (text.size() > 1 && text.back() == L'%' && iswdigit(text[0]))
+            return _wtoi(text.c_str());
+    return -1;
+}
+
+class MainFrmViewDialogsTest : public RackFrameRig
+{
+protected:
+    void SetUp() override
+    {
+        RackFrameRig::SetUp();
+        m_bOwnViews = true;
+    }
+    void TearDown() override
+    {
+        // The rack closes without saving what the test placed in its KX view.
+        const CEffPrjFile::PFN_MSGBOX pfnBox =
+            CEffPrjFile::SetMsgBox([](HWND, const wchar_t*, const wchar_t*, UINT) { return IDNO; });
+        RackFrameRig::TearDown();
+        CEffPrjFile::SetMsgBox(pfnBox);
+        if (m_hSourceKx)
+            FreeLibrary(m_hSourceKx);
+        DeleteFileW(m_sourceKx.c_str());
+    }
+
+    SonaferDealEntry& Engine() const { return *m_pApp->m_pVstEngine; }
+    CDeviceManager& Devices() const { return *m_pApp->m_pDeviceManager; }
+    bool DriverRuns() const { return Engine().IsAsioLoaded() && Engine().IsAsioStarted(); }
+
+    // On the side, with its view current and the driver streaming.
+    bool StartOnSide(int nSide)
+    {
+        if (!Start())
+            return false;
+        Frame()->SwitchSide(nSide, TRUE);
+        return uitest::WaitFor([&] { return DriverRuns(); }, 20000) &&
+               Frame()->GetCurrentView() == (nSide == CMainFrmDlg::SIDE_VST ? Frame()->GetVstView() : Frame()->GetKxView());
+    }
+
+    // Runs the command; once the window titled with the text is up, act runs on it. Whether it came.
+    static bool RunOver(const std::function<void()>& trigger, int nTitle, const std::function<void(HWND)>& act,
+                        DWORD boundMs = uitest::kDefaultBoundMs)
+    {
+        HWND hDlg = NULL;
+        uitest::ModalScript script;
+        script.When("the dialog", [&] { return (hDlg = CDialogRig::Window(Text(nTitle))) != NULL; }, [&] { act(hDlg); });
+        script.Start(boundMs);
+        trigger();
+        script.Stop();
+        EXPECT_TRUE(hDlg == NULL || script.Finished()) << script.Failure();
+        return hDlg != NULL;
+    }
+
+    // A KX effect of the test plug-in with two outputs only, so it heads the processing order,
+    // placed in the KX view and sent to the card.
+    bool PlaceSourceEffect(CHardPluginView* pKx)
+    {
+        m_sourceKx = InFolder(L"Source.hdp");
+        if (!CopyFileW((CDialogRig::ProgramFolder() + L"\\QxTestKx.dll").c_str(), m_sourceKx.c_str(), FALSE))
+            return false;
+        m_hSourceKx = LoadLibraryW(m_sourceKx.c_str());
+        auto setPins = m_hSourceKx ? reinterpret_cast<PFN_QxKx_SetPins>(GetProcAddress(m_hSourceKx, "QxKx_SetPins")) : NULL;
+        if (!setPins)
+            return false;
+        setPins(0, 2);
+        if (!pKx->LoadPlugin(m_sourceKx.c_str(), L"Source"))
+            return false;
+        pKx->m_Brennet.UpdateBuildLink();
+        return uitest::WaitFor([&] { return Devices().m_RealTimeSender.IsIdle() != 0; }, 20000);
+    }
+
+    // The save passes the card received (operation code 4 in the pass header).
+    int SavesOnCard() const
+    {
+        int n = 0;
+        for (const std::vector<uint8_t>& h : m_pSim->GetDspMemory(0).Headers)
+            n += h.size() > 5 && (h[4] << 8 | h[5]) == 4;
+        return n;
+    }
+
+    std::wstring m_sourceKx;
+    HMODULE m_hSourceKx = NULL;
+};
+
+} // namespace
+
+// 2028 opens the ASIO settings only from the VST view, over the rack: the card's driver chosen
+// with its rate; "none" unloads it and choosing it again brings it back streaming.
+TEST_F(MainFrmViewDialogsTest, AsioSettingsFromTheVstViewChooseTheDriver)
+{
+    ASSERT_TRUE(StartOnSide(CMainFrmDlg::SIDE_KX));
+    // A modal dialog would have been up before the command returned.
+    EXPECT_FALSE(RunOver([&] { Command(2028); }, 347, [](HWND h) { PostMessageW(h, WM_COMMAND, IDOK, 0); }, 3000))
+        << "the KX view has no ASIO settings";
+
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
+    ASSERT_EQ(Frame()->GetVstView(), Frame()->GetCurrentView());
+    std::wstring chosen, rate, rateAgain;
+    std::vector<std::wstring> rates;
+    bool bUnloaded = false, bRunsAgain = false;
+    HWND hOwner = NULL;
+    const bool bShown = RunOver([&] { Command(2028); }, 347, [&](HWND h) {
+        hOwner = GetWindow(h, GW_OWNER);
+        const HWND hDrivers = uitest::FindDescendant(h, CUIASIOSettingDlg::IDC_DRIVER_LIST);
+        const HWND hRates = uitest::FindDescendant(h, CUIASIOSettingDlg::IDC_RATE_LIST);
+        chosen = CDialogRig::ComboText(hDrivers, CDialogRig::ComboSel(hDrivers));
+        rate = CDialogRig::ComboText(hRates, CDialogRig::ComboSel(hRates));
+        EXPECT_TRUE(Shows(h, Text(408) + rate + L"Hz"));
+        CDialogRig::Choose(hDrivers, 0);
+        bUnloaded = !Engine().IsAsioLoaded() && CDialogRig::ComboSel(hRates) == -1;
+        const std::vector<std::wstring> drivers = CDialogRig::ComboItems(hDrivers);
+        CDialogRig::Choose(hDrivers, int(std::find(drivers.begin(), drivers.end(), kDriver) - drivers.begin()));
+        bRunsAgain = DriverRuns();
+        rates = CDialogRig::ComboItems(hRates);
+        rateAgain = CDialogRig::ComboText(hRates, CDialogRig::ComboSel(hRates));
+        EXPECT_TRUE(Shows(h, Text(415)));
+        EXPECT_TRUE(uitest::SaveScreenshot(h, L"Veltaphon-frame-asio"));
+        CDialogRig::Click(h, CUIASIOSettingDlg::IDC_OK);
+    });
+    ASSERT_TRUE(bShown);
+    EXPECT_EQ(FrameWnd(), hOwner);
+    EXPECT_EQ(kDriver, chosen);
+    EXPECT_EQ(std::to_wstring(int(Engine().GetSampleRate())), rate);
+    EXPECT_TRUE(bUnloaded) << "none stops and unloads the driver";
+    EXPECT_TRUE(bRunsAgain);
+    EXPECT_EQ((std::vector<std::wstring>{L"44100", L"48000"}), rates);
+    EXPECT_EQ(rate, rateAgain);
+    EXPECT_TRUE(DriverRuns());
+}
+
+// A double click on the ASIO input node of the VST canvas lists the driver's input channels by
+// name, one row each, and leaves the other rows at their placeholder.
+TEST_F(MainFrmViewDialogsTest, TheInputNodeDoubleClickedListsItsChannels)
+{
+    ASSERT_TRUE(StartOnSide(CMainFrmDlg::SIDE_VST));
+    CSoftPluginView* pVst = dynamic_cast<CSoftPluginView*>(Frame()->GetVstView());
+    ASSERT_TRUE(pVst != NULL);
+    CSmpEffect* pInput = Engine().m_pPlugInList->GetPlugInByID(CUIASIOInOutDlg::INPUT_NODE);
+    ASSERT_TRUE(pInput != NULL);
+    const int nNames = pInput->m_InAsioChaNameList.GetCount();
+    ASSERT_GT(nNames, 0);
+    ASSERT_LT(nNames, CUIASIOInOutDlg::ROWS);
+    std::vector<std::wstring> expected;
+    for (int r = 0; r < CUIASIOInOutDlg::ROWS; ++r) {
+        CString number;
+        number.Format(L"%s%d\uFF1A", Text(492).c_str(), r + 1);
+        expected.push_back(LPCWSTR(number));
+        expected.push_back(r < nNames ? std::wstring(CA2W(pInput->m_InAsioChaNameList.GetAt(r).szName, CP_ACP)) : Text(423));
+    }
+
+    std::vector<std::wstring> rows;
+    HWND hOwner = NULL;
+    const CPoint at = pVst->m_Transform.PhyToLog(CPoint(pInput->m_x + 20, pInput->m_y + 8));
+    const bool bShown = RunOver([&] {
+        const HWND hView = pVst->GetSafeHwnd();
+        PostMessageW(hView, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(hView, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        PostMessageW(hView, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        PostMessageW(hView, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        uitest::WaitFor([&] { return !rows.empty(); });
+    }, 421, [&](HWND h) {
+        hOwner = GetWindow(h, GW_OWNER);
+        const std::vector<std::wstring> texts = TextsOf(h);
+        const auto first = std::find(texts.begin(), texts.end(), expected[0]);
+        rows.assign(first, texts.end());
+        rows.resize(std::min(rows.size(), expected.size()));
+        EXPECT_TRUE(uitest::SaveScreenshot(h, L"Veltaphon-frame-asio-io"));
+        CDialogRig::Click(h, UIID_CLOSE);
+    });
+    ASSERT_TRUE(bShown);
+    EXPECT_EQ(FrameWnd(), hOwner);
+    EXPECT_EQ(expected, rows);
+}
+
+// 2030 from the KX view stores its effects in the card: the percentage moves during the transfer
+// and the button ends at text 426; its next press closes the dialog. The card got one save.
+TEST_F(MainFrmViewDialogsTest, SaveToCardFromTheKxViewStoresTheEffects)
+{
+    ASSERT_TRUE(StartOnSide(CMainFrmDlg::SIDE_KX));
+    CHardPluginView* pKx = dynamic_cast<CHardPluginView*>(Frame()->GetKxView());
+    ASSERT_TRUE(pKx != NULL);
+    ASSERT_TRUE(PlaceSourceEffect(pKx));
+    ASSERT_EQ(0, SavesOnCard());
+    m_pSim->AddFault(0, SimFault::Delay, -1, -1, 30);   // a slow card: the transfer takes a while
+
+    const std::wstring title = Text(450);
+    auto dlg = [&] { return CDialogRig::Window(title); };
+    auto button = [&] { return CDialogRig::Control(dlg(), CUISaveEffectDlg::IDC_ACTION); };
+    auto barPos = [&] { return int(SendMessageW(uitest::FindDescendant(dlg(), L"msctls_progress32", NULL), PBM_GETPOS, 0, 0)); };
+    int nMidway = -1;
+    bool bDone = false;
+    HWND hOwner = NULL;
+    uitest::ModalScript script;
+    script.When("a card offered", [&] {
+        const HWND h = dlg();
+        return h && CDialogRig::ComboSel(uitest::FindDescendant(h, CUISaveEffectDlg::IDC_DEVICE_LIST)) >= 0 && button()->IsEnable();
+    }, [&] {
+        hOwner = GetWindow(dlg(), GW_OWNER);
+        CDialogRig::Click(dlg(), CUISaveEffectDlg::IDC_ACTION);
+    });
+    script.When("under way", [&] { return dlg() && barPos() > 0 && barPos() < 100 && ShownPercent(dlg()) > 0; }, [&] {
+        nMidway = ShownPercent(dlg());
+        EXPECT_TRUE(uitest::SaveScreenshot(dlg(), L"Veltaphon-frame-savecard"));
+    });
+    script.When("done", [&] { return dlg() && LPCWSTR(button()->GetText()) == Text(426) && button()->IsEnable(); }, [&] {
+        bDone = true;
+        EXPECT_EQ(100, ShownPercent(dlg()));
+        EXPECT_EQ(100, barPos());
+        CDialogRig::Click(dlg(), CUISaveEffectDlg::IDC_ACTION);
+    });
+    script.Start(60000);
+    Command(2030);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    m_pSim->ClearFaults(0);
+    EXPECT_EQ(FrameWnd(), hOwner);
+    EXPECT_GT(nMidway, 0);
+    EXPECT_LT(nMidway, 100);
+    EXPECT_TRUE(bDone);
+    EXPECT_EQ(1, SavesOnCard());
+    EXPECT_TRUE(Devices().IsConnectDevice());
+}
