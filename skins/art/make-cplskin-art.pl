@@ -37,6 +37,72 @@ sub chooser {   # a drop-down field: white face, a frame and a down arrow at the
     return $img;
 }
 
+# The main dialog: its background (a caption band, the channel panel at the top left, the
+# effect panel below it, the mode panel at the right and the recording strip at the bottom), the
+# caption's minimise and menu buttons, the small effect sliders, the mode buttons of the four
+# modes, the restore, effect list and record buttons, and the two level bars.
+sub main_background {
+    my $img = dialog_background(w => 519, h => 597, band => 50, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
+                                top => [40, 40, 44], bottom => [24, 24, 28], line => $gold);
+    for my $panel ([8, 62, 332, 196], [8, 206, 266, 506], [280, 62, 511, 196], [280, 196, 511, 506], [8, 512, 511, 589]) {
+        my ($l, $t, $r, $b) = @$panel;
+        SkinArt::fill($img, $l, $t, $r, $b, [30, 31, 36]);
+        SkinArt::frame($img, $l, $t, $r, $b, [62, 64, 72]);
+    }
+    SkinArt::fill($img, 14, 22, 30, 38, $gold);
+    SkinArt::fill($img, 18, 26, 26, 34, [34, 32, 28]);
+    return $img;
+}
+
+sub caption_glyph_button {   # a caption button: a dash (minimise) or three bars (menu)
+    my (%a) = @_;
+    my $img = SkinArt::image(30, 20, $a{bg});
+    my @bars = $a{kind} eq 'mini' ? (13) : (6, 10, 14);
+    SkinArt::fill($img, 9, $_, 21, $_ + 2, $a{glyph}) for @bars;
+    return $img;
+}
+
+sub mode_button {   # a mode button: a face with a coloured mark at the left
+    my (%a) = @_;
+    my $img = push_button(w => 100, h => 40, top => $a{top}, bottom => $a{bottom}, border => $a{border});
+    SkinArt::disc($img, 20, 20, 9, $a{mark});
+    SkinArt::disc($img, 20, 20, 5, $a{bottom});
+    return $img;
+}
+
+my %main_dialog = (
+    BK_Main => main_background(),
+    mini_normal => caption_glyph_button(kind => 'mini', bg => [35, 35, 42], glyph => [170, 175, 185]),
+    mini_hot    => caption_glyph_button(kind => 'mini', bg => [70, 72, 82], glyph => [255, 255, 255]),
+    mini_down   => caption_glyph_button(kind => 'mini', bg => [20, 20, 26], glyph => [255, 255, 255]),
+    help_normal => caption_glyph_button(kind => 'menu', bg => [35, 35, 42], glyph => [170, 175, 185]),
+    help_hot    => caption_glyph_button(kind => 'menu', bg => [70, 72, 82], glyph => [255, 255, 255]),
+    help_down   => caption_glyph_button(kind => 'menu', bg => [20, 20, 26], glyph => [255, 255, 255]),
+    SliderSmall_BK     => track(w => 130, h => 16, groove => 6, edge => $groove, fill => [44, 47, 55]),
+    SliderSmall_Active => track(w => 130, h => 16, groove => 6, edge => [200, 150, 30], fill => $gold),
+    SliderSmall_N      => track(w => 130, h => 16, groove => 6, edge => [90, 90, 90], fill => [110, 110, 110]),
+    SliderSmallV_N     => track(w => 16, h => 100, groove => 6, edge => [90, 90, 90], fill => [110, 110, 110], vertical => 1),
+    Dropdownlist_N => chooser(border => [120, 128, 140], w => 110),
+    BtnEffRestore_N => push_button(w => 76, h => 26, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
+    BtnEffRestore_H => push_button(w => 76, h => 26, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
+    BtnEffRestore_D => push_button(w => 76, h => 26, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
+    EffList_N => push_button(w => 86, h => 28, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
+    EffList_H => push_button(w => 86, h => 28, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
+    EffList_D => push_button(w => 86, h => 28, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
+    BtnRecord   => push_button(w => 66, h => 26, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
+    BtnRecord_D => push_button(w => 66, h => 26, top => [48, 48, 52], bottom => [38, 38, 42], border => [60, 60, 66]),
+    pulse_bk     => track(w => 190, h => 6, groove => 6, edge => $groove, fill => [44, 47, 55]),
+    pulse_active => track(w => 190, h => 6, groove => 6, edge => [60, 170, 80], fill => [90, 210, 110]),
+);
+my %mode_marks = (Musi_Mode => [80, 160, 230], Sing_Mode => [230, 110, 90], Mic_Mode => [150, 200, 90], Chat_Mode => [200, 150, 230]);
+for my $mode (keys %mode_marks) {
+    my $mark = $mode_marks{$mode};
+    $main_dialog{"${mode}_N"} = mode_button(top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98], mark => $mark);
+    $main_dialog{"${mode}_H"} = mode_button(top => [92, 80, 50], bottom => [64, 54, 30], border => $gold, mark => $mark);
+    $main_dialog{"${mode}_D"} = mode_button(top => [140, 104, 24], bottom => [190, 140, 36], border => $gold, mark => $mark);
+    $main_dialog{"${mode}_Dis"} = mode_button(top => [48, 48, 52], bottom => [38, 38, 42], border => [60, 60, 66], mark => [90, 90, 96]);
+}
+
 my %pictures = (
     BK_Dlg => dialog_background(w => 560, h => 300, band => 34, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
                                 top => [40, 40, 44], bottom => [24, 24, 28], line => $gold),
@@ -84,6 +150,7 @@ my %pictures = (
     OK_H => push_button(w => 80, h => 28, top => [92, 176, 222], bottom => [46, 140, 190], border => [20, 100, 150]),
     OK_D => push_button(w => 80, h => 28, top => [26, 110, 160], bottom => [40, 130, 180], border => [16, 80, 120]),
     menu_pieces(),
+    %main_dialog,
 );
 
 KitArt::write_kit_skin($out, 'QX47CplSkin.rc', %pictures);
