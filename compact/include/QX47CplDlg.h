@@ -69,6 +69,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void Quit(int nCode);
+
     // QX47CplDlgLayout.cpp
     void BuildUI();
     bool LoadSkin();
@@ -85,6 +87,8 @@ private:
     void ShowCover(BOOL bShow);
     void ShowMicType();
     CSkinButton& Button(UINT nID);
+    // The caption drawn, kept as the button's window text too.
+    void ShowCaption(UINT nID, LPCWSTR pszText);
     CCplLabel& Label(UINT nID);
     CBitmapSlider& Slider(UINT nID);
 

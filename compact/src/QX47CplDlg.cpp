@@ -85,6 +85,14 @@ void CQX47CplDlg::OnLButtonDown(UINT nFlags, CPoint point)
     CDialogEx::OnLButtonDown(nFlags, point);
 }
 
+void CQX47CplDlg::Quit(int nCode)
+{
+    if (m_pHost)
+        m_pHost->Quit(nCode);
+    else
+        PostQuitMessage(nCode);
+}
+
 void CQX47CplDlg::OnClose()
 {
     ShowWindow(SW_HIDE);
@@ -104,5 +112,5 @@ void CQX47CplDlg::OnDestroy()
         FreeLibrary(m_hSkin);
         m_hSkin = NULL;
     }
-    PostQuitMessage(0);
+    Quit(0);
 }

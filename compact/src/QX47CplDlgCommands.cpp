@@ -41,7 +41,7 @@ void CQX47CplDlg::OnMicType(int nType)
 {
     const bool bSaved = m_pSet && m_pSet->pDeviceManager && m_pSet->pDeviceManager->SaveMicTypeToDevice(nType, 0);
     m_nMicType = bSaved ? nType : -1;
-    Button(CplDlgId::MIC_TYPE).SetCaption(CCplEffectValues::MicTypeName(m_nMicType));
+    ShowCaption(CplDlgId::MIC_TYPE, CCplEffectValues::MicTypeName(m_nMicType));
 }
 
 LRESULT CQX47CplDlg::OnSimpleRefresh(WPARAM wParam, LPARAM lParam)

@@ -38,7 +38,7 @@ void CQX47CplDlg::BuildUI()
 
     m_pSet = new SEffectorSet();
     if (!m_pHost || !InitEffectorSet(m_hWnd, m_pHost->GetDeviceManager(), m_pHost->GetShell(), m_pSet)) {
-        PostQuitMessage(-1);
+        Quit(-1);
         return;
     }
     m_pHost->SetEffectorSet(m_pSet);
@@ -58,7 +58,7 @@ void CQX47CplDlg::FailWithoutSkin()
     SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
     ShowSkinMsgBox(L"图片资源缺失，软件无法运行，建议重装软件！", m_hWnd);
     ShowWindow(SW_HIDE);
-    PostQuitMessage(0);
+    Quit(0);
 }
 
 bool CQX47CplDlg::LoadSkin()
@@ -147,7 +147,7 @@ void CQX47CplDlg::CreateButton(int nIndex, const CCplDlgLayout::SButton& row)
         button.m_nTextFormat = DT_CENTER;
     }
     if (row.pszText)
-        button.SetCaption(row.pszText);
+        ShowCaption(row.nID, row.pszText);
 }
 
 void CQX47CplDlg::CreateLabels()
@@ -255,12 +255,19 @@ void CQX47CplDlg::ShowMicType()
     if (!ReadMicType(m_pSet, &nType))
         nType = -1;
     m_nMicType = nType;
-    Button(CplDlgId::MIC_TYPE).SetCaption(CCplEffectValues::MicTypeName(nType));
+    ShowCaption(CplDlgId::MIC_TYPE, CCplEffectValues::MicTypeName(nType));
 }
 
 CSkinButton& CQX47CplDlg::Button(UINT nID)
 {
     return ById(m_buttons, nID);
+}
+
+void CQX47CplDlg::ShowCaption(UINT nID, LPCWSTR pszText)
+{
+    CSkinButton& button = Button(nID);
+    button.SetWindowText(pszText);
+    button.SetCaption(pszText);
 }
 
 CCplLabel& CQX47CplDlg::Label(UINT nID)

@@ -88,9 +88,9 @@ void CQX47CplDlg::ShowEffectValue(int nType, float fValue)
         Slider(CplDlgId::EFFECT_SLIDER + nType).SetPos(CCplEffectValues::PosOfValue(nType, fValue));
         Label(CplDlgId::EFFECT_VALUE + nType).Show(CCplEffectValues::TextOfValue(nType, fValue));
     } else if (nType == CCplEffectValues::TYPE_SCALE) {
-        Button(CplDlgId::SCALE).SetCaption(CCplEffectValues::ScaleName(CCplEffectValues::ScaleIndex(fValue)));
+        ShowCaption(CplDlgId::SCALE, CCplEffectValues::ScaleName(CCplEffectValues::ScaleIndex(fValue)));
     } else if (nType == CCplEffectValues::TYPE_KEY) {
-        Button(CplDlgId::KEY).SetCaption(CCplEffectValues::KeyName(CCplEffectValues::KeyIndex(fValue)));
+        ShowCaption(CplDlgId::KEY, CCplEffectValues::KeyName(CCplEffectValues::KeyIndex(fValue)));
     } else if (nType == CCplEffectValues::TYPE_VOICE) {
         SetCheck(CplDlgId::FEMALE, fValue == 0.0f);
         SetCheck(CplDlgId::MALE, fValue != 0.0f);
@@ -258,8 +258,7 @@ void CQX47CplDlg::OnChoice(UINT nID)
 {
     const bool bKey = nID >= CplDlgId::KEY_FIRST && nID <= CplDlgId::KEY_LAST;
     const int nIndex = bKey ? nID - CplDlgId::KEY_FIRST : nID - CplDlgId::SCALE_FIRST;
-    Button(bKey ? CplDlgId::KEY : CplDlgId::SCALE)
-        .SetCaption(bKey ? CCplEffectValues::KeyName(nIndex) : CCplEffectValues::ScaleName(nIndex));
+    ShowCaption(bKey ? CplDlgId::KEY : CplDlgId::SCALE, bKey ? CCplEffectValues::KeyName(nIndex) : CCplEffectValues::ScaleName(nIndex));
     SetEffectParamChecked(m_pSet, bKey ? CCplEffectValues::TYPE_KEY : CCplEffectValues::TYPE_SCALE,
                           bKey ? CCplEffectValues::KeyValue(nIndex) : CCplEffectValues::ScaleValue(nIndex));
 }

@@ -44,7 +44,7 @@ sub chooser {   # a drop-down field: white face, a frame and a down arrow at the
 sub main_background {
     my $img = dialog_background(w => 519, h => 597, band => 50, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
                                 top => [40, 40, 44], bottom => [24, 24, 28], line => $gold);
-    for my $panel ([8, 62, 332, 196], [8, 206, 266, 506], [280, 62, 511, 196], [280, 196, 511, 506], [8, 512, 511, 589]) {
+    for my $panel ([8, 62, 332, 196], [336, 62, 511, 196], [8, 200, 268, 506], [272, 200, 511, 506], [8, 512, 511, 589]) {
         my ($l, $t, $r, $b) = @$panel;
         SkinArt::fill($img, $l, $t, $r, $b, [30, 31, 36]);
         SkinArt::frame($img, $l, $t, $r, $b, [62, 64, 72]);
