@@ -7,7 +7,7 @@
 class CCplDlgLayout
 {
 public:
-    // The dialog's fonts, all "Arial" (the side buttons' one bold).
+    // The dialog's fonts, all "Arial".
     enum EFont { FONT_18, FONT_14, FONT_14B, FONT_SIDE, FONT_12, FONT_COUNT };
 
     struct SButton

@@ -105,8 +105,10 @@ void CQX47CplDlg::DrawBackground()
 
 void CQX47CplDlg::CreateFonts()
 {
+    // The side buttons' font is not bold: the bold face this platform maps "Arial" to has no
+    // Chinese glyphs and no fallback, so their captions would draw as boxes.
     static const struct { int nHeight; int nWeight; } kFonts[CCplDlgLayout::FONT_COUNT] = {
-        {18, FW_NORMAL}, {14, FW_NORMAL}, {14, FW_NORMAL}, {16, FW_BOLD}, {12, FW_NORMAL}};
+        {18, FW_NORMAL}, {14, FW_NORMAL}, {14, FW_NORMAL}, {16, FW_NORMAL}, {12, FW_NORMAL}};
     for (int i = 0; i < CCplDlgLayout::FONT_COUNT; ++i)
         m_fonts[i].CreateFont(kFonts[i].nHeight, 0, 0, 0, kFonts[i].nWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
