@@ -1,7 +1,6 @@
 // The compact program's firmware updates: the timer's clean-up deletes only idle managers, and the
 // program's end cancels a busy one and frees it only after its worker has finished with it. The
 // worker is held inside the card's open call, which returns only once the manager is cancelled.
-#include <FirmwareUpgradeManager.h>
 #include <UpgradeClock.h>
 #include <gtest/gtest.h>
 #include <testsupport/WaitFor.h>
@@ -9,49 +8,9 @@
 #include <atomic>
 
 #include "CplFirmwareManagers.h"
+#include "HeldFirmwareCard.h"
 
 namespace {
-
-const DWORD kBoundMs = 60000;
-
-// A card that keeps the write worker in OpenSingle until its manager is told to cancel.
-class CHeldCard : public IFirmwareDevice
-{
-public:
-    EOpen OpenSingle() override
-    {
-        ++m_nInCall;
-        m_bEntered = true;
-        const ULONGLONG ullEnd = ::GetTickCount64() + kBoundMs;
-        while (!m_pManager->m_bCancel && ::GetTickCount64() < ullEnd)
-            ::Sleep(5);
-        m_bSawCancel = m_pManager->m_bCancel != 0;
-        --m_nInCall;
-        return OPEN_NO_DEVICE;
-    }
-    BOOL DoAction(unsigned, uintptr_t, int) override { return FALSE; }
-    BOOL GetInfoByte(int, uint8_t*) override { return FALSE; }
-    void Close() override
-    {
-        // The worker's last use of its manager and card.
-        m_bClosedByWorker = m_bEntered.load();
-    }
-
-    CFirmwareUpgradeManager* m_pManager = nullptr;
-    std::atomic<int> m_nInCall{0};
-    std::atomic<bool> m_bEntered{false};
-    std::atomic<bool> m_bSawCancel{false};
-    std::atomic<bool> m_bClosedByWorker{false};
-};
-
-CFirmwareUpgradeManager* BusyManager(CHeldCard& card)
-{
-    auto* pManager = new CFirmwareUpgradeManager;
-    card.m_pManager = pManager;
-    pManager->m_pDevice = &card;
-    pManager->StartWorker(CFirmwareUpgradeManager::STAGE_WRITE);
-    return pManager;
-}
 
 } // namespace
 
@@ -61,11 +20,11 @@ TEST(CplFirmwareManagersTest, TheTimerDeletesIdleManagersAndKeepsBusyOnes)
     CHeldCard card;
     CCplFirmwareManagers managers;
     managers.Add(new CFirmwareUpgradeManager);
-    managers.Add(BusyManager(card));
+    managers.Add(card.BusyManager());
     managers.Add(new CFirmwareUpgradeManager);
     managers.Add(nullptr);
     ASSERT_EQ(3, managers.GetCount());
-    ASSERT_TRUE(WaitFor([&] { return card.m_bEntered.load(); }, kBoundMs));
+    ASSERT_TRUE(WaitFor([&] { return card.m_bEntered.load(); }, CHeldCard::kBoundMs));
 
     EXPECT_EQ(1, managers.DeleteIdle());
     EXPECT_EQ(1, managers.GetCount());
@@ -83,8 +42,8 @@ TEST(CplFirmwareManagersTest, TheEndCancelsABusyManagerAndFreesItOnlyAfterItsWor
     CHeldCard card;
     {
         CCplFirmwareManagers managers;
-        managers.Add(BusyManager(card));
-        ASSERT_TRUE(WaitFor([&] { return card.m_bEntered.load(); }, kBoundMs));
+        managers.Add(card.BusyManager());
+        ASSERT_TRUE(WaitFor([&] { return card.m_bEntered.load(); }, CHeldCard::kBoundMs));
         // Going out of scope is the program's end.
     }
     EXPECT_TRUE(card.m_bSawCancel);
