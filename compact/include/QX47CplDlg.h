@@ -1,6 +1,6 @@
 #pragma once
-// The compact program's one visible window: a borderless skinned dialog with four channel
-// strips, the effect controls of the current mode, the side and mode buttons, the recording
+// The compact program's one visible window and the application's main window: a borderless
+// skinned dialog with four channel strips, the effect controls of the current mode, the side and mode buttons, the recording
 // controls and the caption's buttons. It drives the simplified engines through its effector set
 // and mirrors them (RefreshFromEngine) after every mode or side change.
 //
@@ -9,6 +9,10 @@
 // QX47CplDlgModes.cpp (sides, modes, effect switches and menus, RefreshFromEngine),
 // QX47CplDlgCommands.cpp (commands, messages of other parts, timers).
 //
+// The application object creates it without a parent once the hidden rack frame and the engines
+// exist, shows it unless started with "-hide", and deletes it at exit; the window's destruction
+// ends the program's message loop.
+//
 // Threads: UI thread only. Ownership: the dialog owns its controls (members), its fonts, the
 // background DC and bitmap, the skin module (loaded in BuildUI, freed in OnDestroy) and the
 // effector set (freed in the destructor); the host is borrowed and outlives it.
@@ -16,11 +20,13 @@
 
 #include <memory>
 
+#include "BkCoverWnd.h"
 #include "CplChannelStrip.h"
 #include "CplDlgLayout.h"
 #include "CplLabel.h"
 #include "SkinButton.h"
 #include "BitmapSlider.h"
+#include "QX47CplResource.h"
 
 class ICplDialogHost;
 class IEffector;
@@ -29,10 +35,13 @@ struct SEffectorSet;
 class CQX47CplDlg : public CDialogEx
 {
 public:
-    enum { IDD = 406 };
+    enum { IDD = IDD_QX47CPL_DIALOG };
 
     explicit CQX47CplDlg(ICplDialogHost* pHost, CWnd* pParent = NULL);
     ~CQX47CplDlg() override;
+
+    // Creates the (hidden) window from its template, without a parent; FALSE when it failed.
+    BOOL CreateMainWindow();
 
     SEffectorSet* GetEffectorSet() const { return m_pSet; }
     BOOL IsDevicePresent() const { return m_bDevicePresent; }
@@ -130,6 +139,7 @@ private:
     CBitmapSlider m_sliders[CCplDlgLayout::SLIDERS];
     CCplChannelStrip m_strips[CCplDlgLayout::CHANNELS];
     CToolTipCtrl m_tips;
+    CBkCoverWnd m_cover;
 
     BOOL m_bDevicePresent;
     int m_nPendingMute;          // 1..4 while a KX mute waits for the card; 0 none

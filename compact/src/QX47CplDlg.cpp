@@ -37,11 +37,12 @@ CQX47CplDlg::CQX47CplDlg(ICplDialogHost* pHost, CWnd* pParent)
     : CDialogEx(IDD, pParent), m_pHost(pHost), m_pSet(NULL), m_hSkin(NULL), m_hIcon(NULL), m_pOldBk(NULL),
       m_bDevicePresent(FALSE), m_nPendingMute(0), m_nMeter{0, 0}, m_nMicType(-1)
 {
-    m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(128) : NULL;
 }
 
 CQX47CplDlg::~CQX47CplDlg()
 {
+    if (m_hWnd)
+        DestroyWindow();
     if (m_pSet) {
         if (m_pHost)
             m_pHost->SetEffectorSet(NULL);
@@ -49,9 +50,16 @@ CQX47CplDlg::~CQX47CplDlg()
     }
 }
 
+BOOL CQX47CplDlg::CreateMainWindow()
+{
+    return Create(IDD, NULL);
+}
+
 BOOL CQX47CplDlg::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
+    m_hIcon = static_cast<HICON>(::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_QX47CPL_ICON), IMAGE_ICON, 0,
+                                              0, LR_DEFAULTSIZE | LR_SHARED));
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     BuildUI();

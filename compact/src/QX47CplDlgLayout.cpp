@@ -83,7 +83,8 @@ bool CQX47CplDlg::LoadSkin()
         m_strips[c].Create(this, c, m_hSkin, &m_dcBk, &m_fonts[CCplDlgLayout::FONT_14]);
     CreateLabels();
     CreateSliders();
-    ShowCover(FALSE);
+    m_cover.Create(NULL, L"BkCover", WS_CHILD, CCplDlgLayout::Cover(), this, CplDlgId::COVER);
+    ::SetWindowPos(m_cover.GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CreateTooltips();
     CRgn rgn;
     CRect rcWindow;
@@ -247,8 +248,11 @@ BOOL CALLBACK CQX47CplDlg::ShowChildByDevice(HWND hWnd, LPARAM lParam)
 
 void CQX47CplDlg::ShowCover(BOOL bShow)
 {
-    // The cover window of the no-device state comes with its own class.
-    (void)bShow;
+    if (!m_cover.GetSafeHwnd())
+        return;
+    m_cover.ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+    if (bShow)
+        ::SetWindowPos(m_cover.GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CQX47CplDlg::ShowMicType()

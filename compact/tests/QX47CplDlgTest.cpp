@@ -71,6 +71,12 @@ protected:
     void SetUp() override
     {
         DeviceLinkTest::SetUp();
+        // The template names the program's window class, which the application registers.
+        WNDCLASSW wc = {};
+        GetClassInfoW(NULL, L"#32770", &wc);
+        wc.lpszClassName = L"00D52D1506C11402CE1DQX47SIMPLE";
+        wc.hInstance = GetModuleHandleW(NULL);
+        RegisterClassW(&wc);
         m_pRig = std::make_unique<CCplRig>();
         for (const wchar_t* mode : {L"music", L"sing", L"mc", L"chat"}) {
             m_pRig->AddProject(CCplRig::KxMode(mode), CompleteKxGraph());
@@ -101,7 +107,7 @@ protected:
     void Open()
     {
         m_pDlg = std::make_unique<CQX47CplDlg>(&m_host);
-        ASSERT_TRUE(m_pDlg->Create(CQX47CplDlg::IDD, NULL));
+        ASSERT_TRUE(m_pDlg->CreateMainWindow());
         m_pDlg->ShowWindow(SW_SHOW);
         ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(Dlg()) != FALSE; }));
         ASSERT_NE(nullptr, m_host.pSet);
@@ -189,7 +195,7 @@ TEST_F(CplDialogTest, WithoutItsSkinTheDialogSaysSoAndEnds)
     });
     script.Start();
     m_pDlg = std::make_unique<CQX47CplDlg>(&m_host);
-    m_pDlg->Create(CQX47CplDlg::IDD, NULL);
+    m_pDlg->CreateMainWindow();
     EXPECT_TRUE(script.Finished()) << script.Failure();
     EXPECT_EQ(L"图片资源缺失，软件无法运行，建议重装软件！", text);
     EXPECT_EQ(std::vector<int>{0}, m_host.Quits);
@@ -247,18 +253,20 @@ TEST_F(CplDialogTest, WithoutACardOnlyTheCaptionButtonsShowAndACardComingBackSho
     EXPECT_FALSE(m_pDlg->IsDevicePresent());
     std::vector<int> shown = VisibleChildren();
     std::sort(shown.begin(), shown.end());
-    EXPECT_EQ((std::vector<int>{CplDlgId::MINIMISE, CplDlgId::MAIN_MENU, CplDlgId::CLOSE}), shown);
+    EXPECT_EQ((std::vector<int>{CplDlgId::COVER, CplDlgId::MINIMISE, CplDlgId::MAIN_MENU, CplDlgId::CLOSE}), shown);
     EXPECT_TRUE(uitest::SaveScreenshot(Dlg(), L"QX47Cpl-nocard"));
 
     Connect(3);
     SendMessageW(Dlg(), WM_SIMPLE_REFRESH, 1, 1);
     EXPECT_TRUE(m_pDlg->IsDevicePresent());
+    EXPECT_FALSE(Visible(CplDlgId::COVER));
     EXPECT_GT(VisibleChildren().size(), 60u);
     EXPECT_EQ(L"免电源电容麦", Text(CplDlgId::MIC_TYPE));
 
     SendMessageW(Dlg(), WM_SIMPLE_REFRESH, 1, 2);
     EXPECT_FALSE(m_pDlg->IsDevicePresent());
-    EXPECT_EQ(3u, VisibleChildren().size());
+    EXPECT_EQ(4u, VisibleChildren().size());
+    EXPECT_TRUE(Visible(CplDlgId::COVER));
 }
 
 TEST_F(CplDialogTest, TheEightModeButtonsLoadTheirModesOnTheirSide)

@@ -2,7 +2,8 @@
 # Draws the compact program's skin "QX47CplSkin.skn": the channel faders (190 x 16 tracks, the
 # muted track in grey, 12 x 16 thumbs in three looks), a small vertical track, the caption close
 # button, mute switches, check boxes and radio buttons (18 pixels), the side buttons and the
-# popup menu's pieces, the recording settings dialog's background, choosers and OK button; and "QX47CplSkin.rc".
+# popup menu's pieces, the recording settings dialog's background, choosers and OK button, the
+# no-device cover; and "QX47CplSkin.rc".
 use strict;
 use warnings;
 use FindBin;
@@ -103,6 +104,25 @@ for my $mode (keys %mode_marks) {
     $main_dialog{"${mode}_Dis"} = mode_button(top => [48, 48, 52], bottom => [38, 38, 42], border => [60, 60, 66], mark => [90, 90, 96]);
 }
 
+# The no-device cover: the main dialog's working area (517 x 543) in the box colour with a gold
+# frame six pixels wide, and a card's USB plug with its cable in the middle, telling the user to
+# connect the card.
+sub no_device_cover {
+    my ($w, $h) = (517, 543);
+    my $img = SkinArt::image($w, $h, $box);
+    SkinArt::fill($img, 0, 0, $w, 6, $gold);
+    SkinArt::fill($img, 0, $h - 6, $w, $h, $gold);
+    SkinArt::fill($img, 0, 0, 6, $h, $gold);
+    SkinArt::fill($img, $w - 6, 0, $w, $h, $gold);
+    my ($cx, $cy) = (int($w / 2), int($h / 2));
+    SkinArt::fill($img, $cx - 40, $cy - 30, $cx + 40, $cy + 20, [180, 184, 192]);
+    SkinArt::fill($img, $cx - 28, $cy - 60, $cx + 28, $cy - 30, [140, 144, 152]);
+    SkinArt::fill($img, $cx - 16, $cy - 52, $cx - 6, $cy - 42, $box);
+    SkinArt::fill($img, $cx + 6, $cy - 52, $cx + 16, $cy - 42, $box);
+    SkinArt::fill($img, $cx - 6, $cy + 20, $cx + 6, $cy + 120, $edge);
+    return (BK_NoDevice => $img);
+}
+
 my %pictures = (
     BK_Dlg => dialog_background(w => 560, h => 300, band => 34, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
                                 top => [40, 40, 44], bottom => [24, 24, 28], line => $gold),
@@ -151,6 +171,7 @@ my %pictures = (
     OK_D => push_button(w => 80, h => 28, top => [26, 110, 160], bottom => [40, 130, 180], border => [16, 80, 120]),
     menu_pieces(),
     %main_dialog,
+    no_device_cover(),
 );
 
 KitArt::write_kit_skin($out, 'QX47CplSkin.rc', %pictures);
