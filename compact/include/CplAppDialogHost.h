@@ -19,5 +19,6 @@ public:
     void SetEffectorSet(SEffectorSet* pSet) override;
     void RelinkKxView() override;
     void HideRackFrame() override;
+    void ReleaseInstanceMutex() override;
     void Quit(int nCode) override;
 };

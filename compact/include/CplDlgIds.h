@@ -5,9 +5,18 @@ namespace CplDlgId
 {
 enum
 {
-    // Caption buttons.
+    // Caption buttons and the commands of the main and tray menus.
     MINIMISE = 21108,
     MAIN_MENU = 21109,
+    MANUAL = 21110,
+    AUDIO_KNOWLEDGE = 21111,
+    ABOUT = 21112,
+    EXIT = 21114,
+    CHECK_UPDATE = 21126,
+    FACTORY_RESET = 21127,
+    FIRMWARE = 21135,
+    AUTOSTART = 21144,
+    SHOW = 21145,
     CLOSE = 21146,
     // Channel strips: label, value text, mute button and slider of channel 0..3.
     CHANNEL_LABEL = 21147,

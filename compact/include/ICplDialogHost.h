@@ -24,6 +24,8 @@ public:
     // graph and sends it to the card.
     virtual void RelinkKxView() = 0;
     virtual void HideRackFrame() = 0;
+    // The rack programs' single-instance mutex is released and closed (the program is ending).
+    virtual void ReleaseInstanceMutex() = 0;
     // Ends the program's message loop with the code (the quit message).
     virtual void Quit(int nCode) = 0;
 

@@ -27,12 +27,15 @@
 #include "SkinButton.h"
 #include "BitmapSlider.h"
 #include "QX47CplResource.h"
+#include "RecordView.h"
 
+class CRecordCommands;
+class CSkinMenu;
 class ICplDialogHost;
 class IEffector;
 struct SEffectorSet;
 
-class CQX47CplDlg : public CDialogEx
+class CQX47CplDlg : public CDialogEx, public IRecordView
 {
 public:
     enum { IDD = IDD_QX47CPL_DIALOG };
@@ -47,13 +50,27 @@ public:
     BOOL IsDevicePresent() const { return m_bDevicePresent; }
     // Mirrors the current engine in every control.
     void RefreshFromEngine();
+    BOOL HasTrayIcon() const { return m_bTrayIcon; }
     // The level meters' values after the last WM_WAVE_NOTIFY.
     int GetMeter(int nSide) const { return m_nMeter[nSide]; }
+
+    // IRecordView
+    HWND NotifyWindow() override;
+    void ShowMessage(LPCWSTR pszText) override;
+    void SetButtonText(UINT nID, LPCWSTR pszText) override;
+    void EnableButton(UINT nID, BOOL bEnable) override;
+    void SetClockText(LPCWSTR pszText) override;
+    void SetStatusText(LPCWSTR pszText) override;
+    void SetMeters(int nLeft, int nRight) override;
+    void StartClock() override;
+    void StopClock() override;
+    bool AskMp3Path(CString& strPath) override;
 
 protected:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
@@ -65,6 +82,7 @@ protected:
     afx_msg LRESULT OnSliderNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnWaveNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimpleRefresh(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     afx_msg void OnChannelMute(UINT nID);
     afx_msg void OnSide(UINT nID);
     afx_msg void OnMode(UINT nID);
@@ -75,6 +93,7 @@ protected:
     afx_msg void OnScaleMenu();
     afx_msg void OnRestore();
     afx_msg void OnMicMenu();
+    afx_msg void OnRecordButton(UINT nID);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -116,11 +135,27 @@ private:
     void RefreshSwitches();
     void ShowEffectValue(int nType, float fValue);
     void SetParamActive(int nType, BOOL bActive);
+    // A skinned popup menu with the dialog's pictures, colours and font.
+    bool PrepareMenu(CSkinMenu& menu);
     void ShowChoiceMenu(UINT nButton, UINT nFirstID, int nCount, LPCWSTR (*pfnName)(int), int nLeftOffset = 0);
     void OnChoice(UINT nID);
 
+    // QX47CplDlgRecord.cpp
+    void CreateRecordCommands();
+    void ApplyRecordConfig();
+    void OnRecordSettings();
+
     // QX47CplDlgCommands.cpp
     void OnMicType(int nType);
+    void ExitProgram();
+
+    // QX47CplDlgTray.cpp
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void ShowTrayMenu();
+    void OnAutostart();
+    // bShow TRUE: shown in front; FALSE (the tray click): hidden when visible, else shown.
+    void ToggleShow(BOOL bShow);
     void SetCheck(UINT nID, BOOL bCheck);
 
     ICplDialogHost* m_pHost; // borrowed
@@ -140,9 +175,13 @@ private:
     CCplChannelStrip m_strips[CCplDlgLayout::CHANNELS];
     CToolTipCtrl m_tips;
     CBkCoverWnd m_cover;
+    std::unique_ptr<CRecordCommands> m_pRecord;
 
     BOOL m_bDevicePresent;
     int m_nPendingMute;          // 1..4 while a KX mute waits for the card; 0 none
     int m_nMeter[2];
     int m_nMicType;
+    NOTIFYICONDATAW m_tray;
+    BOOL m_bTrayIcon;
+    BOOL m_bTrayPressed;
 };

@@ -49,6 +49,12 @@ void CCplAppDialogHost::HideRackFrame()
         pApp->m_pRackFrame->ShowWindow(SW_HIDE);
 }
 
+void CCplAppDialogHost::ReleaseInstanceMutex()
+{
+    if (CQX47CplApp* pApp = GetCplApp())
+        pApp->ReleaseInstanceMutex();
+}
+
 void CCplAppDialogHost::Quit(int nCode)
 {
     ::PostQuitMessage(nCode);

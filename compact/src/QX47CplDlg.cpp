@@ -1,5 +1,7 @@
 #include "QX47CplDlg.h"
 
+#include "RecordCommands.h"
+
 #include "CplDlgIds.h"
 #include "ICplDialogHost.h"
 #include "KitVariant.h"
@@ -17,6 +19,7 @@ BEGIN_MESSAGE_MAP(CQX47CplDlg, CDialogEx)
     ON_MESSAGE(WM_BITMAPSLIDER_NOTIFY, &CQX47CplDlg::OnSliderNotify)
     ON_MESSAGE(WM_WAVE_NOTIFY, &CQX47CplDlg::OnWaveNotify)
     ON_MESSAGE(WM_SIMPLE_REFRESH, &CQX47CplDlg::OnSimpleRefresh)
+    ON_MESSAGE(WM_CPL_TRAY_NOTIFY, &CQX47CplDlg::OnTrayNotify)
     ON_COMMAND_RANGE(CplDlgId::CHANNEL_MUTE, CplDlgId::CHANNEL_MUTE + 3, &CQX47CplDlg::OnChannelMute)
     ON_COMMAND_RANGE(CplDlgId::SIDE_VST, CplDlgId::SIDE_KX, &CQX47CplDlg::OnSide)
     ON_COMMAND_RANGE(CplDlgId::VST_MUSIC, CplDlgId::KX_CHAT, &CQX47CplDlg::OnMode)
@@ -31,11 +34,13 @@ BEGIN_MESSAGE_MAP(CQX47CplDlg, CDialogEx)
     ON_COMMAND(CplDlgId::SCALE, &CQX47CplDlg::OnScaleMenu)
     ON_COMMAND(CplDlgId::RESTORE, &CQX47CplDlg::OnRestore)
     ON_COMMAND(CplDlgId::MIC_TYPE, &CQX47CplDlg::OnMicMenu)
+    ON_COMMAND_RANGE(CplDlgId::RECORD, CplDlgId::RECORD_SETTINGS, &CQX47CplDlg::OnRecordButton)
 END_MESSAGE_MAP()
 
 CQX47CplDlg::CQX47CplDlg(ICplDialogHost* pHost, CWnd* pParent)
     : CDialogEx(IDD, pParent), m_pHost(pHost), m_pSet(NULL), m_hSkin(NULL), m_hIcon(NULL), m_pOldBk(NULL),
-      m_bDevicePresent(FALSE), m_nPendingMute(0), m_nMeter{0, 0}, m_nMicType(-1)
+      m_bDevicePresent(FALSE), m_nPendingMute(0), m_nMeter{0, 0}, m_nMicType(-1), m_tray(), m_bTrayIcon(FALSE),
+      m_bTrayPressed(FALSE)
 {
 }
 
@@ -108,6 +113,7 @@ void CQX47CplDlg::OnClose()
 
 void CQX47CplDlg::OnDestroy()
 {
+    RemoveTrayIcon();
     CDialogEx::OnDestroy();
     if (m_dcBk.GetSafeHdc()) {
         m_dcBk.SelectObject(m_pOldBk);

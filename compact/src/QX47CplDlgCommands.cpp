@@ -6,6 +6,10 @@
 #include "CplEffectValues.h"
 #include "DeviceManager.h"
 #include "ICplDialogHost.h"
+#include "ICplShell.h"
+#include "SonaferDealEntry.h"
+#include "UIMessageBox.h"
+#include "RecordCommands.h"
 #include "SEffectorSet.h"
 
 BOOL CQX47CplDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -22,6 +26,15 @@ BOOL CQX47CplDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case CplDlgId::CLOSE:
         ShowWindow(SW_HIDE);
+        return TRUE;
+    case CplDlgId::SHOW:
+        ToggleShow(TRUE);
+        return TRUE;
+    case CplDlgId::AUTOSTART:
+        OnAutostart();
+        return TRUE;
+    case CplDlgId::EXIT:
+        ExitProgram();
         return TRUE;
     case CplDlgId::MIC_DYNAMIC:
     case CplDlgId::MIC_PHANTOMLESS:
@@ -44,6 +57,37 @@ void CQX47CplDlg::OnMicType(int nType)
     ShowCaption(CplDlgId::MIC_TYPE, CCplEffectValues::MicTypeName(m_nMicType));
 }
 
+void CQX47CplDlg::ExitProgram()
+{
+    const int nState = m_pRecord ? m_pRecord->GetState() : CRecordCommands::STATE_NONE;
+    if (m_pRecord && m_pRecord->ExitNeedsConfirmation()) {
+        LPCWSTR pszAsk = nState == CRecordCommands::STATE_SAVING ? L"正在保存录音文件，你确定要退出吗？"
+                                                                 : L"正在录音或录音没有保存，你确定要退出吗？";
+        if (UIMsgBox(NULL, pszAsk, L"提示", MB_OKCANCEL) != IDOK)
+            return;
+    }
+    ShowWindow(SW_HIDE);
+    // The tray shows the icon gone only once the hidden window has settled.
+    Sleep(50);
+    RemoveTrayIcon();
+    KillTimer(CplDlgTimer::FIRMWARE_CLEANUP);
+    if (m_pRecord)
+        m_pRecord->Close(); // stops recording and playback and deletes the temporary recording
+    SonaferDealEntry* pEngine0 = m_pSet && m_pSet->pShell ? m_pSet->pShell->GetEngine(0) : NULL;
+    if (pEngine0 && pEngine0->IsAsioLoaded()) {
+        pEngine0->StopEffect();
+        pEngine0->StopAsio();
+        pEngine0->UnloadAsioDriver();
+    }
+    if (m_pSet && m_pSet->pDeviceManager) {
+        m_pSet->pDeviceManager->SwitchRackMode(1, 0, 2);
+        m_pSet->pDeviceManager->DisconnectDevice();
+    }
+    if (m_pHost)
+        m_pHost->ReleaseInstanceMutex();
+    DestroyWindow();
+}
+
 LRESULT CQX47CplDlg::OnSimpleRefresh(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != 1)
@@ -60,6 +104,10 @@ LRESULT CQX47CplDlg::OnSimpleRefresh(WPARAM wParam, LPARAM lParam)
 void CQX47CplDlg::OnTimer(UINT_PTR nIDEvent)
 {
     switch (nIDEvent) {
+    case CplDlgTimer::CLOCK:
+        if (m_pRecord)
+            m_pRecord->OnClockTick();
+        break;
     case CplDlgTimer::KX_RELINK:
         KillTimer(nIDEvent);
         if (m_pHost)

@@ -35,6 +35,7 @@ void CQX47CplDlg::BuildUI()
     }
     GetClientRect(&m_rcClient);
     // (The fonts exist already: the controls made by LoadSkin use them.)
+    AddTrayIcon();
 
     m_pSet = new SEffectorSet();
     if (!m_pHost || !InitEffectorSet(m_hWnd, m_pHost->GetDeviceManager(), m_pHost->GetShell(), m_pSet)) {
@@ -42,6 +43,7 @@ void CQX47CplDlg::BuildUI()
         return;
     }
     m_pHost->SetEffectorSet(m_pSet);
+    CreateRecordCommands();
     if (!m_pSet->pCurrent || m_pSet->pCurrent->GetMode() == IEffector::MODE_NONE)
         LoadEffectorMode(NULL, IEffector::MODE_MUSIC, m_pSet, 0);
     if (IsCardConnected(m_pSet)) {

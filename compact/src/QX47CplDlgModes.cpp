@@ -233,11 +233,10 @@ void CQX47CplDlg::OnScaleMenu()
     ShowChoiceMenu(CplDlgId::SCALE, CplDlgId::SCALE_FIRST, CCplEffectValues::SCALE_COUNT, &CCplEffectValues::ScaleName);
 }
 
-void CQX47CplDlg::ShowChoiceMenu(UINT nButton, UINT nFirstID, int nCount, LPCWSTR (*pfnName)(int), int nLeftOffset)
+bool CQX47CplDlg::PrepareMenu(CSkinMenu& menu)
 {
-    CSkinMenu menu;
     if (!menu.CreatePopup())
-        return;
+        return false;
     menu.SetRightBkImage(NULL, m_hSkin);
     menu.SetSelectedImage(NULL, m_hSkin);
     menu.SetSeparatorImage(NULL, m_hSkin);
@@ -246,6 +245,14 @@ void CQX47CplDlg::ShowChoiceMenu(UINT nButton, UINT nFirstID, int nCount, LPCWST
     menu.m_crSelectedText = 0xFFFFFF;
     menu.m_crSeparator = 0x887B70;
     menu.m_hFont = static_cast<HFONT>(m_fonts[CCplDlgLayout::FONT_14].GetSafeHandle());
+    return true;
+}
+
+void CQX47CplDlg::ShowChoiceMenu(UINT nButton, UINT nFirstID, int nCount, LPCWSTR (*pfnName)(int), int nLeftOffset)
+{
+    CSkinMenu menu;
+    if (!PrepareMenu(menu))
+        return;
     for (int i = 0; i < nCount; ++i)
         menu.AppendString(nFirstID + i, pfnName(i));
     CRect rc;

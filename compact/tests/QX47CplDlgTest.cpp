@@ -45,6 +45,7 @@ public:
     void SetEffectorSet(SEffectorSet* p) override { pSet = p; }
     void RelinkKxView() override { ++nRelinks; }
     void HideRackFrame() override { ++nFrameHides; }
+    void ReleaseInstanceMutex() override { ++nMutexReleases; }
     void Quit(int nCode) override { Quits.push_back(nCode); }
 
     std::wstring strFolder = ProgramFolder();
@@ -54,6 +55,7 @@ public:
     SEffectorSet* pSet = nullptr;
     int nRelinks = 0;
     int nFrameHides = 0;
+    int nMutexReleases = 0;
     std::vector<int> Quits;
 };
 
@@ -498,4 +500,52 @@ TEST_F(CplDialogTest, KxChangesAskForOneRelinkAfterTheBurstAndTheFrameIsHiddenBy
 
     SetTimer(Dlg(), CplDlgTimer::HIDE_FRAME, 500, NULL);
     EXPECT_TRUE(uitest::WaitFor([&] { return m_host.nFrameHides == 1; }));
+}
+
+TEST_F(CplDialogTest, ATrayClickHidesAVisibleDialogAndBringsAHiddenOrMinimisedOneToTheFront)
+{
+    Connect();
+    Open();
+    ASSERT_TRUE(m_pDlg->HasTrayIcon());
+    auto trayClick = [&] {
+        SendMessageW(Dlg(), WM_USER + 93, 128, WM_LBUTTONDOWN);
+        SendMessageW(Dlg(), WM_USER + 93, 128, WM_LBUTTONUP);
+    };
+    trayClick();
+    EXPECT_FALSE(IsWindowVisible(Dlg()));
+    trayClick();
+    EXPECT_TRUE(IsWindowVisible(Dlg()));
+    EXPECT_TRUE(uitest::WaitFor([&] { return GetForegroundWindow() == Dlg(); }));
+
+    Command(CplDlgId::MINIMISE);
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsIconic(Dlg()) != FALSE; }));
+    trayClick();
+    EXPECT_FALSE(IsIconic(Dlg()));
+    EXPECT_TRUE(IsWindowVisible(Dlg()));
+    EXPECT_TRUE(uitest::WaitFor([&] { return GetForegroundWindow() == Dlg(); }));
+
+    SendMessageW(Dlg(), WM_USER + 93, 128, WM_LBUTTONUP);
+    EXPECT_TRUE(IsWindowVisible(Dlg())) << "a release without its press does nothing";
+    Command(CplDlgId::CLOSE);
+    EXPECT_FALSE(IsWindowVisible(Dlg()));
+    Command(CplDlgId::SHOW);
+    EXPECT_TRUE(IsWindowVisible(Dlg()));
+}
+
+TEST_F(CplDialogTest, ExitLeavesTheCardInKxModeDisconnectedAndFreesTheMutexAndTray)
+{
+    const int card = Connect();
+    WritePrivateProfileStringW(L"FixEffPrjPath", L"curTypeIsVST", L"1", m_pRig->ParamIni().c_str());
+    Open();
+    ASSERT_EQ(1, m_pSim->GetStatus(card).nRackVst) << "started on the VST side";
+    const int nSwitches = m_pSim->CountRequests(card, 34);
+    HWND hDlg = Dlg();
+    Command(CplDlgId::EXIT);
+    EXPECT_FALSE(IsWindow(hDlg));
+    EXPECT_FALSE(m_pDlg->HasTrayIcon());
+    EXPECT_EQ(1, m_host.nMutexReleases);
+    EXPECT_EQ(nSwitches + 1, m_pSim->CountRequests(card, 34));
+    EXPECT_EQ(0, m_pSim->GetStatus(card).nRackVst) << "rack mode 1: the KX side";
+    EXPECT_FALSE(m_pManager->IsConnectDevice());
+    EXPECT_EQ(std::vector<int>{0}, m_host.Quits);
 }
