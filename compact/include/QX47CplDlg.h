@@ -149,6 +149,12 @@ private:
     void OnMicType(int nType);
     void ExitProgram();
 
+    // QX47CplDlgMenu.cpp
+    void OnMainMenu();
+    void OnFactoryReset();
+    void OnCheckUpdate();
+    void OnAbout();
+
     // QX47CplDlgTray.cpp
     void AddTrayIcon();
     void RemoveTrayIcon();

@@ -27,6 +27,18 @@ BOOL CQX47CplDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case CplDlgId::CLOSE:
         ShowWindow(SW_HIDE);
         return TRUE;
+    case CplDlgId::MAIN_MENU:
+        OnMainMenu();
+        return TRUE;
+    case CplDlgId::FACTORY_RESET:
+        OnFactoryReset();
+        return TRUE;
+    case CplDlgId::CHECK_UPDATE:
+        OnCheckUpdate();
+        return TRUE;
+    case CplDlgId::ABOUT:
+        OnAbout();
+        return TRUE;
     case CplDlgId::SHOW:
         ToggleShow(TRUE);
         return TRUE;

@@ -549,3 +549,77 @@ TEST_F(CplDialogTest, ExitLeavesTheCardInKxModeDisconnectedAndFreesTheMutexAndTr
     EXPECT_FALSE(m_pManager->IsConnectDevice());
     EXPECT_EQ(std::vector<int>{0}, m_host.Quits);
 }
+
+TEST_F(CplDialogTest, FactoryResetFromTheVstSideResetsTheCardAndReloadsTheKxMode)
+{
+    const int card = Connect(3);
+    Open();
+    Click(CplDlgId::KX_MC);
+    Click(CplDlgId::SIDE_VST);
+    Click(CplDlgId::VST_MUSIC);
+    ASSERT_EQ(SEffectorSet::SIDE_VST, m_host.pSet->nSide);
+    auto box = [] { return uitest::FindTopLevel(NULL, L"提示"); };
+    uitest::ModalScript script;
+    script.When("asked", [&] { return box() != NULL; }, [&] { uitest::PostButtonClick(box(), IDOK); });
+    script.Start();
+    Command(CplDlgId::FACTORY_RESET);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(1, m_pSim->GetStatus(card).nFactoryResets);
+    EXPECT_EQ(SEffectorSet::SIDE_KX, m_host.pSet->nSide);
+    ASSERT_NE(nullptr, Engine());
+    EXPECT_FALSE(Engine()->IsVST());
+    EXPECT_EQ(IEffector::MODE_MC, Engine()->GetMode());
+    EXPECT_TRUE(Checked(CplDlgId::KX_MC));
+    EXPECT_EQ(L"免电源电容麦", Text(CplDlgId::MIC_TYPE));
+
+    // Cancelled: the card is left alone.
+    uitest::ModalScript cancel;
+    cancel.When("asked", [&] { return box() != NULL; }, [&] { uitest::PostButtonClick(box(), IDCANCEL); });
+    cancel.Start();
+    Command(CplDlgId::FACTORY_RESET);
+    EXPECT_TRUE(cancel.Finished()) << cancel.Failure();
+    EXPECT_EQ(1, m_pSim->GetStatus(card).nFactoryResets);
+}
+
+TEST_F(CplDialogTest, TheUpdateCheckStartsACopyOfTheUpdaterOrSaysItIsMissing)
+{
+    TestFolder folder(L"QX47CplUpdater");
+    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"\\QX47CplSkin.skn").c_str(), (folder.Path() + L"\\QX47CplSkin.skn").c_str(),
+                          FALSE));
+    m_host.strFolder = folder.Path();
+    Connect();
+    Open();
+    std::wstring text;
+    auto box = [] { return uitest::FindTopLevel(L"#32770", L"提示"); };
+    uitest::ModalScript script;
+    script.When("told", [&] { return box() != NULL; }, [&] {
+        if (CUIMsgBoxDlg* pBox = dynamic_cast<CUIMsgBoxDlg*>(CWnd::FromHandlePermanent(box())))
+            text = pBox->GetText().GetString();
+        uitest::PostButtonClick(box(), IDOK);
+    });
+    script.Start();
+    Command(CplDlgId::CHECK_UPDATE);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(L"更新程序文件upgrade.exe已经丢失！", text);
+
+    const std::wstring record = folder.Path() + L"\\started.txt";
+    SetEnvironmentVariableW(L"QX47_UPGRADE_RECORD", record.c_str());
+    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"\\StrovaneUpgradeStandIn.exe").c_str(),
+                          (folder.Path() + L"\\upgrade.exe").c_str(), FALSE));
+    Command(CplDlgId::CHECK_UPDATE);
+    // The stand-in appends "<its own path>|<arguments>" in UTF-16.
+    std::wstring started;
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        FILE* f = _wfopen(record.c_str(), L"rb");
+        if (!f)
+            return false;
+        wchar_t sz[1024] = {0};
+        started.assign(sz, fread(sz, sizeof(wchar_t), 1023, f));
+        fclose(f);
+        return started.find(L"-QX47") != std::wstring::npos;
+    }, 20000));
+    wchar_t szTemp[MAX_PATH] = {0};
+    GetTempPathW(MAX_PATH, szTemp);
+    EXPECT_EQ(0u, started.find(std::wstring(szTemp) + L"upgrade.exe|-QX47")) << "the copy in the temporary folder";
+    SetEnvironmentVariableW(L"QX47_UPGRADE_RECORD", NULL);
+}
