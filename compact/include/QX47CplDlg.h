@@ -24,6 +24,7 @@
 #include "CplChannelStrip.h"
 #include "CplDlgLayout.h"
 #include "CplLabel.h"
+#include "CplManuals.h"
 #include "SkinButton.h"
 #include "BitmapSlider.h"
 #include "QX47CplResource.h"
@@ -77,6 +78,7 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnClose();
+    afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg LRESULT OnSliderNotify(WPARAM wParam, LPARAM lParam);
@@ -154,6 +156,7 @@ private:
     void OnFactoryReset();
     void OnCheckUpdate();
     void OnAbout();
+    void ShowManual(CCplManuals::EFile file);
 
     // QX47CplDlgTray.cpp
     void AddTrayIcon();
@@ -182,6 +185,7 @@ private:
     CToolTipCtrl m_tips;
     CBkCoverWnd m_cover;
     std::unique_ptr<CRecordCommands> m_pRecord;
+    CCplManuals m_manuals;
 
     BOOL m_bDevicePresent;
     int m_nPendingMute;          // 1..4 while a KX mute waits for the card; 0 none

@@ -36,6 +36,12 @@ BOOL CQX47CplDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case CplDlgId::CHECK_UPDATE:
         OnCheckUpdate();
         return TRUE;
+    case CplDlgId::MANUAL:
+        ShowManual(CCplManuals::MANUAL);
+        return TRUE;
+    case CplDlgId::AUDIO_KNOWLEDGE:
+        ShowManual(CCplManuals::AUDIO_KNOWLEDGE);
+        return TRUE;
     case CplDlgId::ABOUT:
         OnAbout();
         return TRUE;

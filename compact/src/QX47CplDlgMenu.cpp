@@ -60,6 +60,17 @@ void CQX47CplDlg::OnCheckUpdate()
         ShowSkinMsgBox(L"更新程序文件upgrade.exe已经丢失！", m_hWnd);
 }
 
+void CQX47CplDlg::ShowManual(CCplManuals::EFile file)
+{
+    m_manuals.Show(file, m_pHost ? m_pHost->GetProgramFolder() : L".", m_hWnd);
+}
+
+BOOL CQX47CplDlg::OnHelpInfo(HELPINFO*)
+{
+    ShowManual(CCplManuals::MANUAL);
+    return TRUE;
+}
+
 void CQX47CplDlg::OnAbout()
 {
     CSkinAboutDlg dlg;

@@ -13,10 +13,12 @@
 #include "CplCard.h"
 #include "CplDlgIds.h"
 #include "CplFixtures.h"
+#include "CplManuals.h"
 #include "DeviceLinkFixture.h"
 #include "ICplDialogHost.h"
 #include "IEffector.h"
 #include "KitVariant.h"
+#include "Language.h"
 #include "ParamSave.h"
 #include "QX47CplDlg.h"
 #include "SEffectorSet.h"
@@ -622,4 +624,71 @@ TEST_F(CplDialogTest, TheUpdateCheckStartsACopyOfTheUpdaterOrSaysItIsMissing)
     GetTempPathW(MAX_PATH, szTemp);
     EXPECT_EQ(0u, started.find(std::wstring(szTemp) + L"upgrade.exe|-QX47")) << "the copy in the temporary folder";
     SetEnvironmentVariableW(L"QX47_UPGRADE_RECORD", NULL);
+}
+
+namespace
+{
+// The help viewer of the help test: a plain window per call, or none when told to fail.
+struct SViewer
+{
+    static HWND WINAPI Open(HWND, LPCWSTR pszFile, UINT, DWORD_PTR)
+    {
+        Files.push_back(pszFile);
+        if (bFail)
+            return NULL;
+        HWND hWnd = CreateWindowW(L"STATIC", L"help", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, NULL, NULL, NULL, NULL);
+        Windows.push_back(hWnd);
+        return hWnd;
+    }
+    static std::vector<std::wstring> Files;
+    static std::vector<HWND> Windows;
+    static bool bFail;
+};
+std::vector<std::wstring> SViewer::Files;
+std::vector<HWND> SViewer::Windows;
+bool SViewer::bFail = false;
+} // namespace
+
+TEST_F(CplDialogTest, HelpFilesOpenOnceAndAMissingOrUnopenableFileIsTold)
+{
+    TestFolder folder(L"QX47CplHelp");
+    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"\\QX47CplSkin.skn").c_str(), (folder.Path() + L"\\QX47CplSkin.skn").c_str(),
+                          FALSE));
+    CreateDirectoryW((folder.Path() + L"\\documents").c_str(), NULL);
+    const std::wstring manual = folder.Path() + L"\\documents\\QX47精简版使用说明书.chm";
+    CloseHandle(CreateFileW(manual.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
+    m_host.strFolder = folder.Path();
+    CCplManuals::SetViewer(&SViewer::Open);
+    Connect();
+    Open();
+
+    Command(CplDlgId::MANUAL);
+    ASSERT_EQ(1u, SViewer::Files.size());
+    EXPECT_EQ(manual, SViewer::Files[0]);
+    ShowWindow(SViewer::Windows[0], SW_HIDE);
+    SendMessageW(Dlg(), WM_HELP, 0, 0);
+    EXPECT_EQ(1u, SViewer::Files.size()) << "the open help window is raised instead";
+    EXPECT_TRUE(IsWindowVisible(SViewer::Windows[0]));
+
+    // The audio-knowledge file is missing; then the manual's viewer fails once its window went.
+    ShowWindow(SViewer::Windows[0], SW_HIDE);
+    const std::wstring caption = CLanguage::GetInstance().GetString(1);
+    auto box = [caption] { return uitest::FindTopLevel(NULL, caption.c_str()); };
+    uitest::ModalScript missing;
+    missing.When("told", [&] { return box() != NULL; }, [&] { uitest::PostButtonClick(box(), IDOK); });
+    missing.Start();
+    Command(CplDlgId::AUDIO_KNOWLEDGE);
+    EXPECT_TRUE(missing.Finished()) << missing.Failure();
+    EXPECT_EQ(1u, SViewer::Files.size()) << "no viewer for a missing file";
+
+    DestroyWindow(SViewer::Windows[0]);
+    SViewer::bFail = true;
+    uitest::ModalScript failed;
+    failed.When("told", [&] { return box() != NULL; }, [&] { uitest::PostButtonClick(box(), IDOK); });
+    failed.Start();
+    Command(CplDlgId::MANUAL);
+    EXPECT_TRUE(failed.Finished()) << failed.Failure();
+    EXPECT_EQ(2u, SViewer::Files.size());
+    SViewer::bFail = false;
+    CCplManuals::SetViewer(NULL);
 }
