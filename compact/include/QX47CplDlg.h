@@ -52,6 +52,8 @@ public:
     // Mirrors the current engine in every control.
     void RefreshFromEngine();
     BOOL HasTrayIcon() const { return m_bTrayIcon; }
+    // The project a sing pane chose; WM_USE_EFFECT then loads it.
+    void SetChosenProject(LPCWSTR pszPath) { m_strChosenProject = pszPath; }
     // The level meters' values after the last WM_WAVE_NOTIFY.
     int GetMeter(int nSide) const { return m_nMeter[nSide]; }
 
@@ -85,6 +87,7 @@ protected:
     afx_msg LRESULT OnWaveNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimpleRefresh(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnUseEffect(WPARAM wParam, LPARAM lParam);
     afx_msg void OnChannelMute(UINT nID);
     afx_msg void OnSide(UINT nID);
     afx_msg void OnMode(UINT nID);
@@ -194,4 +197,5 @@ private:
     NOTIFYICONDATAW m_tray;
     BOOL m_bTrayIcon;
     BOOL m_bTrayPressed;
+    CString m_strChosenProject;
 };

@@ -9,6 +9,7 @@
 #include "ICplShell.h"
 #include "SonaferDealEntry.h"
 #include "UIMessageBox.h"
+#include <Language.h>
 #include "RecordCommands.h"
 #include "SEffectorSet.h"
 
@@ -104,6 +105,19 @@ void CQX47CplDlg::ExitProgram()
     if (m_pHost)
         m_pHost->ReleaseInstanceMutex();
     DestroyWindow();
+}
+
+LRESULT CQX47CplDlg::OnUseEffect(WPARAM wParam, LPARAM lParam)
+{
+    if (m_strChosenProject.IsEmpty() || GetFileAttributesW(m_strChosenProject) == INVALID_FILE_ATTRIBUTES)
+        return 0;
+    const int bLoaded = LoadEffectorMode(m_strChosenProject, int(lParam), m_pSet, wParam == 1);
+    RefreshFromEngine();
+    if (!bLoaded) {
+        const CLanguage& language = CLanguage::GetInstance();
+        UIMsgBox(m_hWnd, language.GetString(166), language.GetString(1), MB_OK);
+    }
+    return 0;
 }
 
 LRESULT CQX47CplDlg::OnSimpleRefresh(WPARAM wParam, LPARAM lParam)

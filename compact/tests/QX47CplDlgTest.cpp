@@ -692,3 +692,36 @@ TEST_F(CplDialogTest, HelpFilesOpenOnceAndAMissingOrUnopenableFileIsTold)
     SViewer::bFail = false;
     CCplManuals::SetViewer(NULL);
 }
+
+TEST_F(CplDialogTest, AChosenSingProjectIsUsedWhenItsFileExists)
+{
+    Connect();
+    Open();
+    Click(CplDlgId::KX_MUSIC);
+    const std::wstring mine = m_pRig->AddProject(m_pRig->Folder(L"Mine.spj"), CompleteVstGraph());
+
+    m_pDlg->SetChosenProject(m_pRig->Folder(L"Gone.spj").c_str());
+    SendMessageW(Dlg(), WM_USE_EFFECT, 1, IEffector::MODE_SING);
+    EXPECT_FALSE(Engine()->IsVST()) << "a missing file is ignored";
+    EXPECT_EQ(IEffector::MODE_MUSIC, Engine()->GetMode());
+
+    m_pDlg->SetChosenProject(mine.c_str());
+    SendMessageW(Dlg(), WM_USE_EFFECT, 1, IEffector::MODE_SING);
+    ASSERT_NE(nullptr, Engine());
+    EXPECT_TRUE(Engine()->IsVST());
+    EXPECT_EQ(IEffector::MODE_SING, Engine()->GetMode());
+    EXPECT_EQ(L"当前音效：Mine", Text(CplDlgId::CURRENT_EFFECT));
+    EXPECT_TRUE(Checked(CplDlgId::VST_SING));
+
+    // A project the frame refuses: the failure is told and nothing is current.
+    m_pRig->m_bRefuse = true;
+    const std::wstring caption = CLanguage::GetInstance().GetString(1);
+    auto box = [caption] { return uitest::FindTopLevel(NULL, caption.c_str()); };
+    uitest::ModalScript script;
+    script.When("told", [&] { return box() != NULL; }, [&] { uitest::PostButtonClick(box(), IDOK); });
+    script.Start();
+    SendMessageW(Dlg(), WM_USE_EFFECT, 0, IEffector::MODE_SING);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(nullptr, Engine());
+    EXPECT_FALSE(Enabled(CplDlgId::KX_SING));
+}
