@@ -482,6 +482,15 @@ TEST_F(CplDialogTest, LevelMetersAreCappedAndFallByTheirStep)
     }
 }
 
+namespace
+{
+bool g_bLaterFired = false;
+void CALLBACK LaterFired(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_bLaterFired = true;
+}
+} // namespace
+
 TEST_F(CplDialogTest, KxChangesAskForOneRelinkAfterTheBurstAndTheFrameIsHiddenByItsTimer)
 {
     Connect();
@@ -493,10 +502,9 @@ TEST_F(CplDialogTest, KxChangesAskForOneRelinkAfterTheBurstAndTheFrameIsHiddenBy
         Move(CplDlgId::EFFECT_SLIDER + 3, nPos);
     ASSERT_TRUE(uitest::WaitFor([&] { return m_host.nRelinks > nBefore; }));
     // A timer set after the relink, three times as long, proves no second relink was due.
-    static bool s_bLater;
-    s_bLater = false;
-    const UINT_PTR id = SetTimer(NULL, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) { s_bLater = true; });
-    EXPECT_TRUE(uitest::WaitFor([] { return s_bLater; }));
+    g_bLaterFired = false;
+    const UINT_PTR id = SetTimer(NULL, 0, 300, &LaterFired);
+    EXPECT_TRUE(uitest::WaitFor([] { return g_bLaterFired; }));
     KillTimer(NULL, id);
     EXPECT_EQ(nBefore + 1, m_host.nRelinks);
 
