@@ -3,6 +3,7 @@
 // guard against parameter indices their plug-ins do not have.
 #include <gtest/gtest.h>
 
+#include "CplCard.h"
 #include "CplFixtures.h"
 #include "DeviceLinkFixture.h"
 #include "ParamSave.h"
@@ -50,16 +51,9 @@ protected:
     // A QX47 card of the model's own VID and PID on the simulator, connected; answers its index.
     int ConnectQx47(uint8_t micType = 1)
     {
-        SimCardConfig cfg;
-        cfg.bStrict = true;
-        cfg.nMicType = micType;
-        const int card = m_pSim->AddCard(cfg);
-        DevDesc rec(m_pManager->m_KnownDevices.GetByVIDPID(CardConstants::kQx47Vid, kPid));
-        rec.wPID = CardConstants::kQx47Pid;
-        m_pManager->m_KnownDevices.Add(rec);
-        lstrcpynW(rec.szPath, m_pSim->GetPath(card), 260);
-        DevDesc::InstanceFromPath(rec.szPath, rec.szInstance, 32);
-        EXPECT_EQ(1, m_pManager->ConnectDevice(rec, 1));
+        int connected = 0;
+        const int card = ConnectQx47Card(m_pSim, m_pManager, kPid, micType, &connected);
+        EXPECT_EQ(1, connected);
         return card;
     }
 

@@ -2,7 +2,8 @@
 # Draws the compact program's skin "QX47CplSkin.skn": the channel faders (190 x 16 tracks, the
 # muted track in grey, 12 x 16 thumbs in three looks), a small vertical track, the caption close
 # button, mute switches, check boxes and radio buttons (18 pixels), the side buttons and the
-# popup menu's pieces, the recording settings dialog's background, choosers and OK button; and "QX47CplSkin.rc".
+# popup menu's pieces, the recording settings dialog's background, choosers and OK button, the
+# no-device cover; and "QX47CplSkin.rc".
 use strict;
 use warnings;
 use FindBin;
@@ -35,6 +36,91 @@ sub chooser {   # a drop-down field: white face, a frame and a down arrow at the
         SkinArt::fill($img, $w - 18 + $i, 11 + $i, $w - 9 - $i, 12 + $i, [84, 97, 97]);
     }
     return $img;
+}
+
+# The main dialog: its background (a caption band, the channel panel at the top left, the
+# effect panel below it, the mode panel at the right and the recording strip at the bottom), the
+# caption's minimise and menu buttons, the small effect sliders, the mode buttons of the four
+# modes, the restore, effect list and record buttons, and the two level bars.
+sub main_background {
+    my $img = dialog_background(w => 519, h => 597, band => 50, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
+                                top => [40, 40, 44], bottom => [24, 24, 28], line => $gold);
+    for my $panel ([8, 62, 332, 196], [336, 62, 511, 196], [8, 200, 268, 506], [272, 200, 511, 506], [8, 512, 511, 589]) {
+        my ($l, $t, $r, $b) = @$panel;
+        SkinArt::fill($img, $l, $t, $r, $b, [30, 31, 36]);
+        SkinArt::frame($img, $l, $t, $r, $b, [62, 64, 72]);
+    }
+    SkinArt::fill($img, 14, 22, 30, 38, $gold);
+    SkinArt::fill($img, 18, 26, 26, 34, [34, 32, 28]);
+    return $img;
+}
+
+sub caption_glyph_button {   # a caption button: a dash (minimise) or three bars (menu)
+    my (%a) = @_;
+    my $img = SkinArt::image(30, 20, $a{bg});
+    my @bars = $a{kind} eq 'mini' ? (13) : (6, 10, 14);
+    SkinArt::fill($img, 9, $_, 21, $_ + 2, $a{glyph}) for @bars;
+    return $img;
+}
+
+sub mode_button {   # a mode button: a face with a coloured mark at the left
+    my (%a) = @_;
+    my $img = push_button(w => 100, h => 40, top => $a{top}, bottom => $a{bottom}, border => $a{border});
+    SkinArt::disc($img, 20, 20, 9, $a{mark});
+    SkinArt::disc($img, 20, 20, 5, $a{bottom});
+    return $img;
+}
+
+my %main_dialog = (
+    BK_Main => main_background(),
+    mini_normal => caption_glyph_button(kind => 'mini', bg => [35, 35, 42], glyph => [170, 175, 185]),
+    mini_hot    => caption_glyph_button(kind => 'mini', bg => [70, 72, 82], glyph => [255, 255, 255]),
+    mini_down   => caption_glyph_button(kind => 'mini', bg => [20, 20, 26], glyph => [255, 255, 255]),
+    help_normal => caption_glyph_button(kind => 'menu', bg => [35, 35, 42], glyph => [170, 175, 185]),
+    help_hot    => caption_glyph_button(kind => 'menu', bg => [70, 72, 82], glyph => [255, 255, 255]),
+    help_down   => caption_glyph_button(kind => 'menu', bg => [20, 20, 26], glyph => [255, 255, 255]),
+    SliderSmall_BK     => track(w => 130, h => 16, groove => 6, edge => $groove, fill => [44, 47, 55]),
+    SliderSmall_Active => track(w => 130, h => 16, groove => 6, edge => [200, 150, 30], fill => $gold),
+    SliderSmall_N      => track(w => 130, h => 16, groove => 6, edge => [90, 90, 90], fill => [110, 110, 110]),
+    SliderSmallV_N     => track(w => 16, h => 100, groove => 6, edge => [90, 90, 90], fill => [110, 110, 110], vertical => 1),
+    Dropdownlist_N => chooser(border => [120, 128, 140], w => 110),
+    BtnEffRestore_N => push_button(w => 76, h => 26, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
+    BtnEffRestore_H => push_button(w => 76, h => 26, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
+    BtnEffRestore_D => push_button(w => 76, h => 26, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
+    EffList_N => push_button(w => 86, h => 28, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
+    EffList_H => push_button(w => 86, h => 28, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
+    EffList_D => push_button(w => 86, h => 28, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
+    BtnRecord   => push_button(w => 66, h => 26, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
+    BtnRecord_D => push_button(w => 66, h => 26, top => [48, 48, 52], bottom => [38, 38, 42], border => [60, 60, 66]),
+    pulse_bk     => track(w => 190, h => 6, groove => 6, edge => $groove, fill => [44, 47, 55]),
+    pulse_active => track(w => 190, h => 6, groove => 6, edge => [60, 170, 80], fill => [90, 210, 110]),
+);
+my %mode_marks = (Musi_Mode => [80, 160, 230], Sing_Mode => [230, 110, 90], Mic_Mode => [150, 200, 90], Chat_Mode => [200, 150, 230]);
+for my $mode (keys %mode_marks) {
+    my $mark = $mode_marks{$mode};
+    $main_dialog{"${mode}_N"} = mode_button(top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98], mark => $mark);
+    $main_dialog{"${mode}_H"} = mode_button(top => [92, 80, 50], bottom => [64, 54, 30], border => $gold, mark => $mark);
+    $main_dialog{"${mode}_D"} = mode_button(top => [140, 104, 24], bottom => [190, 140, 36], border => $gold, mark => $mark);
+    $main_dialog{"${mode}_Dis"} = mode_button(top => [48, 48, 52], bottom => [38, 38, 42], border => [60, 60, 66], mark => [90, 90, 96]);
+}
+
+# The no-device cover: the main dialog's working area (517 x 543) in the box colour with a gold
+# frame six pixels wide, and a card's USB plug with its cable in the middle, telling the user to
+# connect the card.
+sub no_device_cover {
+    my ($w, $h) = (517, 543);
+    my $img = SkinArt::image($w, $h, $box);
+    SkinArt::fill($img, 0, 0, $w, 6, $gold);
+    SkinArt::fill($img, 0, $h - 6, $w, $h, $gold);
+    SkinArt::fill($img, 0, 0, 6, $h, $gold);
+    SkinArt::fill($img, $w - 6, 0, $w, $h, $gold);
+    my ($cx, $cy) = (int($w / 2), int($h / 2));
+    SkinArt::fill($img, $cx - 40, $cy - 30, $cx + 40, $cy + 20, [180, 184, 192]);
+    SkinArt::fill($img, $cx - 28, $cy - 60, $cx + 28, $cy - 30, [140, 144, 152]);
+    SkinArt::fill($img, $cx - 16, $cy - 52, $cx - 6, $cy - 42, $box);
+    SkinArt::fill($img, $cx + 6, $cy - 52, $cx + 16, $cy - 42, $box);
+    SkinArt::fill($img, $cx - 6, $cy + 20, $cx + 6, $cy + 120, $edge);
+    return (BK_NoDevice => $img);
 }
 
 my %pictures = (
@@ -84,6 +170,8 @@ my %pictures = (
     OK_H => push_button(w => 80, h => 28, top => [92, 176, 222], bottom => [46, 140, 190], border => [20, 100, 150]),
     OK_D => push_button(w => 80, h => 28, top => [26, 110, 160], bottom => [40, 130, 180], border => [16, 80, 120]),
     menu_pieces(),
+    %main_dialog,
+    no_device_cover(),
 );
 
 KitArt::write_kit_skin($out, 'QX47CplSkin.rc', %pictures);

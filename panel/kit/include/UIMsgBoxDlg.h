@@ -45,6 +45,7 @@ public:
         int nRows;
     };
     static SLayout Layout(const std::vector<CSize>& lineExtents);
+    const CString& GetText() const { return m_strText; }
 
 protected:
     BOOL OnInitDialog() override;

@@ -6,6 +6,8 @@
 // Ownership: a member of the main window; the help windows are the viewer's. UI thread only.
 #include <QxMfc.h>
 
+#include "HtmlHelpViewer.h"
+
 class CRackManuals
 {
 public:
@@ -16,23 +18,18 @@ public:
         COUNT = 2,
     };
     // HtmlHelpW's form; tests put a viewer of their own in place of the system's.
-    typedef HWND(WINAPI* PFN_HTMLHELPW)(HWND hwndCaller, LPCWSTR pszFile, UINT uCommand, DWORD_PTR dwData);
+    typedef CHtmlHelpViewer::PFN_HTMLHELPW PFN_HTMLHELPW;
 
     CRackManuals();
-    ~CRackManuals();
 
     // Shows the manual: a missing file and a viewer that opens no window are reported.
     void Show(Manual manual, HWND hOwner);
     // The path of the manual's file below the program's folder.
     static CString PathOf(Manual manual);
     HWND GetHelpWindow(Manual manual) const { return m_hHelpWnd[manual]; }
-    static void SetViewer(PFN_HTMLHELPW pfnViewer) { s_pfnTestViewer = pfnViewer; }
+    static void SetViewer(PFN_HTMLHELPW pfnViewer) { CHtmlHelpViewer::SetTestViewer(pfnViewer); }
 
 private:
-    PFN_HTMLHELPW Viewer();
-
-    HMODULE m_hHelpControl;
-    PFN_HTMLHELPW m_pfnViewer;
+    CHtmlHelpViewer m_viewer;
     HWND m_hHelpWnd[COUNT];
-    static PFN_HTMLHELPW s_pfnTestViewer;
 };

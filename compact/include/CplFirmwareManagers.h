@@ -1,0 +1,32 @@
+#pragma once
+// The firmware updates the compact main dialog started: each manager is kept until it is idle and
+// then deleted (the dialog's 2130 timer asks), and at the program's end every one left is
+// cancelled and deleted once its worker has ended, so no manager is freed under a running worker.
+//
+// Ownership: the list owns the managers it was given. UI thread only; the managers' workers only
+// touch their own manager.
+#include <QxMfc.h>
+
+class CFirmwareUpgradeManager;
+
+class CCplFirmwareManagers
+{
+public:
+    CCplFirmwareManagers() = default;
+    ~CCplFirmwareManagers();
+
+    // Takes the manager over.
+    void Add(CFirmwareUpgradeManager* pManager);
+    // Deletes every idle manager; answers how many busy ones remain.
+    int DeleteIdle();
+    // Cancels every manager and deletes it after its worker has ended (the manager's own wait,
+    // bounded by the download and card time-outs).
+    void DeleteAll();
+    int GetCount() const { return static_cast<int>(m_managers.GetSize()); }
+
+private:
+    CCplFirmwareManagers(const CCplFirmwareManagers&) = delete;
+    CCplFirmwareManagers& operator=(const CCplFirmwareManagers&) = delete;
+
+    CArray<CFirmwareUpgradeManager*, CFirmwareUpgradeManager*> m_managers;
+};

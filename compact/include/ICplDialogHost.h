@@ -1,0 +1,34 @@
+#pragma once
+// What the compact main dialog asks of the application: its folder, the device manager, the
+// shell the engines open their projects through, where the skin module and the effector set are
+// published, and the two things it has the hidden rack frame do. The application implements it
+// and outlives the dialog; UI thread only.
+#include <windows.h>
+
+class CDeviceManager;
+class ICplShell;
+struct SEffectorSet;
+
+class ICplDialogHost
+{
+public:
+    // The running program's folder, without the trailing backslash.
+    virtual LPCWSTR GetProgramFolder() = 0;
+    virtual CDeviceManager* GetDeviceManager() = 0;
+    virtual ICplShell* GetShell() = 0;
+    // The dialog loaded (or, with null, freed) the skin module.
+    virtual void SetSkinModule(HMODULE hSkin) = 0;
+    // The dialog's effector set once the engines exist; null before it is freed.
+    virtual void SetEffectorSet(SEffectorSet* pSet) = 0;
+    // The frame's KX view, when it exists and is the frame's current view, relinks the hardware
+    // graph and sends it to the card.
+    virtual void RelinkKxView() = 0;
+    virtual void HideRackFrame() = 0;
+    // The rack programs' single-instance mutex is released and closed (the program is ending).
+    virtual void ReleaseInstanceMutex() = 0;
+    // Ends the program's message loop with the code (the quit message).
+    virtual void Quit(int nCode) = 0;
+
+protected:
+    ~ICplDialogHost() = default;
+};

@@ -1,0 +1,106 @@
+#pragma once
+// The compact program's application object: decides where the program's files live, lets only one
+// rack program run (the compact one or the full one), creates the device manager, the hidden rack
+// frame that hosts the KX and VST views, both effect engines and the compact main dialog in a
+// fixed order, and deletes them again in a fixed order. It serves the program's texts to the UI
+// framework, and the folders, engines and project opening to the simplified engines (ICplShell)
+// and to the hidden frame (ICplFrameOwner).
+//
+// Ownership: the object lives from static construction to process exit and is the only creator
+// and destroyer of the device manager, the frame, the engines, the main dialog and the firmware
+// updates the dialog hands over. Everything runs on the UI thread; the single-instance mutex is
+// the only object shared with other processes.
+#include <ILanguageSupport.h>
+#include <QxMfc.h>
+
+#include "CplFirmwareManagers.h"
+#include "CplFolders.h"
+#include "ICplShell.h"
+
+class CDeviceManager;
+class CQX47CplDlg;
+class IAppStepRecorder;
+class SEffectorSet;
+class SonaferDealEntry;
+
+class CQX47CplApp : public CWinApp, public ILanguageSupport, public ICplShell
+{
+public:
+    CQX47CplApp();
+    ~CQX47CplApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    const wchar_t* GetString(int nID) override;
+
+    // ".spj" and ".rack" open in the frame's VST view, ".hpj" in its KX view (any case): 1 when
+    // the view opened the file, 0 when it refused it, for an empty path, another file or no frame.
+    int OpenProjectByExtension(LPCWSTR pszPath) override;
+    // Projects the frame opens or saves are filed nowhere in the compact program.
+    void AddToRecentFileList(LPCTSTR lpszPathName) override;
+
+    // ICplShell and what the hidden frame asks
+    LPCWSTR GetLibraryRoot() override { return m_folders.m_strLibraryRoot; }
+    LPCWSTR GetDataFolder() override { return m_folders.m_strDataFolder; }
+    SonaferDealEntry* GetEngine(int nIndex) override;
+    void SwitchSide(int nSide, int bQuiet) override;
+    CDeviceManager* GetDeviceManager() { return m_pDeviceManager; }
+    CFont* GetDefaultFont() { return &m_font; }
+    LPCWSTR GetProgramFolder() { return m_folders.m_strProgramDir; }
+    LPCWSTR GetListFile() { return m_folders.m_strListFile; }
+    LPCWSTR GetListFileInUse() { return m_folders.m_strListFileInUse; }
+    HWND GetMainDialogWindow();
+    void ReleaseInstanceMutex();
+
+    // Nonzero when another rack program already holds the single-instance mutex.
+    BOOL CreateSingleInstanceMutex();
+
+    // The recorder that hears the steps of objects constructed from now on (null: none).
+    static void SetStepRecorder(IAppStepRecorder* pRecorder);
+
+    SonaferDealEntry* m_pVstEngine;
+    SonaferDealEntry* m_pKxEngine;
+    BOOL m_bWin7;
+    BOOL m_bWinXP;
+    BOOL m_bWin8;
+    HANDLE m_hInstanceMutex;
+    CDeviceManager* m_pDeviceManager;
+    CWnd* m_pRackFrame;
+    CQX47CplDlg* m_pMainDlg;
+    CFont m_font;
+    CFont m_smallFont;
+    CCplFolders m_folders;
+    // Loaded and freed by the main dialog; null while it has none.
+    HMODULE m_hSkinModule;
+    // The main dialog's, once the engines exist; borrowed.
+    SEffectorSet* m_pEffectorSet;
+    // A project the frame opens later through OpenProjectByExtension.
+    CString m_strPendingProject;
+    // Where the current rack view last saved a project (the frame writes it, the panes read it).
+    CString m_strLastSavedProject;
+    CCplFirmwareManagers m_firmwareManagers;
+
+private:
+    void Step(const wchar_t* pszStep) const;
+    void SetUpCrashReporter();
+    void ReadOsVersion();
+    // A second start only brings the running compact program forward, or says that the full rack
+    // runs.
+    void HandOverToRunningInstance();
+    void RegisterWindowClasses();
+    void StartResources();
+    // False when the frame's window cannot be made.
+    bool CreateRackFrame();
+    bool CreateMainDialog();
+    void DeleteLongLivedObjects();
+
+    IAppStepRecorder* m_pRecorder;
+    bool m_bOleStarted;
+    bool m_bHooksInstalled;
+};
+
+// The running compact application object; null in a process that has none.
+CQX47CplApp* GetCplApp();
+// The skin module of the running application object (null while none is loaded).
+HMODULE GetCplSkinModule();

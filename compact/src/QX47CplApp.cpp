@@ -1,0 +1,324 @@
+#include "QX47CplApp.h"
+
+#include <CrashReport.h>
+#include <DeviceManager.h>
+#include <Language.h>
+#include <ResourceManager.h>
+#include <SonaferDealEntry.h>
+
+#include "CplAppDialogHost.h"
+#include "IAppStepRecorder.h"
+#include "ProjectByExtension.h"
+#include "QX47CplDlg.h"
+#include "QX47CplResource.h"
+#include "SkinScrollBar.h"
+
+namespace {
+
+const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
+const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
+const wchar_t kDialogClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
+const wchar_t kSupportAddress[] = L"support@mirvok.com";
+const DWORD kCrashReportFlags = 39;
+const wchar_t kRackRunsText[] = L"Veltaphon正在运行，请退出Veltaphon后再打开QX47精简版。";
+const wchar_t kNoticeCaption[] = L"提示";
+const wchar_t kHideArgument[] = L"-hide";
+// Far off every screen, and without size: the frame hosts the views but is never seen.
+const int kHiddenFramePos = -9999;
+
+IAppStepRecorder* g_pNextRecorder = NULL;
+
+void RegisterDialogClassAs(HINSTANCE hInstance, const wchar_t* pszName)
+{
+    WNDCLASSW wc = {};
+    if (!::GetClassInfoW(NULL, L"#32770", &wc))
+        return;
+    wc.lpszClassName = pszName;
+    wc.hInstance = hInstance;
+    ::RegisterClassW(&wc);
+}
+
+LOGFONTW ArialFont(int nHeight)
+{
+    LOGFONTW font = {};
+    font.lfHeight = nHeight;
+    font.lfWeight = FW_NORMAL;
+    lstrcpynW(font.lfFaceName, L"Arial", LF_FACESIZE);
+    return font;
+}
+
+template <class T> void DeleteAndClear(T*& pObject)
+{
+    delete pObject;
+    pObject = NULL;
+}
+
+} // namespace
+
+CQX47CplApp* GetCplApp()
+{
+    return dynamic_cast<CQX47CplApp*>(AfxGetApp());
+}
+
+HMODULE GetCplSkinModule()
+{
+    CQX47CplApp* pApp = GetCplApp();
+    return pApp ? pApp->m_hSkinModule : NULL;
+}
+
+void CQX47CplApp::SetStepRecorder(IAppStepRecorder* pRecorder)
+{
+    g_pNextRecorder = pRecorder;
+}
+
+CQX47CplApp::CQX47CplApp()
+    : m_pVstEngine(NULL), m_pKxEngine(NULL), m_bWin7(FALSE), m_bWinXP(FALSE), m_bWin8(FALSE),
+      m_hInstanceMutex(NULL), m_pDeviceManager(NULL), m_pRackFrame(NULL), m_pMainDlg(NULL), m_hSkinModule(NULL),
+      m_pEffectorSet(NULL), m_pRecorder(g_pNextRecorder), m_bOleStarted(false), m_bHooksInstalled(false)
+{
+    SetUpCrashReporter();
+    ReadOsVersion();
+    m_folders.Resolve(CCplFolders::ProgramFile(), CCplFolders::LocalAppData(), CCplFolders::RealFileSystem());
+    Step(L"Folders");
+}
+
+CQX47CplApp::~CQX47CplApp()
+{
+    ReleaseInstanceMutex();
+    DeleteLongLivedObjects();
+    m_firmwareManagers.DeleteAll();
+}
+
+void CQX47CplApp::Step(const wchar_t* pszStep) const
+{
+    if (m_pRecorder)
+        m_pRecorder->OnAppStep(pszStep);
+}
+
+void CQX47CplApp::SetUpCrashReporter()
+{
+    CrashReportSetAppName(L"Veltaphon");
+    CrashReportSetSupportAddress(kSupportAddress);
+    CrashReportSetFlags(kCrashReportFlags);
+    CrashReportInstallFilter();
+    Step(L"CrashReporter");
+}
+
+void CQX47CplApp::ReadOsVersion()
+{
+    OSVERSIONINFOW version = {sizeof(version)};
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!::GetVersionExW(&version))
+        return;
+#pragma GCC diagnostic pop
+    const DWORD dwMajor = version.dwMajorVersion, dwMinor = version.dwMinorVersion;
+    m_bWin7 = dwMajor == 6 && dwMinor == 1;
+    m_bWinXP = dwMajor == 5 && dwMinor == 1;
+    m_bWin8 = dwMajor == 6 && (dwMinor == 2 || dwMinor == 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+BOOL CQX47CplApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX controls = {8, 0xFF};
+    ::InitCommonControlsEx(&controls);
+    CWinApp::InitInstance();
+    if (!AfxOleInit()) {
+        AfxMessageBox(IDP_QX47CPL_OLE_INIT_FAILED);
+        return FALSE;
+    }
+    m_bOleStarted = true;
+    Step(L"OLE");
+    AfxEnableControlContainer();
+
+    if (CreateSingleInstanceMutex()) {
+        Step(L"AnotherInstance");
+        HandOverToRunningInstance();
+        return FALSE;
+    }
+    Step(L"Mutex");
+    RegisterWindowClasses();
+    m_bHooksInstalled = InstallSkinScrollHooks() != FALSE;
+    Step(L"Hooks");
+    StartResources();
+    if (!CreateRackFrame() || !CreateMainDialog())
+        return FALSE;
+    const bool bHide = m_lpCmdLine && wcsstr(m_lpCmdLine, kHideArgument);
+    if (!bHide)
+        m_pMainDlg->ShowWindow(SW_SHOWNORMAL);
+    Step(bHide ? L"Hidden" : L"Show");
+    return TRUE;
+}
+
+BOOL CQX47CplApp::CreateSingleInstanceMutex()
+{
+    HANDLE hExisting = ::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kInstanceMutex);
+    if (hExisting) {
+        ::CloseHandle(hExisting);
+        return TRUE;
+    }
+    m_hInstanceMutex = ::CreateMutexW(NULL, TRUE, kInstanceMutex);
+    if (!m_hInstanceMutex)
+        return TRUE;
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        // Another rack program made it between the two calls: it is that one's.
+        ::CloseHandle(m_hInstanceMutex);
+        m_hInstanceMutex = NULL;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void CQX47CplApp::ReleaseInstanceMutex()
+{
+    if (!m_hInstanceMutex)
+        return;
+    ::ReleaseMutex(m_hInstanceMutex);
+    ::CloseHandle(m_hInstanceMutex);
+    m_hInstanceMutex = NULL;
+}
+
+void CQX47CplApp::HandOverToRunningInstance()
+{
+    if (HWND hRunning = ::FindWindowW(kDialogClass, NULL)) {
+        ::ShowWindow(hRunning, SW_SHOWNORMAL);
+        ::SetForegroundWindow(hRunning);
+        return;
+    }
+    // The mutex is held but no compact dialog exists: the full rack runs.
+    ::MessageBoxW(NULL, kRackRunsText, kNoticeCaption, MB_ICONWARNING);
+}
+
+void CQX47CplApp::RegisterWindowClasses()
+{
+    // Both are the dialog class under other names: the frame's class, which the control panel
+    // looks for, and the compact dialog's, which a second start looks for.
+    RegisterDialogClassAs(m_hInstance, kFrameClass);
+    RegisterDialogClassAs(m_hInstance, kDialogClass);
+    Step(L"Classes");
+}
+
+void CQX47CplApp::StartResources()
+{
+    CResourceManager* pResources = CResourceManager::CreateInstance();
+    pResources->SetHINSTANCE(m_hInstance);
+    pResources->SetLanguageSupporter(this);
+    const CString strSkin = CString(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\SkinResDefault.skn";
+    pResources->SetResourceDLLFileName(strSkin);
+    const LOGFONTW font = ArialFont(15);
+    pResources->SetDefaultLogFont(font);
+    Step(L"ResourceManager");
+    m_font.CreateFontIndirect(&font);
+    m_smallFont.CreateFont(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
+    Step(L"Fonts");
+}
+
+bool CQX47CplApp::CreateRackFrame()
+{
+    m_pDeviceManager = new CDeviceManager;
+    Step(L"DeviceManager");
+
+    m_pRackFrame = new CWnd;
+    Step(L"Frame");
+
+    // The frame's window already uses the engines while it is created.
+    m_pVstEngine = new SonaferDealEntry(m_pRackFrame, 0);
+    Step(L"Engine0");
+    m_pKxEngine = new SonaferDealEntry(m_pRackFrame, 1);
+    Step(L"Engine1");
+
+    if (!m_pRackFrame->CreateEx(0, kFrameClass, L"", WS_POPUP, 0, 0, 0, 0, NULL, NULL))
+        return false;
+    m_pRackFrame->SetWindowPos(NULL, kHiddenFramePos, kHiddenFramePos, 0, 0, SWP_HIDEWINDOW | SWP_NOZORDER);
+    Step(L"FrameWindow");
+    return true;
+}
+
+bool CQX47CplApp::CreateMainDialog()
+{
+    m_pMainDlg = new CQX47CplDlg(CCplAppDialogHost::Get());
+    if (!m_pMainDlg->CreateMainWindow())
+        return false;
+    m_pMainWnd = m_pMainDlg;
+    Step(L"Dialog");
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shut-down
+
+void CQX47CplApp::DeleteLongLivedObjects()
+{
+    if (m_pMainWnd && m_pMainWnd == m_pMainDlg)
+        m_pMainWnd = NULL;
+    DeleteAndClear(m_pMainDlg);
+    DeleteAndClear(m_pRackFrame);
+    // The device manager's destructor ends and joins the device threads.
+    DeleteAndClear(m_pDeviceManager);
+    DeleteAndClear(m_pVstEngine);
+    DeleteAndClear(m_pKxEngine);
+}
+
+int CQX47CplApp::ExitInstance()
+{
+    // Before anything they may use goes: every firmware update still running is cancelled and
+    // its worker waited for.
+    m_firmwareManagers.DeleteAll();
+    Step(L"FirmwareStopped");
+    DeleteLongLivedObjects();
+    Step(L"ObjectsDeleted");
+    m_font.DeleteObject();
+    m_smallFont.DeleteObject();
+    Step(L"FontsDeleted");
+    CResourceManager::DeleteInstance();
+    Step(L"ResourceManagerDeleted");
+    if (m_bHooksInstalled)
+        RemoveSkinScrollHooks();
+    m_bHooksInstalled = false;
+    Step(L"HooksRemoved");
+    ReleaseInstanceMutex();
+    Step(L"MutexReleased");
+    if (m_bOleStarted)
+        AfxOleTerm();
+    m_bOleStarted = false;
+    Step(L"OLEEnded");
+    return CWinApp::ExitInstance();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services
+
+int CQX47CplApp::OpenProjectByExtension(LPCWSTR pszPath)
+{
+    (void)pszPath;
+    return 0;
+}
+
+void CQX47CplApp::AddToRecentFileList(LPCTSTR)
+{
+}
+
+SonaferDealEntry* CQX47CplApp::GetEngine(int nIndex)
+{
+    return nIndex == 0 ? m_pVstEngine : nIndex == 1 ? m_pKxEngine : NULL;
+}
+
+void CQX47CplApp::SwitchSide(int nSide, int bQuiet)
+{
+    (void)nSide;
+    (void)bQuiet;
+}
+
+HWND CQX47CplApp::GetMainDialogWindow()
+{
+    return m_pMainDlg ? m_pMainDlg->GetSafeHwnd() : NULL;
+}
+
+const wchar_t* CQX47CplApp::GetString(int nID)
+{
+    return CLanguage::GetInstance().GetString(nID);
+}

@@ -1,0 +1,78 @@
+// The compact main dialog's main menu: the card's factory settings, the firmware update, the
+// manuals, the update check and the about box.
+#include "QX47CplDlg.h"
+
+#include <UIMessageBox.h>
+
+#include "CplDlgIds.h"
+#include "DeviceManager.h"
+#include "ICplDialogHost.h"
+#include "IEffector.h"
+#include "SEffectorSet.h"
+#include "SkinAboutDlg.h"
+#include "SkinMenu.h"
+#include "UIMsgBoxDlg.h"
+#include "UpdaterLaunch.h"
+
+void CQX47CplDlg::OnMainMenu()
+{
+    CSkinMenu menu;
+    if (!PrepareMenu(menu))
+        return;
+    menu.AppendString(CplDlgId::FACTORY_RESET, L"恢复硬件出厂设置");
+    menu.AppendString(CplDlgId::FIRMWARE, L"固件升级");
+    menu.AppendSeparator();
+    menu.AppendString(CplDlgId::MANUAL, L"使用说明书");
+    menu.AppendString(CplDlgId::AUDIO_KNOWLEDGE, L"音频知识介绍");
+    menu.AppendSeparator();
+    menu.AppendString(CplDlgId::CHECK_UPDATE, L"检查更新");
+    menu.AppendString(CplDlgId::ABOUT, L"关于控制面板");
+    CRect rc;
+    Button(CplDlgId::MAIN_MENU).GetWindowRect(&rc);
+    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN, rc.left, rc.bottom, this);
+    menu.DestroyItems();
+}
+
+void CQX47CplDlg::OnFactoryReset()
+{
+    if (!IsCardConnected(m_pSet)) {
+        ShowSkinMsgBox(L"未连接设备！", m_hWnd);
+        return;
+    }
+    if (UIMsgBox(NULL, L"你确定要恢复硬件的出厂设置吗？", L"提示", MB_OKCANCEL) != IDOK)
+        return;
+    if (m_pSet->nSide == SEffectorSet::SIDE_VST)
+        OnSide(CplDlgId::SIDE_KX);
+    const int nMode = Current() ? Current()->GetMode() : IEffector::MODE_NONE;
+    m_pSet->pDeviceManager->DoAction(0, 2, 0);
+    // The card needs a moment before it takes the mode's effects again.
+    Sleep(200);
+    if (nMode != IEffector::MODE_NONE)
+        LoadEffectorMode(NULL, nMode, m_pSet, 0);
+    RefreshFromEngine();
+    ShowMicType();
+}
+
+void CQX47CplDlg::OnCheckUpdate()
+{
+    const CString strFolder = m_pHost ? m_pHost->GetProgramFolder() : L"";
+    if (CUpdaterLaunch::Run(strFolder, L"-QX47") == CUpdaterLaunch::MISSING)
+        ShowSkinMsgBox(L"更新程序文件upgrade.exe已经丢失！", m_hWnd);
+}
+
+void CQX47CplDlg::ShowManual(CCplManuals::EFile file)
+{
+    m_manuals.Show(file, m_pHost ? m_pHost->GetProgramFolder() : L".", m_hWnd);
+}
+
+BOOL CQX47CplDlg::OnHelpInfo(HELPINFO*)
+{
+    ShowManual(CCplManuals::MANUAL);
+    return TRUE;
+}
+
+void CQX47CplDlg::OnAbout()
+{
+    CSkinAboutDlg dlg;
+    dlg.DoModal();
+}

@@ -1,0 +1,53 @@
+// The compact program's firmware updates: the timer's clean-up deletes only idle managers, and the
+// program's end cancels a busy one and frees it only after its worker has finished with it. The
+// worker is held inside the card's open call, which returns only once the manager is cancelled.
+#include <UpgradeClock.h>
+#include <gtest/gtest.h>
+#include <testsupport/WaitFor.h>
+
+#include <atomic>
+
+#include "CplFirmwareManagers.h"
+#include "HeldFirmwareCard.h"
+
+namespace {
+
+} // namespace
+
+TEST(CplFirmwareManagersTest, TheTimerDeletesIdleManagersAndKeepsBusyOnes)
+{
+    CUpgradeClock::SetDivisor(100);
+    CHeldCard card;
+    CCplFirmwareManagers managers;
+    managers.Add(new CFirmwareUpgradeManager);
+    managers.Add(card.BusyManager());
+    managers.Add(new CFirmwareUpgradeManager);
+    managers.Add(nullptr);
+    ASSERT_EQ(3, managers.GetCount());
+    ASSERT_TRUE(WaitFor([&] { return card.m_bEntered.load(); }, CHeldCard::kBoundMs));
+
+    EXPECT_EQ(1, managers.DeleteIdle());
+    EXPECT_EQ(1, managers.GetCount());
+    EXPECT_FALSE(card.m_bSawCancel);   // the busy one was left alone
+
+    managers.DeleteAll();
+    EXPECT_EQ(0, managers.GetCount());
+    EXPECT_TRUE(card.m_bSawCancel);
+    CUpgradeClock::SetDivisor(1);
+}
+
+TEST(CplFirmwareManagersTest, TheEndCancelsABusyManagerAndFreesItOnlyAfterItsWorker)
+{
+    CUpgradeClock::SetDivisor(100);
+    CHeldCard card;
+    {
+        CCplFirmwareManagers managers;
+        managers.Add(card.BusyManager());
+        ASSERT_TRUE(WaitFor([&] { return card.m_bEntered.load(); }, CHeldCard::kBoundMs));
+        // Going out of scope is the program's end.
+    }
+    EXPECT_TRUE(card.m_bSawCancel);
+    EXPECT_EQ(0, card.m_nInCall.load());
+    EXPECT_TRUE(card.m_bClosedByWorker);   // the worker ran to its end before the manager went
+    CUpgradeClock::SetDivisor(1);
+}

@@ -1,0 +1,214 @@
+// The compact application object in this process: start-up in its order into the hidden frame and
+// the main dialog (shown, or hidden with "-hide" anywhere in the command line), both window
+// classes, the shared texts and fonts, and the end in its order, with a firmware update that is
+// still writing cancelled and finished before anything it may use is freed.
+#include <CrashReport.h>
+#include <Language.h>
+#include <ResourceManager.h>
+#include <UpgradeClock.h>
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+#include <uitest/UiTest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HeldFirmwareCard.h"
+#include "IAppStepRecorder.h"
+#include "QX47CplApp.h"
+#include "QX47CplDlg.h"
+#include "ScrollApiHooks.h"
+
+namespace {
+
+const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
+const wchar_t kDialogClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
+const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
+
+class CStepLog : public IAppStepRecorder
+{
+public:
+    void OnAppStep(const wchar_t* pszStep) override
+    {
+        m_steps.push_back(pszStep);
+        ++m_nCount;
+    }
+    std::vector<std::wstring> m_steps;
+    std::atomic<int> m_nCount{0};
+};
+
+int ThreadCount()
+{
+    HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {sizeof(entry)};
+    int nCount = 0;
+    for (BOOL bMore = Thread32First(hSnapshot, &entry); bMore; bMore = Thread32Next(hSnapshot, &entry))
+        nCount += entry.th32OwnerProcessID == GetCurrentProcessId();
+    CloseHandle(hSnapshot);
+    return nCount;
+}
+
+bool MutexExists()
+{
+    HANDLE hMutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutex);
+    if (hMutex)
+        CloseHandle(hMutex);
+    return hMutex != NULL;
+}
+
+bool ClassRegistered(const wchar_t* pszClass)
+{
+    WNDCLASSW wc = {};
+    return GetClassInfoW(GetModuleHandleW(NULL), pszClass, &wc) != FALSE;
+}
+
+class QX47CplAppInProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(MutexExists()) << "a rack program runs";
+        m_nThreadsBefore = ThreadCount();
+    }
+    void TearDown() override { m_pApp.reset(); }
+
+    // A new application object as the program's start makes it, with the command line.
+    void Construct(const wchar_t* pszCommandLine)
+    {
+        lstrcpynW(m_szCommandLine, pszCommandLine, MAX_PATH);
+        m_log.m_steps.clear();
+        CQX47CplApp::SetStepRecorder(&m_log);
+        m_pApp.reset(new CQX47CplApp);
+        CQX47CplApp::SetStepRecorder(NULL);
+        m_pApp->AfxInitModule(GetModuleHandleW(NULL), m_szCommandLine, SW_SHOWNORMAL);
+    }
+
+    // The dialog's window goes as the exit command ends it, and the framework ends the program.
+    void DestroyDialogAndExit()
+    {
+        if (m_pApp->m_pMainDlg && m_pApp->m_pMainDlg->GetSafeHwnd())
+            m_pApp->m_pMainDlg->DestroyWindow();
+        MSG msg;
+        EXPECT_TRUE(PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));   // the dialog's end
+        m_log.m_steps.clear();
+        m_pApp->ExitInstance();
+    }
+
+    CStepLog m_log;
+    std::unique_ptr<CQX47CplApp> m_pApp;
+    int m_nThreadsBefore = 0;
+    wchar_t m_szCommandLine[MAX_PATH] = L"";
+};
+
+} // namespace
+
+TEST_F(QX47CplAppInProcessTest, StartsInItsOrderIntoTheHiddenFrameAndTheDialogAndEndsInItsOrder)
+{
+    Construct(L"");
+    ASSERT_TRUE(m_pApp->InitInstance());
+    const std::vector<std::wstring> startUp = {L"CrashReporter", L"Folders", L"OLE", L"Mutex", L"Classes",
+                                               L"Hooks", L"ResourceManager", L"Fonts", L"DeviceManager",
+                                               L"Frame", L"Engine0", L"Engine1", L"FrameWindow", L"Dialog",
+                                               L"Show"};
+    EXPECT_EQ(startUp, m_log.m_steps);
+    EXPECT_STREQ(L"Veltaphon", CrashReportGetAppName());
+    EXPECT_EQ(39u, CrashReportGetFlags());
+    EXPECT_TRUE(MutexExists());
+    EXPECT_TRUE(ClassRegistered(kFrameClass));
+    EXPECT_TRUE(ClassRegistered(kDialogClass));
+    EXPECT_TRUE(CScrollApiHooks::IsInstalled());
+
+    // The framework's texts are the language table's; both fonts are Arial.
+    CResourceManager* pResources = CResourceManager::GetInstance();
+    ASSERT_TRUE(pResources != NULL);
+    for (int nID : {1, 166, 381})
+        EXPECT_STREQ(CLanguage::GetInstance().GetString(nID), pResources->GetLanguageString(nID)) << nID;
+    const LOGFONTW* pFont = pResources->GetDefaultLogFont();
+    EXPECT_STREQ(L"Arial", pFont->lfFaceName);
+    EXPECT_EQ(15, pFont->lfHeight);
+    for (CFont* pAppFont : {&m_pApp->m_font, &m_pApp->m_smallFont}) {
+        LOGFONTW lf = {};
+        ASSERT_TRUE(pAppFont->GetLogFont(&lf));
+        EXPECT_STREQ(L"Arial", lf.lfFaceName);
+        EXPECT_EQ(FW_NORMAL, lf.lfWeight);
+    }
+    LOGFONTW small = {};
+    m_pApp->m_smallFont.GetLogFont(&small);
+    EXPECT_EQ(14, small.lfHeight);
+
+    // The frame hosts the engines but is never seen; the dialog is the main window and shows.
+    ASSERT_TRUE(m_pApp->m_pRackFrame && m_pApp->m_pMainDlg && m_pApp->m_pDeviceManager);
+    const HWND hFrame = m_pApp->m_pRackFrame->GetSafeHwnd();
+    const HWND hDialog = m_pApp->m_pMainDlg->GetSafeHwnd();
+    EXPECT_EQ(hFrame, FindWindowW(kFrameClass, NULL));
+    EXPECT_EQ(hDialog, FindWindowW(kDialogClass, NULL));
+    EXPECT_FALSE(IsWindowVisible(hFrame));
+    CRect rcFrame;
+    GetWindowRect(hFrame, &rcFrame);
+    EXPECT_EQ(CRect(-9999, -9999, -9999, -9999), rcFrame);
+    EXPECT_EQ(static_cast<CWnd*>(m_pApp->m_pMainDlg), m_pApp->m_pMainWnd);
+    EXPECT_TRUE(IsWindowVisible(hDialog));
+    EXPECT_EQ(m_pApp->m_pVstEngine, m_pApp->GetEngine(0));
+    EXPECT_EQ(m_pApp->m_pKxEngine, m_pApp->GetEngine(1));
+    EXPECT_TRUE(m_pApp->GetEngine(0) && m_pApp->GetEngine(1) && !m_pApp->GetEngine(2));
+    EXPECT_EQ(hDialog, m_pApp->GetMainDialogWindow());
+
+    // A firmware update still writing when the program ends: cancelled, and its worker done
+    // with the card before any object of the program goes.
+    CUpgradeClock::SetDivisor(100);
+    CHeldCard card;
+    int nStepsAtClose = -1;
+    card.m_onClose = [&] { nStepsAtClose = m_log.m_nCount; };
+    m_pApp->m_firmwareManagers.Add(card.BusyManager());
+    ASSERT_TRUE(uitest::WaitFor([&] { return card.m_bEntered.load(); }, CHeldCard::kBoundMs));
+
+    const int nStepsBeforeExit = m_log.m_nCount;
+    DestroyDialogAndExit();
+    const std::vector<std::wstring> shutDown = {L"FirmwareStopped", L"ObjectsDeleted", L"FontsDeleted",
+                                                L"ResourceManagerDeleted", L"HooksRemoved", L"MutexReleased",
+                                                L"OLEEnded"};
+    EXPECT_EQ(shutDown, m_log.m_steps);
+    EXPECT_TRUE(card.m_bSawCancel);
+    EXPECT_TRUE(card.m_bClosedByWorker);
+    EXPECT_EQ(nStepsBeforeExit, nStepsAtClose);
+    EXPECT_EQ(0, m_pApp->m_firmwareManagers.GetCount());
+    CUpgradeClock::SetDivisor(1);
+
+    EXPECT_TRUE(m_pApp->m_pRackFrame == NULL && m_pApp->m_pMainDlg == NULL && m_pApp->m_pDeviceManager == NULL);
+    EXPECT_TRUE(m_pApp->m_pVstEngine == NULL && m_pApp->m_pKxEngine == NULL);
+    EXPECT_TRUE(m_pApp->m_font.GetSafeHandle() == NULL && m_pApp->m_smallFont.GetSafeHandle() == NULL);
+    EXPECT_TRUE(CResourceManager::GetInstance() == NULL);
+    EXPECT_FALSE(CScrollApiHooks::IsInstalled());
+    EXPECT_FALSE(MutexExists());
+    EXPECT_FALSE(IsWindow(hFrame) || IsWindow(hDialog));
+    EXPECT_TRUE(uitest::WaitFor([&] { return ThreadCount() <= m_nThreadsBefore; }, 20000))
+        << ThreadCount() << " threads, " << m_nThreadsBefore << " before";
+}
+
+TEST_F(QX47CplAppInProcessTest, HideAnywhereInTheCommandLineKeepsTheDialogHidden)
+{
+    struct SCase
+    {
+        const wchar_t* commandLine;
+        bool bShown;
+    };
+    const SCase cases[] = {
+        {L"", true},
+        {L"-hide", false},
+        {L"\"C:\\Mirvok QX47\\x.spj\" -hide --other", false},
+        {L"-hid", true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.commandLine)));
+        Construct(c.commandLine);
+        ASSERT_TRUE(m_pApp->InitInstance());
+        ASSERT_TRUE(m_pApp->m_pMainDlg && m_pApp->m_pMainDlg->GetSafeHwnd());
+        EXPECT_EQ(c.bShown, IsWindowVisible(m_pApp->m_pMainDlg->GetSafeHwnd()) != FALSE);
+        EXPECT_EQ(c.bShown ? L"Show" : L"Hidden", m_log.m_steps.back());
+        EXPECT_FALSE(IsWindowVisible(m_pApp->m_pRackFrame->GetSafeHwnd()));
+        DestroyDialogAndExit();
+        m_pApp.reset();
+    }
+}
