@@ -5,6 +5,7 @@
 #include <SPrjEntry.h>
 #include <WebWrapUI.h>
 #include "ICplListHost.h"
+#include "PaneCloundPrj.h"
 #include "PaneSingPrj.h"
 #include "PaneToExpand.h"
 
@@ -144,6 +145,9 @@ void CEffectListDlg::CreatePanes()
                true);
     CreatePane(new CPaneSingPrj(CPaneSingPrj::PANE_KX, m_pHost), TAB_KX, L"KX\x97F3\x6548", rcPane, IDC_EFFECT_PANE_KX, false);
     CreatePane(new CPaneToExpand(m_pHost), TAB_EXPAND, kTabTexts[TAB_EXPAND], rcPane, IDC_EFFECT_PANE_EXPAND, false);
+    CRect rcCloud = rcPane;
+    rcCloud.bottom -= WEB_HEIGHT;
+    CreatePane(new PaneCloundPrj(m_pHost, this), TAB_CLOUD, kTabTexts[TAB_CLOUD], rcCloud, IDC_EFFECT_PANE_CLOUD, false);
 }
 
 // A pane whose window cannot be made leaves its tab empty.

@@ -2,101 +2,7 @@
 // its tabs (buttons, Ctrl+Tab, the current engine's entry selected), the advertisement page given
 // to the web view and shown on the cloud tab only, closing, and downloaded projects filed into
 // "已下载".
-#include <EffectListDlg.h>
-#include <PaneSingPrj.h>
-#include <WebWrapUI.h>
-#include <WkeSim.h>
-#include <uitest/WindowCapture.h>
-#include "ListRig.h"
-
-using namespace cpllist;
-
-namespace
-{
-const std::wstring kDownloaded = L"\x5DF2\x4E0B\x8F7D";
-
-BOOL WINAPI PreTranslate(MSG* pMsg)
-{
-    return AfxPreTranslateMessage(pMsg);
-}
-} // namespace
-
-class EffectListTest : public ::testing::Test
-{
-protected:
-    EffectListTest() : m_Folder(L"cpleffectlist"), m_Host(m_Folder) {}
-    void SetUp() override
-    {
-        m_pBoxes.reset(new CSkinnedBoxes(m_Host.m_hDialog));
-        m_hSkin = LoadLibraryExW(Wide(BinPath("QX47CplSkin.skn")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, m_hSkin);
-        CKitShared::Set(m_hSkin, nullptr);
-        for (const wchar_t* folder : {L"data", L"prog", L"lib\\SimplifiedEffect\\VSTSING", L"lib\\SimplifiedEffect\\KXSING",
-                                      L"other"})
-            TestFolder::MakeFolders(m_Folder / folder);
-        for (const wchar_t* name : {L"P1", L"P2", L"P3"})
-            ASSERT_TRUE(m_Host.SaveProject(Path(std::wstring(L"lib\\SimplifiedEffect\\VSTSING\\") + name + L".spj")));
-        m_Host.m_pEngine.reset(new CFakeEffector(1, 1, Path(L"lib\\SimplifiedEffect\\VSTSING\\P2.spj")));
-        m_pOldFilter = uitest::SetMessageFilter(&PreTranslate);
-        m_pDlg.reset(new CEffectListDlg(&m_Host, m_hSkin));
-        ASSERT_TRUE(m_pDlg->Create(CEffectListDlg::IDD, nullptr));
-        m_pDlg->SetWindowPos(nullptr, 300, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_pDlg->SelectTab(0);
-        m_pDlg->ShowWindow(SW_SHOW);
-    }
-    void TearDown() override
-    {
-        if (m_pDlg != nullptr && m_pDlg->m_hWnd != nullptr)
-            m_pDlg->DestroyWindow();
-        m_pDlg.reset();
-        uitest::SetMessageFilter(m_pOldFilter);
-        m_pBoxes.reset();
-        CKitShared::Set(nullptr, nullptr);
-        FreeLibrary(m_hSkin);
-    }
-    static std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-    std::wstring Path(const std::wstring& relative) const { return m_Folder / relative; }
-    CTreeCtrl& Tree(int nTab) { return m_pDlg->GetPane(nTab)->m_Tree; }
-    bool Shown(int nID) { return IsWindowVisible(::GetDlgItem(m_pDlg->m_hWnd, nID)) != FALSE; }
-    // Which panes show, the checked tab button and whether the web view shows, as "pane,tab,web".
-    std::wstring State()
-    {
-        std::wstring state;
-        for (int nPane : {IDC_EFFECT_PANE_VST, IDC_EFFECT_PANE_KX, IDC_EFFECT_PANE_EXPAND})
-        {
-            if (Shown(nPane))
-                state += std::to_wstring(nPane - IDC_EFFECT_PANE_VST);
-        }
-        for (int i = 0; i < CEffectListDlg::TAB_COUNT; ++i)
-        {
-            if (::SendDlgItemMessageW(m_pDlg->m_hWnd, IDC_EFFECT_TAB_FIRST + i, BM_GETCHECK, 0, 0) == BST_CHECKED)
-                state += L",tab" + std::to_wstring(i);
-        }
-        return state + (Shown(IDC_EFFECT_WEB) ? L",web" : L"");
-    }
-    // Ctrl+Tab in the focused window, as the program's loop pre-translates it.
-    void CtrlTab()
-    {
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        const BYTE before = keys[VK_CONTROL];
-        keys[VK_CONTROL] = 0x80;
-        SetKeyboardState(keys);
-        const int nBefore = m_pDlg->GetCurrentTab();
-        const HWND hTarget = GetFocus() != nullptr ? GetFocus() : m_pDlg->m_hWnd;
-        PostMessageW(hTarget, WM_KEYDOWN, VK_TAB, 1);
-        EXPECT_TRUE(uitest::WaitFor([&] { return m_pDlg->GetCurrentTab() != nBefore; }));
-        keys[VK_CONTROL] = before;
-        SetKeyboardState(keys);
-    }
-
-    TestFolder m_Folder;
-    CListHost m_Host;
-    std::unique_ptr<CSkinnedBoxes> m_pBoxes;
-    HMODULE m_hSkin = nullptr;
-    uitest::MessageFilter m_pOldFilter = nullptr;
-    std::unique_ptr<CEffectListDlg> m_pDlg;
-};
+#include "EffectListFixture.h"
 
 // The tab buttons and Ctrl+Tab show one pane at a time, the web view with the cloud tab only;
 // four presses come back to the start; the current engine's project is selected on its tab.
@@ -186,3 +92,4 @@ TEST_F(EffectListTest, DownloadedProjectsFiled)
     const HTREEITEM hGroup = prjpane::FindItem(Tree(0), kDownloaded);
     EXPECT_TRUE((Tree(0).GetItemState(hGroup, TVIS_EXPANDED) & TVIS_EXPANDED) != 0);
 }
+
