@@ -35,13 +35,10 @@ protected:
     // The skin, the folders with three sing projects and the engine on the second.
     void Prepare()
     {
-        m_pBoxes.reset(new CSkinnedBoxes(m_Host.m_hDialog));
-        m_hSkin = LoadLibraryExW(Wide(BinPath("QX47CplSkin.skn")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, m_hSkin);
-        CKitShared::Set(m_hSkin, nullptr);
-        for (const wchar_t* folder : {L"data", L"prog", L"lib\\SimplifiedEffect\\VSTSING", L"lib\\SimplifiedEffect\\KXSING",
-                                      L"other"})
-            TestFolder::MakeFolders(m_Folder / folder);
+        m_pSkin.reset(new CListSkin(m_Host.m_hDialog, m_Folder,
+                                    {L"data", L"prog", L"lib\\SimplifiedEffect\\VSTSING", L"lib\\SimplifiedEffect\\KXSING", L"other"}));
+        ASSERT_TRUE(m_pSkin->Loaded());
+        m_hSkin = m_pSkin->Get();
         for (const wchar_t* name : {L"P1", L"P2", L"P3"})
             ASSERT_TRUE(m_Host.SaveProject(Path(std::wstring(L"lib\\SimplifiedEffect\\VSTSING\\") + name + L".spj")));
         m_Host.m_pEngine.reset(new CFakeEffector(1, 1, Path(L"lib\\SimplifiedEffect\\VSTSING\\P2.spj")));
@@ -64,11 +61,8 @@ protected:
             m_pDlg->DestroyWindow();
         m_pDlg.reset();
         uitest::SetMessageFilter(m_pOldFilter);
-        m_pBoxes.reset();
-        CKitShared::Set(nullptr, nullptr);
-        FreeLibrary(m_hSkin);
+        m_pSkin.reset();
     }
-    static std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
     std::wstring Path(const std::wstring& relative) const { return m_Folder / relative; }
     CTreeCtrl& Tree(int nTab) { return m_pDlg->GetPane(nTab)->m_Tree; }
     bool Shown(int nID) { return IsWindowVisible(::GetDlgItem(m_pDlg->m_hWnd, nID)) != FALSE; }
@@ -106,7 +100,7 @@ protected:
 
     TestFolder m_Folder;
     CListHost m_Host;
-    std::unique_ptr<CSkinnedBoxes> m_pBoxes;
+    std::unique_ptr<CListSkin> m_pSkin;
     HMODULE m_hSkin = nullptr;
     uitest::MessageFilter m_pOldFilter = nullptr;
     std::unique_ptr<CEffectListDlg> m_pDlg;

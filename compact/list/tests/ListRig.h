@@ -147,6 +147,35 @@ private:
     }
 };
 
+// The compact skin lent to the kit and the list for a test, with the program's skinned boxes,
+// the folders of the installation made.
+class CListSkin
+{
+public:
+    CListSkin(HWND hMain, const TestFolder& folder, std::initializer_list<const wchar_t*> folders) : m_Boxes(hMain)
+    {
+        const std::string path = BinPath("QX47CplSkin.skn");
+        m_hSkin = LoadLibraryExW(std::wstring(path.begin(), path.end()).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        CKitShared::Set(m_hSkin, nullptr);
+        for (const wchar_t* name : folders)
+            TestFolder::MakeFolders(folder / name);
+    }
+    ~CListSkin()
+    {
+        CKitShared::Set(nullptr, nullptr);
+        if (m_hSkin != nullptr)
+            FreeLibrary(m_hSkin);
+    }
+    CListSkin(const CListSkin&) = delete;
+    CListSkin& operator=(const CListSkin&) = delete;
+    bool Loaded() const { return m_hSkin != nullptr && m_Boxes.HasSkin(); }
+    HMODULE Get() const { return m_hSkin; }
+
+private:
+    CSkinnedBoxes m_Boxes;
+    HMODULE m_hSkin = nullptr;
+};
+
 // One step of a command's dialogue: the input box's typed text (input set) or a message box's
 // button.
 struct SAnswer

@@ -55,14 +55,9 @@ protected:
     PaneSingPrjTest() : m_Folder(L"cplsing"), m_Host(m_Folder) {}
     void SetUp() override
     {
-        m_pBoxes.reset(new CSkinnedBoxes(m_Host.m_hDialog));
-        ASSERT_TRUE(m_pBoxes->HasSkin());
-        m_hSkin = LoadLibraryExW(Wide(BinPath("QX47CplSkin.skn")).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(nullptr, m_hSkin);
-        CKitShared::Set(m_hSkin, nullptr);
-        for (const wchar_t* folder : {L"data", L"prog", L"lib\\SimplifiedEffect\\VSTSING", L"lib\\SimplifiedEffect\\VSTDiy\\Mine",
-                                      L"other"})
-            TestFolder::MakeFolders(m_Folder / folder);
+        m_pSkin.reset(new CListSkin(m_Host.m_hDialog, m_Folder,
+                                    {L"data", L"prog", L"lib\\SimplifiedEffect\\VSTSING", L"lib\\SimplifiedEffect\\VSTDiy\\Mine", L"other"}));
+        ASSERT_TRUE(m_pSkin->Loaded());
         for (const wchar_t* name : {L"P1", L"P2"})
             ASSERT_TRUE(Project(L"lib\\SimplifiedEffect\\VSTSING\\", name));
         ASSERT_TRUE(Project(L"lib\\SimplifiedEffect\\VSTDiy\\Mine\\", L"M1"));
@@ -74,12 +69,8 @@ protected:
     {
         m_pPane.reset();
         m_Main.DestroyWindow();
-        m_pBoxes.reset();
-        CKitShared::Set(nullptr, nullptr);
-        FreeLibrary(m_hSkin);
+        m_pSkin.reset();
     }
-    static std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
     bool Project(const std::wstring& folder, const std::wstring& name)
     {
         return m_Host.SaveProject(m_Folder / (folder + name + L".spj"));
@@ -110,8 +101,7 @@ protected:
 
     TestFolder m_Folder;
     CListHost m_Host;
-    std::unique_ptr<CSkinnedBoxes> m_pBoxes;
-    HMODULE m_hSkin = nullptr;
+    std::unique_ptr<CListSkin> m_pSkin;
     CWnd m_Main;
     std::unique_ptr<CTestSingPane> m_pPane;
     CAnswers m_Answers;
