@@ -3,7 +3,8 @@
 # muted track in grey, 12 x 16 thumbs in three looks), a small vertical track, the caption close
 # button, mute switches, check boxes and radio buttons (18 pixels), the side buttons and the
 # popup menu's pieces, the recording settings dialog's background, choosers and OK button, the
-# no-device cover; and "QX47CplSkin.rc".
+# main dialog's pictures, the no-device cover, the effect list's background, tabs and tree glyphs;
+# and "QX47CplSkin.rc".
 use strict;
 use warnings;
 use FindBin;
@@ -123,6 +124,23 @@ sub no_device_cover {
     return (BK_NoDevice => $img);
 }
 
+sub effect_list_background {   # 330 x 520: caption band, tab row, a darker body for the trees
+    my $img = dialog_background(w => 330, h => 520, band => 48, caption_top => [44, 46, 54], caption_bottom => [33, 33, 39],
+                                top => [30, 31, 37], bottom => [22, 23, 28], line => [50, 184, 239]);
+    SkinArt::frame($img, 0, 0, 330, 520, [62, 66, 76]);
+    return $img;
+}
+
+sub tree_glyph {   # 12 x 12: a triangle pointing right (closed) or down (open)
+    my (%a) = @_;
+    my $img = SkinArt::image(12, 12, [0, 0, 0, 0]);
+    for my $i (0 .. 4) {
+        if ($a{open}) { SkinArt::fill($img, 2 + $i, 3 + $i, 11 - $i, 4 + $i, [50, 191, 248]) }
+        else          { SkinArt::fill($img, 3 + $i, 2 + $i, 4 + $i, 11 - $i, [50, 191, 248]) }
+    }
+    return $img;
+}
+
 my %pictures = (
     BK_Dlg => dialog_background(w => 560, h => 300, band => 34, caption_top => [50, 48, 40], caption_bottom => [34, 32, 28],
                                 top => [40, 40, 44], bottom => [24, 24, 28], line => $gold),
@@ -169,6 +187,16 @@ my %pictures = (
     OK_N => push_button(w => 80, h => 28, top => [62, 150, 200], bottom => [26, 120, 170], border => [20, 100, 150]),
     OK_H => push_button(w => 80, h => 28, top => [92, 176, 222], bottom => [46, 140, 190], border => [20, 100, 150]),
     OK_D => push_button(w => 80, h => 28, top => [26, 110, 160], bottom => [40, 130, 180], border => [16, 80, 120]),
+    # The effect list: the dialog's background (caption band, the tab strip's row at 53 and the
+    # panes' area below; the trees copy their background from (0, 60)), its four tab buttons and
+    # the trees' group glyphs and hover bar.
+    BK_EFFECT_LIST => effect_list_background(),
+    Btn2_N => push_button(w => 80, h => 34, top => [44, 47, 55], bottom => [33, 33, 39], border => [62, 66, 76]),
+    Btn2_H => push_button(w => 80, h => 34, top => [62, 66, 76], bottom => [44, 47, 55], border => [50, 184, 239]),
+    Btn2_D => push_button(w => 80, h => 34, top => [30, 60, 80], bottom => [33, 33, 39], border => [50, 184, 239]),
+    tree_opened => tree_glyph(open => 1),
+    tree_closed => tree_glyph(open => 0),
+    tree_select => push_button(w => 320, h => 24, top => [60, 70, 90], bottom => [40, 46, 60], border => [70, 84, 110]),
     menu_pieces(),
     %main_dialog,
     no_device_cover(),

@@ -2,6 +2,7 @@
 // What the firmware tests publish on the local update server: "upgrade.dat" pointing at it, a
 // server index, and zip packages with "steps.xml" and firmware images of the simulated card.
 #include "QxMfc.h"
+#include "UpgradeDatFixture.h"
 
 #include <cstdint>
 #include <string>
@@ -17,11 +18,6 @@ struct Step {
     std::string version;  // Version
     std::string file;     // File
 };
-
-// An address written as "upgrade.dat" holds it.
-std::wstring EncodeUrl(const std::wstring& url);
-// Writes "upgrade.dat" at the path with the addresses as url1, url2, ... (an empty one is left out).
-bool WriteUpgradeDat(const CString& strPath, const std::vector<std::wstring>& urls);
 
 // A zip archive of the entries (name, bytes), deflated.
 std::vector<BYTE> MakeZip(const std::vector<std::pair<std::string, std::vector<BYTE>>>& entries);

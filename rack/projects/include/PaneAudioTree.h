@@ -49,7 +49,9 @@ public:
         NAME_LIMIT = 50,
     };
 
-    explicit CPaneAudioTree(UINT nTreeID);
+    // pTree: a tree control of a derived class that the derived pane owns (it outlives the tree's
+    // window); null: the pane's own.
+    explicit CPaneAudioTree(UINT nTreeID, CVividTree* pTree = nullptr);
     ~CPaneAudioTree() override;
 
     virtual BOOL Create(LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
@@ -106,7 +108,8 @@ public:
     CFont m_Font;
     CUILinearGradient m_Gradient;
     HTREEITEM m_hCurItem;
-    CVividTree m_Tree;
+    CVividTree m_OwnTree;
+    CVividTree& m_Tree;
     CTreeData* m_pRoot;
     CString m_strListFile;
     CString m_strPaneFolder;

@@ -28,7 +28,8 @@ public:
         MOVE_MENU_GROUPS = 150,
     };
 
-    explicit CPaneEffPrj(int nKind);
+    // pTree: as CPaneAudioTree's.
+    explicit CPaneEffPrj(int nKind, CVividTree* pTree = nullptr);
     ~CPaneEffPrj() override;
 
     void OnAddFiles() override;

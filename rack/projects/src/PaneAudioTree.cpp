@@ -26,8 +26,9 @@ BEGIN_MESSAGE_MAP(CPaneAudioTree, CWnd)
     ON_WM_SIZING()
 END_MESSAGE_MAP()
 
-CPaneAudioTree::CPaneAudioTree(UINT nTreeID)
-    : m_nTreeID(nTreeID), m_hCurItem(nullptr), m_pRoot(nullptr), m_pShell(nullptr)
+CPaneAudioTree::CPaneAudioTree(UINT nTreeID, CVividTree* pTree)
+    : m_nTreeID(nTreeID), m_hCurItem(nullptr), m_Tree(pTree != nullptr ? *pTree : m_OwnTree), m_pRoot(nullptr),
+      m_pShell(nullptr)
 {
     m_Gradient.SetEnable(true);
     m_Gradient.SetColor1(180, 255, 255, 255);

@@ -79,7 +79,7 @@ BEGIN_MESSAGE_MAP(CPaneEffPrj, CPaneAudioTree)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
 
-CPaneEffPrj::CPaneEffPrj(int nKind) : CPaneAudioTree(TREE_ID), m_nKind(nKind)
+CPaneEffPrj::CPaneEffPrj(int nKind, CVividTree* pTree) : CPaneAudioTree(TREE_ID, pTree), m_nKind(nKind)
 {
     m_pRoot = CreateTreeData();
     m_pRoot->m_strName = Section();

@@ -92,6 +92,10 @@ CString CTestHttpServer::Url(LPCTSTR pszPath) const
 
 bool CTestHttpServer::PutFile(LPCTSTR pszName, const std::vector<BYTE>& bytes) const
 {
+    // A name with folders ("VSTSing\\a.spj") gets them made below the root.
+    const CString strName(pszName);
+    for (int nSlash = strName.Find(L'\\'); nSlash >= 0; nSlash = strName.Find(L'\\', nSlash + 1))
+        CreateDirectoryW(m_strRoot + L"\\" + strName.Left(nSlash), nullptr);
     FILE* f = _wfopen(m_strRoot + L"\\" + pszName, L"wb");
     if (!f)
         return false;

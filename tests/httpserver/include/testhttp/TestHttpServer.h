@@ -26,6 +26,7 @@ public:
     CString Url(LPCTSTR pszPath) const;
     // A fixture file's address (/files/NAME).
     CString FileUrl(LPCTSTR pszName) const { return Url(CString(L"/files/") + pszName); }
+    // NAME may hold folders ("VSTSing\\a.spj"), made as needed.
     bool PutFile(LPCTSTR pszName, const std::vector<BYTE>& bytes) const;
     bool PutText(LPCTSTR pszName, const std::string& text) const;
     // Every path asked for so far, in order.

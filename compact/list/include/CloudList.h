@@ -1,0 +1,67 @@
+#pragma once
+// The cloud effect list as the list thread fetches it: the server index from the addresses of
+// "Upgrade.dat", its advertisement page address (kept only when the page answers with a length)
+// and the effect index "neweffect.xml" downloaded into the data folder and read into groups.
+//
+// Threads: a CCloudListJob is shared by the pane (UI thread) and the list thread, counted; the
+// thread writes the result and hands the job to the pane's window by a posted message, and only
+// while the pane has not let go of it (Detach). The pane builds its tree from the result on the
+// UI thread. The thread never touches a window object, the tree or the pane.
+#include <QxMfc.h>
+#include <string>
+#include <vector>
+
+struct SCloudEffect
+{
+    CString strName;
+    CString strTarget;
+    CString strMd5;
+};
+
+struct SCloudGroup
+{
+    int nType = -1;
+    CString strName;
+    std::vector<SCloudEffect> effects;
+};
+
+class CCloudListJob
+{
+public:
+    enum { MAX_URLS = 5 };
+
+    // hTarget receives nMessage with the job in lParam (one reference travels with it).
+    CCloudListJob(HWND hTarget, UINT nMessage, const CString& strUrlFile, const CString& strDataFolder);
+
+    // Starts the list thread; false when it could not be started.
+    bool Start();
+    // The pane lets go: the thread posts nothing any more and stops between chunks.
+    void Detach();
+    void AddRef();
+    void Release();
+
+    // The work of the thread, callable on any thread (tests run it directly).
+    void Fetch();
+
+    // Results.
+    CString m_strError;
+    CString m_strAdUrl;    // empty: none to show
+    CString m_strHost;
+    std::vector<SCloudGroup> m_Groups;
+
+private:
+    ~CCloudListJob();
+    static DWORD WINAPI ThreadProc(LPVOID pParam);
+    bool FetchIndex(std::string& index);
+    bool ReadIndex(const std::string& index, CString& strEffectList);
+    bool ReadEffectList(const CString& strPath);
+    void Deliver();
+
+    CRITICAL_SECTION m_Lock;
+    HWND m_hTarget;
+    UINT m_nMessage;
+    volatile LONG m_nRefs;
+    volatile LONG m_bCancel;
+    CString m_strUrlFile;
+    CString m_strDataFolder;
+};
