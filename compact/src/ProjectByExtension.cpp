@@ -2,7 +2,7 @@
 
 #include <wchar.h>
 
-#include "ICplRackFrame.h"
+#include <ICplRackFrame.h>
 
 namespace
 {

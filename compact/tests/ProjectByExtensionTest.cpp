@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ICplRackFrame.h"
+#include <ICplRackFrame.h>
 #include "ProjectByExtension.h"
 
 namespace

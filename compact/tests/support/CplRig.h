@@ -23,7 +23,7 @@
 #include <Sonafer.h>
 #include <SonaferDealEntry.h>
 
-#include "ICplRackFrame.h"
+#include <ICplRackFrame.h>
 #include "ICplShell.h"
 #include "TestFolder.h"
 

@@ -11,6 +11,13 @@
 // the panes (made by the parts object, which is borrowed), the progress bar and the recent list;
 // it borrows the UI manager, the device manager and the engines of the application. UI thread
 // only: every command, drop and side-tab click is refused while a transfer to the card runs.
+//
+// The compact program builds the same window (QX47_COMPACT) as a hidden frame of its views: no
+// tray icon and no taskbar button, its own commands 10000 higher, no hand-over from a second
+// start, and the compact main dialog shown whenever the frame is (MainFrmCompact.cpp). There it
+// serves the compact engines' project opening (ICplRackFrame) and reaches the compact application
+// through ICplFrameOwner.
+#include <ICplRackFrame.h>
 #include <IRackShell.h>
 #include <SNameList.h>
 #include <UICommonNotify.h>
@@ -40,7 +47,18 @@ struct SRackToolBar;
 #define WM_OPEN_PASSED_FILE (WM_USER + 3)
 #define WM_TOGGLE_COMPACT_LAYOUT (WM_USER + 115)
 
-class CMainFrmDlg : public CUIDialogBase, public CUICommonNotify, public IRackShell, public ISettingsFrame
+// The frame's own resource commands lie 10000 higher in the compact build.
+#if QX47_COMPACT
+#define MAINFRM_COMMAND(id) ((id) + 10000)
+#else
+#define MAINFRM_COMMAND(id) (id)
+#endif
+
+class CMainFrmDlg : public CUIDialogBase,
+                    public CUICommonNotify,
+                    public IRackShell,
+                    public ISettingsFrame,
+                    public ICplRackFrame
 {
 public:
     enum Side
@@ -71,11 +89,12 @@ public:
     // Whether the start shows the window ("StartToTray" with an empty command line keeps it hidden).
     BOOL ShowAtStart() const { return m_bShowAtStart; }
 
-    void SwitchSide(int nSide, BOOL bQuiet);
+    void SwitchSide(int nSide, BOOL bQuiet) override;
     void SetCompactLayout(BOOL bOn);
     void FoldPanes(BOOL bFold);
     // The current view opens the project; 1 when it did.
     int OpenPrjFile(const CString& strPath);
+    int OpenPrjFile(LPCWSTR pszPath) override { return OpenPrjFile(CString(pszPath ? pszPath : L"")); }
     void OpenRecentProject();
     void PlacePane(CPaneAudioTree* pPane);
     void SwitchPaneTab();
@@ -142,9 +161,13 @@ public:
     // current one.
     enum
     {
-        ID_KX_PLUGIN_MANAGER = 22823,
-        ID_VST_PLUGIN_MANAGER = 22824,
-        ID_SETTINGS = 22926,
+        ID_KX_PLUGIN_MANAGER = MAINFRM_COMMAND(22823),
+        ID_VST_PLUGIN_MANAGER = MAINFRM_COMMAND(22824),
+        ID_SETTINGS = MAINFRM_COMMAND(22926),
+        ID_SNAPSHOTS = MAINFRM_COMMAND(22886),
+        ID_SHOW_WINDOW = MAINFRM_COMMAND(22911),
+        ID_EXIT = MAINFRM_COMMAND(22912),
+        ID_DEVICE_MANAGER = MAINFRM_COMMAND(23034),
     };
     bool IsPluginManagerOffered(int nKind) const;
 
@@ -167,8 +190,12 @@ public:
     void CollectToolTips();
     void ShowMainMenu();
     const CString& GetShortcutText(UINT nID) const { return m_strShortcutTexts[nID - TOOL_FIRST]; }
+#if QX47_COMPACT
+    BOOL HasTrayIcon() const { return FALSE; }
+#else
     BOOL HasTrayIcon() const { return m_tray.IsIconAdded(); }
     CRackTray& GetTray() { return m_tray; }
+#endif
     CRackManuals& GetManuals() { return m_manuals; }
     // The window comes back from the screen edge the compact layout docked it to.
     void UndockCompactWindow();
@@ -208,7 +235,9 @@ protected:
     afx_msg void OnShowWindowCommand();
     afx_msg void OnManual(UINT nID);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+#if !QX47_COMPACT
     afx_msg void OnVideoTutorial();
+#endif
     afx_msg void OnAbout();
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
     // The program's dialogs (MainFrmDialogs.cpp)
@@ -226,6 +255,11 @@ protected:
     afx_msg LRESULT OnOpenPassedFile(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRackModeQuery(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnToggleCompactLayout(WPARAM wParam, LPARAM lParam);
+#if QX47_COMPACT
+    // The compact build's own (MainFrmCompact.cpp)
+    afx_msg LRESULT OnAnswerNothing(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+#endif
     // Dialogs the frame opens (MainFrmDialogOpeners.cpp)
     afx_msg void OnTextNote();
     afx_msg void OnAsioMarks();
@@ -332,7 +366,9 @@ private:
     CString m_strToolTips[TOOL_COUNT];       // the buttons' own tips, without shortcuts
     CString m_strShortcutTexts[TOOL_COUNT];
     CRackManuals m_manuals;
+#if !QX47_COMPACT
     CRackTray m_tray;
+#endif
     // Device connection, system events and hand-over
     BOOL m_bExitRequested;
     BOOL m_bShutDownDone;            // the end of the session already shut card and audio down

@@ -13,7 +13,9 @@
 #include <UIManager.h>
 #include <UITab.h>
 #include <UIToolBar.h>
+#if !QX47_COMPACT
 #include <UIWebPageDlg.h>
+#endif
 #include <ViewEx.h>
 
 #include "AboutDlg.h"
@@ -38,9 +40,6 @@ enum
     ID_SIDE_KX = 2035,
     ID_SIDE_VST = 2036,
     ID_CONTROL_PANEL = 2037,
-    ID_KX_PLUGIN_MANAGER = 22823,
-    ID_VST_PLUGIN_MANAGER = 22824,
-    ID_SETTINGS = 22926,
     ID_MANUAL_FIRST = 43464,
     ID_MANUAL_SECOND = 43466,
     ID_UPDATE = 43480,
@@ -115,8 +114,8 @@ const SViewCommand kViewCommands[] = {
     {2039, &CViewEx::OnEditPaste, AFTER_NOTHING, false, NULL, NULL},
     {ID_FRAME_CANCEL_SELECT, &CViewEx::OnEditCancelSelect, AFTER_REFRESH, true, &CViewEx::OnUpdateEditCancelSelect, NULL},
     {ID_EDIT_SELECT_ALL, &CViewEx::OnEditSelectAll, AFTER_REFRESH, true, &CViewEx::OnUpdateEditSelectAll, NULL},
-    {22886, &CViewEx::OnMenuSnapShots, AFTER_NOTHING, true, &CViewEx::OnUpdateMenuSnapShots, NULL},
-    {23034, &CViewEx::ShowDeviceManageDlg, AFTER_NOTHING, false, NULL, NULL},
+    {CMainFrmDlg::ID_SNAPSHOTS, &CViewEx::OnMenuSnapShots, AFTER_NOTHING, true, &CViewEx::OnUpdateMenuSnapShots, NULL},
+    {CMainFrmDlg::ID_DEVICE_MANAGER, &CViewEx::ShowDeviceManageDlg, AFTER_NOTHING, false, NULL, NULL},
     {43005, &CViewEx::ToggleEditLock, AFTER_NOTHING, true, &CViewEx::OnUpdateEditLock, NULL},
 };
 
@@ -441,12 +440,14 @@ BOOL CMainFrmDlg::OnHelpInfo(HELPINFO*)
     return FALSE;
 }
 
+#if !QX47_COMPACT
 void CMainFrmDlg::OnVideoTutorial()
 {
     const CString strPage = CString(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\data\\videotutorial.html";
     CUIWebPageDlg dlg(kVideoWidth, kVideoHeight, Text(kTextVideoTutorial), strPage, 0, 1, NULL);
     dlg.CreateModalDlg(this);
 }
+#endif
 
 void CMainFrmDlg::OnAbout()
 {

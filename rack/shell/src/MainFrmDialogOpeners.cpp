@@ -13,7 +13,7 @@
 #include <UnRedo.h>
 #include <ViewEx.h>
 
-#include "VeltaphonApp.h"
+#include "MainFrmHost.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ void CMainFrmDlg::OnTextNote()
 
 void CMainFrmDlg::OnAsioMarks()
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    CASIOChnnManagerDlg dlg(pApp ? pApp->m_pVstEngine : NULL, this);
+    CASIOChnnManagerDlg dlg(CMainFrmHost::Engine(false), this);
     dlg.DoModal();
 }
 

@@ -22,10 +22,10 @@
 #include <ViewEx.h>
 #include <imm.h>
 
+#include "MainFrmHost.h"
 #include "MainFrmRules.h"
 #include "ShortcutResource.h"
 #include "UIMainFrmBuilder.h"
-#include "VeltaphonApp.h"
 #include "VeltaphonResource.h"
 
 namespace {
@@ -41,7 +41,7 @@ const int kTextNoProject = 166;
 // The command line a start was given, every double quote removed.
 CString StartPath()
 {
-    CVeltaphonApp* pApp = GetRackApp();
+    CWinApp* pApp = AfxGetApp();
     CString strPath = pApp && pApp->m_lpCmdLine ? pApp->m_lpCmdLine : L"";
     strPath.Remove(L'"');
     strPath.Trim();
@@ -84,35 +84,46 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_COMMAND_RANGE(2038, 2039, &CMainFrmDlg::OnViewCommand)
     ON_COMMAND_RANGE(ID_FRAME_CANCEL_SELECT, ID_FRAME_CANCEL_SELECT, &CMainFrmDlg::OnViewCommand)
     ON_COMMAND_RANGE(ID_EDIT_SELECT_ALL, ID_EDIT_SELECT_ALL, &CMainFrmDlg::OnViewCommand)
-    ON_COMMAND_RANGE(22886, 22886, &CMainFrmDlg::OnViewCommand)
-    ON_COMMAND_RANGE(23034, 23034, &CMainFrmDlg::OnViewCommand)
+    ON_COMMAND_RANGE(ID_SNAPSHOTS, ID_SNAPSHOTS, &CMainFrmDlg::OnViewCommand)
+    ON_COMMAND_RANGE(ID_DEVICE_MANAGER, ID_DEVICE_MANAGER, &CMainFrmDlg::OnViewCommand)
     ON_COMMAND_RANGE(43005, 43005, &CMainFrmDlg::OnViewCommand)
     ON_UPDATE_COMMAND_UI_RANGE(2003, 2030, &CMainFrmDlg::OnUpdateViewCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_FRAME_CANCEL_SELECT, ID_FRAME_CANCEL_SELECT, &CMainFrmDlg::OnUpdateViewCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_EDIT_SELECT_ALL, ID_EDIT_SELECT_ALL, &CMainFrmDlg::OnUpdateViewCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(22886, 22886, &CMainFrmDlg::OnUpdateViewCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_SNAPSHOTS, ID_SNAPSHOTS, &CMainFrmDlg::OnUpdateViewCommand)
     ON_UPDATE_COMMAND_UI_RANGE(43005, 43005, &CMainFrmDlg::OnUpdateViewCommand)
-    ON_UPDATE_COMMAND_UI_RANGE(22823, 22824, &CMainFrmDlg::OnUpdatePluginManager)
-    ON_COMMAND(CRackTray::ID_SHOW_WINDOW, &CMainFrmDlg::OnShowWindowCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_KX_PLUGIN_MANAGER, ID_VST_PLUGIN_MANAGER, &CMainFrmDlg::OnUpdatePluginManager)
+    ON_COMMAND(ID_SHOW_WINDOW, &CMainFrmDlg::OnShowWindowCommand)
     ON_COMMAND_RANGE(43464, 43464, &CMainFrmDlg::OnManual)
     ON_COMMAND_RANGE(43466, 43466, &CMainFrmDlg::OnManual)
     ON_WM_HELPINFO()
+#if !QX47_COMPACT
     ON_COMMAND(43478, &CMainFrmDlg::OnVideoTutorial)
+#endif
     ON_COMMAND(57664, &CMainFrmDlg::OnAbout)
+#if QX47_COMPACT
+    ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnAnswerNothing)
+#else
     ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnTrayNotify)
+#endif
     // The program's dialogs (MainFrmDialogs.cpp)
     ON_COMMAND(ID_KX_PLUGIN_MANAGER, &CMainFrmDlg::OnKxPluginManager)
     ON_COMMAND(ID_VST_PLUGIN_MANAGER, &CMainFrmDlg::OnVstPluginManager)
     ON_COMMAND(ID_SETTINGS, &CMainFrmDlg::OnSettings)
     // System events and messages of other programs
     ON_WM_CLOSE()
-    ON_COMMAND(CRackTray::ID_EXIT, &CMainFrmDlg::OnExitCommand)
+    ON_COMMAND(ID_EXIT, &CMainFrmDlg::OnExitCommand)
     ON_WM_QUERYENDSESSION()
     ON_WM_ENDSESSION()
     ON_MESSAGE(WM_POWERBROADCAST, &CMainFrmDlg::OnPowerBroadcast)
     ON_MESSAGE(CSpecAsioHost::WM_ASIO_RESET_REQUEST, &CMainFrmDlg::OnAsioResetRequest)
     ON_MESSAGE(WM_SETTEXT, &CMainFrmDlg::OnSetTextMessage)
+#if QX47_COMPACT
+    ON_MESSAGE(WM_OPEN_PASSED_FILE, &CMainFrmDlg::OnAnswerNothing)
+    ON_WM_SHOWWINDOW()
+#else
     ON_MESSAGE(WM_OPEN_PASSED_FILE, &CMainFrmDlg::OnOpenPassedFile)
+#endif
     ON_MESSAGE(WM_RACK_MODE, &CMainFrmDlg::OnRackModeQuery)
     ON_MESSAGE(WM_TOGGLE_COMPACT_LAYOUT, &CMainFrmDlg::OnToggleCompactLayout)
     // Dialogs the frame opens (MainFrmDialogOpeners.cpp)
@@ -135,8 +146,7 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
         pPane = NULL;
     for (CUIButton*& pButton : m_pToolButtons)
         pButton = NULL;
-    CVeltaphonApp* pApp = GetRackApp();
-    m_pDeviceManager = pApp ? pApp->m_pDeviceManager : NULL;
+    m_pDeviceManager = CMainFrmHost::DeviceManager();
 }
 
 CMainFrmDlg::~CMainFrmDlg()
@@ -205,12 +215,19 @@ BOOL CMainFrmDlg::OnInitDialog()
     ::ImmAssociateContext(m_hWnd, NULL);   // no input method on the window itself
     if (CSettingConfig::m_ConfigData.m_WinTopMost)
         ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+#if QX47_COMPACT
+    // No taskbar button: the compact main dialog is the program's window.
+    ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
+#else
     m_tray.AddIcon(this);
+#endif
     m_bShowAtStart = !(CSettingConfig::m_ConfigData.m_StartToTray && StartPath().IsEmpty());
     m_autoHide.Init(m_hWnd, TIMER_AUTOHIDE_CHECK, TIMER_AUTOHIDE_SLIDE);
     DragAcceptFiles(TRUE);
+#if !QX47_COMPACT
     if (m_pKxView)
         m_pKxView->UpdateStatus();
+#endif
     return TRUE;
 }
 
@@ -242,8 +259,8 @@ void CMainFrmDlg::CreateProgressBar()
     m_pProgress->SetRange(0, 100);
     m_pProgress->SetStep(10);
     m_pProgress->SetPos(0);
-    if (CVeltaphonApp* pApp = GetRackApp())
-        m_pProgress->SetFont(&pApp->m_font);
+    if (CFont* pFont = CMainFrmHost::DefaultFont())
+        m_pProgress->SetFont(pFont);
 }
 
 bool CMainFrmDlg::CreateViewWindow(CViewEx*& pView, bool bKx, LPCWSTR pszName, UINT nID)
@@ -257,8 +274,7 @@ bool CMainFrmDlg::CreateViewWindow(CViewEx*& pView, bool bKx, LPCWSTR pszName, U
         pView = NULL;
         return false;
     }
-    CVeltaphonApp* pApp = GetRackApp();
-    SonaferDealEntry* pEngine = pApp ? (bKx ? pApp->m_pKxEngine : pApp->m_pVstEngine) : NULL;
+    SonaferDealEntry* pEngine = CMainFrmHost::Engine(bKx);
     if (pEngine) {
         // The engine reports to the view of its side: its window and, where the view takes them,
         // the plug-in host's and the ASIO driver's notices.
@@ -334,8 +350,8 @@ void CMainFrmDlg::OpenStartProject()
 void CMainFrmDlg::OpenRecentProject()
 {
     CString strPath = m_recent.GetAt(0);
-    if (strPath.IsEmpty() && GetRackApp())
-        strPath = GetRackApp()->m_strLibraryRoot + L"\\KXEffect\\" + Text(372);
+    if (strPath.IsEmpty() && !CMainFrmHost::DefaultProjectRoot().IsEmpty())
+        strPath = CMainFrmHost::DefaultProjectRoot() + L"\\KXEffect\\" + Text(372);
     if (::GetFileAttributesW(strPath) == INVALID_FILE_ATTRIBUTES)
         return;
     const CMainFrmRules::PrjKind kind = CMainFrmRules::TreeKindOf(strPath);
@@ -360,6 +376,10 @@ int CMainFrmDlg::OpenPrjFile(const CString& strPath)
 int CMainFrmDlg::OpenProjectByExtension(LPCWSTR pszPath)
 {
     const CString strPath = pszPath ? pszPath : L"";
+#if QX47_COMPACT
+    // The compact application opens every project of this frame: the panes' and the dropped ones.
+    return CMainFrmHost::OpenProjectByExtension(strPath);
+#else
     const CMainFrmRules::PrjKind kind = CMainFrmRules::OpenKindOf(strPath);
     if (kind == CMainFrmRules::PRJ_NONE || !IsWindowOf(this))
         return 0;
@@ -370,6 +390,7 @@ int CMainFrmDlg::OpenProjectByExtension(LPCWSTR pszPath)
     if (!m_pCurView || m_pCurView != (nSide == SIDE_VST ? m_pVstView : m_pKxView))
         return -1;
     return OpenPrjFile(strPath) ? 1 : -1;
+#endif
 }
 
 CRealTimeSender* CMainFrmDlg::GetRealTimeSender()
@@ -516,8 +537,10 @@ BOOL CMainFrmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     // Nothing the user asks for runs into a transfer to the card.
     if (IsSending())
         return TRUE;
+#if !QX47_COMPACT
     if (m_tray.OnMenuCommand(LOWORD(wParam)))
         return TRUE;
+#endif
     const UINT nID = LOWORD(wParam);
     if (nID >= ID_DEVICE_MENU_FIRST && nID <= ID_DEVICE_MENU_LAST) {
         OnDeviceMenuCommand(int(nID) - ID_DEVICE_MENU_FIRST);
@@ -541,8 +564,7 @@ void CMainFrmDlg::OnCancel()
 void CMainFrmDlg::CloseFrame()
 {
     // Another rack may start as soon as this one's window is going.
-    if (CVeltaphonApp* pApp = GetRackApp())
-        pApp->ReleaseInstanceMutex();
+    CMainFrmHost::ReleaseInstanceMutex();
     DestroyWindow();
 }
 

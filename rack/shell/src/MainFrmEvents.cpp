@@ -10,7 +10,7 @@
 #include <ViewEx.h>
 
 #include "MainFrmDeviceRules.h"
-#include "VeltaphonApp.h"
+#include "MainFrmHost.h"
 
 namespace {
 
@@ -48,8 +48,7 @@ void CMainFrmDlg::SaveSettings()
 
 void CMainFrmDlg::StopAsio()
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    SonaferDealEntry* pVst = pApp ? pApp->m_pVstEngine : NULL;
+    SonaferDealEntry* pVst = CMainFrmHost::Engine(false);
     if (!pVst || !pVst->IsAsioLoaded())
         return;
     pVst->StopEffect();
@@ -73,17 +72,25 @@ void CMainFrmDlg::OnClose()
 {
     if (IsSending())
         return;
+#if QX47_COMPACT
+    // The compact program ends through its own exit, never through the frame's close button.
+    if (!m_bExitRequested && CSettingConfig::m_ConfigData.m_TrayBtnClose)
+        return;
+#else
     // The close button only hides the window while the tray icon can bring it back.
     if (!m_bExitRequested && CSettingConfig::m_ConfigData.m_TrayBtnClose && HasTrayIcon()) {
         ShowWindow(SW_HIDE);
         return;
     }
+#endif
     if (!AskSaveProjects()) {
         m_bExitRequested = FALSE;   // the tray's exit asked, the user kept the rack
         return;
     }
     SaveSettings();
+#if !QX47_COMPACT
     m_tray.RemoveIcon();
+#endif
     StopAsio();
     LeaveCardInKxMode(false);
     CloseFrame();
@@ -104,7 +111,9 @@ BOOL CMainFrmDlg::OnQueryEndSession()
     if (!AskSaveProjects())
         return FALSE;
     SaveSettings();
+#if !QX47_COMPACT
     m_tray.RemoveIcon();
+#endif
     StopAsio();
     LeaveCardInKxMode(true);
     m_bShutDownDone = TRUE;
@@ -120,8 +129,8 @@ void CMainFrmDlg::OnEndSession(BOOL bEnding)
         return;
     if (!bEnding)
         CloseFrame();   // its card and audio are down already
-    else if (CVeltaphonApp* pApp = GetRackApp())
-        pApp->ReleaseInstanceMutex();
+    else
+        CMainFrmHost::ReleaseInstanceMutex();
 }
 
 LRESULT CMainFrmDlg::OnPowerBroadcast(WPARAM wParam, LPARAM)
@@ -145,6 +154,10 @@ LRESULT CMainFrmDlg::OnSetTextMessage(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != kPassPathCode)
         return Default();
+#if QX47_COMPACT
+    // A second start of the compact program only brings this one forward: no file is taken.
+    return 0;
+#endif
     const LPCWSTR pszPath = reinterpret_cast<LPCWSTR>(lParam);
     if (m_bPathPending || IsSending() || !pszPath || !*pszPath)
         return 0;
@@ -179,8 +192,7 @@ void CMainFrmDlg::OpenPassedPathWhenIdle()
     if (!m_bPathPending)
         return;
     // Still pending while it opens: a hand-over during its messages is refused.
-    if (CVeltaphonApp* pApp = GetRackApp())
-        pApp->OpenProjectByExtension(m_strPassedPath);
+    CMainFrmHost::OpenProjectByExtension(m_strPassedPath);
     m_bPathPending = FALSE;
 }
 

@@ -12,8 +12,8 @@
 
 #include "EffectPackMerge.h"
 #include "MainFrmDeviceRules.h"
+#include "MainFrmHost.h"
 #include "UpdaterLaunch.h"
-#include "VeltaphonApp.h"
 
 namespace {
 
@@ -36,8 +36,7 @@ void CMainFrmDlg::StartDriverPanel()
     CString strInstall;
     if (m_pDeviceManager->GetDeviceInfo(kInfoInstallFolder, szInstall, sizeof(szInstall), 0, 0))
         strInstall = szInstall;
-    CVeltaphonApp* pApp = GetRackApp();
-    const CString strProgram = CMainFrmDeviceRules::DriverPanelProgram(strInstall, pApp ? pApp->m_strProgramDir : CString());
+    const CString strProgram = CMainFrmDeviceRules::DriverPanelProgram(strInstall, CMainFrmHost::ProgramDir());
     if (strProgram.IsEmpty()) {
         UIMsgBox(NULL, Text(kTextNoDriverPanel), Text(kTextCaption), MB_OK);
         return;
@@ -66,7 +65,6 @@ void CMainFrmDlg::MergeEffectPackList()
                 m_pPanes[target.pane]->MergeList(list, strFolder, target.pszSection);
         }
     });
-    CVeltaphonApp* pApp = GetRackApp();
-    if (pApp && !merge.GetFolder().IsEmpty())
-        pApp->m_strEffectPackDir = merge.GetFolder();
+    if (!merge.GetFolder().IsEmpty())
+        CMainFrmHost::SetEffectPackDir(merge.GetFolder());
 }

@@ -10,20 +10,19 @@
 #include <SonaferDealEntry.h>
 #include <ViewEx.h>
 
-#include "VeltaphonApp.h"
+#include "MainFrmHost.h"
 
 CMainFrmParts::~CMainFrmParts() = default;
 
 CViewEx* CMainFrmParts::NewKxView(IRackShell* pShell)
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    return new CHardPluginView(pApp->m_pKxEngine, pApp->m_pVstEngine, pShell, pApp->m_pDeviceManager);
+    return new CHardPluginView(CMainFrmHost::Engine(true), CMainFrmHost::Engine(false), pShell,
+                               CMainFrmHost::DeviceManager());
 }
 
 CViewEx* CMainFrmParts::NewVstView(IRackShell* pShell)
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    return new CSoftPluginView(pApp->m_pVstEngine, pShell, pApp->m_pDeviceManager);
+    return new CSoftPluginView(CMainFrmHost::Engine(false), pShell, CMainFrmHost::DeviceManager());
 }
 
 void CMainFrmParts::LendAsioLabel(CViewEx* pVstView, CUILabel* pLabel)
@@ -35,20 +34,20 @@ void CMainFrmParts::LendAsioLabel(CViewEx* pVstView, CUILabel* pLabel)
 namespace {
 
 // A plug-in pane checks files with the engine of its kind and keeps its list in the user's file.
-CPaneAudioTree* NewPluginPane(CPanePlugin* pPane, SonaferDealEntry* pEngine, const CVeltaphonApp& app)
+CPaneAudioTree* NewPluginPane(CPanePlugin* pPane, bool bKx)
 {
-    pPane->SetEngine(pEngine);
-    pPane->SetFolders(app.m_strProgramDir, app.m_strUserListFile);
+    pPane->SetEngine(CMainFrmHost::Engine(bKx));
+    pPane->SetFolders(CMainFrmHost::ProgramDir(), CMainFrmHost::UserListFile());
     return pPane;
 }
 
 // A project pane writes the user's list; until that exists it reads the shipped one.
-CPaneAudioTree* NewProjectPane(CPaneEffPrj* pPane, const CVeltaphonApp& app)
+CPaneAudioTree* NewProjectPane(CPaneEffPrj* pPane)
 {
-    pPane->m_strListFile = app.m_strUserListFile;
-    if (app.m_strListFile.CompareNoCase(app.m_strUserListFile) != 0)
-        pPane->m_strListReadFile = app.m_strListFile;
-    pPane->m_strProgramFolder = app.m_strProgramDir;
+    pPane->m_strListFile = CMainFrmHost::UserListFile();
+    if (CMainFrmHost::ListFile().CompareNoCase(pPane->m_strListFile) != 0)
+        pPane->m_strListReadFile = CMainFrmHost::ListFile();
+    pPane->m_strProgramFolder = CMainFrmHost::ProgramDir();
     return pPane;
 }
 
@@ -56,24 +55,23 @@ CPaneAudioTree* NewProjectPane(CPaneEffPrj* pPane, const CVeltaphonApp& app)
 
 CPaneAudioTree* CMainFrmParts::NewPane(Pane pane, IRackShell* pShell)
 {
-    const CVeltaphonApp* pApp = GetRackApp();
-    if (!pApp)
+    if (!AfxGetApp())
         return NULL;
     CPaneAudioTree* pNew = NULL;
     switch (pane) {
     case KX_PLUGIN_PANE:
-        pNew = NewPluginPane(new CPaneHardPlugin, pApp->m_pKxEngine, *pApp);
+        pNew = NewPluginPane(new CPaneHardPlugin, true);
         break;
     case KX_PROJECT_PANE:
-        pNew = NewProjectPane(new CPaneHardPrj, *pApp);
+        pNew = NewProjectPane(new CPaneHardPrj);
         break;
     case VST_PLUGIN_PANE:
-        pNew = NewPluginPane(new CPaneSoftPlugin, pApp->m_pVstEngine, *pApp);
+        pNew = NewPluginPane(new CPaneSoftPlugin, false);
         break;
     default: {
         CPaneSoftPrj* pProjects = new CPaneSoftPrj;
-        pProjects->m_strEffectPackFolder = pApp->m_strEffectPackDir;
-        pNew = NewProjectPane(pProjects, *pApp);
+        pProjects->m_strEffectPackFolder = CMainFrmHost::EffectPackDir();
+        pNew = NewProjectPane(pProjects);
         break;
     }
     }

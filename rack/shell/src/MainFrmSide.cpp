@@ -18,9 +18,9 @@
 #include <UIToolBar.h>
 #include <ViewEx.h>
 
+#include "MainFrmHost.h"
 #include "MainFrmRules.h"
 #include "UIMainFrmBuilder.h"
-#include "VeltaphonApp.h"
 
 namespace {
 
@@ -49,8 +49,7 @@ enum
 
 SonaferDealEntry* VstEngine()
 {
-    CVeltaphonApp* pApp = GetRackApp();
-    return pApp ? pApp->m_pVstEngine : NULL;
+    return CMainFrmHost::Engine(false);
 }
 
 CRect WorkArea()
@@ -433,8 +432,10 @@ void CMainFrmDlg::SetCompactLayout(BOOL bOn)
     CRect rcClient;
     GetClientRect(&rcClient);
     LayoutChildren(rcClient.Size());
+#if !QX47_COMPACT
     if (IsWindowOf(m_pCurPane))
         m_pCurPane->m_Tree.Invalidate();
+#endif
     pManager->Invalidate();
 }
 

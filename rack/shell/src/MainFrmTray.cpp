@@ -4,10 +4,12 @@
 
 #include <SettingConfig.h>
 
+#if !QX47_COMPACT
 LRESULT CMainFrmDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam)
 {
     return m_tray.OnNotifyIcon(wParam, lParam);
 }
+#endif
 
 void CMainFrmDlg::OnShowWindowCommand()
 {
