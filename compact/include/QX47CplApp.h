@@ -10,20 +10,25 @@
 // and destroyer of the device manager, the frame, the engines, the main dialog and the firmware
 // updates the dialog hands over. Everything runs on the UI thread; the single-instance mutex is
 // the only object shared with other processes.
+#include <ICplFrameOwner.h>
 #include <ILanguageSupport.h>
 #include <QxMfc.h>
+#include <UIManager.h>
 
 #include "CplFirmwareManagers.h"
 #include "CplFolders.h"
 #include "ICplShell.h"
+#include "UIMainFrmBuilder.h"
 
 class CDeviceManager;
+class CMainFrmDlg;
+class CMainFrmParts;
 class CQX47CplDlg;
 class IAppStepRecorder;
 class SEffectorSet;
 class SonaferDealEntry;
 
-class CQX47CplApp : public CWinApp, public ILanguageSupport, public ICplShell
+class CQX47CplApp : public CWinApp, public ILanguageSupport, public ICplShell, public ICplFrameOwner
 {
 public:
     CQX47CplApp();
@@ -40,24 +45,27 @@ public:
     // Projects the frame opens or saves are filed nowhere in the compact program.
     void AddToRecentFileList(LPCTSTR lpszPathName) override;
 
-    // ICplShell and what the hidden frame asks
+    // ICplShell and ICplFrameOwner
     LPCWSTR GetLibraryRoot() override { return m_folders.m_strLibraryRoot; }
     LPCWSTR GetDataFolder() override { return m_folders.m_strDataFolder; }
     SonaferDealEntry* GetEngine(int nIndex) override;
     void SwitchSide(int nSide, int bQuiet) override;
-    CDeviceManager* GetDeviceManager() { return m_pDeviceManager; }
-    CFont* GetDefaultFont() { return &m_font; }
-    LPCWSTR GetProgramFolder() { return m_folders.m_strProgramDir; }
-    LPCWSTR GetListFile() { return m_folders.m_strListFile; }
-    LPCWSTR GetListFileInUse() { return m_folders.m_strListFileInUse; }
-    HWND GetMainDialogWindow();
-    void ReleaseInstanceMutex();
+    CDeviceManager* GetDeviceManager() override { return m_pDeviceManager; }
+    CFont* GetDefaultFont() override { return &m_font; }
+    LPCWSTR GetProgramFolder() override { return m_folders.m_strProgramDir; }
+    LPCWSTR GetListFile() override { return m_folders.m_strListFile; }
+    LPCWSTR GetListFileInUse() override { return m_folders.m_strListFileInUse; }
+    HWND GetMainDialogWindow() override;
+    void ReleaseInstanceMutex() override;
 
     // Nonzero when another rack program already holds the single-instance mutex.
     BOOL CreateSingleInstanceMutex();
 
     // The recorder that hears the steps of objects constructed from now on (null: none).
     static void SetStepRecorder(IAppStepRecorder* pRecorder);
+    // The creation functions of the frame's views and panes for objects constructed from now on
+    // (null: the program's own); borrowed.
+    static void SetFrameParts(CMainFrmParts* pParts);
 
     SonaferDealEntry* m_pVstEngine;
     SonaferDealEntry* m_pKxEngine;
@@ -66,7 +74,7 @@ public:
     BOOL m_bWin8;
     HANDLE m_hInstanceMutex;
     CDeviceManager* m_pDeviceManager;
-    CWnd* m_pRackFrame;
+    CMainFrmDlg* m_pRackFrame;
     CQX47CplDlg* m_pMainDlg;
     CFont m_font;
     CFont m_smallFont;
@@ -80,6 +88,8 @@ public:
     // Where the current rack view last saved a project (the frame writes it, the panes read it).
     CString m_strLastSavedProject;
     CCplFirmwareManagers m_firmwareManagers;
+    CUIManager m_uiManager;
+    CUIMainFrmBuilder m_mainFrmBuilder;
 
 private:
     void Step(const wchar_t* pszStep) const;
@@ -96,6 +106,7 @@ private:
     void DeleteLongLivedObjects();
 
     IAppStepRecorder* m_pRecorder;
+    CMainFrmParts* m_pFrameParts;
     bool m_bOleStarted;
     bool m_bHooksInstalled;
 };

@@ -8,10 +8,12 @@
 
 #include "CplAppDialogHost.h"
 #include "IAppStepRecorder.h"
+#include "MainFrmDlg.h"
 #include "ProjectByExtension.h"
 #include "QX47CplDlg.h"
 #include "QX47CplResource.h"
 #include "SkinScrollBar.h"
+#include "VeltaphonResource.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ const wchar_t kHideArgument[] = L"-hide";
 const int kHiddenFramePos = -9999;
 
 IAppStepRecorder* g_pNextRecorder = NULL;
+CMainFrmParts* g_pFrameParts = NULL;
 
 void RegisterDialogClassAs(HINSTANCE hInstance, const wchar_t* pszName)
 {
@@ -71,10 +74,16 @@ void CQX47CplApp::SetStepRecorder(IAppStepRecorder* pRecorder)
     g_pNextRecorder = pRecorder;
 }
 
+void CQX47CplApp::SetFrameParts(CMainFrmParts* pParts)
+{
+    g_pFrameParts = pParts;
+}
+
 CQX47CplApp::CQX47CplApp()
     : m_pVstEngine(NULL), m_pKxEngine(NULL), m_bWin7(FALSE), m_bWinXP(FALSE), m_bWin8(FALSE),
       m_hInstanceMutex(NULL), m_pDeviceManager(NULL), m_pRackFrame(NULL), m_pMainDlg(NULL), m_hSkinModule(NULL),
-      m_pEffectorSet(NULL), m_pRecorder(g_pNextRecorder), m_bOleStarted(false), m_bHooksInstalled(false)
+      m_pEffectorSet(NULL), m_mainFrmBuilder(1, 1, 1, 1, 1, 1), m_pRecorder(g_pNextRecorder),
+      m_pFrameParts(g_pFrameParts), m_bOleStarted(false), m_bHooksInstalled(false)
 {
     SetUpCrashReporter();
     ReadOsVersion();
@@ -222,7 +231,9 @@ bool CQX47CplApp::CreateRackFrame()
     m_pDeviceManager = new CDeviceManager;
     Step(L"DeviceManager");
 
-    m_pRackFrame = new CWnd;
+    m_uiManager.SetUIBuilder(&m_mainFrmBuilder);
+    m_pRackFrame = new CMainFrmDlg(&m_uiManager, m_pFrameParts);
+    m_uiManager.SetNotify(m_pRackFrame);
     Step(L"Frame");
 
     // The frame's window already uses the engines while it is created.
@@ -231,7 +242,7 @@ bool CQX47CplApp::CreateRackFrame()
     m_pKxEngine = new SonaferDealEntry(m_pRackFrame, 1);
     Step(L"Engine1");
 
-    if (!m_pRackFrame->CreateEx(0, kFrameClass, L"", WS_POPUP, 0, 0, 0, 0, NULL, NULL))
+    if (!m_pRackFrame->Create(IDD_MAINFRAME, NULL))
         return false;
     m_pRackFrame->SetWindowPos(NULL, kHiddenFramePos, kHiddenFramePos, 0, 0, SWP_HIDEWINDOW | SWP_NOZORDER);
     Step(L"FrameWindow");
@@ -294,8 +305,9 @@ int CQX47CplApp::ExitInstance()
 
 int CQX47CplApp::OpenProjectByExtension(LPCWSTR pszPath)
 {
-    (void)pszPath;
-    return 0;
+    if (!m_pRackFrame || !m_pRackFrame->GetSafeHwnd())
+        return 0;
+    return CProjectByExtension::Open(m_pRackFrame, pszPath);
 }
 
 void CQX47CplApp::AddToRecentFileList(LPCTSTR)
@@ -309,8 +321,8 @@ SonaferDealEntry* CQX47CplApp::GetEngine(int nIndex)
 
 void CQX47CplApp::SwitchSide(int nSide, int bQuiet)
 {
-    (void)nSide;
-    (void)bQuiet;
+    if (m_pRackFrame && m_pRackFrame->GetSafeHwnd())
+        m_pRackFrame->SwitchSide(nSide, bQuiet);
 }
 
 HWND CQX47CplApp::GetMainDialogWindow()

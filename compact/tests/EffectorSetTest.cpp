@@ -37,6 +37,7 @@ protected:
     void TearDown() override
     {
         FreeEffectorSet(m_pSet);
+        EXPECT_EQ(std::vector<std::wstring>(), CCplRig::s_Messages);
         m_pRig.reset();
         DeviceLinkTest::TearDown();
     }

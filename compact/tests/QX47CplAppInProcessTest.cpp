@@ -1,10 +1,18 @@
-// The compact application object in this process: start-up in its order into the hidden frame and
-// the main dialog (shown, or hidden with "-hide" anywhere in the command line), both window
-// classes, the shared texts and fonts, and the end in its order, with a firmware update that is
-// still writing cancelled and finished before anything it may use is freed.
+// The compact application object in this process on one simulated card, with the settings in a
+// folder of the test's own: start-up in its order into the hidden rack frame (the program's own
+// views) and the main dialog (shown, or hidden with "-hide" anywhere in the command line), both
+// window classes, the shared texts and fonts, the card connected; the opening of projects by
+// extension in the frame's views, with projects saved by the views' own project code; and the end
+// in its order, with a firmware update that is still writing cancelled and finished before
+// anything it may use is freed.
+#include <CardSim.h>
 #include <CrashReport.h>
+#include <DeviceManager.h>
+#include <EffPrjFile.h>
 #include <Language.h>
 #include <ResourceManager.h>
+#include <SettingConfig.h>
+#include <SonaferDealEntry.h>
 #include <UpgradeClock.h>
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
@@ -17,6 +25,7 @@
 
 #include "HeldFirmwareCard.h"
 #include "IAppStepRecorder.h"
+#include "MainFrmDlg.h"
 #include "QX47CplApp.h"
 #include "QX47CplDlg.h"
 #include "ScrollApiHooks.h"
@@ -39,13 +48,35 @@ public:
     std::atomic<int> m_nCount{0};
 };
 
+// The threads of this process that the suite's code started: Wine's own services (the audio
+// device enumerator, which lives on once asked) are not the program's to end.
 int ThreadCount()
 {
+    typedef LONG(WINAPI * PFN_QUERY_THREAD)(HANDLE, int, PVOID, ULONG, PULONG);
+    const int kStartAddressClass = 9;
+    const auto pfnQuery = reinterpret_cast<PFN_QUERY_THREAD>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+    wchar_t szSystem[MAX_PATH] = L"";
+    const UINT nSystem = GetSystemDirectoryW(szSystem, MAX_PATH);
     HANDLE hSnapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     THREADENTRY32 entry = {sizeof(entry)};
     int nCount = 0;
-    for (BOOL bMore = Thread32First(hSnapshot, &entry); bMore; bMore = Thread32Next(hSnapshot, &entry))
-        nCount += entry.th32OwnerProcessID == GetCurrentProcessId();
+    for (BOOL bMore = Thread32First(hSnapshot, &entry); bMore; bMore = Thread32Next(hSnapshot, &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId())
+            continue;
+        PVOID pStart = NULL;
+        HANDLE hThread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+        if (hThread && pfnQuery)
+            pfnQuery(hThread, kStartAddressClass, &pStart, sizeof(pStart), NULL);
+        if (hThread)
+            CloseHandle(hThread);
+        HMODULE hModule = NULL;
+        wchar_t szModule[MAX_PATH] = L"";
+        if (pStart && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                         static_cast<LPCWSTR>(pStart), &hModule))
+            GetModuleFileNameW(hModule, szModule, MAX_PATH);
+        nCount += _wcsnicmp(szModule, szSystem, nSystem) != 0;
+    }
     CloseHandle(hSnapshot);
     return nCount;
 }
@@ -64,15 +95,55 @@ bool ClassRegistered(const wchar_t* pszClass)
     return GetClassInfoW(GetModuleHandleW(NULL), pszClass, &wc) != FALSE;
 }
 
+struct CFolderConfig : CConfigData
+{
+    CFolderConfig(LPCWSTR pszLocalAppData, LPCWSTR pszProgramFolder) : CConfigData(pszLocalAppData, pszProgramFolder) {}
+};
+
+// What the project code says goes here instead of a box.
+std::vector<std::wstring> g_messages;
+int RecordMessage(HWND, const wchar_t* pszText, const wchar_t*, UINT)
+{
+    g_messages.push_back(pszText ? pszText : L"");
+    return IDOK;
+}
+
 class QX47CplAppInProcessTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(MutexExists()) << "a rack program runs";
+        m_savedConfig = CSettingConfig::m_ConfigData;
+        wchar_t szTemp[MAX_PATH];
+        GetTempPathW(MAX_PATH, szTemp);
+        m_folder = std::wstring(szTemp) + L"QX47CplAppTest" + std::to_wstring(GetCurrentProcessId());
+        CreateDirectoryW(m_folder.c_str(), NULL);
+        CSettingConfig::m_ConfigData = CFolderConfig(m_folder.c_str(), CResourceManager::GetCurrentDir(NULL, 0));
+        m_pfnOldBox = CEffPrjFile::SetMsgBox(&RecordMessage);
+        g_messages.clear();
+        m_pSim.reset(new CCardSim);
+        m_pSim->AddCard();
+        uitest::SetMessageFilter(&AfxPreTranslateMessage);
         m_nThreadsBefore = ThreadCount();
     }
-    void TearDown() override { m_pApp.reset(); }
+    void TearDown() override
+    {
+        m_pApp.reset();
+        uitest::SetMessageFilter(NULL);
+        m_pSim.reset();
+        CEffPrjFile::SetMsgBox(m_pfnOldBox);
+        CSettingConfig::m_ConfigData = m_savedConfig;
+        for (const std::wstring& file : m_files)
+            DeleteFileW(file.c_str());
+        RemoveDirectoryW(m_folder.c_str());
+    }
+
+    std::wstring InFolder(const std::wstring& name)
+    {
+        m_files.push_back(m_folder + L"\\" + name);
+        return m_files.back();
+    }
 
     // A new application object as the program's start makes it, with the command line.
     void Construct(const wchar_t* pszCommandLine)
@@ -97,7 +168,12 @@ protected:
     }
 
     CStepLog m_log;
+    std::unique_ptr<CCardSim> m_pSim;
     std::unique_ptr<CQX47CplApp> m_pApp;
+    CConfigData m_savedConfig;
+    CEffPrjFile::PFN_MSGBOX m_pfnOldBox = nullptr;
+    std::wstring m_folder;
+    std::vector<std::wstring> m_files;
     int m_nThreadsBefore = 0;
     wchar_t m_szCommandLine[MAX_PATH] = L"";
 };
@@ -154,6 +230,8 @@ TEST_F(QX47CplAppInProcessTest, StartsInItsOrderIntoTheHiddenFrameAndTheDialogAn
     EXPECT_EQ(m_pApp->m_pKxEngine, m_pApp->GetEngine(1));
     EXPECT_TRUE(m_pApp->GetEngine(0) && m_pApp->GetEngine(1) && !m_pApp->GetEngine(2));
     EXPECT_EQ(hDialog, m_pApp->GetMainDialogWindow());
+    // The frame connects the simulated card at its start.
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_pApp->m_pDeviceManager->IsConnectDevice() != 0; }, 30000));
 
     // A firmware update still writing when the program ends: cancelled, and its worker done
     // with the card before any object of the program goes.
@@ -183,7 +261,7 @@ TEST_F(QX47CplAppInProcessTest, StartsInItsOrderIntoTheHiddenFrameAndTheDialogAn
     EXPECT_FALSE(CScrollApiHooks::IsInstalled());
     EXPECT_FALSE(MutexExists());
     EXPECT_FALSE(IsWindow(hFrame) || IsWindow(hDialog));
-    EXPECT_TRUE(uitest::WaitFor([&] { return ThreadCount() <= m_nThreadsBefore; }, 20000))
+    EXPECT_TRUE(uitest::WaitFor([&] { return ThreadCount() <= m_nThreadsBefore; }, 30000))
         << ThreadCount() << " threads, " << m_nThreadsBefore << " before";
 }
 
@@ -211,4 +289,63 @@ TEST_F(QX47CplAppInProcessTest, HideAnywhereInTheCommandLineKeepsTheDialogHidden
         DestroyDialogAndExit();
         m_pApp.reset();
     }
+}
+
+// The opening by extension goes to the frame's view of the project's kind (by the lower-cased
+// extension) and answers what that view's project code answers; another extension answers 0 and
+// leaves the frame's view as it was. The projects are an empty graph of each kind saved by the
+// views' own project code.
+TEST_F(QX47CplAppInProcessTest, ProjectsOpenByExtensionInTheFramesViews)
+{
+    Construct(L"-hide");
+    ASSERT_TRUE(m_pApp->InitInstance());
+    CMainFrmDlg& frame = *m_pApp->m_pRackFrame;
+    ASSERT_TRUE(frame.GetKxView() && frame.GetVstView());
+    const struct
+    {
+        const wchar_t* name;
+        int nKind;
+    } saved[] = {{L"Hall.spj", CEffPrjFile::KIND_VST}, {L"Room.hpj", CEffPrjFile::KIND_KX},
+                 {L"Big Hall.SPJ", CEffPrjFile::KIND_VST}, {L"Stage.RACK", CEffPrjFile::KIND_VST},
+                 {L"notes.txt", CEffPrjFile::KIND_VST}, {L"Club.spj", CEffPrjFile::KIND_VST}};
+    for (const auto& file : saved) {
+        SonaferDealEntry* pEngine = m_pApp->GetEngine(file.nKind);
+        CEffPrjFile writer(pEngine->m_pPlugInList, pEngine, NULL, file.nKind, NULL);
+        ASSERT_TRUE(writer.SavePrjFile(InFolder(file.name).c_str())) << file.name;
+    }
+    CViewEx* const pVst = frame.GetVstView();
+    CViewEx* const pKx = frame.GetKxView();
+    const struct
+    {
+        const wchar_t* name;   // null: an empty path
+        int nResult;
+        CViewEx* pView;        // the frame's view afterwards (null: as it was)
+        bool bMessage;         // the view's project code refused the file with a message
+    } cases[] = {
+        {L"Hall.spj", 1, pVst, false},
+        {L"Room.hpj", 1, pKx, false},
+        {L"Big Hall.SPJ", 0, pVst, true},   // the VST view, whose own check is by letter case
+        {L"Stage.RACK", 0, pVst, true},
+        {L"notes.txt", 0, NULL, false},
+        {L"Room.hp", 0, NULL, false},
+        {NULL, 0, NULL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name ? c.name : L"(empty)")));
+        CViewEx* const pBefore = frame.GetCurrentView();
+        g_messages.clear();
+        const std::wstring path = c.name ? m_folder + L"\\" + c.name : L"";
+        EXPECT_EQ(c.nResult, m_pApp->OpenProjectByExtension(path.c_str()));
+        EXPECT_EQ(c.pView ? c.pView : pBefore, frame.GetCurrentView());
+        EXPECT_EQ(c.bMessage, !g_messages.empty());
+    }
+    // The engines reach the same opening through the application.
+    ICplShell& shell = *m_pApp;
+    EXPECT_EQ(1, shell.OpenProjectByExtension((m_folder + L"\\Club.spj").c_str()));
+    EXPECT_EQ(pVst, frame.GetCurrentView());
+    shell.SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);
+    EXPECT_EQ(pKx, frame.GetCurrentView());
+    shell.SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
+    EXPECT_EQ(pVst, frame.GetCurrentView());
+    DestroyDialogAndExit();
 }

@@ -67,6 +67,8 @@ void EffectorFixture::SetUp()
 
 void EffectorFixture::TearDown()
 {
+    // The project code found every plug-in the fixtures name and refused no file.
+    EXPECT_EQ(std::vector<std::wstring>(), CCplRig::s_Messages);
     m_pKX.reset();
     m_pVST.reset();
     m_pRig.reset();

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cwctype>
 
+#include <KxMicrocode.h>
+
 #include "CplParamPluginControl.h"
 #include "ProjectByExtension.h"
 #include "QxTestKxControl.h"
 #include "TestGraphHost.h"
 
 int CCplRig::s_nRelinks = 0;
+std::vector<std::wstring> CCplRig::s_Messages;
 
 namespace
 {
@@ -40,6 +43,11 @@ int CountOf(HMODULE h, const char* name)
     return pfn != nullptr ? pfn() : 0;
 }
 
+bool IsKxProject(const std::wstring& path)
+{
+    return path.size() >= 4 && Lower(path.substr(path.size() - 4)) == L".hpj";
+}
+
 std::string FourCC(int id)
 {
     return std::string{(char)(id >> 24), (char)(id >> 16), (char)(id >> 8), (char)id};
@@ -56,9 +64,13 @@ CCplRig::CCplRig() : m_Folder(L"cplrig")
     TestFolder::MakeFolders(m_strRoot + L"\\SimplifiedEffect\\VSTDef");
     CreateDirectoryW(m_strData.c_str(), nullptr);
     CSmpEffect::fnCompilerAdapterCallback = &Precompile;
-    m_pEngines[0] = new SonaferDealEntry(nullptr, 0);
-    m_pEngines[1] = new SonaferDealEntry(nullptr, 1);
-    m_pEngines[0]->BuildGraphWithoutASIO(&m_pAsioIn, &m_pAsioOut);
+    m_pfnOldMsgBox = CEffPrjFile::SetMsgBox(&RecordMessage);
+    s_Messages.clear();
+    for (int i : {0, 1})
+    {
+        m_Engines[i] = MakeEngine(i);
+        m_Tools[i] = MakeEngine(i);
+    }
     WNDCLASSW wc = {};
     wc.lpfnWndProc = DialogProc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -72,16 +84,38 @@ CCplRig::~CCplRig()
 {
     DestroyWindow(m_hDialog);
     // The KX effects unload while the precompile hook still answers them.
-    delete m_pEngines[0];
-    delete m_pEngines[1];
+    for (int i : {0, 1})
+    {
+        delete m_Engines[i].pEngine;
+        delete m_Tools[i].pEngine;
+    }
     CSmpEffect::fnCompilerAdapterCallback = nullptr;
+    CEffPrjFile::SetMsgBox(m_pfnOldMsgBox);
     for (HMODULE h : m_Watched)
         FreeLibrary(h);
-    for (const std::string& path : m_KxCopies)
-        DeleteFileA(path.c_str());
+    for (const auto& copy : m_KxCopies)
+    {
+        FreeLibrary(copy.second);
+        DeleteFileA(copy.first.c_str());
+    }
 }
 
-SonaferDealEntry* CCplRig::GetEngine(int nIndex) { return nIndex == 0 || nIndex == 1 ? m_pEngines[nIndex] : nullptr; }
+CCplRig::SEngine CCplRig::MakeEngine(int nIndex)
+{
+    SEngine engine;
+    engine.pEngine = new SonaferDealEntry(nullptr, nIndex);
+    if (nIndex == 0)
+        engine.pEngine->BuildGraphWithoutASIO(&engine.pAsioIn, &engine.pAsioOut);
+    return engine;
+}
+
+int CCplRig::RecordMessage(HWND, const wchar_t* pszText, const wchar_t*, UINT)
+{
+    s_Messages.push_back(pszText != nullptr ? pszText : L"");
+    return IDOK;
+}
+
+SonaferDealEntry* CCplRig::GetEngine(int nIndex) { return nIndex == 0 || nIndex == 1 ? m_Engines[nIndex].pEngine : nullptr; }
 
 int CCplRig::OpenProjectByExtension(LPCWSTR pszPath) { return CProjectByExtension::Open(this, pszPath); }
 
@@ -93,21 +127,53 @@ void CCplRig::SwitchSide(int nSide, int bQuiet)
 
 int CCplRig::OpenPrjFile(LPCWSTR pszPath)
 {
-    const auto it = m_Projects.find(Lower(pszPath));
-    if (m_bRefuse || it == m_Projects.end() || (m_nFrameSide != SIDE_KX && m_nFrameSide != SIDE_VST))
+    if (m_bRefuse || (m_nFrameSide != SIDE_KX && m_nFrameSide != SIDE_VST))
         return 0;
-    const bool bKX = m_nFrameSide == SIDE_KX;
-    if (!Build(m_pEngines[bKX ? 1 : 0], bKX, it->second))
-        return 0;
+    if (m_nFrameSide == SIDE_KX)
+    {
+        if (!ReadKxProject(pszPath))
+            return 0;
+    }
+    else
+    {
+        const auto it = m_Projects.find(Lower(pszPath));
+        if (it == m_Projects.end() || !Build(m_Engines[0], false, it->second, m_Nodes))
+            return 0;
+    }
     ++m_nOpened;
     return 1;
+}
+
+// The project code's reader, as the frame's KX view opens a file: the graph is the file's.
+bool CCplRig::ReadKxProject(LPCWSTR pszPath)
+{
+    SonaferDealEntry* pEngine = m_Engines[1].pEngine;
+    CEffPrjFile reader(pEngine->m_pPlugInList, pEngine, nullptr, CEffPrjFile::KIND_KX, nullptr);
+    if (!reader.LoadPrjFile(pszPath))
+        return false;
+    m_Nodes.clear();
+    CPlugInList& list = *pEngine->m_pPlugInList;
+    for (int i = 0; i < list.GetCount(); ++i)
+        m_Nodes.push_back(list.GetAt(i));
+    return true;
 }
 
 std::wstring CCplRig::AddProject(const std::wstring& path, const SFixGraph& graph)
 {
     const std::wstring full = path.find(L':') != std::wstring::npos ? path : m_strRoot + L"\\SimplifiedEffect\\" + path;
-    TestFolder::WriteBytes(full, "fixture project\r\n");
-    m_Projects[Lower(full)] = graph;
+    const bool bKX = IsKxProject(full);
+    const SEngine& tool = m_Tools[bKX ? 1 : 0];
+    std::vector<CSmpEffect*> nodes;
+    if (!Build(tool, bKX, graph, nodes))
+        return std::wstring();
+    CEffPrjFile writer(tool.pEngine->m_pPlugInList, tool.pEngine, nullptr, bKX ? CEffPrjFile::KIND_KX : CEffPrjFile::KIND_VST,
+                       nullptr);
+    const BOOL bSaved = writer.SavePrjFile(full.c_str());
+    ClearGraph(tool.pEngine);
+    if (!bSaved)
+        return std::wstring();
+    if (!bKX)
+        m_Projects[Lower(full)] = graph;
     return full;
 }
 
@@ -122,30 +188,30 @@ void CCplRig::ClearGraph(SonaferDealEntry* pEngine)
         else
             list.RemoveAt(i);
     }
-    m_Nodes.clear();
 }
 
-bool CCplRig::Build(SonaferDealEntry* pEngine, bool bKX, const SFixGraph& graph)
+bool CCplRig::Build(const SEngine& engine, bool bKX, const SFixGraph& graph, std::vector<CSmpEffect*>& nodes)
 {
-    ClearGraph(pEngine);
+    ClearGraph(engine.pEngine);
+    nodes.clear();
     for (size_t i = 0; i < graph.Nodes.size(); ++i)
     {
-        CSmpEffect* p = LoadNode(pEngine, bKX, graph.Nodes[i], i);
+        CSmpEffect* p = LoadNode(engine.pEngine, bKX, graph.Nodes[i], i);
         if (p == nullptr)
             return false;
-        m_Nodes.push_back(p);
+        nodes.push_back(p);
     }
-    auto at = [&](int n) { return n == SFixLink::ASIO_IN ? m_pAsioIn : n == SFixLink::ASIO_OUT ? m_pAsioOut : m_Nodes[n]; };
+    auto at = [&](int n) { return n == SFixLink::ASIO_IN ? engine.pAsioIn : n == SFixLink::ASIO_OUT ? engine.pAsioOut : nodes[n]; };
     for (const SFixLink& link : graph.Links)
-        pEngine->AddOneLine(at(link.nFrom), link.nOutPin, at(link.nTo), link.nInPin);
+        engine.pEngine->AddOneLine(at(link.nFrom), link.nOutPin, at(link.nTo), link.nInPin);
     for (size_t i = 0; i < graph.Nodes.size(); ++i)
     {
         const SFixNode& fixNode = graph.Nodes[i];
         for (const auto& value : fixNode.Values)
-            m_Nodes[i]->EffSetParameter(value.first, value.second);
-        m_Nodes[i]->m_bBypass = fixNode.bBypass;
-        m_Nodes[i]->m_bMute = fixNode.bMute;
-        m_Nodes[i]->m_bDisconnected = fixNode.bDisconnect;
+            nodes[i]->EffSetParameter(value.first, value.second);
+        nodes[i]->m_bBypass = fixNode.bBypass;
+        nodes[i]->m_bMute = fixNode.bMute;
+        nodes[i]->m_bDisconnected = fixNode.bDisconnect;
     }
     return true;
 }
@@ -153,7 +219,10 @@ bool CCplRig::Build(SonaferDealEntry* pEngine, bool bKX, const SFixGraph& graph)
 CSmpEffect* CCplRig::LoadNode(SonaferDealEntry* pEngine, bool bKX, const SFixNode& fixNode, size_t nIndex)
 {
     if (bKX)
-        return fixNode.nUniqueID == SFixNode::DAMPFEL ? pEngine->LoadPlugin(BinPath("Dampfel.hdp").c_str()) : LoadKx(fixNode, nIndex);
+    {
+        const std::string path = fixNode.nUniqueID == SFixNode::DAMPFEL ? BinPath("Dampfel.hdp") : KxCopy(fixNode, nIndex);
+        return path.empty() ? nullptr : pEngine->LoadPlugin(path.c_str());
+    }
     const std::string path = CplPluginPath(fixNode.nUniqueID);
     HMODULE h = LoadLibraryA(path.c_str());
     if (h == nullptr)
@@ -165,24 +234,24 @@ CSmpEffect* CCplRig::LoadNode(SonaferDealEntry* pEngine, bool bKX, const SFixNod
     return pEngine->LoadPlugin(path.c_str());
 }
 
-// One copy of the KX plug-in per node position: each copy is one module with one effect.
-CSmpEffect* CCplRig::LoadKx(const SFixNode& fixNode, size_t nIndex)
+// One copy of the KX plug-in per node position and identity: each copy is one module with one
+// effect, kept loaded with its identity for the rig's life, so a project that names the copy
+// loads the same effect again.
+std::string CCplRig::KxCopy(const SFixNode& fixNode, size_t nIndex)
 {
-    while (m_KxCopies.size() <= nIndex)
-    {
-        const std::string path = Narrow(m_Folder.Path()) + "\\kx" + std::to_string(m_KxCopies.size()) + ".hdp";
-        if (!CopyFileA(BinPath("QxTestKx.dll").c_str(), path.c_str(), FALSE))
-            return nullptr;
-        m_KxCopies.push_back(path);
-    }
-    HMODULE h = LoadLibraryA(m_KxCopies[nIndex].c_str());
+    const std::string path = Narrow(m_Folder.Path()) + "\\kx" + std::to_string(nIndex) + "-" +
+                             std::to_string(fixNode.nUniqueID) + "-" + std::to_string(fixNode.nParams) + ".hdp";
+    if (m_KxCopies.count(path) != 0)
+        return path;
+    if (!CopyFileA(BinPath("QxTestKx.dll").c_str(), path.c_str(), FALSE))
+        return std::string();
+    HMODULE h = LoadLibraryA(path.c_str());
     if (h == nullptr)
-        return nullptr;
+        return std::string();
     Export<PFN_QxKx_SetIdentity>(h, "QxKx_SetIdentity")(fixNode.nUniqueID, 1, fixNode.nParams);
     Export<PFN_QxKx_SetPins>(h, "QxKx_SetPins")(2, 2);
-    CSmpEffect* p = m_pEngines[1]->LoadPlugin(m_KxCopies[nIndex].c_str());
-    FreeLibrary(h);
-    return p;
+    m_KxCopies[path] = h;
+    return path;
 }
 
 int CCplRig::OutOfRangeCalls() const
@@ -190,16 +259,23 @@ int CCplRig::OutOfRangeCalls() const
     int n = 0;
     for (HMODULE h : m_Watched)
         n += CountOf(h, "CplParam_GetOutOfRangeCalls");
-    CPlugInList& kx = *m_pEngines[1]->m_pPlugInList;
+    CPlugInList& kx = *m_Engines[1].pEngine->m_pPlugInList;
     for (int i = 0; i < kx.GetCount(); ++i)
         if (CSmpEffect* p = kx.GetAt(i))
             n += CountOf(p->m_hModule, "QxKx_GetOutOfRangeCalls");
     return n;
 }
 
+// The compiler's part: the effect takes its code record and, as the card's resources always
+// suffice here, is marked running.
 int __stdcall CCplRig::Precompile(CSmpEffect* pNode, unsigned long kind)
 {
-    return kind != 0 || pNode->AttachKxRecord() ? 1 : 0;
+    if (kind != 0)
+        return 1;
+    if (!pNode->AttachKxRecord())
+        return 0;
+    pNode->m_pKxRecord->state = KX_STATE_ACTIVE;
+    return 1;
 }
 
 LRESULT CALLBACK CCplRig::DialogProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)

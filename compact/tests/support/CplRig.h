@@ -1,10 +1,14 @@
 #pragma once
 // The compact tests' stand-in for the application object and its hidden rack frame: a library
 // root and data folder of its own under the temporary folder, the two real effect engines
-// (engine 0 VST, engine 1 KX), and mode projects that the frame "opens" by building their graph
-// in the engine of its current view: VST projects from the compact test plug-ins (one library
-// per unique ID), KX projects from copies of the engine tests' KX plug-in and Dampfel. A KX
-// plug-in loads through a precompile hook that takes its code record as the compiler does.
+// (engine 0 VST, engine 1 KX), and the mode projects. A fixture project is made as a user makes
+// one: its graph is built in a tool engine of its kind (VST projects from the compact test
+// plug-ins, one library per unique ID; KX projects from copies of the engine tests' KX plug-in
+// and Dampfel) and saved by the rack's project code. The frame opens a KX project with the
+// project code's reader into the KX engine; a VST project's reader would load and start the ASIO
+// driver, so the frame builds a VST project's graph in the VST engine on the engine's nodes
+// without a driver instead. A KX plug-in loads through a precompile hook that takes its code
+// record as the compiler does.
 // A window stands in for the compact dialog and counts the relink timer 17223 as the dialog's
 // handler does (it kills the timer each time it fires).
 //
@@ -15,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include <EffPrjFile.h>
 #include <Sonafer.h>
 #include <SonaferDealEntry.h>
 
@@ -60,15 +65,16 @@ public:
     void SwitchSide(int nSide, int bQuiet) override;
     int OpenPrjFile(LPCWSTR pszPath) override;
 
-    // Writes the project file (relative paths lie under "<root>\SimplifiedEffect\") and keeps
-    // its graph for the frame to build; answers the full path.
+    // Builds the graph in the tool engine of the path's kind and saves it there as a project file
+    // (relative paths lie under "<root>\SimplifiedEffect\"); answers the full path, empty when
+    // the graph could not be built or saved.
     std::wstring AddProject(const std::wstring& path, const SFixGraph& graph);
     static std::wstring KxMode(const wchar_t* pszName) { return std::wstring(L"KXDef\\") + pszName + L".hpj"; }
     static std::wstring VstMode(const wchar_t* pszName) { return std::wstring(L"VSTDef\\") + pszName + L".spj"; }
     std::wstring ParamIni() const { return m_strData + L"\\Param.ini"; }
     std::wstring Folder(const wchar_t* pszName) const { return m_Folder / pszName; }
 
-    // The nodes of the last graph built, in the fixture's order.
+    // The nodes of the last graph opened, in the fixture's order.
     std::vector<CSmpEffect*> m_Nodes;
     // Every SwitchSide the frame was asked for: (side, quiet).
     std::vector<std::pair<int, int>> m_SideSwitches;
@@ -81,23 +87,36 @@ public:
     // Timer 17223 fired on the dialog window so far (pumps nothing itself).
     static int s_nRelinks;
 
+    // What the project code reported while the frame opened or the tool saved a project.
+    static std::vector<std::wstring> s_Messages;
+
 private:
-    void ClearGraph(SonaferDealEntry* pEngine);
+    // An engine with the nodes that stand in for the ASIO driver's (VST only).
+    struct SEngine
+    {
+        SonaferDealEntry* pEngine = nullptr;
+        CSmpEffect* pAsioIn = nullptr;
+        CSmpEffect* pAsioOut = nullptr;
+    };
+    static SEngine MakeEngine(int nIndex);
+    static void ClearGraph(SonaferDealEntry* pEngine);
     CSmpEffect* LoadNode(SonaferDealEntry* pEngine, bool bKX, const SFixNode& fixNode, size_t nIndex);
-    CSmpEffect* LoadKx(const SFixNode& fixNode, size_t nIndex);
-    bool Build(SonaferDealEntry* pEngine, bool bKX, const SFixGraph& graph);
+    std::string KxCopy(const SFixNode& fixNode, size_t nIndex);
+    bool Build(const SEngine& engine, bool bKX, const SFixGraph& graph, std::vector<CSmpEffect*>& nodes);
+    bool ReadKxProject(LPCWSTR pszPath);
     static int __stdcall Precompile(CSmpEffect* pNode, unsigned long kind);
+    static int RecordMessage(HWND, const wchar_t* pszText, const wchar_t*, UINT);
     static LRESULT CALLBACK DialogProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
     TestFolder m_Folder;
     std::wstring m_strRoot;
     std::wstring m_strData;
-    SonaferDealEntry* m_pEngines[2] = {};
-    CSmpEffect* m_pAsioIn = nullptr;
-    CSmpEffect* m_pAsioOut = nullptr;
-    std::map<std::wstring, SFixGraph> m_Projects; // by lower-cased path
-    std::vector<std::string> m_KxCopies;
+    SEngine m_Engines[2];
+    SEngine m_Tools[2];                           // where the fixture projects are built and saved
+    std::map<std::wstring, SFixGraph> m_Projects; // VST projects by lower-cased path
+    std::map<std::string, HMODULE> m_KxCopies;    // by file: each copy one KX identity, kept loaded
     std::vector<HMODULE> m_Watched;               // plug-in modules kept loaded for their counters
+    CEffPrjFile::PFN_MSGBOX m_pfnOldMsgBox = nullptr;
 };
 
 // The library of the compact tests' VST plug-in with this unique ID.
