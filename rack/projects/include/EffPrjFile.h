@@ -49,6 +49,8 @@ public:
 
     // The view's project commands. A prompt (only for a modified project) answered Yes saves
     // first, and a save that fails or is cancelled stops the command: nothing is lost unasked.
+    // The compact program asks nothing before a new or opened project replaces the current one,
+    // says nothing when the open file is chosen again, and files no project in a recent list.
     // New project: 0 when the user cancelled.
     BOOL ClearPrj();
     // Open with the file dialog; 1 when a file was read.
@@ -117,6 +119,9 @@ private:
 
     // Commands.
     int AskSave(int nText);
+    int AskSaveBeforeReplacing(int nText);
+    void ShowAlreadyOpen();
+    void FileInTree(const CString& strPath);
     BOOL HasProjectExtension(const CString& strPath, bool bByPath) const;
     BOOL ReadChosen(const CString& strPath, CString strPrevious, bool bToTree);
     void RenewSavedState();

@@ -154,6 +154,37 @@ int CEffPrjFile::AskSave(int nText)
     return nAnswer == IDYES || nAnswer == IDNO ? nAnswer : IDCANCEL;
 }
 
+// The compact program replaces its project without a question: the change is dropped, as if
+// answered No. Its closing question stays.
+int CEffPrjFile::AskSaveBeforeReplacing(int nText)
+{
+#if QX47_COMPACT
+    (void)nText;
+    return IDNO;
+#else
+    return AskSave(nText);
+#endif
+}
+
+// The compact program lets choosing the open file pass silently.
+void CEffPrjFile::ShowAlreadyOpen()
+{
+#if !QX47_COMPACT
+    ShowText(TEXT_ALREADY_OPEN, kCaptionMessage, 0);
+#endif
+}
+
+// The compact program keeps no recent list and no project tree of its own.
+void CEffPrjFile::FileInTree(const CString& strPath)
+{
+#if QX47_COMPACT
+    (void)strPath;
+#else
+    if (m_pShell != nullptr)
+        m_pShell->AddPrjFileToTree(strPath);
+#endif
+}
+
 void CEffPrjFile::SetPrjTitle(const CString& strName)
 {
     if (m_pView != nullptr)
@@ -170,7 +201,7 @@ BOOL CEffPrjFile::ClearPrj()
 {
     if (IsPrjModified())
     {
-        const int nAnswer = AskSave(TEXT_ASK_NEW);
+        const int nAnswer = AskSaveBeforeReplacing(TEXT_ASK_NEW);
         if (nAnswer == IDCANCEL || (nAnswer == IDYES && !SavePrj()))
             return FALSE;
     }
@@ -216,8 +247,8 @@ BOOL CEffPrjFile::ReadChosen(const CString& strPath, CString strPrevious, bool b
         return FALSE;
     }
     RenewSavedState();
-    if (bToTree && m_pShell != nullptr)
-        m_pShell->AddPrjFileToTree(strPath);
+    if (bToTree)
+        FileInTree(strPath);
     SetPrjTitle(FileNameOf(strPath));
     return TRUE;
 }
@@ -226,7 +257,7 @@ BOOL CEffPrjFile::OpenPrjFile()
 {
     if (IsPrjModified())
     {
-        const int nAnswer = AskSave(TEXT_ASK_OPEN);
+        const int nAnswer = AskSaveBeforeReplacing(TEXT_ASK_OPEN);
         if (nAnswer == IDCANCEL)
             return FALSE;
         if (nAnswer == IDYES)
@@ -241,7 +272,7 @@ BOOL CEffPrjFile::OpenPrjFile()
         return FALSE;
     if (strChosen == m_strPath)
     {
-        ShowText(TEXT_ALREADY_OPEN, kCaptionMessage, 0);
+        ShowAlreadyOpen();
         return FALSE;
     }
     if (!HasProjectExtension(strChosen, false))
@@ -262,12 +293,12 @@ BOOL CEffPrjFile::OpenPrjFileByPath(LPCWSTR pszPath)
     }
     if (strPath == m_strPath)
     {
-        ShowText(TEXT_ALREADY_OPEN, kCaptionMessage, 0);
+        ShowAlreadyOpen();
         return FALSE;
     }
     if (IsPrjModified())
     {
-        const int nAnswer = AskSave(TEXT_ASK_OPEN);
+        const int nAnswer = AskSaveBeforeReplacing(TEXT_ASK_OPEN);
         if (nAnswer == IDCANCEL || (nAnswer == IDYES && !SavePrj()))
             return FALSE;
         if (nAnswer == IDYES)
@@ -307,8 +338,7 @@ BOOL CEffPrjFile::SaveAsPrjFile()
     if (!m_bClosing)
         RenewSavedState();
     SetPrjTitle(FileNameOf(strChosen));
-    if (m_pShell != nullptr)
-        m_pShell->AddPrjFileToTree(strChosen);
+    FileInTree(strChosen);
     return TRUE;
 }
 

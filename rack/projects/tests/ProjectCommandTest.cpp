@@ -5,32 +5,8 @@
 #include "support/PrjFileBuilder.h"
 #include "support/PrjFileFixture.h"
 
-namespace
-{
-const int kUid = 4001;
-} // namespace
-
 class ProjectCommandTest : public PrjFileFixture
 {
-protected:
-    // A saved VST project of one recorder at the position given, opened as the current project.
-    std::wstring OpenProject(const wchar_t* pszName, int x)
-    {
-        VstGraph().RemoveAll();
-        CSmpEffect* e = LoadVst(kUid, 1);
-        e->m_x = x;
-        // Whatever was open before is gone unasked: this is the test's set-up, not a user's open.
-        m_pVstFile->m_strPath.Empty();
-        m_pVstFile->m_bModified = 0;
-        m_pVstFile->CollectPlugRecords();
-        m_pVstFile->CopyTextObjList();
-        const std::wstring path = m_Folder / pszName;
-        EXPECT_TRUE(m_pVstFile->SavePrjFile(path.c_str()));
-        EXPECT_TRUE(m_pVstFile->OpenPrjFileByPath(path.c_str()));
-        CMessageLog::Texts().clear();
-        return path;
-    }
-    int FirstX() { return VstGraph().GetCount() > 0 ? VstGraph().GetAt(0)->m_x : -1; }
 };
 
 TEST_F(ProjectCommandTest, OpenByPathRefusesWhatItCannotOpen)

@@ -68,6 +68,8 @@ protected:
         CEffPrjFile::SetMsgBox(m_pfnOldBox);
     }
 
+    enum { kRecorderUid = 4001 };
+
     CPlugInList& VstGraph() { return *m_Vst.m_pPlugInList; }
     CPlugInList& KxGraph() { return *m_pKx->m_pPlugInList; }
 
@@ -82,6 +84,25 @@ protected:
     {
         return m_Vst.LoadPlugin(Narrow(VstPlugin(nUniqueID, nParams)).c_str());
     }
+
+    // A saved VST project of one recorder at the position given, opened as the current project.
+    std::wstring OpenProject(const wchar_t* pszName, int x)
+    {
+        VstGraph().RemoveAll();
+        CSmpEffect* e = LoadVst(kRecorderUid, 1);
+        e->m_x = x;
+        // Whatever was open before is gone unasked: this is the test's set-up, not a user's open.
+        m_pVstFile->m_strPath.Empty();
+        m_pVstFile->m_bModified = 0;
+        m_pVstFile->CollectPlugRecords();
+        m_pVstFile->CopyTextObjList();
+        const std::wstring path = m_Folder / pszName;
+        EXPECT_TRUE(m_pVstFile->SavePrjFile(path.c_str()));
+        EXPECT_TRUE(m_pVstFile->OpenPrjFileByPath(path.c_str()));
+        CMessageLog::Texts().clear();
+        return path;
+    }
+    int FirstX() { return VstGraph().GetCount() > 0 ? VstGraph().GetAt(0)->m_x : -1; }
 
     // A project file of the bytes given, in the test folder.
     std::wstring WriteFile(const std::string& bytes, const wchar_t* pszName = L"test.spj")
