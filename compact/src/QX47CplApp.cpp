@@ -1,4 +1,5 @@
 #include "QX47CplApp.h"
+#include "RackInstanceMutex.h"
 
 #include <CrashReport.h>
 #include <DeviceManager.h>
@@ -164,31 +165,11 @@ BOOL CQX47CplApp::InitInstance()
 
 BOOL CQX47CplApp::CreateSingleInstanceMutex()
 {
-    HANDLE hExisting = ::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kInstanceMutex);
-    if (hExisting) {
-        ::CloseHandle(hExisting);
-        return TRUE;
-    }
-    m_hInstanceMutex = ::CreateMutexW(NULL, TRUE, kInstanceMutex);
-    if (!m_hInstanceMutex)
-        return TRUE;
-    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-        // Another rack program made it between the two calls: it is that one's.
-        ::CloseHandle(m_hInstanceMutex);
-        m_hInstanceMutex = NULL;
-        return TRUE;
-    }
-    return FALSE;
+    m_hInstanceMutex = TakeRackInstanceMutex(kInstanceMutex);
+    return m_hInstanceMutex == NULL;
 }
 
-void CQX47CplApp::ReleaseInstanceMutex()
-{
-    if (!m_hInstanceMutex)
-        return;
-    ::ReleaseMutex(m_hInstanceMutex);
-    ::CloseHandle(m_hInstanceMutex);
-    m_hInstanceMutex = NULL;
-}
+void CQX47CplApp::ReleaseInstanceMutex() { ReleaseRackInstanceMutex(m_hInstanceMutex); }
 
 void CQX47CplApp::HandOverToRunningInstance()
 {

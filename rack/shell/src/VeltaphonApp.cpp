@@ -1,4 +1,5 @@
 #include "VeltaphonApp.h"
+#include "RackInstanceMutex.h"
 
 #include <CrashReport.h>
 #include <DeviceManager.h>
@@ -154,31 +155,11 @@ BOOL CVeltaphonApp::InitInstance()
 
 BOOL CVeltaphonApp::CreateSingleInstanceMutex()
 {
-    HANDLE hExisting = ::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kInstanceMutex);
-    if (hExisting) {
-        ::CloseHandle(hExisting);
-        return TRUE;
-    }
-    m_hInstanceMutex = ::CreateMutexW(NULL, TRUE, kInstanceMutex);
-    if (!m_hInstanceMutex)
-        return TRUE;
-    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-        // Another rack made it between the two calls: it is that one's.
-        ::CloseHandle(m_hInstanceMutex);
-        m_hInstanceMutex = NULL;
-        return TRUE;
-    }
-    return FALSE;
+    m_hInstanceMutex = TakeRackInstanceMutex(kInstanceMutex);
+    return m_hInstanceMutex == NULL;
 }
 
-void CVeltaphonApp::ReleaseInstanceMutex()
-{
-    if (!m_hInstanceMutex)
-        return;
-    ::ReleaseMutex(m_hInstanceMutex);
-    ::CloseHandle(m_hInstanceMutex);
-    m_hInstanceMutex = NULL;
-}
+void CVeltaphonApp::ReleaseInstanceMutex() { ReleaseRackInstanceMutex(m_hInstanceMutex); }
 
 void CVeltaphonApp::HandOverToRunningInstance()
 {
