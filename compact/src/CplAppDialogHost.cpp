@@ -1,6 +1,7 @@
 #include "CplAppDialogHost.h"
 
 #include "QX47CplApp.h"
+#include "MainFrmDlg.h"
 
 ICplDialogHost* CCplAppDialogHost::Get()
 {
