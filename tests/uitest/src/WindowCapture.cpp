@@ -4,13 +4,38 @@
 
 namespace uitest
 {
-PngImage CaptureWindow(HWND hWnd)
+namespace
 {
-    ::SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+// Tests run side by side on one screen: a window of another program may lie over ours. Our own
+// windows above it (a drop-down, a menu, a tooltip) are part of what the test wants to see.
+bool CoveredByAnotherProgram(HWND hWnd)
+{
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    const DWORD ourProcess = ::GetCurrentProcessId();
+    HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
+    for (HWND hAbove = ::GetWindow(hRoot, GW_HWNDPREV); hAbove != NULL; hAbove = ::GetWindow(hAbove, GW_HWNDPREV))
+    {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(hAbove, &process);
+        RECT rcAbove, rcCommon;
+        if (process != ourProcess && ::IsWindowVisible(hAbove) && ::GetWindowRect(hAbove, &rcAbove) &&
+            ::IntersectRect(&rcCommon, &rc, &rcAbove))
+            return true;
+    }
+    return false;
+}
+
+void BringUpAndPaint(HWND hWnd)
+{
+    ::SetWindowPos(::GetAncestor(hWnd, GA_ROOT), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpPending();
     ::GdiFlush();
+}
 
+PngImage CaptureScreenArea(HWND hWnd)
+{
     RECT rc;
     ::GetWindowRect(hWnd, &rc);
     int nWidth = rc.right - rc.left;
@@ -48,6 +73,25 @@ PngImage CaptureWindow(HWND hWnd)
     ::DeleteDC(hMem);
     ::ReleaseDC(NULL, hScreen);
     return image;
+}
+} // namespace
+
+PngImage CaptureWindow(HWND hWnd)
+{
+    // Another program's window can come and go at any moment: the picture counts when nothing of
+    // another program lay over the window before and after it was taken.
+    const DWORD start = ::GetTickCount();
+    for (;;)
+    {
+        DWORD elapsed = ::GetTickCount() - start;
+        bool bClear = WaitFor([&] {
+            BringUpAndPaint(hWnd);
+            return !CoveredByAnotherProgram(hWnd);
+        }, elapsed < kDefaultBoundMs ? kDefaultBoundMs - elapsed : 0);
+        PngImage image = CaptureScreenArea(hWnd);
+        if (!bClear || !CoveredByAnotherProgram(hWnd))
+            return image;
+    }
 }
 
 std::wstring TestOutputFolder()

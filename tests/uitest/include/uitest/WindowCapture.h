@@ -1,6 +1,7 @@
 // Screenshots of windows: what is on the screen inside the window's rectangle (BitBlt from the
 // screen; PrintWindow gives blank images under Wine). The window is brought to the top and
-// repainted first.
+// repainted first; while another program's window lies over it (tests run side by side on one
+// screen) the capture waits, within the default bound, for it to go.
 #pragma once
 #include <windows.h>
 #include "uitest/PngImage.h"
