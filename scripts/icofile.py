@@ -3,6 +3,27 @@ scripts make them), one per size."""
 import struct
 
 
+def hard_edged_image(size, colour_at):
+    """An .ico entry (BITMAPINFOHEADER + bottom-up BGRA pixels + AND mask) of a drawing without
+    soft edges: colour_at(px, py) answers a pixel centre's (red, green, blue) in 0..1 coordinates
+    (y downwards), or None where the icon is transparent."""
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = bytearray()
+    mask = bytearray()
+    mask_row_bytes = ((size + 31) // 32) * 4
+    for y in reversed(range(size)):
+        row_mask = bytearray(mask_row_bytes)
+        for x in range(size):
+            colour = colour_at((x + 0.5) / size, (y + 0.5) / size)
+            if colour is None:
+                pixels += bytes(4)
+                row_mask[x // 8] |= 0x80 >> (x % 8)
+            else:
+                pixels += bytes((colour[2], colour[1], colour[0], 255))
+        mask += row_mask
+    return header + bytes(pixels) + bytes(mask)
+
+
 def write_ico(path, sizes, image):
     images = [image(size) for size in sizes]
     out = struct.pack('<HHH', 0, 1, len(images))

@@ -4,11 +4,10 @@
     python3 make_icon.py Veltaphon.ico
 """
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'scripts'))
-from icofile import write_ico  # noqa: E402
+from icofile import hard_edged_image, write_ico  # noqa: E402
 
 BACK = (0x22, 0x2a, 0x36)      # red, green, blue
 BARS = [(0x3c, 0xc8, 0x78), (0xf0, 0xc0, 0x30), (0xe8, 0x50, 0x40)]
@@ -28,27 +27,8 @@ def colour_at(px, py):
     return BACK
 
 
-def image(size):
-    """BITMAPINFOHEADER + bottom-up BGRA pixels + AND mask, as an .ico entry holds them."""
-    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    pixels = bytearray()
-    mask = bytearray()
-    mask_row_bytes = ((size + 31) // 32) * 4
-    for y in reversed(range(size)):
-        row_mask = bytearray(mask_row_bytes)
-        for x in range(size):
-            colour = colour_at((x + 0.5) / size, (y + 0.5) / size)
-            if colour is None:
-                pixels += bytes(4)
-                row_mask[x // 8] |= 0x80 >> (x % 8)
-            else:
-                pixels += bytes((colour[2], colour[1], colour[0], 255))
-        mask += row_mask
-    return header + bytes(pixels) + bytes(mask)
-
-
 def main():
-    write_ico(sys.argv[1], (16, 32), image)
+    write_ico(sys.argv[1], (16, 32), lambda size: hard_edged_image(size, colour_at))
 
 
 if __name__ == '__main__':
