@@ -18,6 +18,7 @@
 #include "CplFirmwareManagers.h"
 #include "CplFolders.h"
 #include "ICplShell.h"
+#include "RackAppRuntime.h"
 #include "UIMainFrmBuilder.h"
 
 class CDeviceManager;
@@ -93,7 +94,6 @@ public:
 
 private:
     void Step(const wchar_t* pszStep) const;
-    void SetUpCrashReporter();
     void ReadOsVersion();
     // A second start only brings the running compact program forward, or says that the full rack
     // runs.
@@ -105,10 +105,8 @@ private:
     bool CreateMainDialog();
     void DeleteLongLivedObjects();
 
-    IAppStepRecorder* m_pRecorder;
+    CRackAppRuntime m_runtime;
     CMainFrmParts* m_pFrameParts;
-    bool m_bOleStarted;
-    bool m_bHooksInstalled;
 };
 
 // The running compact application object; null in a process that has none.

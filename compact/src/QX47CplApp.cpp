@@ -1,7 +1,6 @@
 #include "QX47CplApp.h"
-#include "RackInstanceMutex.h"
+#include "RackAppRuntime.h"
 
-#include <CrashReport.h>
 #include <DeviceManager.h>
 #include <Language.h>
 #include <ResourceManager.h>
@@ -13,16 +12,12 @@
 #include "ProjectByExtension.h"
 #include "QX47CplDlg.h"
 #include "QX47CplResource.h"
-#include "SkinScrollBar.h"
 #include "VeltaphonResource.h"
 
 namespace {
 
-const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
 const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
 const wchar_t kDialogClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
-const wchar_t kSupportAddress[] = L"support@mirvok.com";
-const DWORD kCrashReportFlags = 39;
 const wchar_t kRackRunsText[] = L"Veltaphon正在运行，请退出Veltaphon后再打开QX47精简版。";
 const wchar_t kNoticeCaption[] = L"提示";
 const wchar_t kHideArgument[] = L"-hide";
@@ -31,16 +26,6 @@ const int kHiddenFramePos = -9999;
 
 IAppStepRecorder* g_pNextRecorder = NULL;
 CMainFrmParts* g_pFrameParts = NULL;
-
-void RegisterDialogClassAs(HINSTANCE hInstance, const wchar_t* pszName)
-{
-    WNDCLASSW wc = {};
-    if (!::GetClassInfoW(NULL, L"#32770", &wc))
-        return;
-    wc.lpszClassName = pszName;
-    wc.hInstance = hInstance;
-    ::RegisterClassW(&wc);
-}
 
 LOGFONTW ArialFont(int nHeight)
 {
@@ -83,10 +68,10 @@ void CQX47CplApp::SetFrameParts(CMainFrmParts* pParts)
 CQX47CplApp::CQX47CplApp()
     : m_pVstEngine(NULL), m_pKxEngine(NULL), m_bWin7(FALSE), m_bWinXP(FALSE), m_bWin8(FALSE),
       m_hInstanceMutex(NULL), m_pDeviceManager(NULL), m_pRackFrame(NULL), m_pMainDlg(NULL), m_hSkinModule(NULL),
-      m_pEffectorSet(NULL), m_mainFrmBuilder(1, 1, 1, 1, 1, 1), m_pRecorder(g_pNextRecorder),
-      m_pFrameParts(g_pFrameParts), m_bOleStarted(false), m_bHooksInstalled(false)
+      m_pEffectorSet(NULL), m_mainFrmBuilder(1, 1, 1, 1, 1, 1),
+      m_runtime(g_pNextRecorder, m_hInstanceMutex), m_pFrameParts(g_pFrameParts)
 {
-    SetUpCrashReporter();
+    m_runtime.SetUpCrashReporter();
     ReadOsVersion();
     m_folders.Resolve(CCplFolders::ProgramFile(), CCplFolders::LocalAppData(), CCplFolders::RealFileSystem());
     Step(L"Folders");
@@ -101,17 +86,7 @@ CQX47CplApp::~CQX47CplApp()
 
 void CQX47CplApp::Step(const wchar_t* pszStep) const
 {
-    if (m_pRecorder)
-        m_pRecorder->OnAppStep(pszStep);
-}
-
-void CQX47CplApp::SetUpCrashReporter()
-{
-    CrashReportSetAppName(L"Veltaphon");
-    CrashReportSetSupportAddress(kSupportAddress);
-    CrashReportSetFlags(kCrashReportFlags);
-    CrashReportInstallFilter();
-    Step(L"CrashReporter");
+    m_runtime.Step(pszStep);
 }
 
 void CQX47CplApp::ReadOsVersion()
@@ -136,23 +111,14 @@ BOOL CQX47CplApp::InitInstance()
     INITCOMMONCONTROLSEX controls = {8, 0xFF};
     ::InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
-    if (!AfxOleInit()) {
-        AfxMessageBox(IDP_QX47CPL_OLE_INIT_FAILED);
+    if (!m_runtime.StartOle(IDP_QX47CPL_OLE_INIT_FAILED))
         return FALSE;
-    }
-    m_bOleStarted = true;
-    Step(L"OLE");
-    AfxEnableControlContainer();
-
     if (CreateSingleInstanceMutex()) {
-        Step(L"AnotherInstance");
         HandOverToRunningInstance();
         return FALSE;
     }
-    Step(L"Mutex");
     RegisterWindowClasses();
-    m_bHooksInstalled = InstallSkinScrollHooks() != FALSE;
-    Step(L"Hooks");
+    m_runtime.InstallScrollHooks();
     StartResources();
     if (!CreateRackFrame() || !CreateMainDialog())
         return FALSE;
@@ -165,11 +131,10 @@ BOOL CQX47CplApp::InitInstance()
 
 BOOL CQX47CplApp::CreateSingleInstanceMutex()
 {
-    m_hInstanceMutex = TakeRackInstanceMutex(kInstanceMutex);
-    return m_hInstanceMutex == NULL;
+    return !m_runtime.TakeInstanceMutex();
 }
 
-void CQX47CplApp::ReleaseInstanceMutex() { ReleaseRackInstanceMutex(m_hInstanceMutex); }
+void CQX47CplApp::ReleaseInstanceMutex() { m_runtime.ReleaseInstanceMutex(); }
 
 void CQX47CplApp::HandOverToRunningInstance()
 {
@@ -186,8 +151,8 @@ void CQX47CplApp::RegisterWindowClasses()
 {
     // Both are the dialog class under other names: the frame's class, which the control panel
     // looks for, and the compact dialog's, which a second start looks for.
-    RegisterDialogClassAs(m_hInstance, kFrameClass);
-    RegisterDialogClassAs(m_hInstance, kDialogClass);
+    CRackAppRuntime::RegisterDialogClassAs(m_hInstance, kFrameClass);
+    CRackAppRuntime::RegisterDialogClassAs(m_hInstance, kDialogClass);
     Step(L"Classes");
 }
 
@@ -268,16 +233,7 @@ int CQX47CplApp::ExitInstance()
     Step(L"FontsDeleted");
     CResourceManager::DeleteInstance();
     Step(L"ResourceManagerDeleted");
-    if (m_bHooksInstalled)
-        RemoveSkinScrollHooks();
-    m_bHooksInstalled = false;
-    Step(L"HooksRemoved");
-    ReleaseInstanceMutex();
-    Step(L"MutexReleased");
-    if (m_bOleStarted)
-        AfxOleTerm();
-    m_bOleStarted = false;
-    Step(L"OLEEnded");
+    m_runtime.End();
     return CWinApp::ExitInstance();
 }
 

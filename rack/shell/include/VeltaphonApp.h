@@ -11,6 +11,7 @@
 #include <ILanguageSupport.h>
 #include <UIManager.h>
 
+#include "RackAppRuntime.h"
 #include "UIMainFrmBuilder.h"
 
 class CDeviceManager;
@@ -66,7 +67,6 @@ public:
 
 private:
     void Step(const wchar_t* pszStep) const;
-    void SetUpCrashReporter();
     void SettleFolders();
     // Start-up steps after OLE. A second start only brings the running program forward and
     // hands over its file (or warns that the compact program runs).
@@ -78,10 +78,8 @@ private:
     void PlaceFrame();
     void DeleteLongLivedObjects();
 
-    IAppStepRecorder* m_pRecorder;
+    CRackAppRuntime m_runtime;
     CMainFrmParts* m_pFrameParts;
-    bool m_bOleStarted;
-    bool m_bHooksInstalled;
 };
 
 // The running application object (the program has exactly one).

@@ -1,7 +1,6 @@
 #include "VeltaphonApp.h"
-#include "RackInstanceMutex.h"
+#include "RackAppRuntime.h"
 
-#include <CrashReport.h>
 #include <DeviceManager.h>
 #include <Effect.h>
 #include <Language.h>
@@ -16,17 +15,13 @@
 #include "IAppStepRecorder.h"
 #include "MainFrmDlg.h"
 #include "RackFolders.h"
-#include "SkinScrollBar.h"
 #include "VeltaphonResource.h"
 
 namespace {
 
-const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
 const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
 const wchar_t kCompactClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
 const wchar_t kOtherRackClass[] = L"11D52D1506C11402CE1D";
-const wchar_t kSupportAddress[] = L"support@mirvok.com";
-const DWORD kCrashReportFlags = 39;
 const int kTextCaption = 1;
 const int kTextCompactRuns = 558;
 const UINT kPassPathCode = 255;
@@ -76,11 +71,9 @@ void CVeltaphonApp::SetFrameParts(CMainFrmParts* pParts)
 
 CVeltaphonApp::CVeltaphonApp()
     : m_pVstEngine(NULL), m_pKxEngine(NULL), m_hInstanceMutex(NULL), m_pDeviceManager(NULL), m_pMainFrame(NULL),
-      m_mainFrmBuilder(1, 1, 1, 1, 1, 1), m_pRecorder(g_pNextRecorder), m_pFrameParts(g_pFrameParts),
-      m_bOleStarted(false),
-      m_bHooksInstalled(false)
+      m_mainFrmBuilder(1, 1, 1, 1, 1, 1), m_runtime(g_pNextRecorder, m_hInstanceMutex), m_pFrameParts(g_pFrameParts)
 {
-    SetUpCrashReporter();
+    m_runtime.SetUpCrashReporter();
     SettleFolders();
 }
 
@@ -92,17 +85,7 @@ CVeltaphonApp::~CVeltaphonApp()
 
 void CVeltaphonApp::Step(const wchar_t* pszStep) const
 {
-    if (m_pRecorder)
-        m_pRecorder->OnAppStep(pszStep);
-}
-
-void CVeltaphonApp::SetUpCrashReporter()
-{
-    CrashReportSetAppName(L"Veltaphon");
-    CrashReportSetSupportAddress(kSupportAddress);
-    CrashReportSetFlags(kCrashReportFlags);
-    CrashReportInstallFilter();
-    Step(L"CrashReporter");
+    m_runtime.Step(pszStep);
 }
 
 void CVeltaphonApp::SettleFolders()
@@ -124,24 +107,14 @@ BOOL CVeltaphonApp::InitInstance()
     INITCOMMONCONTROLSEX controls = {8, 0xFF};
     ::InitCommonControlsEx(&controls);
     CWinApp::InitInstance();
-
-    if (!AfxOleInit()) {
-        AfxMessageBox(IDP_OLE_INIT_FAILED);
+    if (!m_runtime.StartOle(IDP_OLE_INIT_FAILED))
         return FALSE;
-    }
-    m_bOleStarted = true;
-    Step(L"OLE");
-    AfxEnableControlContainer();
-
     if (CreateSingleInstanceMutex()) {
-        Step(L"AnotherInstance");
         HandOverToRunningInstance();
         return FALSE;
     }
-    Step(L"Mutex");
     RegisterFrameClass();
-    m_bHooksInstalled = InstallSkinScrollHooks() != FALSE;
-    Step(L"Hooks");
+    m_runtime.InstallScrollHooks();
     StartResources();
     if (!CreateFrame())
         return FALSE;
@@ -155,11 +128,10 @@ BOOL CVeltaphonApp::InitInstance()
 
 BOOL CVeltaphonApp::CreateSingleInstanceMutex()
 {
-    m_hInstanceMutex = TakeRackInstanceMutex(kInstanceMutex);
-    return m_hInstanceMutex == NULL;
+    return !m_runtime.TakeInstanceMutex();
 }
 
-void CVeltaphonApp::ReleaseInstanceMutex() { ReleaseRackInstanceMutex(m_hInstanceMutex); }
+void CVeltaphonApp::ReleaseInstanceMutex() { m_runtime.ReleaseInstanceMutex(); }
 
 void CVeltaphonApp::HandOverToRunningInstance()
 {
@@ -182,12 +154,7 @@ void CVeltaphonApp::HandOverToRunningInstance()
 void CVeltaphonApp::RegisterFrameClass()
 {
     // The frame's dialog template names this class, so other programs find the rack by class.
-    WNDCLASSW wc = {};
-    if (::GetClassInfoW(NULL, L"#32770", &wc)) {
-        wc.lpszClassName = kFrameClass;
-        wc.hInstance = m_hInstance;
-        ::RegisterClassW(&wc);
-    }
+    CRackAppRuntime::RegisterDialogClassAs(m_hInstance, kFrameClass);
     Step(L"Class");
 }
 
@@ -278,16 +245,7 @@ int CVeltaphonApp::ExitInstance()
     m_font.DeleteObject();
     CResourceManager::DeleteInstance();
     Step(L"ResourceManagerDeleted");
-    if (m_bHooksInstalled)
-        RemoveSkinScrollHooks();
-    m_bHooksInstalled = false;
-    Step(L"HooksRemoved");
-    ReleaseInstanceMutex();
-    Step(L"MutexReleased");
-    if (m_bOleStarted)
-        AfxOleTerm();
-    m_bOleStarted = false;
-    Step(L"OLEEnded");
+    m_runtime.End();
     return CWinApp::ExitInstance();
 }
 
