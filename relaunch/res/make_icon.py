@@ -5,11 +5,10 @@ as a Windows .ico file. The drawing is pure arithmetic, so the output is the sam
 """
 import math
 import os
-import struct
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
-from icofile import write_ico  # noqa: E402
+from icofile import ico_image, write_ico  # noqa: E402
 
 RING = (0x1f, 0x6f, 0xc8)      # red, green, blue
 ARROW = (0x12, 0x4a, 0x8c)
@@ -48,27 +47,13 @@ def in_triangle(p, a, b, c):
     return not (neg and pos)
 
 
-def image(size):
-    """BITMAPINFOHEADER + bottom-up BGRA pixels + AND mask, as an .ico entry holds them."""
-    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
-    pixels = bytearray()
-    mask = bytearray()
-    mask_row_bytes = ((size + 31) // 32) * 4
-    for y in reversed(range(size)):
-        row_mask = bytearray(mask_row_bytes)
-        for x in range(size):
-            c = coverage(size, x, y)
-            colour = ARROW if y < size * 0.45 and x > size * 0.5 else RING
-            alpha = round(c * 255)
-            pixels += bytes((colour[2], colour[1], colour[0], alpha))
-            if alpha == 0:
-                row_mask[x // 8] |= 0x80 >> (x % 8)
-        mask += row_mask
-    return header + bytes(pixels) + bytes(mask)
+def pixel_at(size, x, y):
+    colour = ARROW if y < size * 0.45 and x > size * 0.5 else RING
+    return (*colour, round(coverage(size, x, y) * 255))
 
 
 def main():
-    write_ico(sys.argv[1], (16, 32), image)
+    write_ico(sys.argv[1], (16, 32), lambda size: ico_image(size, lambda x, y: pixel_at(size, x, y)))
 
 
 if __name__ == '__main__':
