@@ -42,6 +42,7 @@
 #include <RackDialogsRes.h>
 
 #include "AboutPage.h"
+#include "RackFrameClose.h"
 #include "CDlgShortcutSetting.h"
 #include "CSettingsDialog.h"
 #include "MainFrmDlg.h"
@@ -249,11 +250,7 @@ protected:
     {
         if (!m_pApp)
             return;
-        HWND hFrame = m_pApp->m_pMainFrame ? m_pApp->m_pMainFrame->GetSafeHwnd() : NULL;
-        if (hFrame) {
-            PostMessageW(hFrame, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(hFrame); }));
-        }
+        CloseRackFrame(*m_pApp);
         m_pApp->ExitInstance();
         m_pApp.reset();
         m_parts = CTestParts();

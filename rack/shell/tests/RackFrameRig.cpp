@@ -1,4 +1,5 @@
 #include "RackFrameRig.h"
+#include "RackFrameClose.h"
 
 #include <DeviceManager.h>
 #include <Language.h>
@@ -149,11 +150,7 @@ void RackFrameRig::Stop()
     if (!m_pApp)
         return;
     SetSending(false);
-    HWND hFrame = m_pApp->m_pMainFrame ? m_pApp->m_pMainFrame->GetSafeHwnd() : NULL;
-    if (hFrame) {
-        PostMessageW(hFrame, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(hFrame); }));
-    }
+    CloseRackFrame(*m_pApp);
     m_pApp->ExitInstance();
     m_pApp.reset();
     m_parts = CCommandParts();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AboutDlg.h"
+#include "RackFrameClose.h"
 #include "IAppStepRecorder.h"
 #include "MainFrmDlg.h"
 #include "ScrollApiHooks.h"
@@ -89,11 +90,7 @@ protected:
     // Closes the frame as the user would and ends the application as the framework does.
     void CloseAndExit()
     {
-        HWND hFrame = m_pApp->m_pMainFrame ? m_pApp->m_pMainFrame->GetSafeHwnd() : NULL;
-        if (hFrame) {
-            PostMessageW(hFrame, WM_CLOSE, 0, 0);
-            EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(hFrame); }));
-        }
+        CloseRackFrame(*m_pApp);
         m_log.m_steps.clear();
         m_pApp->ExitInstance();
     }
