@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "testsupport/UnixProcess.h"
 #include "testsupport/WaitFor.h"
 
 namespace rectest {
@@ -160,15 +161,7 @@ bool Launch(const std::string& command)
     for (char c : command)
         line += (c == '"') ? std::wstring(L"\\\"") : std::wstring(1, static_cast<wchar_t>(c));
     line += L"\"";
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    // A Unix process gives Wine no handle worth waiting on.
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return true;
+    return StartUnixProcess(line);
 }
 }  // namespace
 

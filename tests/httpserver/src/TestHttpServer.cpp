@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "testsupport/UnixProcess.h"
 #include "testsupport/WaitFor.h"
 
 namespace {
@@ -54,14 +55,9 @@ bool CTestHttpServer::Start()
     m_strRoot = NewRoot();
     CString strCommand;
     strCommand.Format(L"\"%s\" \"%s\" port.txt .", QX47_TEST_PYTHON3, QX47_TEST_HTTP_SERVER);
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(NULL, strCommand.GetBuffer(), NULL, NULL, FALSE, 0, NULL, m_strRoot, &si, &pi))
+    // The server ends on /quit.
+    if (!StartUnixProcess(strCommand.GetString(), m_strRoot))
         return false;
-    // A Unix process gives Wine no handle worth waiting on; the server ends on /quit.
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
     int nPort = 0;
     const CString strPortPath = m_strRoot + L"\\port.txt";
     if (!WaitFor([&] { return (nPort = ReadPort(strPortPath)) != 0; }, 60000))
