@@ -4,7 +4,9 @@
 // window classes, the shared texts and fonts, the card connected; the opening of projects by
 // extension in the frame's views, with projects saved by the views' own project code; and the end
 // in its order, with a firmware update that is still writing cancelled and finished before
-// anything it may use is freed.
+// anything it may use is freed. The KX path to the card: the dialog's changes reach the card through
+// the frame's KX view, one transfer after a burst of moves.
+#include <BitmapSlider.h>
 #include <CardSim.h>
 #include <CrashReport.h>
 #include <DeviceManager.h>
@@ -19,16 +21,22 @@
 #include <uitest/UiTest.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CplDlgIds.h"
+#include "CplFixtures.h"
 #include "HeldFirmwareCard.h"
 #include "IAppStepRecorder.h"
+#include "KitVariant.h"
 #include "MainFrmDlg.h"
 #include "QX47CplApp.h"
 #include "QX47CplDlg.h"
+#include "SEffectorSet.h"
 #include "ScrollApiHooks.h"
+#include "testsupport/SavedRegValue.h"
 
 namespace {
 
@@ -349,3 +357,125 @@ TEST_F(QX47CplAppInProcessTest, ProjectsOpenByExtensionInTheFramesViews)
     EXPECT_EQ(pVst, frame.GetCurrentView());
     DestroyDialogAndExit();
 }
+
+namespace {
+
+int Transfers(const SimDspMemory& memory)
+{
+    return memory.nFullHeaders + memory.nPartialHeaders;
+}
+
+// The registers whose value differs between the two pictures of the card's memory, or that
+// only one of them holds.
+std::map<uint16_t, uint32_t> ChangedRegisters(const SimDspMemory& before, const SimDspMemory& after)
+{
+    std::map<uint16_t, uint32_t> changed;
+    for (const auto& reg : after.Registers) {
+        const auto it = before.Registers.find(reg.first);
+        if (it == before.Registers.end() || it->second != reg.second)
+            changed.insert(reg);
+    }
+    for (const auto& reg : before.Registers)
+        if (after.Registers.count(reg.first) == 0)
+            changed.insert(reg);
+    return changed;
+}
+
+bool g_bProofFired = false;
+void CALLBACK ProofFired(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_bProofFired = true;
+}
+
+// Pumps until a thread timer of the period has fired: a transfer due before it was set has
+// begun by then (the dialog's relink timer is 100 ms).
+bool PumpThroughTimer(UINT nMs)
+{
+    g_bProofFired = false;
+    const UINT_PTR id = SetTimer(NULL, 0, nMs, &ProofFired);
+    const bool bFired = uitest::WaitFor([] { return g_bProofFired; });
+    KillTimer(NULL, id);
+    return bFired;
+}
+
+} // namespace
+
+// The dialog's KX changes go through its 100 ms timer to the frame's KX view, which relinks the
+// graph and sends it: a burst of moves is one transfer no sooner than 100 ms after the last move,
+// and only the register of the effect that was moved changes in the card's memory. The mode
+// projects lie in the user's library (the local application data folder of this test).
+TEST_F(QX47CplAppInProcessTest, KxChangesReachTheCardAsOneTransferAfterTheBurst)
+{
+    TestFolder appData(L"QX47CplKxPath");
+    CSavedRegValue savedAppData(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                                L"Local AppData");
+    CSavedRegValue::WriteString(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                                L"Local AppData", appData.Path().c_str());
+    const std::wstring library = appData / L"Mirvok QX47";
+    TestFolder::MakeFolders(library + L"\\SimplifiedEffect\\KXDef");
+    {
+        CCplRig rig;
+        // The equaliser runs on the card as a source of its own; the other effects are linked to
+        // nothing and stay off the card.
+        SFixGraph graph = CompleteKxGraph();
+        graph.Nodes[KxNode::EQ].nInputs = 0;
+        for (const wchar_t* mode : {L"music", L"sing", L"mc", L"chat"})
+            ASSERT_FALSE(rig.AddProject(library + L"\\SimplifiedEffect\\" + CCplRig::KxMode(mode), graph).empty()) << mode;
+
+        Construct(L"");
+        ASSERT_TRUE(m_pApp->InitInstance());
+        ASSERT_STREQ(library.c_str(), m_pApp->GetLibraryRoot()) << "the library of this test";
+        ASSERT_TRUE(uitest::WaitFor([&] { return m_pApp->m_pDeviceManager->IsConnectDevice() != 0; }, 30000));
+        const HWND hDialog = m_pApp->m_pMainDlg->GetSafeHwnd();
+        SendMessageW(GetDlgItem(hDialog, CplDlgId::KX_SING), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(CplDlgId::KX_SING, BN_CLICKED), 0);
+        SEffectorSet* pSet = m_pApp->m_pEffectorSet;
+        ASSERT_TRUE(pSet && pSet->pCurrent && !pSet->pCurrent->IsVST());
+        ASSERT_EQ(IEffector::MODE_SING, pSet->pCurrent->GetMode());
+        ASSERT_TRUE(pSet->pCurrent->IsParamActive(1));
+
+        // The load and its stored values have reached the card once no transfer runs and none
+        // came through a timer longer than the relink's.
+        CRealTimeSender& sender = m_pApp->m_pDeviceManager->m_RealTimeSender;
+        SimDspMemory before;
+        ASSERT_TRUE(uitest::WaitFor([&] {
+            const int nTransfers = Transfers(m_pSim->GetDspMemory(0));
+            if (!PumpThroughTimer(300) || sender.IsSending())
+                return false;
+            before = m_pSim->GetDspMemory(0);
+            return Transfers(before) == nTransfers && nTransfers > 0;
+        }, 60000)) << "the sing mode on the card";
+        ASSERT_FALSE(before.Registers.empty());
+
+        CBitmapSlider* pBass = dynamic_cast<CBitmapSlider*>(CWnd::FromHandlePermanent(GetDlgItem(hDialog, CplDlgId::EFFECT_SLIDER + 1)));
+        ASSERT_NE(nullptr, pBass);
+        for (int nPos : {10, 30, 45, 60}) {
+            pBass->SetPos(nPos);
+            SendMessageW(hDialog, WM_BITMAPSLIDER_NOTIFY, CplDlgId::EFFECT_SLIDER + 1, 0);
+        }
+        const ULONGLONG nLastMove = GetTickCount64();
+        ASSERT_TRUE(uitest::WaitFor([&] { return Transfers(m_pSim->GetDspMemory(0)) > Transfers(before); }, 30000));
+        EXPECT_GE(GetTickCount64() - nLastMove, 90u) << "sent by the timer after the last move";
+        ASSERT_TRUE(uitest::WaitFor([&] { return !sender.IsSending(); }, 30000));
+        ASSERT_TRUE(PumpThroughTimer(300));
+        const SimDspMemory after = m_pSim->GetDspMemory(0);
+        EXPECT_EQ(Transfers(before) + 1, Transfers(after)) << "one transfer for the burst";
+        EXPECT_EQ(0, after.nErrors);
+        // The bass is the equaliser's parameter 0: 0.6 of -100..100, which the effect keeps in
+        // its register in thousandths.
+        const std::map<uint16_t, uint32_t> changed = ChangedRegisters(before, after);
+        ASSERT_EQ(1u, changed.size()) << "only the equaliser's register";
+        EXPECT_EQ(20000u, changed.begin()->second);
+        EXPECT_EQ(before.Code, after.Code);
+
+        // On the VST side a KX change is not sent.
+        m_pApp->m_pRackFrame->SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
+        SendMessageW(hDialog, WM_TIMER, CplDlgTimer::KX_RELINK, 0);
+        ASSERT_TRUE(PumpThroughTimer(300));
+        EXPECT_EQ(Transfers(after), Transfers(m_pSim->GetDspMemory(0)));
+
+        DestroyDialogAndExit();
+        m_pApp.reset();
+    }
+}
+
