@@ -13,6 +13,7 @@
 #include <string>
 
 #include "CplDlgIds.h"
+#include "SimAsioConfig.h"
 #include "TestFolder.h"
 #include "testsupport/SavedRegValue.h"
 
@@ -198,6 +199,12 @@ TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTh
         ASSERT_TRUE(modes.Started() && modes.WaitForEnd());
         ASSERT_EQ(0u, modes.ExitCode()) << "the mode projects written";
     }
+    // The simulated ASIO driver writes what it played when it is stopped.
+    const wchar_t* pszAsioKey = _wgetenv(qx47sim::kSimAsioConfigKeyEnv);
+    const std::wstring asioKey = pszAsioKey && *pszAsioKey ? pszAsioKey : qx47sim::kSimAsioConfigKey;
+    const std::wstring capture = appData / L"asio-capture.wav";
+    CSavedRegValue savedCapture(HKEY_CURRENT_USER, asioKey.c_str(), qx47sim::kValCaptureWav);
+    CSavedRegValue::WriteString(HKEY_CURRENT_USER, asioKey.c_str(), qx47sim::kValCaptureWav, capture.c_str());
     CCardSim sim;
     const int card = sim.AddCard();
     ASSERT_GE(card, 0);
@@ -256,10 +263,16 @@ TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTh
         << "shown " << nPos << ", from " << nStartPos;
     EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-new-user"));
 
-    // The tray menu's exit: the card back in rack mode 1 with argument 2, the mutex free.
+    // The tray menu's exit from the VST side, with the ASIO driver running: the driver stopped,
+    // the card back in rack mode 1 with argument 2, the mutex free.
+    click(CplDlgId::SIDE_VST);
+    click(CplDlgId::VST_MUSIC);
+    ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetStatus(card).nRackVst == 1; }, kStartBoundMs));
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(capture.c_str())) << "the driver runs";
     PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
     ASSERT_TRUE(cpl.WaitForEnd());
     EXPECT_EQ(0u, cpl.ExitCode());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(capture.c_str())) << "the driver was stopped";
     EXPECT_EQ(0, sim.GetStatus(card).nRackVst);
     EXPECT_EQ(2, sim.GetStatus(card).nSwitchArg);
     EXPECT_FALSE(MutexExists());
