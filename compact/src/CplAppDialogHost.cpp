@@ -2,6 +2,7 @@
 
 #include "QX47CplApp.h"
 #include "MainFrmDlg.h"
+#include "ViewEx.h"
 
 ICplDialogHost* CCplAppDialogHost::Get()
 {
@@ -40,7 +41,15 @@ void CCplAppDialogHost::SetEffectorSet(SEffectorSet* pSet)
 
 void CCplAppDialogHost::RelinkKxView()
 {
-    // The hidden frame of this build hosts no KX view yet: nothing to relink.
+    // The card runs the graph of the frame's current view only: while the VST view is current
+    // a KX change waits in the KX graph and is not sent.
+    CQX47CplApp* pApp = GetCplApp();
+    CMainFrmDlg* pFrame = pApp ? pApp->m_pRackFrame : NULL;
+    if (!pFrame || !pFrame->GetSafeHwnd())
+        return;
+    CViewEx* pKxView = pFrame->GetKxView();
+    if (pKxView && pFrame->GetCurrentView() == pKxView)
+        pKxView->UpdateEx(true, true);
 }
 
 void CCplAppDialogHost::HideRackFrame()

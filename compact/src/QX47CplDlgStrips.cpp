@@ -69,7 +69,10 @@ void CQX47CplDlg::OnChannelMute(UINT nID)
 
 void CQX47CplDlg::SettleMute()
 {
-    if (m_pSet && m_pSet->pDeviceManager && m_pSet->pDeviceManager->m_RealTimeSender.IsSending())
+    // The mute's relink hands its transfer to the sender, which starts it only after its own
+    // short delay: a transfer still waiting to begin counts as running, or the next mute would
+    // be let through before the first one reached the card.
+    if (m_pSet && m_pSet->pDeviceManager && !m_pSet->pDeviceManager->m_RealTimeSender.IsIdle())
         return;
     KillTimer(CplDlgTimer::MUTE_SETTLE);
     if (m_nPendingMute) {

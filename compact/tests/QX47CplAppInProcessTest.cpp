@@ -4,7 +4,9 @@
 // window classes, the shared texts and fonts, the card connected; the opening of projects by
 // extension in the frame's views, with projects saved by the views' own project code; and the end
 // in its order, with a firmware update that is still writing cancelled and finished before
-// anything it may use is freed.
+// anything it may use is freed. The KX path to the card: the dialog's changes reach the card through
+// the frame's KX view, one transfer after a burst of moves.
+#include <BitmapSlider.h>
 #include <CardSim.h>
 #include <CrashReport.h>
 #include <DeviceManager.h>
@@ -17,18 +19,25 @@
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
 #include <uitest/UiTest.h>
+#include <uitest/RunElsewhere.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CplDlgIds.h"
+#include "CplFixtures.h"
 #include "HeldFirmwareCard.h"
 #include "IAppStepRecorder.h"
+#include "KitVariant.h"
 #include "MainFrmDlg.h"
 #include "QX47CplApp.h"
 #include "QX47CplDlg.h"
+#include "SEffectorSet.h"
 #include "ScrollApiHooks.h"
+#include "testsupport/SavedRegValue.h"
 
 namespace {
 
@@ -349,3 +358,243 @@ TEST_F(QX47CplAppInProcessTest, ProjectsOpenByExtensionInTheFramesViews)
     EXPECT_EQ(pVst, frame.GetCurrentView());
     DestroyDialogAndExit();
 }
+
+namespace {
+
+int Transfers(const SimDspMemory& memory)
+{
+    return memory.nFullHeaders + memory.nPartialHeaders;
+}
+
+// The registers whose value differs between the two pictures of the card's memory, or that
+// only one of them holds.
+std::map<uint16_t, uint32_t> ChangedRegisters(const SimDspMemory& before, const SimDspMemory& after)
+{
+    std::map<uint16_t, uint32_t> changed;
+    for (const auto& reg : after.Registers) {
+        const auto it = before.Registers.find(reg.first);
+        if (it == before.Registers.end() || it->second != reg.second)
+            changed.insert(reg);
+    }
+    for (const auto& reg : before.Registers)
+        if (after.Registers.count(reg.first) == 0)
+            changed.insert(reg);
+    return changed;
+}
+
+bool g_bProofFired = false;
+void CALLBACK ProofFired(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_bProofFired = true;
+}
+
+// Pumps until a thread timer of the period has fired: a transfer due before it was set has
+// begun by then (the dialog's relink timer is 100 ms).
+bool PumpThroughTimer(UINT nMs)
+{
+    g_bProofFired = false;
+    const UINT_PTR id = SetTimer(NULL, 0, nMs, &ProofFired);
+    const bool bFired = uitest::WaitFor([] { return g_bProofFired; });
+    KillTimer(NULL, id);
+    return bFired;
+}
+
+} // namespace
+
+// The user's effect library of the KX tests: the local application data folder of the test
+// (for as long as it lives) holds the four KX mode projects. The equaliser runs on the card as a
+// source of its own; the other effects are linked to nothing and stay off the card. The rig keeps
+// the effects' libraries loaded with their identities: it goes after the application.
+class CKxLibrary
+{
+public:
+    CKxLibrary() : m_appData(L"QX47CplKxPath"), m_saved(HKEY_CURRENT_USER, kShellFolders, L"Local AppData")
+    {
+        CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", m_appData.Path().c_str());
+        TestFolder::MakeFolders(Root() + L"\\SimplifiedEffect\\KXDef");
+        SFixGraph graph = CompleteKxGraph();
+        graph.Nodes[KxNode::EQ].nInputs = 0;
+        for (const wchar_t* mode : {L"music", L"sing", L"mc", L"chat"})
+            m_bWritten = m_bWritten && !m_rig.AddProject(Root() + L"\\SimplifiedEffect\\" + CCplRig::KxMode(mode), graph).empty();
+    }
+    std::wstring Root() const { return m_appData / L"Mirvok QX47"; }
+    bool Written() const { return m_bWritten; }
+
+private:
+    static constexpr const wchar_t* kShellFolders = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+    TestFolder m_appData;
+    CSavedRegValue m_saved;
+    CCplRig m_rig;
+    bool m_bWritten = true;
+};
+
+class QX47CplKxPathTest : public QX47CplAppInProcessTest
+{
+protected:
+    void TearDown() override
+    {
+        m_pApp.reset();
+        m_pLibrary.reset();
+        QX47CplAppInProcessTest::TearDown();
+    }
+
+    // The program started on the library with the card connected, the KX sing mode chosen and
+    // everything its load sent on the card: no transfer runs and none came through a timer
+    // longer than the relink's. Answers the card's memory then.
+    SimDspMemory StartOnKxSing()
+    {
+        m_pLibrary = std::make_unique<CKxLibrary>();
+        EXPECT_TRUE(m_pLibrary->Written());
+        Construct(L"");
+        EXPECT_TRUE(m_pApp->InitInstance());
+        EXPECT_STREQ(m_pLibrary->Root().c_str(), m_pApp->GetLibraryRoot()) << "the library of this test";
+        EXPECT_TRUE(uitest::WaitFor([&] { return m_pApp->m_pDeviceManager->IsConnectDevice() != 0; }, 30000));
+        Click(CplDlgId::KX_SING);
+        SEffectorSet* pSet = m_pApp->m_pEffectorSet;
+        EXPECT_TRUE(pSet && pSet->pCurrent && !pSet->pCurrent->IsVST() && pSet->pCurrent->GetMode() == IEffector::MODE_SING);
+        SimDspMemory settled;
+        EXPECT_TRUE(uitest::WaitFor([&] {
+            const int nTransfers = Transfers(m_pSim->GetDspMemory(0));
+            if (!PumpThroughTimer(300) || Sender().IsSending())
+                return false;
+            settled = m_pSim->GetDspMemory(0);
+            return Transfers(settled) == nTransfers && nTransfers > 0;
+        }, 60000)) << "the sing mode on the card";
+        return settled;
+    }
+
+    HWND Dialog() const { return m_pApp->m_pMainDlg->GetSafeHwnd(); }
+    HWND Item(int nID) const { return GetDlgItem(Dialog(), nID); }
+    bool Checked(int nID) const { return SendMessageW(Item(nID), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    CRealTimeSender& Sender() { return m_pApp->m_pDeviceManager->m_RealTimeSender; }
+    // A click as the button reports it: a check box toggles, a radio button becomes checked.
+    void Click(int nID)
+    {
+        const LONG style = GetWindowLongW(Item(nID), GWL_STYLE) & BS_TYPEMASK;
+        if (style == BS_AUTOCHECKBOX)
+            SendMessageW(Item(nID), BM_SETCHECK, Checked(nID) ? BST_UNCHECKED : BST_CHECKED, 0);
+        else
+            SendMessageW(Item(nID), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(Item(nID)));
+    }
+
+    std::unique_ptr<CKxLibrary> m_pLibrary;
+};
+
+// The dialog's KX changes go through its 100 ms timer to the frame's KX view, which relinks the
+// graph and sends it: a burst of moves is one transfer no sooner than 100 ms after the last move,
+// and only the register of the effect that was moved changes in the card's memory.
+TEST_F(QX47CplKxPathTest, KxChangesReachTheCardAsOneTransferAfterTheBurst)
+{
+    const SimDspMemory before = StartOnKxSing();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_FALSE(before.Registers.empty());
+    ASSERT_TRUE(m_pApp->m_pEffectorSet->pCurrent->IsParamActive(1));
+
+    CBitmapSlider* pBass = dynamic_cast<CBitmapSlider*>(CWnd::FromHandlePermanent(Item(CplDlgId::EFFECT_SLIDER + 1)));
+    ASSERT_NE(nullptr, pBass);
+    for (int nPos : {10, 30, 45, 60}) {
+        pBass->SetPos(nPos);
+        SendMessageW(Dialog(), WM_BITMAPSLIDER_NOTIFY, CplDlgId::EFFECT_SLIDER + 1, 0);
+    }
+    const ULONGLONG nLastMove = GetTickCount64();
+    ASSERT_TRUE(uitest::WaitFor([&] { return Transfers(m_pSim->GetDspMemory(0)) > Transfers(before); }, 30000));
+    EXPECT_GE(GetTickCount64() - nLastMove, 90u) << "sent by the timer after the last move";
+    ASSERT_TRUE(uitest::WaitFor([&] { return !Sender().IsSending(); }, 30000));
+    ASSERT_TRUE(PumpThroughTimer(300));
+    const SimDspMemory after = m_pSim->GetDspMemory(0);
+    EXPECT_EQ(Transfers(before) + 1, Transfers(after)) << "one transfer for the burst";
+    EXPECT_EQ(0, after.nErrors);
+    // The bass is the equaliser's parameter 0: 0.6 of -100..100, which the effect keeps in its
+    // register in thousandths.
+    const std::map<uint16_t, uint32_t> changed = ChangedRegisters(before, after);
+    ASSERT_EQ(1u, changed.size()) << "only the equaliser's register";
+    EXPECT_EQ(20000u, changed.begin()->second);
+    EXPECT_EQ(before.Code, after.Code);
+
+    // On the VST side a KX change is not sent.
+    m_pApp->m_pRackFrame->SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
+    SendMessageW(Dialog(), WM_TIMER, CplDlgTimer::KX_RELINK, 0);
+    ASSERT_TRUE(PumpThroughTimer(300));
+    EXPECT_EQ(Transfers(after), Transfers(m_pSim->GetDspMemory(0)));
+    DestroyDialogAndExit();
+}
+
+// A KX mute sends the graph; while that transfer runs (the card answers slowly) a second mute is
+// undone however often the settling timer has come, and once the transfer has ended the timer
+// settles the first mute and a mute is taken again.
+TEST_F(QX47CplKxPathTest, ASecondKxMuteDuringTheTransferIsUndoneUntilItEnds)
+{
+    StartOnKxSing();
+    ASSERT_FALSE(HasFailure());
+    m_pSim->AddFault(0, SimFault::Delay, -1, -1, 200);
+    Click(CplDlgId::CHANNEL_MUTE + 0);
+    ASSERT_TRUE(Checked(CplDlgId::CHANNEL_MUTE + 0));
+    ASSERT_TRUE(uitest::WaitFor([&] { return Sender().IsSending() != 0; }, 30000));
+    // Longer than two settling periods, with the transfer still running after it.
+    ASSERT_TRUE(PumpThroughTimer(700));
+    ASSERT_TRUE(Sender().IsSending()) << "the transfer outlasted the settling timer";
+    Click(CplDlgId::CHANNEL_MUTE + 1);
+    EXPECT_FALSE(Checked(CplDlgId::CHANNEL_MUTE + 1)) << "undone during the transfer";
+    EXPECT_EQ(0, m_pApp->m_pEffectorSet->pCurrent->GetMute(1));
+
+    m_pSim->ClearFaults(0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return !Sender().IsSending(); }, 60000));
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        Click(CplDlgId::CHANNEL_MUTE + 1);
+        return Checked(CplDlgId::CHANNEL_MUTE + 1);
+    }, 30000));
+    EXPECT_EQ(1, m_pApp->m_pEffectorSet->pCurrent->GetMute(1));
+    EXPECT_TRUE(Checked(CplDlgId::CHANNEL_MUTE + 0)) << "the settled channel shows its stored mute";
+    DestroyDialogAndExit();
+}
+
+namespace {
+
+int VisibleChildren(HWND hParent)
+{
+    int n = 0;
+    for (HWND h = GetWindow(hParent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        n += IsWindowVisible(h) != FALSE;
+    return n;
+}
+
+} // namespace
+
+// The card unplugged: the frame's KX view disconnects it, looks for a card after its wait and
+// tells the dialog, which keeps only its caption buttons and the cover. Plugged in again (now
+// with another microphone type) the view connects it after the arrival wait and the dialog shows
+// its controls and the card's microphone type.
+TEST_F(QX47CplAppInProcessTest, ACardUnpluggedAndPluggedAgainHidesAndShowsTheDialogsControls)
+{
+    Construct(L"");
+    ASSERT_TRUE(m_pApp->InitInstance());
+    ASSERT_TRUE(uitest::WaitFor([&] { return m_pApp->m_pDeviceManager->IsConnectDevice() != 0; }, 30000));
+    CQX47CplDlg& dialog = *m_pApp->m_pMainDlg;
+    const HWND hDialog = dialog.GetSafeHwnd();
+    ASSERT_TRUE(dialog.IsDevicePresent());
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(hDialog, CplDlgId::COVER)));
+
+    const ULONGLONG nUnplugged = GetTickCount64();
+    ASSERT_TRUE(uitest::RunElsewhere([&] { m_pSim->Unplug(0); }));
+    ASSERT_TRUE(uitest::WaitFor([&] { return !dialog.IsDevicePresent(); }, 30000));
+    EXPECT_GE(GetTickCount64() - nUnplugged, 1900u) << "told after the view's wait";
+    EXPECT_FALSE(m_pApp->m_pDeviceManager->IsConnectDevice());
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(hDialog, CplDlgId::COVER)));
+    EXPECT_EQ(4, VisibleChildren(hDialog)) << "the three caption buttons and the cover";
+    EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-unplugged"));
+
+    SimCardConfig config;
+    config.nMicType = 3;
+    m_pSim->UpdateInformation(0, config);
+    ASSERT_TRUE(uitest::RunElsewhere([&] { m_pSim->Replug(0); }));
+    ASSERT_TRUE(uitest::WaitFor([&] { return dialog.IsDevicePresent() != FALSE; }, 30000));
+    EXPECT_TRUE(m_pApp->m_pDeviceManager->IsConnectDevice());
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(hDialog, CplDlgId::COVER)));
+    EXPECT_GT(VisibleChildren(hDialog), 60);
+    wchar_t szMic[32] = L"";
+    GetWindowTextW(GetDlgItem(hDialog, CplDlgId::MIC_TYPE), szMic, 32);
+    EXPECT_STREQ(L"免电源电容麦", szMic);
+    DestroyDialogAndExit();
+}
+

@@ -1,11 +1,21 @@
 // QX47Cpl.exe as real processes: "-hide" starts it with its main dialog hidden and its rack frame
 // hidden far off screen, a second start only brings the first one's dialog forward and ends, and
 // a start while the full rack runs (this test holds the rack programs' single-instance mutex and
-// shows no compact dialog) says so and ends without a window of its own.
+// shows no compact dialog) says so and ends without a window of its own. And as a new user meets
+// it: with the mode projects of QX47CplDemoModes in the user's library, on a simulated card of
+// this test, its modes load, its sliders act, and its exit leaves the card on the KX side with
+// the mutex free.
+#include <CardSim.h>
 #include <gtest/gtest.h>
 #include <uitest/UiTest.h>
 
+#include <cmath>
 #include <string>
+
+#include "CplDlgIds.h"
+#include "SimAsioConfig.h"
+#include "TestFolder.h"
+#include "testsupport/SavedRegValue.h"
 
 namespace {
 
@@ -30,14 +40,14 @@ std::wstring TextOf(HWND hWnd)
     return szText;
 }
 
-// A started QX47Cpl.exe; ended by the test when it is still there at the end (the program's own
-// end is its tray menu's).
+// A started QX47Cpl.exe (or another program of the folder); ended by the test when it is still
+// there at the end (the program's own end is its tray menu's).
 class CCplProcess
 {
 public:
-    explicit CCplProcess(const std::wstring& strArguments)
+    explicit CCplProcess(const std::wstring& strArguments, const wchar_t* pszProgram = L"QX47Cpl.exe")
     {
-        std::wstring command = L"\"" + BinFolder() + L"\\QX47Cpl.exe\" " + strArguments;
+        std::wstring command = L"\"" + BinFolder() + L"\\" + pszProgram + L"\" " + strArguments;
         STARTUPINFOW si = {sizeof(si)};
         m_bStarted = CreateProcessW(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, BinFolder().c_str(), &si, &m_pi) != FALSE;
     }
@@ -171,3 +181,100 @@ TEST(QX47CplProgramTest, AStartWhileTheFullRackRunsSaysSoAndEnds)
     CloseHandle(hRackMutex);
     EXPECT_FALSE(MutexExists());
 }
+
+namespace {
+
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+} // namespace
+
+TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTheKxSide)
+{
+    ASSERT_FALSE(MutexExists()) << "a rack program runs";
+    TestFolder appData(L"QX47CplNewUser");
+    CSavedRegValue savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
+    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", appData.Path().c_str());
+    {
+        CCplProcess modes(L"\"" + (appData / L"Mirvok QX47") + L"\"", L"QX47CplDemoModes.exe");
+        ASSERT_TRUE(modes.Started() && modes.WaitForEnd());
+        ASSERT_EQ(0u, modes.ExitCode()) << "the mode projects written";
+    }
+    // The simulated ASIO driver writes what it played when it is stopped.
+    const wchar_t* pszAsioKey = _wgetenv(qx47sim::kSimAsioConfigKeyEnv);
+    const std::wstring asioKey = pszAsioKey && *pszAsioKey ? pszAsioKey : qx47sim::kSimAsioConfigKey;
+    const std::wstring capture = appData / L"asio-capture.wav";
+    CSavedRegValue savedCapture(HKEY_CURRENT_USER, asioKey.c_str(), qx47sim::kValCaptureWav);
+    CSavedRegValue::WriteString(HKEY_CURRENT_USER, asioKey.c_str(), qx47sim::kValCaptureWav, capture.c_str());
+    CCardSim sim;
+    const int card = sim.AddCard();
+    ASSERT_GE(card, 0);
+
+    CCplProcess cpl(L"");
+    ASSERT_TRUE(cpl.Started());
+    const HWND hDialog = cpl.WaitWindow(kDialogClass, true);
+    ASSERT_TRUE(hDialog != NULL) << "ended with " << cpl.ExitCode();
+    ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetStats(card).nConnections > 0; }, kStartBoundMs));
+    auto item = [&](int nID) { return GetDlgItem(hDialog, nID); };
+    auto click = [&](int nID) {
+        SendMessageW(item(nID), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(item(nID)));
+    };
+
+    // Each mode button loads its project on its side; the card follows the side.
+    struct SMode
+    {
+        int nSide, nButton;
+        const wchar_t* pszName;
+        int nRackVst;
+    };
+    const SMode modes[] = {
+        {CplDlgId::SIDE_KX, CplDlgId::KX_MUSIC, L"音乐模式", 0}, {CplDlgId::SIDE_KX, CplDlgId::KX_MC, L"喊麦模式", 0},
+        {CplDlgId::SIDE_KX, CplDlgId::KX_CHAT, L"聊天模式", 0},  {CplDlgId::SIDE_VST, CplDlgId::VST_SING, L"唱歌模式", 1},
+        {CplDlgId::SIDE_VST, CplDlgId::VST_MC, L"喊麦模式", 1},  {CplDlgId::SIDE_VST, CplDlgId::VST_CHAT, L"聊天模式", 1},
+        {CplDlgId::SIDE_VST, CplDlgId::VST_MUSIC, L"音乐模式", 1}, {CplDlgId::SIDE_KX, CplDlgId::KX_SING, L"唱歌模式", 0},
+    };
+    for (const SMode& m : modes) {
+        SCOPED_TRACE(m.nButton);
+        click(m.nSide);
+        click(m.nButton);
+        EXPECT_EQ(std::wstring(L"当前音效：") + m.pszName, TextOf(item(CplDlgId::CURRENT_EFFECT)));
+        EXPECT_EQ(BST_CHECKED, SendMessageW(item(m.nButton), BM_GETCHECK, 0, 0));
+        EXPECT_TRUE(uitest::WaitFor([&] { return sim.GetStatus(card).nRackVst == m.nRackVst; }, kStartBoundMs));
+    }
+
+    // The bass slider of the KX sing mode, stepped by its keys: its text follows, and the card's
+    // equaliser comes to hold the value shown (in thousandths of -100..100: the effect keeps its
+    // parameter in its register).
+    const HWND hBass = item(CplDlgId::EFFECT_SLIDER + 1);
+    auto shownPos = [&] { return (int)std::lround(_wtof(TextOf(item(CplDlgId::EFFECT_VALUE + 1)).c_str()) * 10); };
+    auto cardHolds = [&](int nPos) {
+        const SimDspMemory memory = sim.GetDspMemory(card);
+        for (const auto& reg : memory.Registers)
+            if ((int32_t)reg.second == (nPos * 2 - 100) * 1000)
+                return true;
+        return false;
+    };
+    const int nStartPos = shownPos();
+    ASSERT_LT(nStartPos, 90);
+    for (int i = 0; i < 3; ++i)
+        PostMessageW(hBass, WM_KEYDOWN, VK_RIGHT, 0);
+    int nPos = nStartPos;
+    EXPECT_TRUE(uitest::WaitFor([&] { return (nPos = shownPos()) > nStartPos && cardHolds(nPos); }, kStartBoundMs))
+        << "shown " << nPos << ", from " << nStartPos;
+    EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-new-user"));
+
+    // The tray menu's exit from the VST side, with the ASIO driver running: the driver stopped,
+    // the card back in rack mode 1 with argument 2, the mutex free.
+    click(CplDlgId::SIDE_VST);
+    click(CplDlgId::VST_MUSIC);
+    ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetStatus(card).nRackVst == 1; }, kStartBoundMs));
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(capture.c_str())) << "the driver runs";
+    PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
+    ASSERT_TRUE(cpl.WaitForEnd());
+    EXPECT_EQ(0u, cpl.ExitCode());
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(capture.c_str())) << "the driver was stopped";
+    EXPECT_EQ(0, sim.GetStatus(card).nRackVst);
+    EXPECT_EQ(2, sim.GetStatus(card).nSwitchArg);
+    EXPECT_FALSE(MutexExists());
+}
+

@@ -220,7 +220,9 @@ CSmpEffect* CCplRig::LoadNode(SonaferDealEntry* pEngine, bool bKX, const SFixNod
 {
     if (bKX)
     {
-        const std::string path = fixNode.nUniqueID == SFixNode::DAMPFEL ? BinPath("Dampfel.hdp") : KxCopy(fixNode, nIndex);
+        const std::string path = fixNode.nUniqueID == SFixNode::DAMPFEL ? BinPath("Dampfel.hdp")
+                                 : !fixNode.strLibrary.empty()         ? BinPath(fixNode.strLibrary.c_str())
+                                                                       : KxCopy(fixNode, nIndex);
         return path.empty() ? nullptr : pEngine->LoadPlugin(path.c_str());
     }
     const std::string path = CplPluginPath(fixNode.nUniqueID);
@@ -240,7 +242,8 @@ CSmpEffect* CCplRig::LoadNode(SonaferDealEntry* pEngine, bool bKX, const SFixNod
 std::string CCplRig::KxCopy(const SFixNode& fixNode, size_t nIndex)
 {
     const std::string path = Narrow(m_Folder.Path()) + "\\kx" + std::to_string(nIndex) + "-" +
-                             std::to_string(fixNode.nUniqueID) + "-" + std::to_string(fixNode.nParams) + ".hdp";
+                             std::to_string(fixNode.nUniqueID) + "-" + std::to_string(fixNode.nParams) + "-" +
+                             std::to_string(fixNode.nInputs) + "x" + std::to_string(fixNode.nOutputs) + ".hdp";
     if (m_KxCopies.count(path) != 0)
         return path;
     if (!CopyFileA(BinPath("QxTestKx.dll").c_str(), path.c_str(), FALSE))
@@ -248,8 +251,11 @@ std::string CCplRig::KxCopy(const SFixNode& fixNode, size_t nIndex)
     HMODULE h = LoadLibraryA(path.c_str());
     if (h == nullptr)
         return std::string();
-    Export<PFN_QxKx_SetIdentity>(h, "QxKx_SetIdentity")(fixNode.nUniqueID, 1, fixNode.nParams);
-    Export<PFN_QxKx_SetPins>(h, "QxKx_SetPins")(2, 2);
+    // Version 2.0: the card's compiler refuses older routing and microphone effects.
+    Export<PFN_QxKx_SetIdentity>(h, "QxKx_SetIdentity")(fixNode.nUniqueID, 20, fixNode.nParams);
+    Export<PFN_QxKx_SetPins>(h, "QxKx_SetPins")(fixNode.nInputs, fixNode.nOutputs);
+    // The engine's writes show in the card's memory once the graph is relinked and sent.
+    Export<PFN_QxKx_SetGainFollowsParameters>(h, "QxKx_SetGainFollowsParameters")(1);
     m_KxCopies[path] = h;
     return path;
 }

@@ -35,6 +35,9 @@ struct SFixNode
     int nParams = 8;                               // KX only: the plug-in's parameter count
     std::vector<std::pair<int, float>> Values = {}; // set once the graph is built
     int bBypass = 0, bMute = 0, bDisconnect = 0;
+    int nInputs = 2, nOutputs = 2;                 // KX only: a node without inputs is a source the card runs
+    std::string strLibrary = {};                   // KX only: a plug-in of the program folder with its own
+                                                   // identity instead of a copy (empty: a copy)
 };
 
 // A link between fixture nodes by index; ASIO_IN / ASIO_OUT name the ASIO nodes (VST).

@@ -10,9 +10,25 @@
 #include "QxTestKxControl.h"
 #include "TestEditor.h"
 
+// A build of fixed identity (an effect of a project that other processes open) gives these.
+#ifndef QXKX_UNIQUE_ID
+#define QXKX_UNIQUE_ID 0x51584B31 // "QXK1"
+#endif
+#ifndef QXKX_VERSION
+#define QXKX_VERSION 1
+#endif
+#ifndef QXKX_PARAMS
+#define QXKX_PARAMS 3
+#endif
+#ifndef QXKX_INPUTS
+#define QXKX_INPUTS 2
+#endif
+#ifndef QXKX_GAIN_FOLLOWS
+#define QXKX_GAIN_FOLLOWS 0
+#endif
+
 namespace
 {
-const int NUM_PARAMS = 3;
 const char EFFECT_NAME[] = "QxTestKx";
 const int MAX_INFO_BYTES = (2 * QXKX_MAX_PINS + 1) * (int)KX_REG_SIZE_1;
 const int MAX_CODE_BYTES = (int)QXKX_MAX_CODE * (int)KX_CODE_SIZE_1;
@@ -21,14 +37,14 @@ struct SState
 {
     int format = KX_FORMAT_FULL;
     int damage = QXKX_SOUND;
-    VstInt32 uniqueId = 0x51584B31; // "QXK1"
-    VstInt32 version = 1;
-    int numParams = NUM_PARAMS;
+    VstInt32 uniqueId = QXKX_UNIQUE_ID;
+    VstInt32 version = QXKX_VERSION;
+    int numParams = QXKX_PARAMS;
     KxResources resources = {10, 2, 1, 0, 256, 0};
     float params[QXKX_MAX_PARAMS] = {0.5f, 0.25f, 1.0f};
     int outOfRangeCalls = 0; // getParameter / setParameter with an index outside numParams
     bool entryThrows = false;
-    int inputs = 2;
+    int inputs = QXKX_INPUTS;
     int outputs = 2;
     int codeCount = -1; // -1: one copy per output (below)
     KxInstruction code[QXKX_MAX_CODE] = {};
@@ -39,12 +55,14 @@ struct SState
     int numPrograms = 0;       // 0: none
     char programNames[QXKX_MAX_PROGRAMS][32] = {};
     int program = 0;
+    bool gainFollows = QXKX_GAIN_FOLLOWS != 0; // every parameter set is written into the "gain" register too
 } g;
 
 AEffect g_effect;
 audioMasterCallback g_host = nullptr;
 TestEditor* g_pEditor = nullptr;
 KxMicrocode* g_pRecord = nullptr;
+int32_t* g_pGainValue = nullptr; // the "gain" register's value in the record
 
 // Two pages per array, the first committed, the second only reserved; the end of the first.
 BYTE* CommittedPageEnd()
@@ -130,6 +148,7 @@ void BuildRecord()
     memset(s_pInfoEnd - MAX_INFO_BYTES, 0, MAX_INFO_BYTES);
     memset(s_pCodeEnd - MAX_CODE_BYTES, 0, MAX_CODE_BYTES);
     FillRegisters(info, regSize);
+    g_pGainValue = &((KxRegister*)(info + (nRegs - 1) * regSize))->value;
     for (unsigned i = 0; i < nCode; ++i)
     {
         const KxInstruction line = CodeLine(i);
@@ -213,8 +232,12 @@ bool InRange(VstInt32 index)
 
 void VSTCALLBACK SetParameter(AEffect*, VstInt32 index, float value)
 {
-    if (InRange(index))
-        g.params[index] = value;
+    if (!InRange(index))
+        return;
+    g.params[index] = value;
+    // A KX effect's parameters reach the card through its registers, read again at each relink.
+    if (g.gainFollows && !g.readOnly && g_pGainValue != nullptr)
+        *g_pGainValue = (int32_t)(value * 1000.0 + (value < 0 ? -0.5 : 0.5));
 }
 
 float VSTCALLBACK GetParameter(AEffect*, VstInt32 index)
@@ -323,4 +346,9 @@ extern "C" __declspec(dllexport) void QxKx_SetRecordMemory(int readOnly, int inp
 {
     g.readOnly = readOnly != 0;
     g.inputsFromIo = inputsFromIo != 0;
+}
+
+extern "C" __declspec(dllexport) void QxKx_SetGainFollowsParameters(int follows)
+{
+    g.gainFollows = follows != 0;
 }

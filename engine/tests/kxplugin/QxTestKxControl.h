@@ -47,3 +47,6 @@ typedef void (*PFN_QxKx_SetEditor)(int width, int height);
 // The next load's programs (0: none, the default): names[i] is program i's name ("" or null for an
 // unnamed one); setting program i sets parameter 0 to i / count.
 typedef void (*PFN_QxKx_SetPrograms)(const char* const* names, int count);
+// follows 1: from now on every parameter set also writes its value in thousandths (rounded) into
+// the record's "gain" register, as a real KX effect keeps its parameters in registers.
+typedef void (*PFN_QxKx_SetGainFollowsParameters)(int follows);

@@ -40,7 +40,8 @@ public:
         MIC_UNIQUE_ID = 8012,
         MIC_OLD_UNIQUE_ID = 275,
         ID_TIMER_ARRIVAL = 1,
-        ARRIVAL_WAIT_MS = 2000,
+        ID_TIMER_REMOVAL = 2,              // compact build: the card is looked for again
+        ARRIVAL_WAIT_MS = 2000,            // also the compact build's wait after a removal
         PROGRESS_RANGE = 100,
     };
     // Message 1034's codes that the view acts on beyond the device library's own.
@@ -153,6 +154,9 @@ private:
     void OnCardRemoved(const CString& strPath);
     void ConnectArrivedCard();
     int ConnectDetectedCard(const CString& strPath);
+    void ReconnectAfterRemoval();
+    // The compact program's main dialog hears of the card going (lParam 2) and coming back (1).
+    void TellCompactDialog(LPARAM lCard);
 
     CViewStatusLine::SFigures Figures() const;
     CString CardIdentification() const;

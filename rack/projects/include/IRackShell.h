@@ -66,6 +66,9 @@ public:
     virtual void SetDeviceLabel(LPCWSTR pszText) { (void)pszText; }
     // The caption rebuilt from the current view's text.
     virtual void UpdateFrameTitle() {}
+    // The compact program's main dialog, which the KX view tells when the card goes and comes
+    // back; null in the full program.
+    virtual HWND GetCompactDialog() { return nullptr; }
 
 protected:
     ~IRackShell() = default;

@@ -16,6 +16,10 @@ enum
 {
     TEXT_CONNECT_FAILED = 262,
     MIC_PARAMETER = 1,
+    WM_SIMPLE_REFRESH = WM_USER + 259,
+    SIMPLE_REFRESH_DEVICE = 1,
+    CARD_BACK = 1,
+    CARD_GONE = 2,
 };
 } // namespace
 
@@ -133,13 +137,20 @@ void CHardPluginView::OnCardArrived(const CString& strPath)
 
 void CHardPluginView::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != ID_TIMER_ARRIVAL)
+    if (nIDEvent == ID_TIMER_ARRIVAL)
+    {
+        KillTimer(ID_TIMER_ARRIVAL);
+        ConnectArrivedCard();
+    }
+    else if (nIDEvent == ID_TIMER_REMOVAL)
+    {
+        KillTimer(ID_TIMER_REMOVAL);
+        ReconnectAfterRemoval();
+    }
+    else
     {
         CViewEx::OnTimer(nIDEvent);
-        return;
     }
-    KillTimer(ID_TIMER_ARRIVAL);
-    ConnectArrivedCard();
 }
 
 void CHardPluginView::ConnectArrivedCard()
@@ -159,7 +170,12 @@ void CHardPluginView::ConnectArrivedCard()
         }
         m_pShell->SetDeviceLabel(strLabel);
     }
+#if QX47_COMPACT
+    if (m_pDeviceManager->IsConnectDevice())
+        TellCompactDialog(CARD_BACK);
+#else
     UpdateStatus();
+#endif
 }
 
 // The detected card of the path, connected for the KX side when this view is the one shown.
@@ -185,14 +201,36 @@ void CHardPluginView::OnCardRemoved(const CString& strPath)
         if (!sender.IsSending() && !sender.IsInSendingThread() && m_pDeviceManager->IsWantDisconnect() == 1)
         {
             m_pDeviceManager->DisconnectDevice();
-            if (m_pShell != nullptr)
-            {
-                m_pShell->RefreshDeviceLabel();
-                m_pShell->ConnectFoundDevice();
-            }
+#if QX47_COMPACT
+            // The compact program looks for a card once the system has settled, then tells its
+            // dialog what it found.
+            SetTimer(ID_TIMER_REMOVAL, ARRIVAL_WAIT_MS, nullptr);
+            return;
+#else
+            ReconnectAfterRemoval();
+#endif
         }
     }
     UpdateStatus();
+}
+
+void CHardPluginView::ReconnectAfterRemoval()
+{
+    if (m_pShell != nullptr)
+    {
+        m_pShell->RefreshDeviceLabel();
+        m_pShell->ConnectFoundDevice();
+    }
+    TellCompactDialog(CARD_GONE);
+    if (m_pDeviceManager != nullptr && m_pDeviceManager->IsConnectDevice())
+        TellCompactDialog(CARD_BACK);
+}
+
+void CHardPluginView::TellCompactDialog(LPARAM lCard)
+{
+    const HWND hDialog = m_pShell != nullptr ? m_pShell->GetCompactDialog() : nullptr;
+    if (hDialog != nullptr && ::IsWindow(hDialog))
+        ::SendMessageW(hDialog, WM_SIMPLE_REFRESH, SIMPLE_REFRESH_DEVICE, lCard);
 }
 
 // ---------------------------------------------------------------------------------------------

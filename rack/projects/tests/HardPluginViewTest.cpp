@@ -19,6 +19,7 @@
 #include "support/ViewMenuBar.h"
 #include "uitest/ModalScript.h"
 #include "uitest/UiTest.h"
+#include "uitest/RunElsewhere.h"
 
 namespace
 {
@@ -42,19 +43,8 @@ int AnswerNo(HWND, const wchar_t*, const wchar_t*, UINT)
     return IDNO;
 }
 
-// Runs fn on another thread (as the device library's and the system's threads reach the view)
-// while this thread handles its messages; true when it ended in time.
-bool RunElsewhere(const std::function<void()>& fn)
-{
-    std::atomic<bool> done(false);
-    std::thread worker([&] {
-        fn();
-        done = true;
-    });
-    const bool bEnded = uitest::WaitFor([&] { return done.load(); }, 30000);
-    worker.join();
-    return bEnded;
-}
+// The device library's and the system's threads reach the view from elsewhere.
+using uitest::RunElsewhere;
 
 void StateFromThread(HWND hView, WPARAM code, LPARAM lParam)
 {

@@ -141,6 +141,7 @@ public:
     CRealTimeSender* GetRealTimeSender() override;
     void RefreshDeviceLabel() override { DetectDeviceAndReport(); }
     void SetDeviceLabel(LPCWSTR pszText) override { ShowDeviceText(pszText); }
+    HWND GetCompactDialog() override;
 
     // ISettingsFrame (MainFrmSettings.cpp)
     HWND GetFrameWindow() override { return m_hWnd; }

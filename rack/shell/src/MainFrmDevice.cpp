@@ -10,6 +10,7 @@
 #include <UIMessageBox.h>
 #include <ViewEx.h>
 
+#include "MainFrmHost.h"
 #include "UIMainFrmBuilder.h"
 
 namespace {
@@ -47,6 +48,11 @@ void CMainFrmDlg::ShowDeviceText(const CString& strText)
 void CMainFrmDlg::ShowConnectedOr(int nTextID)
 {
     ShowDeviceText(HasConnectedCard() ? CardText(m_pDeviceManager->m_CurDevice) : CString(Text(nTextID)));
+}
+
+HWND CMainFrmDlg::GetCompactDialog()
+{
+    return CMainFrmHost::StandInWindow();
 }
 
 void CMainFrmDlg::ConnectFoundDevice()

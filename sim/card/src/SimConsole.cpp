@@ -121,6 +121,13 @@ std::string CSimConsole::Execute(const std::string& line, bool* quit)
         m_pSim->SendReport(card, payload);
         return "ok";
     }
+    if (verb == "rack") {
+        // The last rack mode command as the card took it (-1: none yet) and the DSP transfers.
+        const SimCardStatus st = m_pSim->GetStatus(card);
+        const SimDspMemory dsp = m_pSim->GetDspMemory(card);
+        out << "rack vst " << st.nRackVst << " arg " << st.nSwitchArg << " transfers " << dsp.nFullHeaders + dsp.nPartialHeaders;
+        return out.str();
+    }
     if (verb == "stats") {
         const SimCardStats s = m_pSim->GetStats(card);
         out << "requests " << s.nRequests << " bad " << s.nBadRequests << " answers " << s.nAnswers << " connections "

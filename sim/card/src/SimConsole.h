@@ -9,6 +9,8 @@
 //   clear <n>                                   -> "ok" (all fault rules removed)
 //   report <n> <byte0> <byte1> ...              -> "ok" (unasked report; check byte filled in)
 //   stats <n>                                   -> "requests <r> bad <b> answers <a> connections <c>"
+//   rack <n>                                    -> "rack vst <v> arg <a> transfers <t>" (the last rack mode
+//                                                  command's bytes 4 and 6, -1 before one; DSP transfers)
 //   buffers <device> <usb ms> <asio samples>    -> "ok" (the simulated driver's buffer sizes)
 //   quit                                        -> "bye"
 // Numbers may be decimal or 0x hexadecimal. A bad line answers "error <reason>".

@@ -208,6 +208,7 @@ TEST(SimCard, ConsoleCommands)
         {"fault 0 explode 1", "error fault <n> drop|delay|corrupt|refuse <count> [<command> [<delay ms>]]"},
         {"clear 0", "ok"},
         {"stats 0", "requests 0 bad 0 answers 0 connections 0"},
+        {"rack 0", "rack vst -1 arg -1 transfers 0"},
         {"report 0 27 0 0 0 300", "error report bytes are 0..255"},
         {"report 0 27", "ok"},
         {"unplug 3", "error unknown command or card"},

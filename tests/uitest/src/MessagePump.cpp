@@ -1,4 +1,8 @@
 #include "uitest/MessagePump.h"
+#include "uitest/RunElsewhere.h"
+
+#include <atomic>
+#include <thread>
 
 namespace uitest
 {
@@ -50,5 +54,17 @@ bool WaitFor(const std::function<bool()>& cond, DWORD boundMs)
         DWORD dwWait = (DWORD)(ullEnd - ullNow < 10 ? ullEnd - ullNow : 10);
         ::MsgWaitForMultipleObjectsEx(0, NULL, dwWait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
+}
+
+bool RunElsewhere(const std::function<void()>& fn, DWORD boundMs)
+{
+    std::atomic<bool> done(false);
+    std::thread worker([&] {
+        fn();
+        done = true;
+    });
+    const bool bEnded = WaitFor([&] { return done.load(); }, boundMs);
+    worker.join();
+    return bEnded;
 }
 } // namespace uitest
