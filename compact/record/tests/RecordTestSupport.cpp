@@ -192,6 +192,30 @@ bool StartUnix(const std::string& command)
     return Launch(command);
 }
 
+bool FeedMicrophone(const std::vector<short>& signal, const std::wstring& name)
+{
+    const std::wstring raw = OutFolder() + name;
+    std::vector<unsigned char> bytes(signal.size() * 2);
+    memcpy(bytes.data(), signal.data(), bytes.size());
+    return WriteBytes(raw, bytes) &&
+           StartUnix("'" + UnixPath(QX47_TEST_PACAT) +
+                     "' --raw --format=s16le --rate=44100 --channels=2 -d qx47mic '" + UnixPath(raw) + "'");
+}
+
+std::vector<short> DecodeMp3(const std::wstring& mp3Path)
+{
+    const std::wstring raw = mp3Path + L".raw";
+    DeleteFileW(raw.c_str());
+    std::vector<short> decoded;
+    if (!RunUnix("'" + UnixPath(QX47_TEST_MPG123) + "' -q -s '" + UnixPath(mp3Path) + "' > '" + UnixPath(raw) + "'",
+                 60000))
+        return decoded;
+    const auto bytes = ReadBytes(raw);
+    decoded.resize(bytes.size() / 2);
+    memcpy(decoded.data(), bytes.data(), decoded.size() * 2);
+    return decoded;
+}
+
 std::mutex CReportLog::s_mutex;
 std::vector<std::wstring> CReportLog::s_texts;
 
