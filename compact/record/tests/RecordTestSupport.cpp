@@ -153,6 +153,17 @@ long FindRun(const std::vector<short>& haystack, const std::vector<short>& needl
     return -1;
 }
 
+int FoundPieces(const std::vector<short>& haystack, const std::vector<short>& needle, size_t from, size_t to,
+                size_t pieceFrames, int tolerance, int& pieces)
+{
+    int found = 0;
+    pieces = 0;
+    for (size_t start = from; start + pieceFrames <= to; start += pieceFrames, ++pieces)
+        if (FindRun(haystack, needle, start, pieceFrames, tolerance) >= 0)
+            ++found;
+    return found;
+}
+
 namespace {
 bool Launch(const std::string& command)
 {

@@ -39,6 +39,10 @@ std::pair<int, int> Levels(const std::vector<short>& samples, size_t firstFrame,
 // tolerance, or -1.
 long FindRun(const std::vector<short>& haystack, const std::vector<short>& needle, size_t from, size_t count,
              int tolerance);
+// How many pieces of pieceFrames frames of needle, from frame from on up to frame to, recur in
+// haystack within tolerance; pieces := how many pieces there are.
+int FoundPieces(const std::vector<short>& haystack, const std::vector<short>& needle, size_t from, size_t to,
+                size_t pieceFrames, int tolerance, int& pieces);
 
 // Runs a shell command line of the build machine (through sh -c); answers once it has ended
 // (a marker file written after it), false when it did not end within boundMs.
