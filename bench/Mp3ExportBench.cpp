@@ -56,21 +56,26 @@ bool WriteRecording(const std::wstring& path, int seconds)
     return fclose(f) == 0;
 }
 
+// The seconds one export took, or -1 when it did not write its MP3 file completely.
 double ExportSeconds(const std::wstring& wav, const std::wstring& mp3)
 {
-    LARGE_INTEGER freq, start, end;
+    LARGE_INTEGER freq, start, end = {};
     QueryPerformanceFrequency(&freq);
+    // The export tells its result only in the message it posts as its last act.
+    const HWND hResult = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     CMp3Export exporter;
     exporter.SetFinishPause(0);
     QueryPerformanceCounter(&start);
-    if (!exporter.Begin(nullptr, wav.c_str(), mp3.c_str(), CMp3Export::LibraryPath(Folder().c_str())))
-        return -1;
-    exporter.Wait(INFINITE);
-    QueryPerformanceCounter(&end);
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(mp3.c_str(), GetFileExInfoStandard, &data) || data.nFileSizeLow == 0)
-        return -1;
-    return static_cast<double>(end.QuadPart - start.QuadPart) / freq.QuadPart;
+    bool complete = false;
+    if (hResult && exporter.Begin(hResult, wav.c_str(), mp3.c_str(), CMp3Export::LibraryPath(Folder().c_str()))) {
+        exporter.Wait(INFINITE);
+        QueryPerformanceCounter(&end);
+        MSG msg;
+        complete = PeekMessageW(&msg, hResult, WM_MP3_DONE, WM_MP3_DONE, PM_REMOVE) && msg.wParam == 1;
+    }
+    if (hResult)
+        DestroyWindow(hResult);
+    return complete ? static_cast<double>(end.QuadPart - start.QuadPart) / freq.QuadPart : -1;
 }
 
 }  // namespace

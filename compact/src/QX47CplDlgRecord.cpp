@@ -132,8 +132,7 @@ void CQX47CplDlg::StopClock()
 
 bool CQX47CplDlg::AskMp3Path(CString& strPath)
 {
-    CFileDialog dlg(FALSE, L"mp3", L"qx47_record.mp3", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, L"MP3 (*.mp3)|*.mp3||",
-                    this);
+    CFileDialog dlg(FALSE, L"mp3", L"Record", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, L"MP3 File(*.mp3)|*.mp3||", this);
     if (dlg.DoModal() != IDOK)
         return false;
     strPath = dlg.GetPathName();

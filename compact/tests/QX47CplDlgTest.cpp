@@ -11,6 +11,7 @@
 
 #include "BitmapSlider.h"
 #include "CplCard.h"
+#include "CplDialogWindow.h"
 #include "CplDlgIds.h"
 #include "CplFixtures.h"
 #include "CplManuals.h"
@@ -75,12 +76,7 @@ protected:
     void SetUp() override
     {
         DeviceLinkTest::SetUp();
-        // The template names the program's window class, which the application registers.
-        WNDCLASSW wc = {};
-        GetClassInfoW(NULL, L"#32770", &wc);
-        wc.lpszClassName = L"00D52D1506C11402CE1DQX47SIMPLE";
-        wc.hInstance = GetModuleHandleW(NULL);
-        RegisterClassW(&wc);
+        RegisterCplDialogClass();
         m_pRig = std::make_unique<CCplRig>();
         for (const wchar_t* mode : {L"music", L"sing", L"mc", L"chat"}) {
             m_pRig->AddProject(CCplRig::KxMode(mode), CompleteKxGraph());
@@ -92,10 +88,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_pDlg && m_pDlg->GetSafeHwnd())
-            m_pDlg->DestroyWindow();
-        m_pDlg.reset();
-        uitest::PumpPending();
+        EndCplDialog(m_pDlg);
         m_pRig.reset();
         DeviceLinkTest::TearDown();
     }

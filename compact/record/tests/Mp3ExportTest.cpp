@@ -219,7 +219,7 @@ TEST(Mp3ExportReal, TenSecondsEncodeAndDecodeToTenSecondsWithLevelAndChannels)
     host.clock = L"00:00:10";
     InvalidateRect(host.Hwnd(), nullptr, FALSE);
     uitest::PumpPending();
-    uitest::SaveScreenshot(host.Hwnd(), L"QX47Cpl-mp3");
+    uitest::SaveScreenshot(host.Hwnd(), L"RecordHost-mp3");
     ASSERT_TRUE(uitest::WaitFor([&] { return host.mp3Done >= 0; }, 120000));
     ASSERT_EQ(host.mp3Done, 1);
     EXPECT_EQ(host.statusTexts.back(), L" ");
@@ -230,13 +230,8 @@ TEST(Mp3ExportReal, TenSecondsEncodeAndDecodeToTenSecondsWithLevelAndChannels)
     ASSERT_GT(frames, 0) << why;
     EXPECT_NEAR(frames * 1152.0, 441000.0, 2 * 1152.0);
 
-    const std::wstring raw = OutFolder() + L"mp3real.raw";
-    DeleteFileW(raw.c_str());
-    ASSERT_TRUE(RunUnix("'" + UnixPath(QX47_TEST_MPG123) + "' -q -s '" + UnixPath(mp3) + "' > '" + UnixPath(raw) + "'",
-                        60000));
-    const auto decodedBytes = ReadBytes(raw);
-    std::vector<short> decoded(decodedBytes.size() / 2);
-    std::memcpy(decoded.data(), decodedBytes.data(), decoded.size() * 2);
+    const std::vector<short> decoded = DecodeMp3(mp3);
+    ASSERT_FALSE(decoded.empty()) << "mpg123 decoded nothing";
     EXPECT_NEAR(decoded.size() / 2.0, 441000.0, 2 * 1152.0) << "decoded length";
     const auto in = Levels(sound, 44100, 8 * 44100);
     const auto out = Levels(decoded, 44100, 8 * 44100);

@@ -54,10 +54,8 @@ TEST(PlaybackDevice, PlayingARecordingMovesTheMetersAndPlaysItsSamples)
     for (size_t start = 11025; start <= 2 * 44100 && at < 0; start += 11025)
         at = FindRun(captured, sound, start, 44100, 2);
     EXPECT_GE(at, 0) << "no second of the recording in " << captured.size() / 2 << " captured frames";
-    int pieces = 0, found = 0;
-    for (size_t start = 22050; start + 4410 <= 7 * 22050; start += 4410, ++pieces)
-        if (FindRun(captured, sound, start, 4410, 2) >= 0)
-            ++found;
+    int pieces = 0;
+    const int found = FoundPieces(captured, sound, 22050, 7 * 22050, 4410, 2, pieces);
     EXPECT_GE(found * 10, pieces * 9) << found << " of " << pieces << " pieces";
 }
 

@@ -15,17 +15,6 @@ namespace {
 
 const int kRate = 44100;
 
-// Plays frames of the signal into the microphone sink (in the background).
-bool Feed(const std::vector<short>& signal, const std::wstring& name)
-{
-    const std::wstring raw = OutFolder() + name;
-    std::vector<unsigned char> bytes(signal.size() * 2);
-    memcpy(bytes.data(), signal.data(), bytes.size());
-    return WriteBytes(raw, bytes) &&
-           StartUnix("'" + UnixPath(QX47_TEST_PACAT) +
-                     "' --raw --format=s16le --rate=44100 --channels=2 -d qx47mic '" + UnixPath(raw) + "'");
-}
-
 TEST(RecordDevice, TenSecondsOfTheKnownSignalMakeAValidWavWithItsLevel)
 {
     ASSERT_GE(waveInGetNumDevs(), 1u) << "no wave device: is the test run by with-pulse.sh?";
@@ -34,7 +23,7 @@ TEST(RecordDevice, TenSecondsOfTheKnownSignalMakeAValidWavWithItsLevel)
     CWaveRecord rec;
     host.recorder = &rec;
     const std::vector<short> signal = TestSignal(14 * kRate, 9000, 2500);
-    ASSERT_TRUE(Feed(signal, L"record-feed.raw"));
+    ASSERT_TRUE(FeedMicrophone(signal, L"record-feed.raw"));
     // The signal is there once the captured levels show it.
     rec.Init(0, 4096);
     rec.SetNotifyWindow(host.Hwnd());
@@ -48,7 +37,7 @@ TEST(RecordDevice, TenSecondsOfTheKnownSignalMakeAValidWavWithItsLevel)
     host.clock = L"00:00:05";
     InvalidateRect(host.Hwnd(), nullptr, FALSE);
     uitest::PumpPending();
-    uitest::SaveScreenshot(host.Hwnd(), L"QX47Cpl-recording");
+    uitest::SaveScreenshot(host.Hwnd(), L"RecordHost-recording");
     ASSERT_TRUE(uitest::WaitFor([&] { return GetTickCount64() - start >= 10000; }, 20000));
     const DWORD written = rec.GetDataBytes();
     const ULONGLONG elapsed = GetTickCount64() - start;

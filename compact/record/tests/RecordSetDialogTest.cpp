@@ -67,7 +67,7 @@ TEST(RecordSetDialog, MatchesTheStoredDevicesShowsTheBufferAndKeepsWhatIsChosen)
                   chosenBuffer = Caption(hDlg, IDC_RECORD_BUFFER);
                   RedrawWindow(hDlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
                   uitest::PumpPending();
-                  uitest::SaveScreenshot(hDlg, L"QX47Cpl-recset");
+                  uitest::SaveScreenshot(hDlg, L"RecordSet-chosen");
               })
         .Then("the close button", [&] {
             SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDC_RECORD_CLOSE, BN_CLICKED),

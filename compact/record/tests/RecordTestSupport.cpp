@@ -154,6 +154,17 @@ long FindRun(const std::vector<short>& haystack, const std::vector<short>& needl
     return -1;
 }
 
+int FoundPieces(const std::vector<short>& haystack, const std::vector<short>& needle, size_t from, size_t to,
+                size_t pieceFrames, int tolerance, int& pieces)
+{
+    int found = 0;
+    pieces = 0;
+    for (size_t start = from; start + pieceFrames <= to; start += pieceFrames, ++pieces)
+        if (FindRun(haystack, needle, start, pieceFrames, tolerance) >= 0)
+            ++found;
+    return found;
+}
+
 namespace {
 bool Launch(const std::string& command)
 {
@@ -183,6 +194,30 @@ bool RunUnix(const std::string& command, DWORD boundMs)
 bool StartUnix(const std::string& command)
 {
     return Launch(command);
+}
+
+bool FeedMicrophone(const std::vector<short>& signal, const std::wstring& name)
+{
+    const std::wstring raw = OutFolder() + name;
+    std::vector<unsigned char> bytes(signal.size() * 2);
+    memcpy(bytes.data(), signal.data(), bytes.size());
+    return WriteBytes(raw, bytes) &&
+           StartUnix("'" + UnixPath(QX47_TEST_PACAT) +
+                     "' --raw --format=s16le --rate=44100 --channels=2 -d qx47mic '" + UnixPath(raw) + "'");
+}
+
+std::vector<short> DecodeMp3(const std::wstring& mp3Path)
+{
+    const std::wstring raw = mp3Path + L".raw";
+    DeleteFileW(raw.c_str());
+    std::vector<short> decoded;
+    if (!RunUnix("'" + UnixPath(QX47_TEST_MPG123) + "' -q -s '" + UnixPath(mp3Path) + "' > '" + UnixPath(raw) + "'",
+                 60000))
+        return decoded;
+    const auto bytes = ReadBytes(raw);
+    decoded.resize(bytes.size() / 2);
+    memcpy(decoded.data(), bytes.data(), decoded.size() * 2);
+    return decoded;
 }
 
 std::mutex CReportLog::s_mutex;

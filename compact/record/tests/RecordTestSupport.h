@@ -39,12 +39,23 @@ std::pair<int, int> Levels(const std::vector<short>& samples, size_t firstFrame,
 // tolerance, or -1.
 long FindRun(const std::vector<short>& haystack, const std::vector<short>& needle, size_t from, size_t count,
              int tolerance);
+// How many pieces of pieceFrames frames of needle, from frame from on up to frame to, recur in
+// haystack within tolerance; pieces := how many pieces there are.
+int FoundPieces(const std::vector<short>& haystack, const std::vector<short>& needle, size_t from, size_t to,
+                size_t pieceFrames, int tolerance, int& pieces);
 
 // Runs a shell command line of the build machine (through sh -c); answers once it has ended
 // (a marker file written after it), false when it did not end within boundMs.
 bool RunUnix(const std::string& command, DWORD boundMs);
 // Starts one and does not wait.
 bool StartUnix(const std::string& command);
+
+// Plays the signal into the microphone sink ("qx47mic" of with-pulse.sh) in the background; its
+// raw samples are kept in the output folder under the name.
+bool FeedMicrophone(const std::vector<short>& signal, const std::wstring& name);
+// The 16-bit stereo samples mpg123 decodes from an MP3 file (empty when it could not); the raw
+// output is kept beside the file.
+std::vector<short> DecodeMp3(const std::wstring& mp3Path);
 
 // The error texts shown while an object is alive, in place of message boxes.
 class CReportLog

@@ -1,0 +1,12 @@
+#pragma once
+// The compact main dialog in a test's own process: the window class its template names (the
+// application registers it at start-up), and its end before the engines and card it uses go.
+#include <memory>
+
+class CQX47CplDlg;
+
+// Registers the dialog class under the name the dialog's template gives (again is harmless).
+void RegisterCplDialogClass();
+// Destroys the dialog's window when it has one, deletes the dialog and handles what its end
+// posted to the test's thread.
+void EndCplDialog(std::unique_ptr<CQX47CplDlg>& pDlg);
