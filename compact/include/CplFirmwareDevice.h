@@ -4,7 +4,8 @@
 // second card plugged in meanwhile does not stop the update); without one exactly one detected
 // card is connected. After a firmware image was written, the connection it went over is not
 // trusted any more: the card restarts on its own, so that connection is dropped and the card is
-// connected afresh once it is back, before its version is read again.
+// connected afresh once it is back, before its version is read again. No transfer of the
+// library runs while an image is written.
 //
 // Threads: the device manager is the UI thread's (its windows connect and drop cards there), so a
 // call made on another thread (the update's worker) is run on the UI thread through a

@@ -1,6 +1,7 @@
 #include "CplFirmwareDevice.h"
 
 #include "DeviceManager.h"
+#include "EffectSender.h"
 
 namespace
 {
@@ -88,8 +89,19 @@ BOOL CCplFirmwareDevice::DoAction(unsigned kind, uintptr_t arg, int len)
     OnUiThread([&] {
         if (!m_pManager)
             return;
+        if (kind != 1) {
+            bDone = m_pManager->DoAction(static_cast<uint16_t>(kind), arg, len) ? TRUE : FALSE;
+            return;
+        }
+        // Another command between the image's blocks would cut the write short: the library's
+        // transfers wait at their gate until the whole image is on the card.
+        CEffectSender* pSender = m_pManager->m_pEffectSender;
+        if (pSender)
+            pSender->LockProtocol();
         bDone = m_pManager->DoAction(static_cast<uint16_t>(kind), arg, len) ? TRUE : FALSE;
-        if (bDone && kind == 1)
+        if (pSender)
+            pSender->UnlockProtocol();
+        if (bDone)
             m_pWrittenOver = m_pManager->GetProtocol();
     });
     return bDone;
