@@ -6,8 +6,12 @@
 // the kept manager goes on the clean-up timer's tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CardConstants.h"
 #include "CplCard.h"
@@ -17,6 +21,7 @@
 #include "CplFirmwareUpgradeDlg.h"
 #include "CplFixtures.h"
 #include "DeviceLinkFixture.h"
+#include "EffectSender.h"
 #include "ICplDialogHost.h"
 #include "IEffector.h"
 #include "QX47CplDlg.h"
@@ -32,7 +37,8 @@ namespace
 {
 const wchar_t kDialogTitle[] = L"固件升级";
 const DWORD kStepBoundMs = 120000;
-const int kBlockCommand = 40; // one 32-byte block of a bulk write
+const int kHeaderCommand = 38; // a bulk write's header
+const int kBlockCommand = 40;  // one 32-byte block of a bulk write
 
 // The application as the dialog sees it, with the place where firmware updates are kept.
 class CFirmwareHost : public ICplDialogHost
@@ -347,4 +353,47 @@ TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeCom
     EXPECT_EQ(SEffectorSet::SIDE_KX, m_host.pSet->nSide);
     EXPECT_EQ(IEffector::MODE_MC, m_host.pSet->pCurrent->GetMode()) << "the KX mode came back";
     EXPECT_EQ(BST_CHECKED, SendMessageW(Item(CplDlgId::KX_MC), BM_GETCHECK, 0, 0));
+}
+
+// A transfer of the library that holds its gate, and keeps asking the card, when the update's
+// worker hands an image over: the image waits for the gate and goes to the card whole, with no
+// other command between its blocks (another command would cut the write short).
+TEST_F(CplFirmwareUpdateTest, AnImageWaitsForTheLibrarysTransferAndGoesToTheCardWhole)
+{
+    const int card = Connect();
+    CCplFirmwareDevice device(m_pManager);
+    const std::vector<uint8_t> image = SimFirmwareImage::Make(0x21, 3000);
+    std::atomic<bool> bHanded{false}, bHeld{false};
+    std::atomic<int> nWritten{-1};
+    std::thread transfer([&] {
+        CEffectSender* pSender = m_pManager->m_pEffectSender;
+        pSender->LockProtocol();
+        bHeld = true;
+        // Asks on until the image was handed over and half a second more, so that an image that
+        // did not wait would meet these requests between its blocks.
+        while (!bHanded)
+            m_pManager->DoAction(2, 0, 0);
+        for (const ULONGLONG ullEnd = GetTickCount64() + 500; GetTickCount64() < ullEnd;)
+            m_pManager->DoAction(2, 0, 0);
+        pSender->UnlockProtocol();
+    });
+    ASSERT_TRUE(uitest::WaitFor([&] { return bHeld.load(); }));
+    std::thread worker([&] {
+        bHanded = true;
+        nWritten = device.DoAction(1, reinterpret_cast<uintptr_t>(image.data()), static_cast<int>(image.size()));
+    });
+    const bool bEnded = uitest::WaitFor([&] { return nWritten.load() != -1; }, 60000);
+    transfer.join();
+    worker.join();
+    ASSERT_TRUE(bEnded);
+    EXPECT_EQ(TRUE, nWritten.load());
+    std::vector<int> commands;
+    for (const auto& request : m_pSim->GetRequests(card))
+        commands.push_back(request[0]);
+    const auto first = std::find(commands.begin(), commands.end(), kHeaderCommand);
+    ASSERT_NE(commands.end(), first);
+    const auto last = std::find(commands.rbegin(), commands.rend(), kBlockCommand).base();
+    EXPECT_EQ(static_cast<long>((image.size() + 31) / 32), std::count(first, last, kBlockCommand));
+    EXPECT_EQ(1 + std::count(first, last, kBlockCommand), last - first) << "only the image's blocks after its header";
+    EXPECT_EQ(0, m_pSim->GetStatus(card).nCutWrites);
 }
