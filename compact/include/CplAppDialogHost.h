@@ -1,7 +1,7 @@
 #pragma once
 // The running compact application object as the main dialog's host: its folder, device manager
 // and shell, where the dialog's skin module and effector set are published, the hidden rack
-// frame, and the end of the message loop.
+// frame, the kept firmware updates, and the end of the message loop.
 //
 // Ownership: one static object; it borrows the application object (GetCplApp) at each call, so it
 // answers null or does nothing while there is none. UI thread only.
@@ -21,4 +21,6 @@ public:
     void HideRackFrame() override;
     void ReleaseInstanceMutex() override;
     void Quit(int nCode) override;
+    CCplFirmwareManagers* GetFirmwareManagers() override;
+    void ConnectFoundDevice() override;
 };

@@ -3,11 +3,14 @@
 // then deleted (the dialog's 2130 timer asks), and at the program's end every one left is
 // cancelled and deleted once its worker has ended, so no manager is freed under a running worker.
 //
-// Ownership: the list owns the managers it was given. UI thread only; the managers' workers only
-// touch their own manager.
+// Ownership: the list owns the managers it was given and the card each one uses, which goes after
+// its manager. UI thread only; the managers' workers only touch their own manager and card, and
+// may have the UI thread run their card's calls (sent messages), so every wait here for a worker
+// handles sent messages.
 #include <QxMfc.h>
 
 class CFirmwareUpgradeManager;
+class IFirmwareDevice;
 
 class CCplFirmwareManagers
 {
@@ -15,8 +18,8 @@ public:
     CCplFirmwareManagers() = default;
     ~CCplFirmwareManagers();
 
-    // Takes the manager over.
-    void Add(CFirmwareUpgradeManager* pManager);
+    // Takes the manager and its card (may be null) over.
+    void Add(CFirmwareUpgradeManager* pManager, IFirmwareDevice* pDevice = nullptr);
     // Deletes every idle manager; answers how many busy ones remain.
     int DeleteIdle();
     // Cancels every manager and deletes it after its worker has ended (the manager's own wait,
@@ -28,5 +31,13 @@ private:
     CCplFirmwareManagers(const CCplFirmwareManagers&) = delete;
     CCplFirmwareManagers& operator=(const CCplFirmwareManagers&) = delete;
 
-    CArray<CFirmwareUpgradeManager*, CFirmwareUpgradeManager*> m_managers;
+    struct SKept
+    {
+        CFirmwareUpgradeManager* pManager;
+        IFirmwareDevice* pDevice;
+    };
+    void Delete(INT_PTR nIndex);
+    bool AnyBusy() const;
+
+    CArray<SKept, const SKept&> m_managers;
 };

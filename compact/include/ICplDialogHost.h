@@ -5,6 +5,7 @@
 // and outlives the dialog; UI thread only.
 #include <windows.h>
 
+class CCplFirmwareManagers;
 class CDeviceManager;
 class ICplShell;
 struct SEffectorSet;
@@ -28,6 +29,11 @@ public:
     virtual void ReleaseInstanceMutex() = 0;
     // Ends the program's message loop with the code (the quit message).
     virtual void Quit(int nCode) = 0;
+    // Where the firmware updates are kept until they are idle; null: the host offers no firmware
+    // update.
+    virtual CCplFirmwareManagers* GetFirmwareManagers() { return nullptr; }
+    // The rack frame detects the cards again and connects one when none is connected.
+    virtual void ConnectFoundDevice() {}
 
 protected:
     ~ICplDialogHost() = default;

@@ -7,7 +7,8 @@
 // Sources: QX47CplDlg.cpp (message map, life), QX47CplDlgLayout.cpp (skin, controls, paint,
 // device display), QX47CplDlgStrips.cpp (channel strips, sliders, meters),
 // QX47CplDlgModes.cpp (sides, modes, effect switches and menus, RefreshFromEngine),
-// QX47CplDlgCommands.cpp (commands, messages of other parts, timers).
+// QX47CplDlgCommands.cpp (commands, messages of other parts, timers), QX47CplDlgFirmware.cpp (the
+// firmware update and its clean-up timer).
 //
 // The application object creates it without a parent once the hidden rack frame and the engines
 // exist, shows it unless started with "-hide", and deletes it at exit; the window's destruction
@@ -160,6 +161,10 @@ private:
     void OnCheckUpdate();
     void OnAbout();
     void ShowManual(CCplManuals::EFile file);
+
+    // QX47CplDlgFirmware.cpp
+    void OnFirmware();
+    void OnFirmwareCleanup();
 
     // QX47CplDlgTray.cpp
     void AddTrayIcon();

@@ -69,3 +69,16 @@ void CCplAppDialogHost::Quit(int nCode)
 {
     ::PostQuitMessage(nCode);
 }
+
+CCplFirmwareManagers* CCplAppDialogHost::GetFirmwareManagers()
+{
+    CQX47CplApp* pApp = GetCplApp();
+    return pApp ? &pApp->m_firmwareManagers : NULL;
+}
+
+void CCplAppDialogHost::ConnectFoundDevice()
+{
+    CQX47CplApp* pApp = GetCplApp();
+    if (pApp && pApp->m_pRackFrame)
+        pApp->m_pRackFrame->ConnectFoundDevice();
+}

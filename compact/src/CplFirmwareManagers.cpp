@@ -7,20 +7,35 @@ CCplFirmwareManagers::~CCplFirmwareManagers()
     DeleteAll();
 }
 
-void CCplFirmwareManagers::Add(CFirmwareUpgradeManager* pManager)
+void CCplFirmwareManagers::Add(CFirmwareUpgradeManager* pManager, IFirmwareDevice* pDevice)
 {
     if (pManager)
-        m_managers.Add(pManager);
+        m_managers.Add(SKept{pManager, pDevice});
+    else
+        delete pDevice;
+}
+
+void CCplFirmwareManagers::Delete(INT_PTR nIndex)
+{
+    const SKept kept = m_managers[nIndex];
+    m_managers.RemoveAt(nIndex);
+    delete kept.pManager;
+    delete kept.pDevice;
+}
+
+bool CCplFirmwareManagers::AnyBusy() const
+{
+    for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
+        if (m_managers[i].pManager->IsBusy())
+            return true;
+    return false;
 }
 
 int CCplFirmwareManagers::DeleteIdle()
 {
-    for (INT_PTR i = m_managers.GetSize() - 1; i >= 0; --i) {
-        if (m_managers[i]->IsBusy())
-            continue;
-        delete m_managers[i];
-        m_managers.RemoveAt(i);
-    }
+    for (INT_PTR i = m_managers.GetSize() - 1; i >= 0; --i)
+        if (!m_managers[i].pManager->IsBusy())
+            Delete(i);
     return GetCount();
 }
 
@@ -28,8 +43,13 @@ void CCplFirmwareManagers::DeleteAll()
 {
     // Every worker is told at once, so they wind down together rather than one after another.
     for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
-        InterlockedExchange(&m_managers[i]->m_bCancel, 1);
-    for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
-        delete m_managers[i];
-    m_managers.RemoveAll();
+        InterlockedExchange(&m_managers[i].pManager->m_bCancel, 1);
+    // A worker may be waiting for this thread to run its card's call; its own waits are bounded.
+    while (AnyBusy()) {
+        MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_SENDMESSAGE);
+        MSG msg;
+        PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    while (m_managers.GetSize() > 0)
+        Delete(m_managers.GetSize() - 1);
 }

@@ -34,6 +34,9 @@ BOOL CQX47CplDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case CplDlgId::FACTORY_RESET:
         OnFactoryReset();
         return TRUE;
+    case CplDlgId::FIRMWARE:
+        OnFirmware();
+        return TRUE;
     case CplDlgId::CHECK_UPDATE:
         OnCheckUpdate();
         return TRUE;
@@ -149,6 +152,9 @@ void CQX47CplDlg::OnTimer(UINT_PTR nIDEvent)
         KillTimer(nIDEvent);
         if (m_pHost)
             m_pHost->HideRackFrame();
+        break;
+    case CplDlgTimer::FIRMWARE_CLEANUP:
+        OnFirmwareCleanup();
         break;
     case CplDlgTimer::MUTE_SETTLE:
         SettleMute();

@@ -6,7 +6,10 @@
 #include <testsupport/WaitFor.h>
 
 #include <atomic>
+#include <cstdio>
+#include <thread>
 
+#include "CplFirmwareDevice.h"
 #include "CplFirmwareManagers.h"
 #include "HeldFirmwareCard.h"
 
@@ -49,5 +52,32 @@ TEST(CplFirmwareManagersTest, TheEndCancelsABusyManagerAndFreesItOnlyAfterItsWor
     EXPECT_TRUE(card.m_bSawCancel);
     EXPECT_EQ(0, card.m_nInCall.load());
     EXPECT_TRUE(card.m_bClosedByWorker);   // the worker ran to its end before the manager went
+    CUpgradeClock::SetDivisor(1);
+}
+
+// The program's card runs a worker's calls on this thread, so the end, waiting here for the
+// worker, must serve them: a wait that does not would never end (the watchdog ends the test).
+TEST(CplFirmwareManagersTest, TheEndServesTheCardCallsItsWorkerHandsToThisThread)
+{
+    CUpgradeClock::SetDivisor(100);
+    std::atomic<bool> bEnded{false};
+    std::thread watchdog([&] {
+        if (!WaitFor([&] { return bEnded.load(); }, 60000)) {
+            fprintf(stderr, "the end waited for a worker that waited for it\n");
+            fflush(stderr);
+            _exit(1);
+        }
+    });
+    CCplFirmwareManagers managers;
+    CCplFirmwareDevice* pDevice = new CCplFirmwareDevice(nullptr);
+    CFirmwareUpgradeManager* pManager = new CFirmwareUpgradeManager;
+    pManager->InitTask(pDevice, L"");
+    // The write's first call opens the card.
+    pManager->StartWorker(CFirmwareUpgradeManager::STAGE_WRITE);
+    managers.Add(pManager, pDevice);
+    managers.DeleteAll();
+    bEnded = true;
+    watchdog.join();
+    EXPECT_EQ(0, managers.GetCount());
     CUpgradeClock::SetDivisor(1);
 }

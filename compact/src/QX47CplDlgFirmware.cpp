@@ -1,0 +1,68 @@
+// The compact main dialog's firmware update: the kit's update dialog over the card the program
+// keeps connected, with the dialog's controls put away meanwhile and the KX mode brought back
+// afterwards; the managers are kept until they are idle and deleted by timer 2130.
+#include "QX47CplDlg.h"
+
+#include <FirmwareUpgradeManager.h>
+#include <UIMessageBox.h>
+
+#include "CplDlgIds.h"
+#include "CplFirmwareDevice.h"
+#include "CplFirmwareManagers.h"
+#include "CplFirmwareUpgradeDlg.h"
+#include "ICplDialogHost.h"
+#include "IEffector.h"
+#include "KXEffector.h"
+#include "SEffectorSet.h"
+
+namespace
+{
+const UINT kCleanupMs = 1000;
+// The card the rack frame connects again settles before the mode goes to it.
+const DWORD kSettleMs = 300;
+} // namespace
+
+void CQX47CplDlg::OnFirmware()
+{
+    if (!IsCardConnected(m_pSet)) {
+        UIMsgBox(m_hWnd, L"未连接设备！", L"提示", MB_OK);
+        return;
+    }
+    CCplFirmwareManagers* pKept = m_pHost ? m_pHost->GetFirmwareManagers() : NULL;
+    if (!pKept)
+        return;
+    if (pKept->GetCount() > 0) {
+        UIMsgBox(m_hWnd, L"您的操作过于频繁，请稍后重试！", L"提示", MB_OK);
+        return;
+    }
+    CCplFirmwareDevice* pDevice = new CCplFirmwareDevice(m_pSet->pDeviceManager);
+    CFirmwareUpgradeManager* pManager = new CFirmwareUpgradeManager;
+    pManager->InitTask(pDevice, CString(m_pHost->GetProgramFolder()) + L"\\upgrade.dat");
+
+    OnSide(CplDlgId::SIDE_KX);
+    const int nMode = m_pSet->pKX ? m_pSet->pKX->GetMode() : IEffector::MODE_NONE;
+    ShowByDevice(FALSE);
+    {
+        CCplFirmwareUpgradeDlg dlg(pManager, m_hSkin, NULL, this);
+        dlg.DoModal();
+    }
+    if (!IsCardConnected(m_pSet))
+        m_pHost->ConnectFoundDevice();
+    Sleep(kSettleMs);
+    if (IsCardConnected(m_pSet)) {
+        ShowByDevice(TRUE);
+        if (nMode != IEffector::MODE_NONE)
+            LoadEffectorMode(NULL, nMode, m_pSet, 0);
+        RefreshFromEngine();
+        ShowMicType();
+    }
+    pKept->Add(pManager, pDevice);
+    SetTimer(CplDlgTimer::FIRMWARE_CLEANUP, kCleanupMs, NULL);
+}
+
+void CQX47CplDlg::OnFirmwareCleanup()
+{
+    CCplFirmwareManagers* pKept = m_pHost ? m_pHost->GetFirmwareManagers() : NULL;
+    if (!pKept || pKept->DeleteIdle() == 0)
+        KillTimer(CplDlgTimer::FIRMWARE_CLEANUP);
+}

@@ -1,0 +1,399 @@
+// The compact main dialog's firmware update as a user meets it: real windows, the real engines
+// with the rig's mode projects, the card simulator behind the program's device manager and the
+// local update server offering the chain 1.5 -> 2.0 -> 2.1. The connected card is used as it is;
+// without a connection exactly one card is connected; the update reaches the new version across
+// the card's restarts, cannot be closed while it writes, and the KX mode comes back afterwards;
+// the kept manager goes on the clean-up timer's tick.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CardConstants.h"
+#include "CplCard.h"
+#include "CplDlgIds.h"
+#include "CplFirmwareDevice.h"
+#include "CplFirmwareManagers.h"
+#include "CplFirmwareUpgradeDlg.h"
+#include "CplFixtures.h"
+#include "DeviceLinkFixture.h"
+#include "EffectSender.h"
+#include "ICplDialogHost.h"
+#include "IEffector.h"
+#include "QX47CplDlg.h"
+#include "SEffectorSet.h"
+#include "SimFirmwareImage.h"
+#include "TestFolder.h"
+#include "UpdateFixtures.h"
+#include "UpgradeClock.h"
+#include "testhttp/TestHttpServer.h"
+#include "uitest/UiTest.h"
+
+namespace
+{
+const wchar_t kDialogTitle[] = L"固件升级";
+const DWORD kStepBoundMs = 120000;
+const int kHeaderCommand = 38; // a bulk write's header
+const int kBlockCommand = 40;  // one 32-byte block of a bulk write
+
+// The application as the dialog sees it, with the place where firmware updates are kept.
+class CFirmwareHost : public ICplDialogHost
+{
+public:
+    LPCWSTR GetProgramFolder() override { return strFolder.c_str(); }
+    CDeviceManager* GetDeviceManager() override { return pManager; }
+    ICplShell* GetShell() override { return pShell; }
+    void SetSkinModule(HMODULE h) override { hSkin = h; }
+    void SetEffectorSet(SEffectorSet* p) override { pSet = p; }
+    void RelinkKxView() override {}
+    void HideRackFrame() override {}
+    void ReleaseInstanceMutex() override {}
+    void Quit(int) override {}
+    CCplFirmwareManagers* GetFirmwareManagers() override { return &kept; }
+    void ConnectFoundDevice() override { ++nConnectRequests; }
+
+    std::wstring strFolder;
+    CDeviceManager* pManager = nullptr;
+    ICplShell* pShell = nullptr;
+    HMODULE hSkin = nullptr;
+    SEffectorSet* pSet = nullptr;
+    CCplFirmwareManagers kept;
+    int nConnectRequests = 0;
+};
+
+CFirmwareUpgradeDlg* FirmwareDialog()
+{
+    HWND hWnd = uitest::FindTopLevel(NULL, kDialogTitle);
+    return hWnd ? dynamic_cast<CFirmwareUpgradeDlg*>(CWnd::FromHandlePermanent(hWnd)) : nullptr;
+}
+
+bool InState(int nState)
+{
+    const CFirmwareUpgradeDlg* pDlg = FirmwareDialog();
+    return pDlg && pDlg->m_nState == nState;
+}
+
+bool Shown(CWnd& wnd) { return wnd.GetSafeHwnd() && (wnd.GetStyle() & WS_VISIBLE) != 0; }
+
+std::wstring InfoText()
+{
+    CString text;
+    if (CFirmwareUpgradeDlg* pDlg = FirmwareDialog())
+        pDlg->m_stcInfo.GetWindowText(text);
+    return text.GetString();
+}
+
+std::string Narrow(const std::wstring& text) { return static_cast<const char*>(CW2A(text.c_str(), CP_UTF8)); }
+
+// The offer, or a failure (with its retry button); a failure fails the test with its text.
+bool OfferedOrFailed()
+{
+    CFirmwareUpgradeDlg* pDlg = FirmwareDialog();
+    return pDlg && (Shown(pDlg->m_btnUpgrade) || Shown(pDlg->m_btnRetry));
+}
+void ExpectOffered()
+{
+    EXPECT_TRUE(InState(CFirmwareUpgradeDlg::STATE_OFFERED)) << Narrow(InfoText());
+}
+
+void Press(int nID)
+{
+    if (CFirmwareUpgradeDlg* pDlg = FirmwareDialog())
+        pDlg->PostMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0);
+}
+} // namespace
+
+class CplFirmwareUpdateTest : public DeviceLinkTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new CTestHttpServer();
+        ASSERT_TRUE(s_server->Start());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    // The program's folder holds the skin and "upgrade.dat" pointing at the server. The card keeps
+    // its connection through an image, so it restarts a second after each one: the update's waits
+    // run at half length, still long enough for the card to go and come back.
+    void SetUp() override
+    {
+        DeviceLinkTest::SetUp();
+        WNDCLASSW wc = {};
+        GetClassInfoW(NULL, L"#32770", &wc);
+        wc.lpszClassName = L"00D52D1506C11402CE1DQX47SIMPLE";
+        wc.hInstance = GetModuleHandleW(NULL);
+        RegisterClassW(&wc);
+        m_host.strFolder = m_folder.Path();
+        wchar_t szExe[MAX_PATH] = {0};
+        GetModuleFileNameW(NULL, szExe, MAX_PATH);
+        std::wstring strSkin(szExe);
+        strSkin = strSkin.substr(0, strSkin.find_last_of(L'\\')) + L"\\QX47CplSkin.skn";
+        ASSERT_TRUE(CopyFileW(strSkin.c_str(), (m_folder / L"QX47CplSkin.skn").c_str(), FALSE));
+        ASSERT_TRUE(UpdateFixtures::WriteUpgradeDat((m_folder / L"upgrade.dat").c_str(),
+                                                    {std::wstring(s_server->FileUrl(L"index.xml"))}));
+        ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21));
+        CUpgradeClock::SetDivisor(2);
+        m_pRig = std::make_unique<CCplRig>();
+        for (const wchar_t* mode : {L"music", L"sing", L"mc", L"chat"}) {
+            m_pRig->AddProject(CCplRig::KxMode(mode), CompleteKxGraph());
+            m_pRig->AddProject(CCplRig::VstMode(mode), CompleteVstGraph());
+        }
+        m_host.pManager = m_pManager;
+        m_host.pShell = m_pRig.get();
+    }
+
+    void TearDown() override
+    {
+        m_host.kept.DeleteAll();
+        if (m_pDlg && m_pDlg->GetSafeHwnd())
+            m_pDlg->DestroyWindow();
+        m_pDlg.reset();
+        uitest::PumpPending();
+        m_pRig.reset();
+        CUpgradeClock::SetDivisor(1);
+        DeviceLinkTest::TearDown();
+    }
+
+    static SimCardConfig Card15()
+    {
+        SimCardConfig cfg;
+        cfg.bStrict = true;
+        cfg.nFirmware = 0x15;
+        cfg.nHardware = 0x10;
+        cfg.nRestartMs = 100;
+        return cfg;
+    }
+    int Connect()
+    {
+        int connected = 0;
+        const int card = ConnectQx47Card(m_pSim, m_pManager, kPid, Card15(), &connected);
+        EXPECT_EQ(1, connected);
+        return card;
+    }
+    void Open()
+    {
+        m_pDlg = std::make_unique<CQX47CplDlg>(&m_host);
+        ASSERT_TRUE(m_pDlg->CreateMainWindow());
+        m_pDlg->ShowWindow(SW_SHOW);
+        ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(Dlg()) != FALSE; }));
+        ASSERT_NE(nullptr, m_host.pSet);
+    }
+    HWND Dlg() const { return m_pDlg->GetSafeHwnd(); }
+    HWND Item(int nID) const { return GetDlgItem(Dlg(), nID); }
+    void Click(int nID)
+    {
+        if ((GetWindowLongW(Item(nID), GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+            SendMessageW(Item(nID), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(Dlg(), WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(Item(nID)));
+    }
+    // The main menu's firmware upgrade while the script drives what it opens; the script must
+    // finish.
+    void RunFirmwareCommand(uitest::ModalScript& script)
+    {
+        script.Start(kStepBoundMs);
+        SendMessageW(Dlg(), WM_COMMAND, MAKEWPARAM(CplDlgId::FIRMWARE, 0), 0);
+        script.Stop();
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+    }
+    // The dialog's controls are back and the cover gone.
+    bool ControlsShown() const
+    {
+        return IsWindowVisible(Item(CplDlgId::SIDE_KX)) && !IsWindowVisible(Item(CplDlgId::COVER)) &&
+               m_pDlg->IsDevicePresent();
+    }
+
+    static inline CTestHttpServer* s_server = nullptr;
+    TestFolder m_folder{L"QX47CplFirmware"};
+    std::unique_ptr<CCplRig> m_pRig;
+    CFirmwareHost m_host;
+    std::unique_ptr<CQX47CplDlg> m_pDlg;
+};
+
+TEST_F(CplFirmwareUpdateTest, TheConnectedCardIsUsedAsItIsAndTheKeptManagerGoesOnTheNextTick)
+{
+    const int card = Connect();
+    // A second card plugged in meanwhile: the connection counts, not the cards found.
+    ASSERT_GE(m_pSim->AddCard(Card15()), 0);
+    Open();
+    m_pManager->m_DetectedDevices.RemoveAll();
+    const CProtocol* pConnection = m_pManager->GetProtocol();
+    const int nSessions = m_pSim->GetStatus(card).nSessions;
+    bool bCoverDuringUpdate = false;
+    uitest::ModalScript script;
+    script.When("offered", OfferedOrFailed, [&] {
+        ExpectOffered();
+        EXPECT_NE(std::wstring::npos, InfoText().find(L"当前固件版本：1.5")) << Narrow(InfoText());
+        EXPECT_NE(std::wstring::npos, InfoText().find(L"最新固件版本：2.1"));
+        bCoverDuringUpdate = IsWindowVisible(Item(CplDlgId::COVER)) && !IsWindowVisible(Item(CplDlgId::SIDE_KX));
+        Press(CFirmwareUpgradeDlg::IDC_FW_EXIT);
+    });
+    RunFirmwareCommand(script);
+    EXPECT_TRUE(bCoverDuringUpdate) << "the dialog's controls are put away behind the cover";
+    EXPECT_EQ(0, m_pManager->m_DetectedDevices.GetCount()) << "no enumeration";
+    EXPECT_EQ(pConnection, m_pManager->GetProtocol()) << "the same connection";
+    EXPECT_EQ(nSessions, m_pSim->GetStatus(card).nSessions);
+    EXPECT_EQ(0, m_pSim->GetStatus(card).nFactoryResets) << "opening reads the versions without mode 2";
+    EXPECT_EQ(0, m_host.nConnectRequests) << "the card stayed connected";
+    EXPECT_TRUE(ControlsShown());
+    ASSERT_EQ(1, m_host.kept.GetCount()) << "kept after its dialog";
+
+    // Asked again before the timer's tick: refused.
+    uitest::ModalScript again;
+    again.Answer(L"提示", IDOK);
+    again.Start(kStepBoundMs);
+    SendMessageW(Dlg(), WM_COMMAND, MAKEWPARAM(CplDlgId::FIRMWARE, 0), 0);
+    again.Stop();
+    EXPECT_TRUE(again.Finished()) << again.Failure();
+    EXPECT_EQ(nullptr, FirmwareDialog());
+    EXPECT_EQ(1, m_host.kept.GetCount());
+
+    ASSERT_TRUE(uitest::WaitFor([&] { return m_host.kept.GetCount() == 0; }, 30000)) << "deleted by timer 2130";
+    EXPECT_FALSE(KillTimer(Dlg(), CplDlgTimer::FIRMWARE_CLEANUP)) << "the timer ended with the last manager";
+}
+
+// Without a connection (the program lost its card), the update needs exactly one card: none and
+// two each show their text with the retry button; with one card left, retry connects it and goes
+// on to the offer.
+TEST_F(CplFirmwareUpdateTest, WithoutAConnectionExactlyOneCardIsConnected)
+{
+    struct SCase
+    {
+        int nCards;
+        const wchar_t* pszText;
+    };
+    const SCase cases[] = {{0, L"未检测到设备"}, {2, L"检测到多个设备，固件升级时只能连接一个设备"}};
+    Open();
+    AddQx47Record(m_pManager, kPid);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.nCards);
+        std::vector<int> cards;
+        for (int i = 0; i < c.nCards; ++i)
+            cards.push_back(m_pSim->AddCard(Card15()));
+        CCplFirmwareDevice device(m_pManager);
+        CFirmwareUpgradeManager manager;
+        manager.InitTask(&device, (m_folder / L"upgrade.dat").c_str());
+        std::wstring strFailure;
+        uitest::ModalScript script;
+        script.When("failed", OfferedOrFailed, [&] {
+                  strFailure = InfoText();
+                  if (cards.empty())
+                      cards.push_back(m_pSim->AddCard(Card15()));
+                  else
+                      m_pSim->Unplug(cards.back());
+                  Press(CFirmwareUpgradeDlg::IDC_FW_RETRY);
+              })
+            .When("retried", [&] { return OfferedOrFailed() && InfoText() != strFailure; },
+                  [&] {
+                      ExpectOffered();
+                      Press(CFirmwareUpgradeDlg::IDC_FW_EXIT);
+                  });
+        CCplFirmwareUpgradeDlg dlg(&manager, m_host.hSkin, NULL, m_pDlg.get());
+        script.Start(kStepBoundMs);
+        dlg.DoModal();
+        script.Stop();
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        EXPECT_EQ(c.pszText, strFailure);
+        EXPECT_TRUE(m_pManager->IsConnectDevice());
+        EXPECT_EQ(0, lstrcmpiW(m_pSim->GetPath(cards.front()), m_pManager->m_CurDevice.szPath)) << "the card left";
+        m_pManager->DisconnectDevice();
+        for (int card : cards)
+            m_pSim->Unplug(card);
+    }
+}
+
+TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeComesBack)
+{
+    const int card = Connect();
+    Open();
+    Click(CplDlgId::KX_MC);
+    Click(CplDlgId::SIDE_VST);
+    Click(CplDlgId::VST_MUSIC);
+    ASSERT_EQ(SEffectorSet::SIDE_VST, m_host.pSet->nSide);
+    bool bStayedOpen = false;
+    uitest::ModalScript script;
+    script.When("offered", OfferedOrFailed, [&] {
+              ExpectOffered();
+              EXPECT_EQ(SEffectorSet::SIDE_KX, m_host.pSet->nSide) << "the KX side is current during the update";
+              Press(CFirmwareUpgradeDlg::IDC_FW_UPGRADE);
+          })
+        .Answer(L"注意事项", IDOK)
+        .When("writing", [&] { return m_pSim->CountRequests(card, kBlockCommand) > 0 && FirmwareDialog(); }, [&] {
+            CFirmwareUpgradeDlg* pDlg = FirmwareDialog();
+            ASSERT_EQ(0, pDlg->m_bWriteDone);
+            // Every way of closing, each handled before the next line.
+            pDlg->SendMessage(WM_CLOSE);
+            for (int nID : {int(CFirmwareUpgradeDlg::IDC_FW_CLOSE), int(CFirmwareUpgradeDlg::IDC_FW_EXIT), IDCANCEL, IDOK})
+                pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0);
+            bStayedOpen = FirmwareDialog() == pDlg && pDlg->IsWindowVisible() && pDlg->m_nState == CFirmwareUpgradeDlg::STATE_WRITING;
+            EXPECT_TRUE(uitest::SaveScreenshot(pDlg->m_hWnd, L"QX47Cpl-firmware"));
+        })
+        .When("write ended", [] { return FirmwareDialog() && FirmwareDialog()->m_bWriteDone; }, [&] {
+            EXPECT_EQ(L"升级完成，当前固件版本为2.1", InfoText()) << Narrow(InfoText());
+            Press(CFirmwareUpgradeDlg::IDC_FW_EXIT);
+        });
+    RunFirmwareCommand(script);
+    EXPECT_TRUE(bStayedOpen) << "closing is refused during the write";
+    ASSERT_TRUE(uitest::WaitFor([&] { return m_pSim->IsUpdatable(card); }, 30000));
+    const SimCardStatus status = m_pSim->GetStatus(card);
+    EXPECT_EQ(0x21, status.nFirmware);
+    EXPECT_EQ(2, status.nRestarts) << "through 2.0";
+    EXPECT_EQ(0, status.nCutWrites);
+    EXPECT_TRUE(IsCardConnected(m_host.pSet)) << "connected again after the restarts";
+    EXPECT_TRUE(ControlsShown());
+    ASSERT_NE(nullptr, m_host.pSet->pCurrent);
+    EXPECT_EQ(SEffectorSet::SIDE_KX, m_host.pSet->nSide);
+    EXPECT_EQ(IEffector::MODE_MC, m_host.pSet->pCurrent->GetMode()) << "the KX mode came back";
+    EXPECT_EQ(BST_CHECKED, SendMessageW(Item(CplDlgId::KX_MC), BM_GETCHECK, 0, 0));
+}
+
+// A transfer of the library that holds its gate, and keeps asking the card, when the update's
+// worker hands an image over: the image waits for the gate and goes to the card whole, with no
+// other command between its blocks (another command would cut the write short).
+TEST_F(CplFirmwareUpdateTest, AnImageWaitsForTheLibrarysTransferAndGoesToTheCardWhole)
+{
+    const int card = Connect();
+    CCplFirmwareDevice device(m_pManager);
+    const std::vector<uint8_t> image = SimFirmwareImage::Make(0x21, 3000);
+    std::atomic<bool> bHanded{false}, bHeld{false};
+    std::atomic<int> nWritten{-1};
+    std::thread transfer([&] {
+        CEffectSender* pSender = m_pManager->m_pEffectSender;
+        pSender->LockProtocol();
+        bHeld = true;
+        // Asks on until the image was handed over and half a second more, so that an image that
+        // did not wait would meet these requests between its blocks.
+        while (!bHanded)
+            m_pManager->DoAction(2, 0, 0);
+        for (const ULONGLONG ullEnd = GetTickCount64() + 500; GetTickCount64() < ullEnd;)
+            m_pManager->DoAction(2, 0, 0);
+        pSender->UnlockProtocol();
+    });
+    ASSERT_TRUE(uitest::WaitFor([&] { return bHeld.load(); }));
+    std::thread worker([&] {
+        bHanded = true;
+        nWritten = device.DoAction(1, reinterpret_cast<uintptr_t>(image.data()), static_cast<int>(image.size()));
+    });
+    const bool bEnded = uitest::WaitFor([&] { return nWritten.load() != -1; }, 60000);
+    transfer.join();
+    worker.join();
+    ASSERT_TRUE(bEnded);
+    EXPECT_EQ(TRUE, nWritten.load());
+    std::vector<int> commands;
+    for (const auto& request : m_pSim->GetRequests(card))
+        commands.push_back(request[0]);
+    const auto first = std::find(commands.begin(), commands.end(), kHeaderCommand);
+    ASSERT_NE(commands.end(), first);
+    const auto last = std::find(commands.rbegin(), commands.rend(), kBlockCommand).base();
+    EXPECT_EQ(static_cast<long>((image.size() + 31) / 32), std::count(first, last, kBlockCommand));
+    EXPECT_EQ(1 + std::count(first, last, kBlockCommand), last - first) << "only the image's blocks after its header";
+    EXPECT_EQ(0, m_pSim->GetStatus(card).nCutWrites);
+}
