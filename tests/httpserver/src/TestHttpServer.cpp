@@ -59,9 +59,13 @@ bool CTestHttpServer::Start()
     PROCESS_INFORMATION pi = {};
     if (!CreateProcessW(NULL, strCommand.GetBuffer(), NULL, NULL, FALSE, 0, NULL, m_strRoot, &si, &pi))
         return false;
-    // A Unix process gives Wine no handle worth waiting on; the server ends on /quit.
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
+    // A Unix process gives Wine no handle worth waiting on; the server ends on /quit. Wine then
+    // leaves no process handle and a stale thread handle value in the answer: closing that
+    // value closed another handle of the test (an engine's event, whose thread never ended).
+    if (pi.hProcess != NULL) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
     int nPort = 0;
     const CString strPortPath = m_strRoot + L"\\port.txt";
     if (!WaitFor([&] { return (nPort = ReadPort(strPortPath)) != 0; }, 60000))
