@@ -21,4 +21,5 @@ public:
     void HideRackFrame() override;
     void ReleaseInstanceMutex() override;
     void Quit(int nCode) override;
+    IRackShell* GetRackShell() override;
 };

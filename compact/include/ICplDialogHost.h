@@ -7,6 +7,7 @@
 
 class CDeviceManager;
 class ICplShell;
+class IRackShell;
 struct SEffectorSet;
 
 class ICplDialogHost
@@ -28,6 +29,9 @@ public:
     virtual void ReleaseInstanceMutex() = 0;
     // Ends the program's message loop with the code (the quit message).
     virtual void Quit(int nCode) = 0;
+    // The hidden rack frame, whose current view renames and saves the sing projects; null while
+    // there is none (a host without a frame need not answer).
+    virtual IRackShell* GetRackShell() { return NULL; }
 
 protected:
     ~ICplDialogHost() = default;

@@ -60,3 +60,9 @@ void CCplAppDialogHost::Quit(int nCode)
 {
     ::PostQuitMessage(nCode);
 }
+
+IRackShell* CCplAppDialogHost::GetRackShell()
+{
+    CQX47CplApp* pApp = GetCplApp();
+    return pApp ? pApp->m_pRackFrame : NULL;
+}
