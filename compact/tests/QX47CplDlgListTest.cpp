@@ -13,6 +13,7 @@
 #include <PaneCloundPrj.h>
 #include <PaneSingPrj.h>
 #include <PrjImage.h>
+#include <UIInputDlg.h>
 #include <UpgradeDatFixture.h>
 #include <WebWrapUI.h>
 #include <WkeSim.h>
@@ -213,4 +214,94 @@ TEST_F(CplDialogListTest, SingModesShowTheirTabAndTheAdvertisementPageIsLoaded)
     EXPECT_TRUE(uitest::WaitFor([&] { return std::wstring(WkeSimEvents(pView)).find(L"load url http://127.0.0.1:1/ad.html") !=
                                              std::wstring::npos; }))
         << prjpane::Utf8(WkeSimEvents(pView));
+}
+
+// As a new user would: a sing effect of the installation is picked from the list and used, then
+// renamed, its file too; an effect downloaded from the update server lands in "已下载", leaves
+// the cloud tree and is used like any other.
+TEST_F(CplDialogListTest, APickedEffectIsRenamedAndADownloadedOneIsUsed)
+{
+    const std::wstring data = m_pRig->GetDataFolder();
+    CreateDirectoryW((std::wstring(m_pRig->GetLibraryRoot()) + L"\\SimplifiedEffect\\VSTSING").c_str(), nullptr);
+    CreateDirectoryW((data + L"\\VSTSing").c_str(), nullptr);
+    const std::wstring duet = m_pRig->AddProject(L"VSTSING\\Duet.spj", CompleteVstGraph());
+    ASSERT_FALSE(duet.empty());
+
+    // The server: its index beside the program, the effect index, and a project saved by the
+    // project code whose plug-ins lie in the library's plug-in folder.
+    CTestHttpServer server;
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(UpdateFixtures::WriteUpgradeDat((m_Program / L"Upgrade.dat").c_str(), {std::wstring(server.FileUrl(L"index.xml"))}));
+    ASSERT_TRUE(server.PutText(L"index.xml", "<?xml version=\"1.0\"?>\r\n<Upgrade><EffectList>" +
+                                                 std::string(CW2A(server.FileUrl(L"neweffect.xml"))) + "</EffectList></Upgrade>"));
+    ASSERT_TRUE(server.PutText(L"neweffect.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<EffectList><Host>" +
+                                                     std::string(CW2A(server.Url(L"/files/cloud"))) +
+                                                     "</Host><Items type=\"0\" name=\"Sing\"><effect name=\"Cloudy\" "
+                                                     "target=\"cloudy.spj\" md5=\"c1\"/></Items></EffectList>"));
+    const std::wstring cloudy = m_pRig->AddProject(data + L"\\VSTSing\\Cloudy.spj", CompleteVstGraph());
+    ASSERT_FALSE(cloudy.empty());
+    CPrjImage image;
+    ASSERT_EQ(CPrjImage::PARSE_OK, image.Parse(TestFolder::ReadBytes(cloudy), 0));
+    const std::string library = std::string(CW2A(m_pRig->GetLibraryRoot())) + "\\VSTPlugin\\";
+    for (SPrjPlugin& plugin : image.m_Plugins)
+        plugin.path = library + plugin.path.substr(plugin.path.find_last_of('\\') + 1);
+    const std::string served = image.Write(0);
+    ASSERT_TRUE(server.PutFile(L"cloud\\VSTSing\\cloudy.spj", std::vector<BYTE>(served.begin(), served.end())));
+    ASSERT_TRUE(DeleteFileW(cloudy.c_str()));
+
+    Open();
+    Command(CplDlgId::EFFECT_LIST);
+    ASSERT_TRUE(uitest::WaitFor([&] { return ListShown(); }));
+
+    // Picked and used.
+    Use(CEffectListDlg::TAB_VST, L"Duet");
+    ASSERT_TRUE(uitest::WaitFor([&] { return Engine() && std::wstring(Engine()->GetProjectPath()) == duet; }, 60000));
+    EXPECT_TRUE(Engine()->IsVST());
+    EXPECT_EQ(IEffector::MODE_SING, Engine()->GetMode());
+
+    // Renamed in the skinned input box: the file follows.
+    const HWND hList = List().GetSafeHwnd();
+    auto edit = [] {
+        const HWND h = uitest::FindTopLevel(nullptr, prjpane::Text(71).c_str());
+        return h && IsWindowVisible(h) ? GetDlgItem(h, CUIInputDlg::kEditId) : (HWND) nullptr;
+    };
+    uitest::ModalScript script;
+    script.When("the input box", [&] { return edit() != nullptr; }, [&] {
+        const HWND hEdit = edit();
+        SetWindowTextW(hEdit, L"Solo");
+        uitest::PostButtonClick(GetParent(hEdit), IDOK);
+    });
+    script.Start();
+    Tree(CEffectListDlg::TAB_VST).SelectItem(prjpane::FindItem(Tree(CEffectListDlg::TAB_VST), L"Duet"));
+    List().GetPane(CEffectListDlg::TAB_VST)->SendMessage(WM_COMMAND, CPaneAudioTree::ID_RENAME, 0);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    const std::wstring solo = duet.substr(0, duet.find_last_of(L'\\')) + L"\\Solo.spj";
+    EXPECT_TRUE(TestFolder::Exists(solo));
+    EXPECT_FALSE(TestFolder::Exists(duet));
+    EXPECT_NE(nullptr, prjpane::FindItem(Tree(CEffectListDlg::TAB_VST), L"Solo"));
+    EXPECT_TRUE(IsWindow(hList));
+
+    // Downloaded from the cloud tab, filed, marked, and used.
+    PaneCloundPrj* pCloud = static_cast<PaneCloundPrj*>(List().GetPane(CEffectListDlg::TAB_CLOUD));
+    ASSERT_NE(nullptr, pCloud);
+    ASSERT_TRUE(uitest::WaitFor([&] { return pCloud->m_bListed; }, 60000));
+    List().SelectTab(CEffectListDlg::TAB_CLOUD);
+    EXPECT_TRUE(uitest::SaveScreenshot(hList, L"QX47Cpl-dialog-list-cloud"));
+    Use(CEffectListDlg::TAB_CLOUD, L"Cloudy");
+    EXPECT_EQ(served, TestFolder::ReadBytes(cloudy));
+    EXPECT_EQ(nullptr, prjpane::FindItem(pCloud->m_Tree, L"Cloudy"));
+    wchar_t szMark[8] = {};
+    GetPrivateProfileStringW(L"Download", L"c1", L"", szMark, 8, (data + L"\\Download.ini").c_str());
+    EXPECT_EQ(std::wstring(L"1"), szMark);
+    const HTREEITEM hGroup = prjpane::FindItem(Tree(CEffectListDlg::TAB_VST), kDownloaded);
+    ASSERT_NE(nullptr, hGroup);
+    const HTREEITEM hEntry = Tree(CEffectListDlg::TAB_VST).GetChildItem(hGroup);
+    ASSERT_NE(nullptr, hEntry);
+    EXPECT_EQ(L"Cloudy", std::wstring(Tree(CEffectListDlg::TAB_VST).GetItemText(hEntry)));
+
+    List().SelectTab(CEffectListDlg::TAB_VST);
+    Use(CEffectListDlg::TAB_VST, L"Cloudy");
+    EXPECT_TRUE(uitest::WaitFor([&] { return Engine() && std::wstring(Engine()->GetProjectPath()) == cloudy; }, 60000));
+    EXPECT_EQ(IEffector::MODE_SING, Engine()->GetMode());
+    server.Stop();
 }
