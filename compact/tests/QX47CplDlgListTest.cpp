@@ -217,8 +217,9 @@ TEST_F(CplDialogListTest, SingModesShowTheirTabAndTheAdvertisementPageIsLoaded)
 }
 
 // As a new user would: a sing effect of the installation is picked from the list and used, then
-// renamed, its file too; an effect downloaded from the update server lands in "已下载", leaves
-// the cloud tree and is used like any other.
+// renamed, its file too; the update server's advertisement page shows under the cloud tab; an
+// effect downloaded from the server lands in "已下载", leaves the cloud tree and is used like
+// any other.
 TEST_F(CplDialogListTest, APickedEffectIsRenamedAndADownloadedOneIsUsed)
 {
     const std::wstring data = m_pRig->GetDataFolder();
@@ -232,8 +233,11 @@ TEST_F(CplDialogListTest, APickedEffectIsRenamedAndADownloadedOneIsUsed)
     CTestHttpServer server;
     ASSERT_TRUE(server.Start());
     ASSERT_TRUE(UpdateFixtures::WriteUpgradeDat((m_Program / L"Upgrade.dat").c_str(), {std::wstring(server.FileUrl(L"index.xml"))}));
-    ASSERT_TRUE(server.PutText(L"index.xml", "<?xml version=\"1.0\"?>\r\n<Upgrade><EffectList>" +
-                                                 std::string(CW2A(server.FileUrl(L"neweffect.xml"))) + "</EffectList></Upgrade>"));
+    ASSERT_TRUE(server.PutText(L"ad.html", "<html>ad</html>"));
+    const std::wstring ad(server.FileUrl(L"ad.html"));
+    ASSERT_TRUE(server.PutText(L"index.xml", "<?xml version=\"1.0\"?>\r\n<Upgrade><AdUrl>" + std::string(CW2A(ad.c_str())) +
+                                                 "</AdUrl><EffectList>" + std::string(CW2A(server.FileUrl(L"neweffect.xml"))) +
+                                                 "</EffectList></Upgrade>"));
     ASSERT_TRUE(server.PutText(L"neweffect.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<EffectList><Host>" +
                                                      std::string(CW2A(server.Url(L"/files/cloud"))) +
                                                      "</Host><Items type=\"0\" name=\"Sing\"><effect name=\"Cloudy\" "
@@ -285,6 +289,11 @@ TEST_F(CplDialogListTest, APickedEffectIsRenamedAndADownloadedOneIsUsed)
     PaneCloundPrj* pCloud = static_cast<PaneCloundPrj*>(List().GetPane(CEffectListDlg::TAB_CLOUD));
     ASSERT_NE(nullptr, pCloud);
     ASSERT_TRUE(uitest::WaitFor([&] { return pCloud->m_bListed; }, 60000));
+    // The advertisement page the server index names reaches the list's web view.
+    wke::IWebView* pView = List().GetWebView() ? List().GetWebView()->GetWebView() : nullptr;
+    ASSERT_NE(nullptr, pView);
+    EXPECT_TRUE(uitest::WaitFor([&] { return std::wstring(WkeSimEvents(pView)).find(L"load url " + ad) != std::wstring::npos; }))
+        << prjpane::Utf8(WkeSimEvents(pView));
     List().SelectTab(CEffectListDlg::TAB_CLOUD);
     EXPECT_TRUE(uitest::SaveScreenshot(hList, L"QX47Cpl-dialog-list-cloud"));
     Use(CEffectListDlg::TAB_CLOUD, L"Cloudy");
