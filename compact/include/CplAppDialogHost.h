@@ -23,4 +23,5 @@ public:
     void Quit(int nCode) override;
     CCplFirmwareManagers* GetFirmwareManagers() override;
     void ConnectFoundDevice() override;
+    IRackShell* GetRackShell() override;
 };

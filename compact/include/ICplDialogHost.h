@@ -8,6 +8,7 @@
 class CCplFirmwareManagers;
 class CDeviceManager;
 class ICplShell;
+class IRackShell;
 struct SEffectorSet;
 
 class ICplDialogHost
@@ -34,6 +35,9 @@ public:
     virtual CCplFirmwareManagers* GetFirmwareManagers() { return nullptr; }
     // The rack frame detects the cards again and connects one when none is connected.
     virtual void ConnectFoundDevice() {}
+    // The hidden rack frame, whose current view renames and saves the sing projects; null while
+    // there is none (a host without a frame need not answer).
+    virtual IRackShell* GetRackShell() { return NULL; }
 
 protected:
     ~ICplDialogHost() = default;

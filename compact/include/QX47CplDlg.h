@@ -8,7 +8,8 @@
 // device display), QX47CplDlgStrips.cpp (channel strips, sliders, meters),
 // QX47CplDlgModes.cpp (sides, modes, effect switches and menus, RefreshFromEngine),
 // QX47CplDlgCommands.cpp (commands, messages of other parts, timers), QX47CplDlgFirmware.cpp (the
-// firmware update and its clean-up timer).
+// firmware update and its clean-up timer), QX47CplDlgList.cpp (the effect list beside it and what
+// the list asks of it).
 //
 // The application object creates it without a parent once the hidden rack frame and the engines
 // exist, shows it unless started with "-hide", and deletes it at exit; the window's destruction
@@ -26,18 +27,20 @@
 #include "CplDlgLayout.h"
 #include "CplLabel.h"
 #include "CplManuals.h"
+#include "ICplListHost.h"
 #include "SkinButton.h"
 #include "BitmapSlider.h"
 #include "QX47CplResource.h"
 #include "RecordView.h"
 
+class CEffectListDlg;
 class CRecordCommands;
 class CSkinMenu;
 class ICplDialogHost;
 class IEffector;
 struct SEffectorSet;
 
-class CQX47CplDlg : public CDialogEx, public IRecordView
+class CQX47CplDlg : public CDialogEx, public IRecordView, public ICplListHost
 {
 public:
     enum { IDD = IDD_QX47CPL_DIALOG };
@@ -57,6 +60,19 @@ public:
     void SetChosenProject(LPCWSTR pszPath) { m_strChosenProject = pszPath; }
     // The level meters' values after the last WM_WAVE_NOTIFY.
     int GetMeter(int nSide) const { return m_nMeter[nSide]; }
+    // The effect list beside the dialog; null without a skin.
+    CEffectListDlg* GetEffectList() const { return m_pEffectList.get(); }
+
+    // ICplListHost
+    CString GetLibraryRoot() override;
+    CString GetProgramFolder() override;
+    CString GetDataFolder() override;
+    IEffector* GetCurrentEffector() override;
+    HWND GetDialogHwnd() override;
+    void SetEffectToUse(LPCWSTR pszPath) override;
+    void SetAdUrl(LPCWSTR pszUrl) override;
+    IRackShell* GetRackShell() override;
+    CString SaveCurrentProjectAs() override;
 
     // IRecordView
     HWND NotifyWindow() override;
@@ -100,6 +116,7 @@ protected:
     afx_msg void OnRestore();
     afx_msg void OnMicMenu();
     afx_msg void OnRecordButton(UINT nID);
+    afx_msg void OnMove(int x, int y);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -155,6 +172,17 @@ private:
     void OnMicType(int nType);
     void ExitProgram();
 
+    // QX47CplDlgList.cpp
+    void CreateEffectList();
+    void DestroyEffectList();
+    void ToggleEffectList();
+    void HideEffectList();
+    // Beside the dialog: its left edge one pixel inside the dialog's right edge, tops level.
+    void PlaceEffectList();
+    // The sing mode's tab (0 VST, 1 KX) while the current engine is in the sing mode.
+    void FollowSingMode();
+    void LoadAdUrl();
+
     // QX47CplDlgMenu.cpp
     void OnMainMenu();
     void OnFactoryReset();
@@ -203,4 +231,6 @@ private:
     BOOL m_bTrayIcon;
     BOOL m_bTrayPressed;
     CString m_strChosenProject;
+    CString m_strAdUrl;  // stored by the cloud list before its WM_SIMPLE_REFRESH (wParam 2)
+    std::unique_ptr<CEffectListDlg> m_pEffectList;
 };

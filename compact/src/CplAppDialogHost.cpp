@@ -82,3 +82,9 @@ void CCplAppDialogHost::ConnectFoundDevice()
     if (pApp && pApp->m_pRackFrame)
         pApp->m_pRackFrame->ConnectFoundDevice();
 }
+
+IRackShell* CCplAppDialogHost::GetRackShell()
+{
+    CQX47CplApp* pApp = GetCplApp();
+    return pApp ? pApp->m_pRackFrame : NULL;
+}

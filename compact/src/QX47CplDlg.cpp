@@ -1,6 +1,7 @@
 #include "QX47CplDlg.h"
 
 #include "RecordCommands.h"
+#include <EffectListDlg.h>
 
 #include "CplDlgIds.h"
 #include "ICplDialogHost.h"
@@ -17,6 +18,7 @@ BEGIN_MESSAGE_MAP(CQX47CplDlg, CDialogEx)
     ON_WM_HELPINFO()
     ON_WM_DESTROY()
     ON_WM_TIMER()
+    ON_WM_MOVE()
     ON_MESSAGE(WM_BITMAPSLIDER_NOTIFY, &CQX47CplDlg::OnSliderNotify)
     ON_MESSAGE(WM_WAVE_NOTIFY, &CQX47CplDlg::OnWaveNotify)
     ON_MESSAGE(WM_SIMPLE_REFRESH, &CQX47CplDlg::OnSimpleRefresh)
@@ -115,6 +117,7 @@ void CQX47CplDlg::OnClose()
 
 void CQX47CplDlg::OnDestroy()
 {
+    DestroyEffectList();
     RemoveTrayIcon();
     CDialogEx::OnDestroy();
     if (m_dcBk.GetSafeHdc()) {

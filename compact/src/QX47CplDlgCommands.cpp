@@ -24,9 +24,14 @@ BOOL CQX47CplDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     switch (nID) {
     case CplDlgId::MINIMISE:
         ShowWindow(SW_MINIMIZE);
+        HideEffectList();
         return TRUE;
     case CplDlgId::CLOSE:
         ShowWindow(SW_HIDE);
+        HideEffectList();
+        return TRUE;
+    case CplDlgId::EFFECT_LIST:
+        ToggleEffectList();
         return TRUE;
     case CplDlgId::MAIN_MENU:
         OnMainMenu();
@@ -125,6 +130,8 @@ LRESULT CQX47CplDlg::OnUseEffect(WPARAM wParam, LPARAM lParam)
 
 LRESULT CQX47CplDlg::OnSimpleRefresh(WPARAM wParam, LPARAM lParam)
 {
+    if (wParam == 2)
+        LoadAdUrl();
     if (wParam != 1)
         return 0;
     if (lParam == 2) {

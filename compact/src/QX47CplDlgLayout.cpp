@@ -44,6 +44,7 @@ void CQX47CplDlg::BuildUI()
     }
     m_pHost->SetEffectorSet(m_pSet);
     CreateRecordCommands();
+    CreateEffectList();
     if (!m_pSet->pCurrent || m_pSet->pCurrent->GetMode() == IEffector::MODE_NONE)
         LoadEffectorMode(NULL, IEffector::MODE_MUSIC, m_pSet, 0);
     if (IsCardConnected(m_pSet)) {
@@ -236,6 +237,8 @@ void CQX47CplDlg::ShowByDevice(BOOL bPresent)
 {
     m_bDevicePresent = bPresent;
     EnumChildWindows(m_hWnd, &CQX47CplDlg::ShowChildByDevice, reinterpret_cast<LPARAM>(this));
+    if (!bPresent)
+        HideEffectList();
     ShowCover(!bPresent);
 }
 

@@ -24,6 +24,7 @@ void CQX47CplDlg::RefreshFromEngine()
     if (!m_pSet)
         return;
     RefreshSides();
+    FollowSingMode();
     RefreshStrips();
     IEffector* pEngine = Current();
     Button(CplDlgId::DUCKING).EnableWindow(pEngine && pEngine->HasDucking());

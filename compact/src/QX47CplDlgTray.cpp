@@ -74,6 +74,7 @@ void CQX47CplDlg::ToggleShow(BOOL bShow)
     }
     if (IsWindowVisible()) {
         ShowWindow(SW_HIDE);
+        HideEffectList();
     } else {
         ShowWindow(SW_SHOW);
         SetForegroundWindow();

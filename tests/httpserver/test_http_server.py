@@ -8,7 +8,8 @@ so that a test that dies never leaves it behind. Every request path is appended 
 ROOT/requests.log (ROOT: the current folder unless given) before it is answered.
 
 Paths:
-  /files/NAME    the file ROOT/NAME (an index, a package) with its length; 404 when missing
+  /files/NAME    the file ROOT/NAME (an index, a package; NAME may hold folders) with its length;
+                 404 when missing or outside ROOT
   /status/CODE   that status with a short page and its length
   /missing       404 with a short page
   /big           200, 1 MiB body
@@ -29,6 +30,7 @@ import struct
 import sys
 import threading
 import time
+import urllib.parse
 
 MAX_LIFETIME = 900
 STALL = 30
@@ -73,9 +75,16 @@ def page(conn, status, text=b"<html>status</html>"):
     conn.sendall(head(status, len(text), content_type="text/html") + text)
 
 
+def fixture_path(root, name):
+    """ROOT/NAME, NAME possibly in folders ("cloud/VSTSing/a.spj"); None when it leaves ROOT."""
+    base = os.path.realpath(root)
+    path = os.path.realpath(os.path.join(base, urllib.parse.unquote(name)))
+    return path if path.startswith(base + os.sep) else None
+
+
 def serve_file(conn, root, name):
-    path = os.path.join(root, os.path.basename(name))
-    if not os.path.isfile(path):
+    path = fixture_path(root, name)
+    if path is None or not os.path.isfile(path):
         page(conn, "404 Not Found", b"<html>not here</html>")
         return
     with open(path, "rb") as f:

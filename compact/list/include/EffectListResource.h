@@ -1,5 +1,6 @@
 #pragma once
-// The effect list's dialog template and control ids.
+// The effect list's dialog template (the recording settings dialog's blank pop-up 405) and
+// control ids.
 #define IDD_EFFECT_LIST 405
 #define IDC_EFFECT_TAB_FIRST 21248
 #define IDC_EFFECT_CLOSE 21284

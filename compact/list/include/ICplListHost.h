@@ -10,14 +10,21 @@
 class IEffector;
 class IRackShell;
 
+// To the main dialog: WM_SIMPLE_REFRESH (wParam REFRESH_AD_URL) and WM_USE_EFFECT (wParam the
+// pane's kind, 1 VST, 0 KX; lParam 1). The dialog's own ids header defines them alike.
+#ifndef WM_SIMPLE_REFRESH
+#define WM_SIMPLE_REFRESH (WM_USER + 259)
+#endif
+#ifndef WM_USE_EFFECT
+#define WM_USE_EFFECT (WM_USER + 265)
+#endif
+
 class ICplListHost
 {
 public:
     enum
     {
-        WM_SIMPLE_REFRESH = WM_USER + 259,  // wParam 2: the advertisement address was stored
-        WM_USE_EFFECT = WM_USER + 265,      // wParam the pane's kind (1 VST, 0 KX), lParam 1
-        REFRESH_AD_URL = 2,
+        REFRESH_AD_URL = 2,  // WM_SIMPLE_REFRESH's wParam: the advertisement address was stored
     };
 
     // "<local application data>\Mirvok QX47" when it holds "SimplifiedEffect", else the program

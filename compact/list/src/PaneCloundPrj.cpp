@@ -95,7 +95,7 @@ LRESULT PaneCloundPrj::OnCloudList(WPARAM, LPARAM lParam)
     if (!pJob->m_strAdUrl.IsEmpty() && m_pHost != nullptr)
     {
         m_pHost->SetAdUrl(pJob->m_strAdUrl);
-        ::PostMessageW(m_pHost->GetDialogHwnd(), ICplListHost::WM_SIMPLE_REFRESH, ICplListHost::REFRESH_AD_URL, 0);
+        ::PostMessageW(m_pHost->GetDialogHwnd(), WM_SIMPLE_REFRESH, ICplListHost::REFRESH_AD_URL, 0);
     }
     BuildTree(*pJob);
     m_bListed = true;

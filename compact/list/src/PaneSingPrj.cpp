@@ -141,7 +141,7 @@ void CPaneSingPrj::OnOpenItem()
         return;
     }
     m_pHost->SetEffectToUse(strPath);
-    ::PostMessageW(m_pHost->GetDialogHwnd(), ICplListHost::WM_USE_EFFECT, (WPARAM)m_nPaneKind, 1);
+    ::PostMessageW(m_pHost->GetDialogHwnd(), WM_USE_EFFECT, (WPARAM)m_nPaneKind, 1);
 }
 
 BOOL CPaneSingPrj::OnCommand(WPARAM wParam, LPARAM lParam)

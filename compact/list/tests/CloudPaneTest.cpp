@@ -187,6 +187,27 @@ TEST_F(CloudPaneTest, DownloadsFiledAndMarked)
     EXPECT_EQ(L"Sing[]Diy[D;]Odd[E;]", TreeText(Cloud()->m_Tree)) << "marked effects are not listed again";
 }
 
+// The KX types: a sing download joins "已下载" of the KX pane and is marked; a DIY one is written
+// to its folder and stays listed.
+TEST_F(CloudPaneTest, KxDownloadsFiledIntoTheKxPane)
+{
+    PublishEffects({{2, "KSing", {{"K", "k.hpj", "k1"}}}, {3, "KDiy", {{"Q", "q.hpj", "k3"}}}});
+    PublishIndex(L"", m_Server.FileUrl(L"neweffect.xml"));
+    const std::string kx = CPrjImage().Write(1);
+    for (const wchar_t* served : {L"cloud\\KXSing\\k.hpj", L"cloud\\KXDiy\\q.hpj"})
+        ASSERT_TRUE(m_Server.PutFile(served, std::vector<BYTE>(kx.begin(), kx.end())));
+    OpenCloud();
+    Download(L"K");
+    Download(L"Q");
+    EXPECT_EQ(kx, TestFolder::ReadBytes(Path(L"data\\KXSing\\K.hpj")));
+    EXPECT_EQ(kx, TestFolder::ReadBytes(Path(L"data\\KXDiy\\Q.hpj")));
+    const std::wstring tree = TreeText(Tree(CEffectListDlg::TAB_KX));
+    EXPECT_EQ(kDownloaded + L"[K;]", tree.substr(std::min(tree.find(kDownloaded), tree.size())));
+    EXPECT_EQ(L"1", Marked(L"k1"));
+    EXPECT_EQ(L"", Marked(L"k3"));
+    EXPECT_EQ(L"KSing[]KDiy[Q;]", TreeText(Cloud()->m_Tree));
+}
+
 // Names that could leave the group folder are never downloaded; a project naming a plug-in
 // outside the library's plug-in folders is deleted, not filed and not marked.
 TEST_F(CloudPaneTest, HostileEffectsChangeNothingOutside)

@@ -2,6 +2,7 @@
 // its tabs (buttons, Ctrl+Tab, the current engine's entry selected), the advertisement page given
 // to the web view and shown on the cloud tab only, closing, and downloaded projects filed into
 // "已下载".
+#include <PrjImage.h>
 #include "EffectListFixture.h"
 
 // The tab buttons and Ctrl+Tab show one pane at a time, the web view with the cloud tab only;
@@ -41,6 +42,36 @@ TEST_F(EffectListTest, TabsShowOnePaneEach)
 
     uitest::PostButtonClick(m_pDlg->m_hWnd, IDC_EFFECT_CLOSE);
     EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindowVisible(m_pDlg->m_hWnd); }));
+}
+
+// Showing a sing tab selects the entry of the project the current engine has loaded, on the KX
+// tab as on the VST tab.
+TEST_F(EffectListTest, TheCurrentEnginesEntryIsSelectedOnItsTab)
+{
+    const std::string kx = CPrjImage().Write(1);
+    for (const wchar_t* name : {L"K1", L"K2"})
+        ASSERT_TRUE(TestFolder::WriteBytes(Path(std::wstring(L"lib\\SimplifiedEffect\\KXSING\\") + name + L".hpj"), kx));
+    OpenList();
+    struct SCase
+    {
+        int bVST;
+        const wchar_t* project;
+        int tab;
+        const wchar_t* selected;
+    };
+    const SCase cases[] = {
+        {0, L"lib\\SimplifiedEffect\\KXSING\\K2.hpj", CEffectListDlg::TAB_KX, L"K2"},
+        {1, L"lib\\SimplifiedEffect\\VSTSING\\P3.spj", CEffectListDlg::TAB_VST, L"P3"},
+        {0, L"lib\\SimplifiedEffect\\KXSING\\K1.hpj", CEffectListDlg::TAB_KX, L"K1"},
+        {1, L"lib\\SimplifiedEffect\\VSTSING\\P1.spj", CEffectListDlg::TAB_VST, L"P1"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(prjpane::Utf8(c.project));
+        m_Host.m_pEngine.reset(new CFakeEffector(c.bVST, 1, Path(c.project)));
+        m_pDlg->SelectTab(c.tab);
+        EXPECT_EQ(c.selected, std::wstring(Tree(c.tab).GetItemText(Tree(c.tab).GetSelectedItem())));
+    }
 }
 
 // The web view is given the advertisement page beside the program, whether it is there or not.
