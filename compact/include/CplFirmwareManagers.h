@@ -20,7 +20,8 @@ public:
 
     // Takes the manager and its card (may be null) over.
     void Add(CFirmwareUpgradeManager* pManager, IFirmwareDevice* pDevice = nullptr);
-    // Deletes every idle manager; answers how many busy ones remain.
+    // Deletes the first manager that is idle, one per tick of the dialog's timer; answers how
+    // many remain.
     int DeleteIdle();
     // Cancels every manager and deletes it after its worker has ended (the manager's own wait,
     // bounded by the download and card time-outs).

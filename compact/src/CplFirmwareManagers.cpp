@@ -33,9 +33,11 @@ bool CCplFirmwareManagers::AnyBusy() const
 
 int CCplFirmwareManagers::DeleteIdle()
 {
-    for (INT_PTR i = m_managers.GetSize() - 1; i >= 0; --i)
-        if (!m_managers[i].pManager->IsBusy())
+    for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
+        if (!m_managers[i].pManager->IsBusy()) {
             Delete(i);
+            break;
+        }
     return GetCount();
 }
 

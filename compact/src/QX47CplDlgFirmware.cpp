@@ -42,6 +42,7 @@ void CQX47CplDlg::OnFirmware()
     OnSide(CplDlgId::SIDE_KX);
     const int nMode = m_pSet->pKX ? m_pSet->pKX->GetMode() : IEffector::MODE_NONE;
     ShowByDevice(FALSE);
+    HideEffectList();
     {
         CCplFirmwareUpgradeDlg dlg(pManager, m_hSkin, NULL, this);
         dlg.DoModal();

@@ -13,11 +13,7 @@
 #include "CplFirmwareManagers.h"
 #include "HeldFirmwareCard.h"
 
-namespace {
-
-} // namespace
-
-TEST(CplFirmwareManagersTest, TheTimerDeletesIdleManagersAndKeepsBusyOnes)
+TEST(CplFirmwareManagersTest, TheTimerDeletesOneIdleManagerPerTickAndKeepsBusyOnes)
 {
     CUpgradeClock::SetDivisor(100);
     CHeldCard card;
@@ -29,9 +25,11 @@ TEST(CplFirmwareManagersTest, TheTimerDeletesIdleManagersAndKeepsBusyOnes)
     ASSERT_EQ(3, managers.GetCount());
     ASSERT_TRUE(WaitFor([&] { return card.m_bEntered.load(); }, CHeldCard::kBoundMs));
 
+    // One idle manager per tick; the busy one is left alone.
+    EXPECT_EQ(2, managers.DeleteIdle());
     EXPECT_EQ(1, managers.DeleteIdle());
-    EXPECT_EQ(1, managers.GetCount());
-    EXPECT_FALSE(card.m_bSawCancel);   // the busy one was left alone
+    EXPECT_EQ(1, managers.DeleteIdle());
+    EXPECT_FALSE(card.m_bSawCancel);
 
     managers.DeleteAll();
     EXPECT_EQ(0, managers.GetCount());

@@ -4,6 +4,7 @@
 // without a connection exactly one card is connected; the update reaches the new version across
 // the card's restarts, cannot be closed while it writes, and the KX mode comes back afterwards;
 // the kept manager goes on the clean-up timer's tick.
+#include <EffectListDlg.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -227,17 +228,25 @@ TEST_F(CplFirmwareUpdateTest, TheConnectedCardIsUsedAsItIsAndTheKeptManagerGoesO
     m_pManager->m_DetectedDevices.RemoveAll();
     const CProtocol* pConnection = m_pManager->GetProtocol();
     const int nSessions = m_pSim->GetStatus(card).nSessions;
+    // The effect list is out beside the dialog when the update starts.
+    CEffectListDlg* pList = m_pDlg->GetEffectList();
+    ASSERT_NE(nullptr, pList);
+    SendMessageW(Dlg(), WM_COMMAND, MAKEWPARAM(CplDlgId::EFFECT_LIST, BN_CLICKED), 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return pList->IsWindowVisible() != FALSE; }));
     bool bCoverDuringUpdate = false;
+    bool bListDuringUpdate = true;
     uitest::ModalScript script;
     script.When("offered", OfferedOrFailed, [&] {
         ExpectOffered();
         EXPECT_NE(std::wstring::npos, InfoText().find(L"当前固件版本：1.5")) << Narrow(InfoText());
         EXPECT_NE(std::wstring::npos, InfoText().find(L"最新固件版本：2.1"));
         bCoverDuringUpdate = IsWindowVisible(Item(CplDlgId::COVER)) && !IsWindowVisible(Item(CplDlgId::SIDE_KX));
+        bListDuringUpdate = pList->IsWindowVisible() != FALSE;
         Press(CFirmwareUpgradeDlg::IDC_FW_EXIT);
     });
     RunFirmwareCommand(script);
     EXPECT_TRUE(bCoverDuringUpdate) << "the dialog's controls are put away behind the cover";
+    EXPECT_FALSE(bListDuringUpdate) << "the effect list is put away with them";
     EXPECT_EQ(0, m_pManager->m_DetectedDevices.GetCount()) << "no enumeration";
     EXPECT_EQ(pConnection, m_pManager->GetProtocol()) << "the same connection";
     EXPECT_EQ(nSessions, m_pSim->GetStatus(card).nSessions);
