@@ -378,7 +378,8 @@ TEST_F(FirmwareCommandTest, APanelKilledDuringTheBulkWriteLeavesTheCardUpdatable
             return;
         }
         ASSERT_TRUE(WaitFor([&] { return ButtonShown(hDlg, CFirmwareUpgradeDlg::IDC_FW_EXIT); }, kStepBoundMs));
-        EXPECT_TRUE(Shows(hDlg, kDone)) << Narrow(ControlTexts(hDlg));
+        // The dialog shows its exit button first and its result text right after.
+        EXPECT_TRUE(WaitFor([&] { return Shows(hDlg, kDone); }, kStepBoundMs)) << Narrow(ControlTexts(hDlg));
         EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Strovane-fw-rerun"));
         ::PostMessageW(hDlg, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0);
         ::PostMessageW(hPanel, WM_COMMAND, ID_TRAY_EXIT, 0);
