@@ -135,10 +135,8 @@ protected:
         int connected = 0;
         ConnectQx47Card(m_pSim, m_pManager, kPid, 1, &connected);
         ASSERT_EQ(1, connected);
-        m_pDlg = std::make_unique<CQX47CplDlg>(&m_host);
-        ASSERT_TRUE(m_pDlg->CreateMainWindow());
-        m_pDlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(Dlg()) && IsWindowVisible(Item(CplDlgId::RECORD)); }));
+        ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host));
+        ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(Item(CplDlgId::RECORD)) != FALSE; }));
     }
 
     static std::wstring RecordPath() { return CRecordCommands::TempRecordPath().GetString(); }

@@ -16,6 +16,7 @@
 
 #include "CardConstants.h"
 #include "CplCard.h"
+#include "CplDialogWindow.h"
 #include "CplDlgIds.h"
 #include "CplFirmwareDevice.h"
 #include "CplFirmwareManagers.h"
@@ -128,11 +129,7 @@ protected:
     void SetUp() override
     {
         DeviceLinkTest::SetUp();
-        WNDCLASSW wc = {};
-        GetClassInfoW(NULL, L"#32770", &wc);
-        wc.lpszClassName = L"00D52D1506C11402CE1DQX47SIMPLE";
-        wc.hInstance = GetModuleHandleW(NULL);
-        RegisterClassW(&wc);
+        RegisterCplDialogClass();
         m_host.strFolder = m_folder.Path();
         wchar_t szExe[MAX_PATH] = {0};
         GetModuleFileNameW(NULL, szExe, MAX_PATH);
@@ -144,10 +141,7 @@ protected:
         ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21));
         CUpgradeClock::SetDivisor(2);
         m_pRig = std::make_unique<CCplRig>();
-        for (const wchar_t* mode : {L"music", L"sing", L"mc", L"chat"}) {
-            m_pRig->AddProject(CCplRig::KxMode(mode), CompleteKxGraph());
-            m_pRig->AddProject(CCplRig::VstMode(mode), CompleteVstGraph());
-        }
+        AddCompleteModes(*m_pRig);
         m_host.pManager = m_pManager;
         m_host.pShell = m_pRig.get();
     }
@@ -155,10 +149,7 @@ protected:
     void TearDown() override
     {
         m_host.kept.DeleteAll();
-        if (m_pDlg && m_pDlg->GetSafeHwnd())
-            m_pDlg->DestroyWindow();
-        m_pDlg.reset();
-        uitest::PumpPending();
+        EndCplDialog(m_pDlg);
         m_pRig.reset();
         CUpgradeClock::SetDivisor(1);
         DeviceLinkTest::TearDown();
@@ -182,10 +173,7 @@ protected:
     }
     void Open()
     {
-        m_pDlg = std::make_unique<CQX47CplDlg>(&m_host);
-        ASSERT_TRUE(m_pDlg->CreateMainWindow());
-        m_pDlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(Dlg()) != FALSE; }));
+        ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host));
         ASSERT_NE(nullptr, m_host.pSet);
     }
     HWND Dlg() const { return m_pDlg->GetSafeHwnd(); }

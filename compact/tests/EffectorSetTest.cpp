@@ -26,11 +26,7 @@ protected:
     {
         DeviceLinkTest::SetUp();
         m_pRig = std::make_unique<CCplRig>();
-        for (const wchar_t* mode : {L"music", L"sing", L"mc", L"chat"})
-        {
-            m_pRig->AddProject(CCplRig::KxMode(mode), CompleteKxGraph());
-            m_pRig->AddProject(CCplRig::VstMode(mode), CompleteVstGraph());
-        }
+        AddCompleteModes(*m_pRig);
         m_pSet = new SEffectorSet();
     }
 

@@ -20,6 +20,7 @@
 #include <testhttp/TestHttpServer.h>
 
 #include "CplCard.h"
+#include "CplDialogWindow.h"
 #include "CplFixtures.h"
 #include "CplDlgIds.h"
 #include "DeviceLinkFixture.h"
@@ -67,29 +68,19 @@ protected:
     void SetUp() override
     {
         DeviceLinkTest::SetUp();
-        WNDCLASSW wc = {};
-        GetClassInfoW(NULL, L"#32770", &wc);
-        wc.lpszClassName = L"00D52D1506C11402CE1DQX47SIMPLE";
-        wc.hInstance = GetModuleHandleW(NULL);
-        RegisterClassW(&wc);
+        RegisterCplDialogClass();
         m_host.strFolder = m_Program.Path();
         const std::string skin = BinPath("QX47CplSkin.skn");
         ASSERT_TRUE(CopyFileW(std::wstring(skin.begin(), skin.end()).c_str(), (m_Program / L"QX47CplSkin.skn").c_str(), FALSE));
         m_pRig = std::make_unique<CCplRig>();
-        for (const wchar_t* mode : {L"music", L"sing", L"mc", L"chat"}) {
-            m_pRig->AddProject(CCplRig::KxMode(mode), CompleteKxGraph());
-            m_pRig->AddProject(CCplRig::VstMode(mode), CompleteVstGraph());
-        }
+        AddCompleteModes(*m_pRig);
         m_host.pManager = m_pManager;
         m_host.pShell = m_pRig.get();
     }
 
     void TearDown() override
     {
-        if (m_pDlg && m_pDlg->GetSafeHwnd())
-            m_pDlg->DestroyWindow();
-        m_pDlg.reset();
-        uitest::PumpPending();
+        EndCplDialog(m_pDlg);
         m_pRig.reset();
         DeviceLinkTest::TearDown();
     }
@@ -99,11 +90,8 @@ protected:
         int connected = 0;
         ConnectQx47Card(m_pSim, m_pManager, kPid, 1, &connected);
         ASSERT_EQ(1, connected);
-        m_pDlg = std::make_unique<CQX47CplDlg>(&m_host);
-        ASSERT_TRUE(m_pDlg->CreateMainWindow());
-        m_pDlg->SetWindowPos(NULL, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_pDlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(Dlg()) != FALSE; }));
+        const POINT at = {20, 30};
+        ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host, &at));
         ASSERT_NE(nullptr, m_pDlg->GetEffectList());
     }
 

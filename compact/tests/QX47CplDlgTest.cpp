@@ -78,10 +78,7 @@ protected:
         DeviceLinkTest::SetUp();
         RegisterCplDialogClass();
         m_pRig = std::make_unique<CCplRig>();
-        for (const wchar_t* mode : {L"music", L"sing", L"mc", L"chat"}) {
-            m_pRig->AddProject(CCplRig::KxMode(mode), CompleteKxGraph());
-            m_pRig->AddProject(CCplRig::VstMode(mode), CompleteVstGraph());
-        }
+        AddCompleteModes(*m_pRig);
         m_host.pManager = m_pManager;
         m_host.pShell = m_pRig.get();
     }
@@ -103,10 +100,7 @@ protected:
 
     void Open()
     {
-        m_pDlg = std::make_unique<CQX47CplDlg>(&m_host);
-        ASSERT_TRUE(m_pDlg->CreateMainWindow());
-        m_pDlg->ShowWindow(SW_SHOW);
-        ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(Dlg()) != FALSE; }));
+        ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host));
         ASSERT_NE(nullptr, m_host.pSet);
     }
 

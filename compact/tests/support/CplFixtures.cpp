@@ -58,6 +58,19 @@ SFixGraph CompleteVstGraph()
     return g;
 }
 
+namespace
+{
+const wchar_t* const kModes[] = {L"music", L"sing", L"mc", L"chat"};
+} // namespace
+
+void AddCompleteModes(CCplRig& rig)
+{
+    for (const wchar_t* mode : kModes) {
+        rig.AddProject(CCplRig::KxMode(mode), CompleteKxGraph());
+        rig.AddProject(CCplRig::VstMode(mode), CompleteVstGraph());
+    }
+}
+
 void EffectorFixture::SetUp()
 {
     m_pRig = std::make_unique<CCplRig>();
@@ -76,7 +89,7 @@ void EffectorFixture::TearDown()
 
 void EffectorFixture::AddModes(bool bKX, const SFixGraph& graph)
 {
-    for (const wchar_t* mode : {L"music", L"sing", L"mc", L"chat"})
+    for (const wchar_t* mode : kModes)
         m_pRig->AddProject(bKX ? CCplRig::KxMode(mode) : CCplRig::VstMode(mode), graph);
 }
 

@@ -25,6 +25,8 @@ SFixGraph CompleteKxGraph();
 // Every VST plug-in the engine binds: two gains fed by ASIO input pins 2/3 and 4/5, two feeding
 // ASIO output pins 0/1 and 2/3.
 SFixGraph CompleteVstGraph();
+// The complete KX and VST graphs under the projects of all four modes.
+void AddCompleteModes(CCplRig& rig);
 // A KX node of the ID with enough parameters for every write.
 SFixNode KxNodeOf(int nUniqueID, std::vector<std::pair<int, float>> values = {});
 
