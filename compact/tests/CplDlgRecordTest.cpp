@@ -13,11 +13,10 @@
 #include <set>
 #include <string>
 
-#include "CplCard.h"
+#include "CplDialogFixture.h"
 #include "CplDialogWindow.h"
 #include "CplDlgIds.h"
 #include "CplFixtures.h"
-#include "DeviceLinkFixture.h"
 #include "ICplDialogHost.h"
 #include "QX47CplDlg.h"
 #include "RecordCommands.h"
@@ -107,15 +106,13 @@ HWND OwnedDialogWith(HWND hOwner, int nControl)
 }
 } // namespace
 
-class CplDlgRecordTest : public DeviceLinkTest
+class CplDlgRecordTest : public CplDialogFixture
 {
 protected:
     void SetUp() override
     {
-        DeviceLinkTest::SetUp();
+        CplDialogFixture::SetUp();
         ASSERT_GE(waveInGetNumDevs(), 1u) << "no wave device: is the test run by with-pulse.sh?";
-        RegisterCplDialogClass();
-        m_pRig = std::make_unique<CCplRig>();
         m_pRig->AddProject(CCplRig::KxMode(L"music"), CompleteKxGraph());
         m_host.folder = ProgramFolder().substr(0, ProgramFolder().size() - 1);
         m_host.manager = m_pManager;
@@ -123,25 +120,14 @@ protected:
         DeleteFileW(RecordPath().c_str());
     }
 
-    void TearDown() override
-    {
-        EndCplDialog(m_pDlg);
-        m_pRig.reset();
-        DeviceLinkTest::TearDown();
-    }
-
     void Open()
     {
-        int connected = 0;
-        ConnectQx47Card(m_pSim, m_pManager, kPid, 1, &connected);
-        ASSERT_EQ(1, connected);
+        Connect();
         ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host));
         ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(Item(CplDlgId::RECORD)) != FALSE; }));
     }
 
     static std::wstring RecordPath() { return CRecordCommands::TempRecordPath().GetString(); }
-    HWND Dlg() const { return m_pDlg->GetSafeHwnd(); }
-    HWND Item(int nID) const { return GetDlgItem(Dlg(), nID); }
     std::wstring Text(int nID) const { return WindowText(Item(nID)); }
     bool Enabled(int nID) const { return IsWindowEnabled(Item(nID)) != FALSE; }
     // A click as the button reports it; modal windows it opens run inside.
@@ -201,9 +187,7 @@ protected:
         return script.Finished();
     }
 
-    std::unique_ptr<CCplRig> m_pRig;
     CRecordHost m_host;
-    std::unique_ptr<CQX47CplDlg> m_pDlg;
     CReportLog m_log;
     std::wstring m_strOfferedName, m_strOfferedType;
 };

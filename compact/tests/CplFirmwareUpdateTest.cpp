@@ -16,13 +16,13 @@
 
 #include "CardConstants.h"
 #include "CplCard.h"
+#include "CplDialogFixture.h"
 #include "CplDialogWindow.h"
 #include "CplDlgIds.h"
 #include "CplFirmwareDevice.h"
 #include "CplFirmwareManagers.h"
 #include "CplFirmwareUpgradeDlg.h"
 #include "CplFixtures.h"
-#include "DeviceLinkFixture.h"
 #include "EffectSender.h"
 #include "ICplDialogHost.h"
 #include "IEffector.h"
@@ -109,7 +109,7 @@ void Press(int nID)
 }
 } // namespace
 
-class CplFirmwareUpdateTest : public DeviceLinkTest
+class CplFirmwareUpdateTest : public CplDialogFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -128,8 +128,7 @@ protected:
     // run at half length, still long enough for the card to go and come back.
     void SetUp() override
     {
-        DeviceLinkTest::SetUp();
-        RegisterCplDialogClass();
+        CplDialogFixture::SetUp();
         m_host.strFolder = m_folder.Path();
         wchar_t szExe[MAX_PATH] = {0};
         GetModuleFileNameW(NULL, szExe, MAX_PATH);
@@ -140,7 +139,6 @@ protected:
                                                     {std::wstring(s_server->FileUrl(L"index.xml"))}));
         ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21));
         CUpgradeClock::SetDivisor(2);
-        m_pRig = std::make_unique<CCplRig>();
         AddCompleteModes(*m_pRig);
         m_host.pManager = m_pManager;
         m_host.pShell = m_pRig.get();
@@ -149,10 +147,8 @@ protected:
     void TearDown() override
     {
         m_host.kept.DeleteAll();
-        EndCplDialog(m_pDlg);
-        m_pRig.reset();
+        CplDialogFixture::TearDown();
         CUpgradeClock::SetDivisor(1);
-        DeviceLinkTest::TearDown();
     }
 
     static SimCardConfig Card15()
@@ -176,8 +172,6 @@ protected:
         ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host));
         ASSERT_NE(nullptr, m_host.pSet);
     }
-    HWND Dlg() const { return m_pDlg->GetSafeHwnd(); }
-    HWND Item(int nID) const { return GetDlgItem(Dlg(), nID); }
     void Click(int nID)
     {
         if ((GetWindowLongW(Item(nID), GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
@@ -202,9 +196,7 @@ protected:
 
     static inline CTestHttpServer* s_server = nullptr;
     TestFolder m_folder{L"QX47CplFirmware"};
-    std::unique_ptr<CCplRig> m_pRig;
     CFirmwareHost m_host;
-    std::unique_ptr<CQX47CplDlg> m_pDlg;
 };
 
 TEST_F(CplFirmwareUpdateTest, TheConnectedCardIsUsedAsItIsAndTheKeptManagerGoesOnTheNextTick)

@@ -19,11 +19,10 @@
 #include <WkeSim.h>
 #include <testhttp/TestHttpServer.h>
 
-#include "CplCard.h"
+#include "CplDialogFixture.h"
 #include "CplDialogWindow.h"
 #include "CplFixtures.h"
 #include "CplDlgIds.h"
-#include "DeviceLinkFixture.h"
 #include "ICplDialogHost.h"
 #include "IEffector.h"
 #include "QX47CplDlg.h"
@@ -60,42 +59,30 @@ public:
 const std::wstring kDownloaded = L"\x5DF2\x4E0B\x8F7D";
 } // namespace
 
-class CplDialogListTest : public DeviceLinkTest
+class CplDialogListTest : public CplDialogFixture
 {
 protected:
     CplDialogListTest() : m_Program(L"cpldlglist") {}
 
     void SetUp() override
     {
-        DeviceLinkTest::SetUp();
-        RegisterCplDialogClass();
+        CplDialogFixture::SetUp();
         m_host.strFolder = m_Program.Path();
         const std::string skin = BinPath("QX47CplSkin.skn");
         ASSERT_TRUE(CopyFileW(std::wstring(skin.begin(), skin.end()).c_str(), (m_Program / L"QX47CplSkin.skn").c_str(), FALSE));
-        m_pRig = std::make_unique<CCplRig>();
         AddCompleteModes(*m_pRig);
         m_host.pManager = m_pManager;
         m_host.pShell = m_pRig.get();
     }
 
-    void TearDown() override
-    {
-        EndCplDialog(m_pDlg);
-        m_pRig.reset();
-        DeviceLinkTest::TearDown();
-    }
-
     void Open()
     {
-        int connected = 0;
-        ConnectQx47Card(m_pSim, m_pManager, kPid, 1, &connected);
-        ASSERT_EQ(1, connected);
+        Connect();
         const POINT at = {20, 30};
         ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host, &at));
         ASSERT_NE(nullptr, m_pDlg->GetEffectList());
     }
 
-    HWND Dlg() const { return m_pDlg->GetSafeHwnd(); }
     CEffectListDlg& List() const { return *m_pDlg->GetEffectList(); }
     bool ListShown() const { return IsWindowVisible(List().GetSafeHwnd()) != FALSE; }
     CTreeCtrl& Tree(int nTab) const { return List().GetPane(nTab)->m_Tree; }
@@ -120,9 +107,7 @@ protected:
     }
 
     TestFolder m_Program;
-    std::unique_ptr<CCplRig> m_pRig;
     CListDlgHost m_host;
-    std::unique_ptr<CQX47CplDlg> m_pDlg;
 };
 
 // The button shows the list beside the dialog and hides it again; a shown list follows the

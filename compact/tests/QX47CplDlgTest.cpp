@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "BitmapSlider.h"
-#include "CplCard.h"
+#include "CplDialogFixture.h"
 #include "CplDialogWindow.h"
 #include "CplDlgIds.h"
 #include "CplFixtures.h"
 #include "CplManuals.h"
-#include "DeviceLinkFixture.h"
 #include "ICplDialogHost.h"
 #include "IEffector.h"
 #include "KitVariant.h"
@@ -70,32 +69,15 @@ std::wstring TextOf(HWND hWnd)
 }
 } // namespace
 
-class CplDialogTest : public DeviceLinkTest
+class CplDialogTest : public CplDialogFixture
 {
 protected:
     void SetUp() override
     {
-        DeviceLinkTest::SetUp();
-        RegisterCplDialogClass();
-        m_pRig = std::make_unique<CCplRig>();
+        CplDialogFixture::SetUp();
         AddCompleteModes(*m_pRig);
         m_host.pManager = m_pManager;
         m_host.pShell = m_pRig.get();
-    }
-
-    void TearDown() override
-    {
-        EndCplDialog(m_pDlg);
-        m_pRig.reset();
-        DeviceLinkTest::TearDown();
-    }
-
-    int Connect(uint8_t micType = 1)
-    {
-        int connected = 0;
-        const int card = ConnectQx47Card(m_pSim, m_pManager, kPid, micType, &connected);
-        EXPECT_EQ(1, connected);
-        return card;
     }
 
     void Open()
@@ -104,8 +86,6 @@ protected:
         ASSERT_NE(nullptr, m_host.pSet);
     }
 
-    HWND Dlg() const { return m_pDlg->GetSafeHwnd(); }
-    HWND Item(int nID) const { return GetDlgItem(Dlg(), nID); }
     std::wstring Text(int nID) const { return TextOf(Item(nID)); }
     bool Checked(int nID) const { return SendMessageW(Item(nID), BM_GETCHECK, 0, 0) == BST_CHECKED; }
     bool Enabled(int nID) const { return IsWindowEnabled(Item(nID)) != FALSE; }
@@ -166,9 +146,7 @@ protected:
         return ids;
     }
 
-    std::unique_ptr<CCplRig> m_pRig;
     CHost m_host;
-    std::unique_ptr<CQX47CplDlg> m_pDlg;
 };
 
 TEST_F(CplDialogTest, WithoutItsSkinTheDialogSaysSoAndEnds)
