@@ -15,9 +15,9 @@
 
 #include "CplDialogFixture.h"
 #include "CplDialogWindow.h"
+#include "CplTestHost.h"
 #include "CplDlgIds.h"
 #include "CplFixtures.h"
-#include "ICplDialogHost.h"
 #include "QX47CplDlg.h"
 #include "RecordCommands.h"
 #include "RecordResource.h"
@@ -35,26 +35,6 @@ const int kRate = 44100;
 const int kFileNameCombo = 0x47C;
 const int kFileNameEdit = 0x480;
 const int kFileTypeCombo = 0x470;   // only the save dialog has one
-
-// The application as the recording needs it: a program folder (skin and encoder), the card's
-// device manager and the rig's engines.
-class CRecordHost : public ICplDialogHost
-{
-public:
-    LPCWSTR GetProgramFolder() override { return folder.c_str(); }
-    CDeviceManager* GetDeviceManager() override { return manager; }
-    ICplShell* GetShell() override { return shell; }
-    void SetSkinModule(HMODULE) override {}
-    void SetEffectorSet(SEffectorSet*) override {}
-    void RelinkKxView() override {}
-    void HideRackFrame() override {}
-    void ReleaseInstanceMutex() override {}
-    void Quit(int) override {}
-
-    std::wstring folder;
-    CDeviceManager* manager = nullptr;
-    ICplShell* shell = nullptr;
-};
 
 std::wstring WindowText(HWND hWnd)
 {
@@ -114,9 +94,8 @@ protected:
         CplDialogFixture::SetUp();
         ASSERT_GE(waveInGetNumDevs(), 1u) << "no wave device: is the test run by with-pulse.sh?";
         m_pRig->AddProject(CCplRig::KxMode(L"music"), CompleteKxGraph());
-        m_host.folder = ProgramFolder().substr(0, ProgramFolder().size() - 1);
-        m_host.manager = m_pManager;
-        m_host.shell = m_pRig.get();
+        m_host.pManager = m_pManager;
+        m_host.pShell = m_pRig.get();
         DeleteFileW(RecordPath().c_str());
     }
 
@@ -187,7 +166,7 @@ protected:
         return script.Finished();
     }
 
-    CRecordHost m_host;
+    CCplTestHost m_host;
     CReportLog m_log;
     std::wstring m_strOfferedName, m_strOfferedType;
 };
@@ -311,7 +290,7 @@ TEST_F(CplDlgRecordTest, ACancelledOrFailedExportKeepsTheRecording)
     ASSERT_TRUE(CopyFileW((ProgramFolder() + L"QX47CplSkin.skn").c_str(), (folder.Path() + L"\\QX47CplSkin.skn").c_str(),
                           FALSE));
     const std::wstring library = folder.Path() + L"\\lame_enc.dll";
-    m_host.folder = folder.Path();
+    m_host.strFolder = folder.Path();
     Open();
     Record(L"00:00:02");
     ASSERT_TRUE(Exists(RecordPath()));

@@ -18,13 +18,13 @@
 #include "CplCard.h"
 #include "CplDialogFixture.h"
 #include "CplDialogWindow.h"
+#include "CplTestHost.h"
 #include "CplDlgIds.h"
 #include "CplFirmwareDevice.h"
 #include "CplFirmwareManagers.h"
 #include "CplFirmwareUpgradeDlg.h"
 #include "CplFixtures.h"
 #include "EffectSender.h"
-#include "ICplDialogHost.h"
 #include "IEffector.h"
 #include "QX47CplDlg.h"
 #include "SEffectorSet.h"
@@ -43,26 +43,12 @@ const int kHeaderCommand = 38; // a bulk write's header
 const int kBlockCommand = 40;  // one 32-byte block of a bulk write
 
 // The application as the dialog sees it, with the place where firmware updates are kept.
-class CFirmwareHost : public ICplDialogHost
+class CFirmwareHost : public CCplTestHost
 {
 public:
-    LPCWSTR GetProgramFolder() override { return strFolder.c_str(); }
-    CDeviceManager* GetDeviceManager() override { return pManager; }
-    ICplShell* GetShell() override { return pShell; }
-    void SetSkinModule(HMODULE h) override { hSkin = h; }
-    void SetEffectorSet(SEffectorSet* p) override { pSet = p; }
-    void RelinkKxView() override {}
-    void HideRackFrame() override {}
-    void ReleaseInstanceMutex() override {}
-    void Quit(int) override {}
     CCplFirmwareManagers* GetFirmwareManagers() override { return &kept; }
     void ConnectFoundDevice() override { ++nConnectRequests; }
 
-    std::wstring strFolder;
-    CDeviceManager* pManager = nullptr;
-    ICplShell* pShell = nullptr;
-    HMODULE hSkin = nullptr;
-    SEffectorSet* pSet = nullptr;
     CCplFirmwareManagers kept;
     int nConnectRequests = 0;
 };

@@ -21,9 +21,9 @@
 
 #include "CplDialogFixture.h"
 #include "CplDialogWindow.h"
+#include "CplTestHost.h"
 #include "CplFixtures.h"
 #include "CplDlgIds.h"
-#include "ICplDialogHost.h"
 #include "IEffector.h"
 #include "QX47CplDlg.h"
 #include "SEffectorSet.h"
@@ -35,27 +35,6 @@
 
 namespace
 {
-// The application as the dialog sees it, with a program folder of the test's own (the skin copied
-// into it, and whatever "Upgrade.dat" a test writes).
-class CListDlgHost : public ICplDialogHost
-{
-public:
-    LPCWSTR GetProgramFolder() override { return strFolder.c_str(); }
-    CDeviceManager* GetDeviceManager() override { return pManager; }
-    ICplShell* GetShell() override { return pShell; }
-    void SetSkinModule(HMODULE) override {}
-    void SetEffectorSet(SEffectorSet* p) override { pSet = p; }
-    void RelinkKxView() override {}
-    void HideRackFrame() override {}
-    void ReleaseInstanceMutex() override {}
-    void Quit(int) override {}
-
-    std::wstring strFolder;
-    CDeviceManager* pManager = nullptr;
-    ICplShell* pShell = nullptr;
-    SEffectorSet* pSet = nullptr;
-};
-
 const std::wstring kDownloaded = L"\x5DF2\x4E0B\x8F7D";
 } // namespace
 
@@ -107,7 +86,7 @@ protected:
     }
 
     TestFolder m_Program;
-    CListDlgHost m_host;
+    CCplTestHost m_host;
 };
 
 // The button shows the list beside the dialog and hides it again; a shown list follows the

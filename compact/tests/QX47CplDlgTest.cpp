@@ -12,10 +12,10 @@
 #include "BitmapSlider.h"
 #include "CplDialogFixture.h"
 #include "CplDialogWindow.h"
+#include "CplTestHost.h"
 #include "CplDlgIds.h"
 #include "CplFixtures.h"
 #include "CplManuals.h"
-#include "ICplDialogHost.h"
 #include "IEffector.h"
 #include "KitVariant.h"
 #include "Language.h"
@@ -28,39 +28,6 @@
 
 namespace
 {
-std::wstring ProgramFolder()
-{
-    wchar_t sz[MAX_PATH] = {0};
-    GetModuleFileNameW(NULL, sz, MAX_PATH);
-    std::wstring path(sz);
-    return path.substr(0, path.find_last_of(L'\\'));
-}
-
-// The application as the dialog sees it: what it was handed and asked to do.
-class CHost : public ICplDialogHost
-{
-public:
-    LPCWSTR GetProgramFolder() override { return strFolder.c_str(); }
-    CDeviceManager* GetDeviceManager() override { return pManager; }
-    ICplShell* GetShell() override { return pShell; }
-    void SetSkinModule(HMODULE h) override { hSkin = h; }
-    void SetEffectorSet(SEffectorSet* p) override { pSet = p; }
-    void RelinkKxView() override { ++nRelinks; }
-    void HideRackFrame() override { ++nFrameHides; }
-    void ReleaseInstanceMutex() override { ++nMutexReleases; }
-    void Quit(int nCode) override { Quits.push_back(nCode); }
-
-    std::wstring strFolder = ProgramFolder();
-    CDeviceManager* pManager = nullptr;
-    ICplShell* pShell = nullptr;
-    HMODULE hSkin = nullptr;
-    SEffectorSet* pSet = nullptr;
-    int nRelinks = 0;
-    int nFrameHides = 0;
-    int nMutexReleases = 0;
-    std::vector<int> Quits;
-};
-
 std::wstring TextOf(HWND hWnd)
 {
     wchar_t sz[256] = {0};
@@ -146,7 +113,7 @@ protected:
         return ids;
     }
 
-    CHost m_host;
+    CCplTestHost m_host;
 };
 
 TEST_F(CplDialogTest, WithoutItsSkinTheDialogSaysSoAndEnds)
@@ -559,7 +526,7 @@ TEST_F(CplDialogTest, FactoryResetFromTheVstSideResetsTheCardAndReloadsTheKxMode
 TEST_F(CplDialogTest, TheUpdateCheckStartsACopyOfTheUpdaterOrSaysItIsMissing)
 {
     TestFolder folder(L"QX47CplUpdater");
-    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"\\QX47CplSkin.skn").c_str(), (folder.Path() + L"\\QX47CplSkin.skn").c_str(),
+    ASSERT_TRUE(CopyFileW((CplTestProgramFolder() + L"\\QX47CplSkin.skn").c_str(), (folder.Path() + L"\\QX47CplSkin.skn").c_str(),
                           FALSE));
     m_host.strFolder = folder.Path();
     Connect();
@@ -579,7 +546,7 @@ TEST_F(CplDialogTest, TheUpdateCheckStartsACopyOfTheUpdaterOrSaysItIsMissing)
 
     const std::wstring record = folder.Path() + L"\\started.txt";
     SetEnvironmentVariableW(L"QX47_UPGRADE_RECORD", record.c_str());
-    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"\\StrovaneUpgradeStandIn.exe").c_str(),
+    ASSERT_TRUE(CopyFileW((CplTestProgramFolder() + L"\\StrovaneUpgradeStandIn.exe").c_str(),
                           (folder.Path() + L"\\upgrade.exe").c_str(), FALSE));
     Command(CplDlgId::CHECK_UPDATE);
     // The stand-in appends "<its own path>|<arguments>" in UTF-16.
@@ -625,7 +592,7 @@ bool SViewer::bFail = false;
 TEST_F(CplDialogTest, HelpFilesOpenOnceAndAMissingOrUnopenableFileIsTold)
 {
     TestFolder folder(L"QX47CplHelp");
-    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"\\QX47CplSkin.skn").c_str(), (folder.Path() + L"\\QX47CplSkin.skn").c_str(),
+    ASSERT_TRUE(CopyFileW((CplTestProgramFolder() + L"\\QX47CplSkin.skn").c_str(), (folder.Path() + L"\\QX47CplSkin.skn").c_str(),
                           FALSE));
     CreateDirectoryW((folder.Path() + L"\\documents").c_str(), NULL);
     const std::wstring manual = folder.Path() + L"\\documents\\QX47精简版使用说明书.chm";
