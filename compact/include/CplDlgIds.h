@@ -83,12 +83,7 @@ enum
 };
 } // namespace CplDlgTimer
 
-// Messages to the dialog: the tray icon's callback; the card gone or back (wParam 1, lParam 2 gone,
-// 1 back) or an advertisement address stored (wParam 2); a chosen project to use.
+// Messages to the dialog: the tray icon's callback. The list's host interface defines the others:
+// WM_SIMPLE_REFRESH, the card gone or back (wParam 1, lParam 2 gone, 1 back) or an advertisement
+// address stored (wParam 2); WM_USE_EFFECT, a chosen project to use.
 #define WM_CPL_TRAY_NOTIFY (WM_USER + 93)
-#ifndef WM_SIMPLE_REFRESH
-#define WM_SIMPLE_REFRESH (WM_USER + 259)
-#endif
-#ifndef WM_USE_EFFECT
-#define WM_USE_EFFECT (WM_USER + 265)
-#endif

@@ -11,13 +11,9 @@ class IEffector;
 class IRackShell;
 
 // To the main dialog: WM_SIMPLE_REFRESH (wParam REFRESH_AD_URL) and WM_USE_EFFECT (wParam the
-// pane's kind, 1 VST, 0 KX; lParam 1). The dialog's own ids header defines them alike.
-#ifndef WM_SIMPLE_REFRESH
+// pane's kind, 1 VST, 0 KX; lParam 1).
 #define WM_SIMPLE_REFRESH (WM_USER + 259)
-#endif
-#ifndef WM_USE_EFFECT
 #define WM_USE_EFFECT (WM_USER + 265)
-#endif
 
 class ICplListHost
 {
