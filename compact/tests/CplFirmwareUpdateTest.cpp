@@ -146,13 +146,6 @@ protected:
         cfg.nRestartMs = 100;
         return cfg;
     }
-    int Connect()
-    {
-        int connected = 0;
-        const int card = ConnectQx47Card(m_pSim, m_pManager, kPid, Card15(), &connected);
-        EXPECT_EQ(1, connected);
-        return card;
-    }
     void Open()
     {
         ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host));
@@ -187,7 +180,7 @@ protected:
 
 TEST_F(CplFirmwareUpdateTest, TheConnectedCardIsUsedAsItIsAndTheKeptManagerGoesOnTheNextTick)
 {
-    const int card = Connect();
+    const int card = Connect(Card15());
     // A second card plugged in meanwhile: the connection counts, not the cards found.
     ASSERT_GE(m_pSim->AddCard(Card15()), 0);
     Open();
@@ -287,7 +280,7 @@ TEST_F(CplFirmwareUpdateTest, WithoutAConnectionExactlyOneCardIsConnected)
 
 TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeComesBack)
 {
-    const int card = Connect();
+    const int card = Connect(Card15());
     Open();
     Click(CplDlgId::KX_MC);
     Click(CplDlgId::SIDE_VST);
@@ -335,7 +328,7 @@ TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeCom
 // other command between its blocks (another command would cut the write short).
 TEST_F(CplFirmwareUpdateTest, AnImageWaitsForTheLibrarysTransferAndGoesToTheCardWhole)
 {
-    const int card = Connect();
+    const int card = Connect(Card15());
     CCplFirmwareDevice device(m_pManager);
     const std::vector<uint8_t> image = SimFirmwareImage::Make(0x21, 3000);
     std::atomic<bool> bHanded{false}, bHeld{false};

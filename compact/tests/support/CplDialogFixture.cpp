@@ -19,8 +19,15 @@ void CplDialogFixture::TearDown()
 
 int CplDialogFixture::Connect(uint8_t nMicType)
 {
+    SimCardConfig cfg;
+    cfg.nMicType = nMicType;
+    return Connect(cfg);
+}
+
+int CplDialogFixture::Connect(const SimCardConfig& cfg)
+{
     int connected = 0;
-    const int card = ConnectQx47Card(m_pSim, m_pManager, kPid, nMicType, &connected);
+    const int card = ConnectQx47Card(m_pSim, m_pManager, kPid, cfg, &connected);
     EXPECT_EQ(1, connected);
     return card;
 }

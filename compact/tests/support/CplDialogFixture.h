@@ -19,6 +19,8 @@ protected:
 
     // Connects one card of the model with the microphone type; answers its simulator index.
     int Connect(uint8_t nMicType = 1);
+    // The same with the card's configuration.
+    int Connect(const SimCardConfig& cfg);
     HWND Dlg() const { return m_pDlg->GetSafeHwnd(); }
     HWND Item(int nID) const { return GetDlgItem(Dlg(), nID); }
 
