@@ -1,6 +1,8 @@
 // The compact program's MP3 export with the real "lame_enc.dll": a 60-second recording against a
-// 15-second one, converted one after the other in one run. Prints the time ratio (linear: about
-// 4) and each export's speed as a multiple of real time.
+// 15-second one, converted one after the other in one run, and the 60-second one encoded again by
+// the build machine's own "lame" command with the export's settings. Prints the time ratio
+// (linear: about 4), each export's speed as a multiple of real time, and last the export's time
+// against the native encoder's.
 #include <windows.h>
 
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "Mp3Export.h"
+#include "testsupport/UnixProcess.h"
 
 namespace {
 
@@ -78,6 +81,30 @@ double ExportSeconds(const std::wstring& wav, const std::wstring& mp3)
     return complete ? static_cast<double>(end.QuadPart - start.QuadPart) / freq.QuadPart : -1;
 }
 
+// The seconds the build machine's "lame" took for the same file with the export's settings (128
+// kbit/s, plain stereo, the high-quality preset, no bit reservoir), timed by the shell around the
+// command alone; -1 when it is not installed or failed.
+double NativeSeconds(const std::wstring& folder, const std::wstring& wavName)
+{
+    const std::wstring result = folder + L"bench-native-us.txt";
+    DeleteFileW(result.c_str());
+    const std::string dir = UnixPath(folder), wav = UnixPath(folder + wavName);
+    const std::string command = "command -v lame >/dev/null || exit 3; s=$(date +%s%N); lame --quiet -m s -q 2 "
+                                "--nores -b 128 '" + wav + "' '" + dir + "bench-native.mp3' || exit 1; "
+                                "e=$(date +%s%N); echo $(( (e - s) / 1000 )) > '" + UnixPath(result) + "'";
+    if (!RunUnixShell(command, folder, 120000))
+        return -1;
+    FILE* f = _wfopen(result.c_str(), L"r");
+    long long us = -1;
+    if (f) {
+        if (std::fscanf(f, "%lld", &us) != 1)
+            us = -1;
+        std::fclose(f);
+    }
+    DeleteFileW(result.c_str());
+    return us > 0 ? us / 1e6 : -1;
+}
+
 }  // namespace
 
 int main()
@@ -100,5 +127,12 @@ int main()
         std::printf("%2d s recording: exported in %.3f s, %.1f x real time\n", lengths[i], took[i], lengths[i] / took[i]);
     }
     std::printf("60 s / 15 s export time: %.2f (linear: 4)\n", took[1] / took[0]);
+    const double native = NativeSeconds(out, L"bench-60s.wav");
+    if (native <= 0) {
+        std::printf("cannot compare: the build machine's \"lame\" command is missing or failed\n");
+        return 1;
+    }
+    std::printf("60 s, native lame: %.3f s, %.1f x real time\n", native, 60 / native);
+    std::printf("export / native lame: %.2f (aim at most 1.5)\n", took[1] / native);
     return 0;
 }

@@ -25,18 +25,6 @@ std::wstring OutFolder()
     return folder;
 }
 
-std::string UnixPath(const std::wstring& windowsPath)
-{
-    // The build folder is reached through Wine's drive Z:, the Unix root.
-    std::wstring rest = windowsPath;
-    if (rest.size() > 2 && rest[1] == L':')
-        rest = rest.substr(2);
-    std::string out;
-    for (wchar_t c : rest)
-        out += c == L'\\' ? '/' : static_cast<char>(c);
-    return out;
-}
-
 std::vector<unsigned char> ReadBytes(const std::wstring& path)
 {
     std::vector<unsigned char> bytes;
@@ -165,35 +153,14 @@ int FoundPieces(const std::vector<short>& haystack, const std::vector<short>& ne
     return found;
 }
 
-namespace {
-bool Launch(const std::string& command)
-{
-    std::wstring line = std::wstring(QX47_TEST_SH) + L" -c \"";
-    for (char c : command)
-        line += (c == '"') ? std::wstring(L"\\\"") : std::wstring(1, static_cast<wchar_t>(c));
-    line += L"\"";
-    return StartUnixProcess(line);
-}
-}  // namespace
-
 bool RunUnix(const std::string& command, DWORD boundMs)
 {
-    static int serial = 0;
-    const std::wstring marker = OutFolder() + L"unix-done-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                std::to_wstring(++serial);
-    DeleteFileW(marker.c_str());
-    // Written beside and renamed: the marker appears only once complete.
-    const std::string unixMarker = UnixPath(marker);
-    if (!Launch("(" + command + "); echo $? > '" + unixMarker + ".tmp'; mv '" + unixMarker + ".tmp' '" + unixMarker + "'"))
-        return false;
-    const bool done = WaitFor([&] { return GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }, boundMs);
-    DeleteFileW(marker.c_str());
-    return done;
+    return RunUnixShell(command, OutFolder(), boundMs);
 }
 
 bool StartUnix(const std::string& command)
 {
-    return Launch(command);
+    return StartUnixShell(command);
 }
 
 bool FeedMicrophone(const std::vector<short>& signal, const std::wstring& name)

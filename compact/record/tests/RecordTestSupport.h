@@ -14,12 +14,12 @@
 #include "RecordCommands.h"
 #include "WavePlay.h"
 #include "WaveRecord.h"
+#include "testsupport/UnixProcess.h"
 
 namespace rectest {
 
 std::wstring ProgramFolder();   // with a trailing backslash
 std::wstring OutFolder();       // ProgramFolder() + "testout\\", created
-std::string UnixPath(const std::wstring& windowsPath);
 
 std::vector<unsigned char> ReadBytes(const std::wstring& path);
 bool WriteBytes(const std::wstring& path, const std::vector<unsigned char>& bytes);
