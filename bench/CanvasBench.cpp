@@ -48,20 +48,27 @@ struct CRig
     HBITMAP hBitmap = NULL;
     HGDIOBJ hOld = NULL;
     CRect client;
+    bool ready = false;
 
     explicit CRig(int nBoxes)
     {
-        harness.Create(0, 0, 900, 700, WS_POPUP);
+        if (!harness.Create(0, 0, 900, 700, WS_POPUP))
+            return;
         BuildGraph(harness, nBoxes);
         ::GetClientRect(harness.CanvasWnd(), client);
+        if (client.IsRectEmpty())
+            return;
         HDC hScreen = ::GetDC(NULL);
         hMem = ::CreateCompatibleDC(hScreen);
         hBitmap = ::CreateCompatibleBitmap(hScreen, client.Width(), client.Height());
         ::ReleaseDC(NULL, hScreen);
         hOld = ::SelectObject(hMem, hBitmap);
+        ready = hMem != NULL && hBitmap != NULL;
     }
     ~CRig()
     {
+        if (!hMem)
+            return;
         ::SelectObject(hMem, hOld);
         ::DeleteObject(hBitmap);
         ::DeleteDC(hMem);
@@ -83,6 +90,12 @@ int main()
     QueryPerformanceFrequency(&freq);
     CRig small(100);
     CRig large(300);
+    if (!small.ready || !large.ready)
+    {
+        // Without a display the harness has no window to paint: any figure would be made up.
+        std::printf("cannot measure: the canvas window could not be created (no display?)\n");
+        return 1;
+    }
     double bestSmall = 1e300, bestLarge = 1e300;
     for (int r = 0; r < kRounds; ++r)
     {
