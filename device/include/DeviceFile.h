@@ -3,11 +3,11 @@
 // scrambled name, ten 16-bit fields, two integers, and the table and block, each behind a plain
 // length. Every scrambled field is XORed with the same keystream, restarted per field.
 //
-// The file is checked whole before the list changes: a file that is cut short, longer than its
-// records, or holds a count, length or value outside what the format allows (a negative or
-// impossible count, a table above 256 or a block above 896 bytes, an unterminated name, a VID or
-// PID of 0, an unknown protocol or DSP type) is refused and the list keeps what it held. Files
-// above a megabyte are refused unread.
+// Reading keeps what is sound: every well-formed record of a model the suite knows is kept, a
+// record that names no usable card (an unterminated name, a VID or PID of 0, an unknown protocol
+// or DSP type) is passed over, and damage (a record cut short, a negative count, a table above 256
+// or a block above 896 bytes) ends the reading with the records read before it. Bytes after the
+// last record are ignored. Files above a megabyte are refused unread.
 #include <cstddef>
 #include <cstdint>
 #include "DeviceList.h"
@@ -18,14 +18,16 @@ public:
     CDeviceFile(const wchar_t* path, CDeviceList* list);
     ~CDeviceFile();
 
-    // Reads the file into the list: 1 when the file was taken whole (the list then holds its
-    // first 50 records); 0 when it could not be opened or was refused (the list is untouched).
+    // Reads the file into the list: 1 when the file was read (the list then holds the first 50
+    // records kept from it, see above); 0 when it could not be opened or was refused unread (the
+    // list is untouched).
     int Read();
 
     const wchar_t* GetPath() const { return m_szPath; }
 
-    // The file's n bytes into `out` (which should be empty); false at the first sign of damage,
-    // with `out` then holding what was read before it. Read takes the file through this.
+    // The records kept from the file's n bytes appended to `out` (which should be empty); false
+    // when damage ended the reading early (`out` then holds what was kept before it). Read takes
+    // the file through this.
     static bool Parse(const uint8_t* bytes, size_t n, CDeviceList& out);
 
     // Reading and writing are the same operation: XOR with the keystream from its start.

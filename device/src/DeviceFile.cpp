@@ -12,9 +12,6 @@ namespace {
 
 // Routing-table cells hold rows of the 48-row I/O channel tables.
 constexpr uint8_t kIoRows = 48;
-// The fewest bytes a record takes: name, ten 16-bit fields, two integers, two lengths.
-constexpr size_t kMinRecordBytes = 128 + 10 * 2 + 2 * 4 + 2 * 4;
-
 // The largest file taken: a record takes at most 1316 bytes, so this holds far more records than
 // the list keeps.
 constexpr DWORD kMaxFileBytes = 1024 * 1024;
@@ -65,6 +62,8 @@ bool IsSound(const DevDesc& rec)
            rec.wDspType >= 1 && rec.wDspType <= 3;
 }
 
+// One record into the scratch record: false when the bytes ran short or a length does not fit
+// its field, which is damage that ends the file.
 bool ReadRecord(ByteCursor& in, DevDesc& rec)
 {
     uint16_t* const shorts[] = {&rec.wVID, &rec.wPID, &rec.wSpare1, &rec.wProtocolType, &rec.wDspType,
@@ -79,7 +78,7 @@ bool ReadRecord(ByteCursor& in, DevDesc& rec)
     if (!in.TakeSized(rec.DevTable, sizeof(rec.DevTable)) || !in.TakeSized(rec.DevBlock, sizeof(rec.DevBlock)))
         return false;
     CDeviceFile::BoundTableRows(rec);
-    return IsSound(rec);
+    return true;
 }
 
 }  // namespace
@@ -112,20 +111,21 @@ bool CDeviceFile::Parse(const uint8_t* bytes, size_t n, CDeviceList& out)
 {
     ByteCursor in(bytes, n);
     int32_t count = 0;
-    // Every record takes at least kMinRecordBytes, so a count the bytes cannot hold is refused
-    // before anything is read for it.
-    if (!in.Take(&count, sizeof(count)) || count < 0 || static_cast<size_t>(count) > in.Left() / kMinRecordBytes)
+    if (!in.Take(&count, sizeof(count)) || count < 0)
         return false;
     // Short records keep the table and block bytes of the record before them, so one scratch
-    // record serves the whole file.
+    // record serves the whole file. The count is not trusted: reading ends where the bytes do,
+    // and the records read before stay.
     DevDesc scratch;
     for (int32_t i = 0; i < count; ++i) {
         if (!ReadRecord(in, scratch))
             return false;
-        if (out.GetCount() + 1 <= CDeviceList::MAX_DEVICES)
+        // A record of a model this suite cannot drive is passed over; the cards after it are
+        // still found.
+        if (IsSound(scratch) && out.GetCount() + 1 <= CDeviceList::MAX_DEVICES)
             out.Add(scratch);
     }
-    return in.Left() == 0;
+    return true;
 }
 
 int CDeviceFile::Read()
@@ -146,10 +146,11 @@ int CDeviceFile::Read()
                                   got == bytes.size());
     }
     CloseHandle(h);
-    CDeviceList* parsed = whole ? new CDeviceList() : nullptr;  // large: kept off the stack
-    whole = parsed && Parse(bytes.data(), bytes.size(), *parsed);
-    if (whole)
-        *m_pList = *parsed;
+    if (!whole)
+        return 0;
+    CDeviceList* parsed = new CDeviceList();  // large: kept off the stack
+    Parse(bytes.data(), bytes.size(), *parsed);
+    *m_pList = *parsed;
     delete parsed;
-    return whole ? 1 : 0;
+    return 1;
 }

@@ -178,25 +178,28 @@ TEST_F(DeviceFileTest, RowIndexesBeyondTheChannelTablesReadAsEmpty)
         EXPECT_EQ(expect[i], m_List[0].DevTable[i]) << "cell " << i;
 }
 
-// Every damaged file is refused whole: the list keeps what it held.
-TEST_F(DeviceFileTest, DamagedFilesAreRefusedWhole)
+// Damage costs what it touches only: the well-formed records before it are kept, a record of a
+// model the suite cannot drive is passed over with the cards after it still found, and the list
+// holds nothing of what it held before the file was read.
+TEST_F(DeviceFileTest, DamagedFilesKeepTheirWellFormedRecords)
 {
     const std::vector<uint8_t> valid = Build({FileRecord{Model(1, 1, 1)}, FileRecord{Model(2, 2, 2)}});
     // Offsets in the first record (it starts after the 4-byte count).
     constexpr size_t kFields = 4 + 128;           // wVID, wPID, wSpare1, wProtocolType, wDspType, ...
     constexpr size_t kTableLength = kFields + 20 + 8;
     constexpr size_t kBlockLength = kTableLength + 4 + 256;
+    constexpr size_t kRecordBytes = kBlockLength + 4 + 896 - 4;
     auto patched32 = [&](size_t at, int32_t value) {
         std::vector<uint8_t> b = valid;
         memcpy(b.data() + at, &value, 4);
         return b;
     };
-    auto field16 = [&](int index, uint16_t value) {  // a scrambled 16-bit field of the first record
+    auto field16 = [&](size_t record, int index, uint16_t value) {  // a scrambled 16-bit field
         std::vector<uint8_t> b = valid;
         uint8_t v[2];
         memcpy(v, &value, 2);
         CDeviceFile::Scramble(v, 2);
-        memcpy(b.data() + kFields + 2 * index, v, 2);
+        memcpy(b.data() + record * kRecordBytes + kFields + 2 * index, v, 2);
         return b;
     };
     auto cut = [&](size_t n) { return std::vector<uint8_t>(valid.begin(), valid.begin() + n); };
@@ -205,40 +208,50 @@ TEST_F(DeviceFileTest, DamagedFilesAreRefusedWhole)
     FileRecord unterminated{Model(1, 1, 1)};
     for (wchar_t& c : unterminated.rec.szName)
         c = L'x';
+    FileRecord unknownType{Model(3, 3, 1)};
+    unknownType.rec.wProtocolType = 12;
+    FileRecord overlongTable{Model(3, 3, 1)};
+    overlongTable.tableLen = 257;
+    ASSERT_EQ(2 * kRecordBytes + 4, valid.size());
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        std::vector<uint16_t> kept;  // the VIDs of the records kept, in order
     };
     const Case cases[] = {
-        {"empty file", {}},
-        {"count cut short", cut(2)},
-        {"negative count", patched32(0, -1)},
-        {"count the file cannot hold", patched32(0, 0x7FFFFFFF)},
-        {"count above the records", patched32(0, 3)},
-        {"second record cut short", cut(valid.size() - 100)},
-        {"table length above 256", patched32(kTableLength, 257)},
-        {"negative table length", patched32(kTableLength, -4)},
-        {"block length above 896", patched32(kBlockLength, 897)},
-        {"huge block length", patched32(kBlockLength, 0x7FFFFFF0)},
-        {"VID 0", field16(0, 0)},
-        {"PID 0", field16(1, 0)},
-        {"unknown protocol type", field16(3, 12)},
-        {"DSP type 0", field16(4, 0)},
-        {"DSP type 4", field16(4, 4)},
-        {"name without its end", Build({unterminated})},
-        {"bytes after the last record", appended},
+        {"empty file", {}, {}},
+        {"count cut short", cut(2), {}},
+        {"negative count", patched32(0, -1), {}},
+        {"count the file cannot hold", patched32(0, 0x7FFFFFFF), {1, 2}},
+        {"count above the records", patched32(0, 3), {1, 2}},
+        {"second record cut short", cut(valid.size() - 100), {1}},
+        {"table length above 256", patched32(kTableLength, 257), {}},
+        {"negative table length", patched32(kTableLength, -4), {}},
+        {"block length above 896", patched32(kBlockLength, 897), {}},
+        {"huge block length", patched32(kBlockLength, 0x7FFFFFF0), {}},
+        {"second record's block length above 896", patched32(kRecordBytes + kBlockLength, 897), {1}},
+        {"VID 0", field16(0, 0, 0), {2}},
+        {"PID 0", field16(0, 1, 0), {2}},
+        {"unknown protocol type", field16(0, 3, 12), {2}},
+        {"DSP type 0", field16(0, 4, 0), {2}},
+        {"DSP type 4 in the last record", field16(1, 4, 4), {1}},
+        {"name without its end", Build({unterminated, FileRecord{Model(2, 2, 2)}}), {2}},
+        {"a byte after the last record", appended, {1, 2}},
+        {"a bad last record", Build({FileRecord{Model(1, 1, 1)}, FileRecord{Model(2, 2, 2)}, overlongTable}), {1, 2}},
+        {"an unknown type between known cards",
+         Build({FileRecord{Model(1, 1, 1)}, unknownType, FileRecord{Model(2, 2, 2)}}), {1, 2}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         m_List.RemoveAll();
         m_List.Add(Model(9, 9, 1, L"held before"));
-        EXPECT_EQ(0, ReadBytes(k.bytes));
-        ASSERT_EQ(1, m_List.GetCount());
-        EXPECT_EQ(9, m_List[0].wVID);
-        EXPECT_STREQ(L"held before", m_List[0].szName);
+        EXPECT_EQ(1, ReadBytes(k.bytes));
+        ASSERT_EQ(static_cast<int>(k.kept.size()), m_List.GetCount());
+        for (size_t i = 0; i < k.kept.size(); ++i) {
+            EXPECT_EQ(k.kept[i], m_List[static_cast<int>(i)].wVID);
+            EXPECT_TRUE(m_List.GetByVidPidDsp(k.kept[i], k.kept[i], k.kept[i] == 1 ? 1 : 2).IsValid());
+        }
     }
-    ASSERT_EQ(1, ReadBytes(valid)) << "the file all cases were made from is sound";
-    EXPECT_EQ(2, m_List.GetCount());
 
     CDeviceList untouched;
     untouched.Add(Model(9, 9, 1));
@@ -247,9 +260,58 @@ TEST_F(DeviceFileTest, DamagedFilesAreRefusedWhole)
     EXPECT_EQ(1, untouched.GetCount());
 }
 
+// The shipped file with damage after its records still finds both QX47 models.
+TEST_F(DeviceFileTest, TheKnownCardsAreFoundPastDamageAfterThem)
+{
+    HANDLE h = CreateFileW(L"data\\devices.dat", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    std::vector<uint8_t> shipped(64 * 1024);
+    DWORD got = 0;
+    ReadFile(h, shipped.data(), static_cast<DWORD>(shipped.size()), &got, nullptr);
+    CloseHandle(h);
+    shipped.resize(got);
+    int32_t count = 0;
+    memcpy(&count, shipped.data(), 4);
+    ASSERT_EQ(2, count);
+
+    FileRecord unknownType{Model(3, 3, 1)};
+    unknownType.rec.wProtocolType = 15;
+    FileRecord overlongBlock{Model(4, 4, 1)};
+    overlongBlock.blockLen = 2000;
+    auto withRecords = [&](const std::vector<FileRecord>& extra) {
+        std::vector<uint8_t> b = shipped;
+        const int32_t n = count + static_cast<int32_t>(extra.size());
+        memcpy(b.data(), &n, 4);
+        const std::vector<uint8_t> more = Build(extra);
+        b.insert(b.end(), more.begin() + 4, more.end());
+        return b;
+    };
+    std::vector<uint8_t> trailing = shipped;
+    trailing.push_back(0x5A);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"a trailing byte", trailing},
+        {"an unknown type last", withRecords({unknownType})},
+        {"a bad last record", withRecords({overlongBlock})},
+        {"an unknown type, then a bad record", withRecords({unknownType, overlongBlock})},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_List.RemoveAll();
+        EXPECT_EQ(1, ReadBytes(k.bytes));
+        EXPECT_EQ(2, m_List.GetCount());
+        EXPECT_TRUE(m_List.GetByVidPidDsp(CardConstants::kQx47Vid, CardConstants::kQx47Pid, 1).IsValid());
+        EXPECT_TRUE(m_List.GetByVidPidDsp(CardConstants::kQx47Vid, CardConstants::kQx47Pid, 2).IsValid());
+        EXPECT_FALSE(m_List.GetByVIDPID(3, 3).IsValid());
+    }
+}
+
 // Fixed-seed mutations of a sound file (bit flips, cuts, huge and negative counts and lengths,
-// appended bytes): each is refused with the list untouched, or taken as a list of sound records.
-TEST_F(DeviceFileTest, MutatedFilesAreRefusedOrTakenSound)
+// appended bytes): each gives a list of sound records only, read without allocations that follow
+// a damaged count or length.
+TEST_F(DeviceFileTest, MutatedFilesGiveSoundRecordsOnly)
 {
     FileRecord shortTable{Model(0x2B53, 8, 1, L"QX47")};
     shortTable.tableLen = 10;
@@ -259,30 +321,24 @@ TEST_F(DeviceFileTest, MutatedFilesAreRefusedOrTakenSound)
     CDeviceList before;
     before.Add(Model(9, 9, 1, L"held before"));
     const SIZE_T peakBefore = PeakMemory();
-    int taken = 0;
+    int kept = 0;
     for (int i = 0; i < 3000; ++i) {
         const std::vector<uint8_t> bytes = mutate.Next();
-        m_List = before;
         // The first cases go through a file as the manager reads it, the rest straight to the
         // parser that the file reader uses (a file per case is slow under Wine).
-        int result = 0;
         if (i < 100) {
-            result = ReadBytes(bytes);
+            m_List = before;
+            ASSERT_EQ(1, ReadBytes(bytes)) << "case " << i;
         } else {
-            CDeviceList parsed;
-            result = CDeviceFile::Parse(bytes.data(), bytes.size(), parsed) ? 1 : 0;
-            if (result)
-                m_List = parsed;
+            m_List.RemoveAll();
+            CDeviceFile::Parse(bytes.data(), bytes.size(), m_List);
         }
-        if (!result) {
-            ASSERT_EQ(0, memcmp(&m_List, &before, sizeof(CDeviceList))) << "case " << i << ": refused, yet changed";
-            continue;
-        }
-        ++taken;
         ASSERT_LE(m_List.GetCount(), CDeviceList::MAX_DEVICES);
+        kept += m_List.GetCount();
         for (int r = 0; r < m_List.GetCount(); ++r) {
             const DevDesc& d = m_List[r];
             ASSERT_TRUE(d.IsValid()) << "case " << i;
+            ASSERT_STRNE(L"held before", d.szName) << "case " << i;
             ASSERT_TRUE(wmemchr(d.szName, 0, 64)) << "case " << i;
             ASSERT_TRUE(d.wProtocolType == 10 || d.wProtocolType == 11 || d.wProtocolType == 14 || d.wProtocolType == 16 ||
                         d.wProtocolType == 17) << "case " << i;
@@ -291,7 +347,7 @@ TEST_F(DeviceFileTest, MutatedFilesAreRefusedOrTakenSound)
                 ASSERT_TRUE(cell < 48 || cell == 0xFF) << "case " << i;
         }
     }
-    EXPECT_GT(taken, 0) << "some mutations (in names and figures) leave a sound file";
+    EXPECT_GT(kept, 3000) << "most mutations leave at least one record standing";
     EXPECT_LT(PeakMemory(), peakBefore + 64 * 1024 * 1024) << "no allocation follows a damaged count or length";
 }
 

@@ -27,10 +27,11 @@ public:
     CASIOChnnManager& operator=(const CASIOChnnManager&) = delete;
 
     void Init(SonaferDealEntry* pEngine, const wchar_t* pszPath, CPlugInList* pPlugInList);
-    // Replaces the labels with the file's; 0 (labels unchanged) for a missing, foreign, newer or
-    // damaged file: one that ends before its record count, has a part longer than its field or a
-    // label that names another channel or a kind of the other direction, or goes on after its
-    // last record.
+    // Replaces the labels with the file's; 1 when every record of its count was read. A missing,
+    // foreign or newer file leaves the labels unchanged: 0. A damaged record (cut short, a part
+    // longer than its field, a label that names another channel or a kind of the other
+    // direction) ends the reading with 0, the records before it kept. Bytes after the last
+    // record are ignored.
     int ReadFile();
     int SaveFile();
     // Before a project is saved: the ASIO nodes' links as marks, by the current driver's labels.

@@ -7,6 +7,7 @@
 // The compact build keeps its folder under "Mirvok QX47\QX47Simplified" but never reads or
 // writes a file: every setting takes its fixed default.
 #include <QxMfc.h>
+#include <memory>
 #include "SonaferExport.h"
 
 class SONAFER_API CConfigData
@@ -15,22 +16,27 @@ public:
     enum { SHORTCUT_RECORDS = 100, BKIMAGE_PATH_CHARS = 260 };
 
     // Settles the paths and loads the settings (see LoadConfigInfo): the user's file, or the
-    // default copy when there is no user file or it is refused, or the values of a first start
-    // when neither gives settings.
+    // default copy when there is no user file, or the values of a first start when neither gives
+    // settings. A user file that cannot be read as settings at all is first moved aside (renamed
+    // "Veltaphon.ini.bad", or ".bad2" and on when that name is taken), so no save replaces it.
     CConfigData();
     CConfigData(const CConfigData&) = default;
     CConfigData& operator=(const CConfigData&) = default;
     ~CConfigData();
 
-    // Reads every setting from the file (the read path when pszPath is null). Missing keys
-    // take their defaults; a missing or damaged structure entry leaves its member unchanged.
-    // Window sizes and positions are then fitted to the primary screen. A file that gives a
-    // setting a value it cannot have (a switch other than 0 or 1, a DSP type other than 1 to 3,
-    // a negative panel width, a font without a terminated face name) is refused whole: FALSE,
-    // and every setting stays as it was.
-    BOOL LoadConfigInfo(LPCWSTR pszPath = NULL);
-    // Writes every setting to the file (the user's ini when pszPath is null, which from then
-    // on is also the file that loads read).
+    // Reads every setting from the file (the read path when pszPath is null), key by key.
+    // Missing keys take their defaults; a key whose value is no integer of the setting's range (a
+    // switch other than 0 or 1, a DSP type other than 1 to 3, a negative panel width, a text that
+    // is no number) takes its default too, that key alone, and goes on pBadKeys as "key=value";
+    // a missing or damaged structure entry leaves its member unchanged (a font without a
+    // terminated face name goes on pBadKeys as well). Window sizes and positions are then
+    // fitted to the primary screen. FALSE, with every setting as it was, only for a file that
+    // cannot be read as settings at all (it cannot be opened, or holds none of the sections).
+    BOOL LoadConfigInfo(LPCWSTR pszPath = NULL, CStringArray* pBadKeys = NULL);
+    // Writes every setting to the file. With pszPath null it writes the user's ini, which from
+    // then on is also the file that loads read; when that file was read before, only the
+    // settings that changed since are written, so a value in it that loading could not take
+    // stays as the user left it.
     void SaveConfingInfo(LPCWSTR pszPath = NULL);
     LPCWSTR GetIniFilePath() const { return m_strIniPath; }
     LPCWSTR GetReadFilePath() const { return m_strReadPath; }
@@ -169,12 +175,15 @@ private:
     void SettlePaths(const CString& strLocalAppData, const CString& strProgramFolder);
     void SetFirstStartValues();
     void ReadShortcuts(LPCWSTR pszFile);
-    void ReadFrom(LPCWSTR pszFile);
-    bool IsSound() const;
+    void ReadFrom(LPCWSTR pszFile, CStringArray* pBadKeys);
+    void RememberUserFile();
     void WriteShortcuts(LPCWSTR pszFile) const;
 
     CString m_strIniPath;          // the user's ini; the default copy when no user folder
     CString m_strReadPath;         // the file that LoadConfigInfo(NULL) reads
+    // The settings as the user's ini gave them when it was last read or written; a save to that
+    // file writes what differs from them. Never changed once made, so copies share it.
+    std::shared_ptr<const CConfigData> m_pUserFileValues;
 };
 
 static_assert(sizeof(ACCEL) == 6, "a shortcut record is 6 bytes");

@@ -13,9 +13,9 @@ public:
     // Reads a language file in the Chinese multibyte encoding (code page 936): one entry per
     // line, the first four characters the key, the rest the text, where a backslash followed
     // by n stands for a line break. A later line replaces an earlier one with the same key;
-    // blank lines are skipped. FALSE, with the table unchanged, when the file cannot be opened
-    // or is damaged: a line that does not start with four decimal digits, or bytes that are not
-    // text of the encoding.
+    // blank lines are skipped, and so is a damaged line alone: one that does not start with
+    // four decimal digits, or whose bytes are not text of the encoding. FALSE, with the table
+    // unchanged, only when the file cannot be opened.
     BOOL ReadLanguageFile(LPCWSTR pszPath);
 
     // Adds the entries of one line (already decoded), as ReadLanguageFile does per line.

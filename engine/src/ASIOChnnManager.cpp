@@ -143,24 +143,27 @@ int CASIOChnnManager::ReadFile()
     uint32_t header[2] = {};  // version, record count
     bool bSound = fread(magic, 1, 4, pFile) == 4 && memcmp(magic, kMagic, 4) == 0 &&
                   fread(header, sizeof(header), 1, pFile) == 1 && header[0] < 2;
-    // The labels change only when the whole file reads: a file that ends before its record
-    // count, has a part longer than its field or a label that is not one, or goes on after its
-    // last record is refused and the labels stay as they were. The count is not trusted: every
-    // record is read from the file before it is kept, so a huge count ends where the file does.
-    CASIOChnnMarkList records;
+    // A file that is not a mark file of a version this program reads leaves the labels as they
+    // were. Otherwise its records replace them, read one after another up to the first damaged
+    // one (cut short, a part longer than its field, a label that is not one): the records before
+    // the damage stay and the result is 0. The count is not trusted: every record is read from the
+    // file before it is kept, so a huge count ends where the file does. Bytes after the last
+    // record are not read.
+    if (!bSound)
+    {
+        fclose(pFile);
+        return 0;
+    }
+    RemoveAll();
     for (uint32_t n = 0; bSound && n < header[1]; ++n)
     {
         ASIOChannMark record;
         bSound = ReadRecord(pFile, record);
         if (bSound)
-            records.Add(record);  // a class id read before keeps the first record
+            Add(record);  // a class id read before keeps the first record
     }
-    bSound = bSound && fgetc(pFile) == EOF;
     fclose(pFile);
-    if (!bSound)
-        return 0;
-    Copy(records);
-    return 1;
+    return bSound ? 1 : 0;
 }
 
 int CASIOChnnManager::GetChannIndex(const ASIOChannMark& record, int nKind, int nNumber) const

@@ -3,6 +3,7 @@
 #include "WindowsVersion.h"
 #include <shlobj.h>
 #include <algorithm>
+#include <memory>
 #include <limits.h>
 #include <wchar.h>
 
@@ -197,11 +198,46 @@ const ConfigEntry ENTRIES[] = {
 
 const int DEFAULT_PLUG_COLOR = 8000029;
 
-int ReadInt(const ConfigEntry& entry, LPCWSTR pszFile)
+// The longest integer text a setting can hold, with room to tell a longer one apart.
+const DWORD INT_TEXT_CHARS = 32;
+
+// A decimal integer with an optional sign, as a save writes it (surrounding blanks allowed).
+bool ParseInt(const wchar_t* pszText, long long& nValue)
+{
+    while (*pszText == L' ' || *pszText == L'\t')
+        ++pszText;
+    const bool bNegative = *pszText == L'-';
+    if (*pszText == L'-' || *pszText == L'+')
+        ++pszText;
+    if (*pszText < L'0' || *pszText > L'9')
+        return false;
+    nValue = 0;
+    for (; *pszText >= L'0' && *pszText <= L'9'; ++pszText)
+        if ((nValue = nValue * 10 + (*pszText - L'0')) > (long long)INT_MAX + 1)
+            return false;
+    while (*pszText == L' ' || *pszText == L'\t')
+        ++pszText;
+    if (bNegative)
+        nValue = -nValue;
+    return *pszText == 0;
+}
+
+// The entry's value in the file: its default when the key is missing or empty, and also when
+// its text is no integer of the entry's range, which then goes on the list of bad keys.
+int ReadInt(const ConfigEntry& entry, LPCWSTR pszFile, CStringArray* pBadKeys)
 {
     if (COMPACT_BUILD)
         return entry.nCompactDefault;
-    return (int)GetPrivateProfileIntW(entry.pszSection, entry.pszKey, entry.nKeyDefault, pszFile);
+    wchar_t szText[INT_TEXT_CHARS] = {};
+    const DWORD nChars = GetPrivateProfileStringW(entry.pszSection, entry.pszKey, L"", szText, INT_TEXT_CHARS, pszFile);
+    if (nChars == 0)
+        return entry.nKeyDefault;
+    long long nValue = 0;
+    if (nChars < INT_TEXT_CHARS - 1 && ParseInt(szText, nValue) && nValue >= entry.nMin && nValue <= entry.nMax)
+        return (int)nValue;
+    if (pBadKeys)
+        pBadKeys->Add(CString(entry.pszKey) + L"=" + szText + (nChars >= INT_TEXT_CHARS - 1 ? L"..." : L""));
+    return entry.nKeyDefault;
 }
 
 void WriteInt(LPCWSTR pszSection, LPCWSTR pszKey, int nValue, LPCWSTR pszFile)
@@ -213,11 +249,19 @@ void WriteInt(LPCWSTR pszSection, LPCWSTR pszKey, int nValue, LPCWSTR pszFile)
 
 // A structure entry replaces the member only when it is present and undamaged.
 template <class T>
-void ReadStruct(LPCWSTR pszSection, LPCWSTR pszKey, T& member, LPCWSTR pszFile)
+bool ReadStruct(LPCWSTR pszSection, LPCWSTR pszKey, T& member, LPCWSTR pszFile)
 {
     T value;
-    if (GetPrivateProfileStructW(pszSection, pszKey, &value, sizeof(T), pszFile))
-        member = value;
+    if (!GetPrivateProfileStructW(pszSection, pszKey, &value, sizeof(T), pszFile))
+        return false;
+    member = value;
+    return true;
+}
+
+// The font's face name is used as a terminated text.
+bool IsSoundFont(const LOGFONTW& font)
+{
+    return wmemchr(font.lfFaceName, 0, LF_FACESIZE) != nullptr;
 }
 
 bool FolderExists(const CString& strPath)
@@ -229,6 +273,75 @@ bool FolderExists(const CString& strPath)
 bool FileExists(const CString& strPath)
 {
     return !strPath.IsEmpty() && GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES;
+}
+
+void ReadFont(const ConfigEntry& entry, LOGFONTW& member, LPCWSTR pszFile, CStringArray* pBadKeys)
+{
+    LOGFONTW font = member;
+    if (!ReadStruct(entry.pszSection, entry.pszKey, font, pszFile))
+        return;
+    if (IsSoundFont(font))
+        member = font;
+    else if (pBadKeys)
+        pBadKeys->Add(entry.pszKey);
+}
+
+// Whether the entry's stored value differs between the two.
+bool Differs(const CConfigData& a, const CConfigData& b, const ConfigEntry& entry)
+{
+    switch (entry.kind)
+    {
+    case INT_ENTRY:
+        return a.*entry.pMember != b.*entry.pMember;
+    case BKIMAGE_ENTRY:
+        return wcsncmp(a.m_BkImagePath, b.m_BkImagePath, CConfigData::BKIMAGE_PATH_CHARS) != 0;
+    case SHORTCUT_ENTRIES:
+        return a.m_Count != b.m_Count ||
+               memcmp(a.m_ShortcutRecords, b.m_ShortcutRecords,
+                      sizeof(ACCEL) * std::clamp(a.m_Count, 0, (int)CConfigData::SHORTCUT_RECORDS)) != 0;
+    case LOGFONT_ENTRY:
+        return memcmp(&a.m_LogFont, &b.m_LogFont, sizeof(a.m_LogFont)) != 0;
+    }
+    return true;
+}
+
+// A settings file that cannot be read as one at all: it cannot be opened, or it holds bytes but
+// none of the sections a save writes (a file of something else, or one ruined by a crash).
+bool IsUnreadable(const CString& strPath)
+{
+    HANDLE hFile = CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return true;
+    LARGE_INTEGER size = {};
+    const bool bEmpty = GetFileSizeEx(hFile, &size) && size.QuadPart == 0;
+    CloseHandle(hFile);
+    if (bEmpty)
+        return false;
+    for (const wchar_t* pszSection : {OPERATE, SYSTEM, COLOR, PATH, PLUGIN, SHORTCUT, OUTLOOK, TOOLBAR, NETWORK, TEXTBOX})
+    {
+        wchar_t szFirst[4] = {};
+        if (GetPrivateProfileSectionW(pszSection, szFirst, 4, strPath) > 0)
+            return false;
+    }
+    return true;
+}
+
+// Moves the file out of the way under the first free name of "<name>.bad", "<name>.bad2", ...;
+// false when it stays where it is.
+bool SetAside(const CString& strPath)
+{
+    for (int n = 1; n <= 99; ++n)
+    {
+        CString strTarget = strPath + L".bad";
+        if (n > 1)
+            strTarget.AppendFormat(L"%d", n);
+        if (MoveFileW(strPath, strTarget))
+            return true;
+        if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    return false;
 }
 
 CString GetLocalAppDataFolder()
@@ -282,13 +395,28 @@ void CConfigData::Construct(const CString& strLocalAppData, const CString& strPr
     lstrcpynW(m_LogFont.lfFaceName, L"Arial", LF_FACESIZE);
     m_TextColor = 0;
 
-    // A damaged user file gives way to the shipped default copy, and that to a first start.
+    // A user file is read key by key, whatever single values it holds. One that cannot be read as
+    // settings at all is moved aside, so that no save writes defaults over it, and the shipped
+    // default copy (or a first start) takes its place.
     const CString strDefaultPath = strProgramFolder + DEFAULT_INI;
     if (COMPACT_BUILD)
+    {
         LoadConfigInfo(NULL);
-    else if (!(FileExists(m_strReadPath) && LoadConfigInfo(NULL)) &&
-             !(m_strReadPath != strDefaultPath && FileExists(strDefaultPath) && LoadConfigInfo(strDefaultPath)))
+        return;
+    }
+    bool bUnreadableKept = false;
+    if (m_strReadPath == m_strIniPath && FileExists(m_strIniPath) && IsUnreadable(m_strIniPath))
+    {
+        bUnreadableKept = !SetAside(m_strIniPath);
+        m_strReadPath = strDefaultPath;
+    }
+    if (!(FileExists(m_strReadPath) && LoadConfigInfo(NULL)) &&
+        !(m_strReadPath != strDefaultPath && FileExists(strDefaultPath) && LoadConfigInfo(strDefaultPath)))
         SetFirstStartValues();
+    // A file that could not be moved (another program holds it) is taken to hold these values:
+    // a save then adds only what the user changes, never the defaults.
+    if (bUnreadableKept)
+        RememberUserFile();
 }
 
 void CConfigData::SettlePaths(const CString& strLocalAppData, const CString& strProgramFolder)
@@ -322,30 +450,28 @@ void CConfigData::SetFirstStartValues()
     memset(m_ShortcutRecords, 0, sizeof(m_ShortcutRecords));
 }
 
-BOOL CConfigData::LoadConfigInfo(LPCWSTR pszPath)
+BOOL CConfigData::LoadConfigInfo(LPCWSTR pszPath, CStringArray* pBadKeys)
 {
-    // Read into a copy first: a file that gives any setting a value outside its range is refused
-    // whole and the settings stay as they were.
-    CConfigData staged(*this);
-    staged.ReadFrom(pszPath ? pszPath : (LPCWSTR)m_strReadPath);
-    if (!staged.IsSound())
+    const CString strFile = pszPath ? pszPath : (LPCWSTR)m_strReadPath;
+    // The compact build reads no file at all.
+    if (!COMPACT_BUILD && FileExists(strFile) && IsUnreadable(strFile))
         return FALSE;
-    staged.m_ColorPlugTriangle = staged.m_ColorPlugMain;
-    staged.FitWindowsToScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    *this = staged;
+    ReadFrom(strFile, pBadKeys);
+    m_ColorPlugTriangle = m_ColorPlugMain;
+    FitWindowsToScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    if (!COMPACT_BUILD && strFile.CompareNoCase(m_strIniPath) == 0)
+        RememberUserFile();
     return TRUE;
 }
 
-bool CConfigData::IsSound() const
+void CConfigData::RememberUserFile()
 {
-    for (const ConfigEntry& entry : ENTRIES)
-        if (entry.kind == INT_ENTRY && (this->*entry.pMember < entry.nMin || this->*entry.pMember > entry.nMax))
-            return false;
-    // The face name is used as a terminated text.
-    return wmemchr(m_LogFont.lfFaceName, 0, LF_FACESIZE) != nullptr;
+    auto pValues = std::make_shared<CConfigData>(*this);
+    pValues->m_pUserFileValues.reset();
+    m_pUserFileValues = pValues;
 }
 
-void CConfigData::ReadFrom(LPCWSTR pszFile)
+void CConfigData::ReadFrom(LPCWSTR pszFile, CStringArray* pBadKeys)
 {
     // The compact build reads no file at all: every entry takes its compact default.
     for (const ConfigEntry& entry : ENTRIES)
@@ -353,7 +479,7 @@ void CConfigData::ReadFrom(LPCWSTR pszFile)
         switch (entry.kind)
         {
         case INT_ENTRY:
-            this->*entry.pMember = ReadInt(entry, pszFile);
+            this->*entry.pMember = ReadInt(entry, pszFile, pBadKeys);
             break;
         case BKIMAGE_ENTRY:
             m_BkImagePath[0] = 0;
@@ -367,7 +493,7 @@ void CConfigData::ReadFrom(LPCWSTR pszFile)
             break;
         case LOGFONT_ENTRY:
             if (!COMPACT_BUILD)
-                ReadStruct(entry.pszSection, entry.pszKey, m_LogFont, pszFile);
+                ReadFont(entry, m_LogFont, pszFile, pBadKeys);
             break;
         }
     }
@@ -392,8 +518,14 @@ void CConfigData::SaveConfingInfo(LPCWSTR pszPath)
     if (COMPACT_BUILD)
         return;
     LPCWSTR pszFile = pszPath ? pszPath : (LPCWSTR)m_strIniPath;
+    // The user's own file gets only what changed since it was read: a value it holds that
+    // loading could not take stays as the user left it, instead of being replaced by the
+    // default that stood in for it. Any other file, or a user file that is gone, gets all.
+    const CConfigData* pOnDisk = !pszPath && FileExists(m_strIniPath) ? m_pUserFileValues.get() : nullptr;
     for (const ConfigEntry& entry : ENTRIES)
     {
+        if (pOnDisk && !Differs(*this, *pOnDisk, entry))
+            continue;
         switch (entry.kind)
         {
         case INT_ENTRY:
@@ -411,7 +543,10 @@ void CConfigData::SaveConfingInfo(LPCWSTR pszPath)
         }
     }
     if (!pszPath)
+    {
         m_strReadPath = m_strIniPath;
+        RememberUserFile();
+    }
 }
 
 void CConfigData::WriteShortcuts(LPCWSTR pszFile) const

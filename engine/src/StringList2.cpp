@@ -70,13 +70,11 @@ BOOL CStringList2::ReadLanguageFile(LPCWSTR pszPath)
     if (!ReadWholeFile(pszPath, bytes))
         return FALSE;
     // A line feed byte never occurs inside a GBK character, so lines split on raw bytes; each
-    // line loses its end ("\n" or "\r\n") like a text-mode read. Every line is checked before
-    // the table changes: a line that does not start with a four-digit key or whose text is not
-    // text of the encoding refuses the whole file, so a damaged file neither loses texts nor
-    // brings in keys no number can ask for. Blank lines carry nothing.
+    // line loses its end ("\n" or "\r\n") like a text-mode read. A line that does not start with
+    // a four-digit key, or whose text is not text of the encoding, is skipped alone: one damaged
+    // line costs its own text, never the others. Blank lines carry nothing.
     const char* pData = (const char*)bytes.GetData();
     int nSize = (int)bytes.GetSize();
-    CStringArray lines;
     for (int nStart = 0; nStart < nSize;)
     {
         int nEnd = nStart;
@@ -86,13 +84,9 @@ BOOL CStringList2::ReadLanguageFile(LPCWSTR pszPath)
         if (nEnd > nStart && pData[nEnd - 1] == '\r')
             --nEnd;
         CString strLine;
-        if (nEnd > nStart && (!IsKey(pData + nStart, nEnd - nStart) || !DecodeMultiByte(pData + nStart, nEnd - nStart, strLine)))
-            return FALSE;
-        if (nEnd > nStart)
-            lines.Add(strLine);
+        if (IsKey(pData + nStart, nEnd - nStart) && DecodeMultiByte(pData + nStart, nEnd - nStart, strLine))
+            AddLine(strLine);
         nStart = nNext;
     }
-    for (INT_PTR i = 0; i < lines.GetSize(); ++i)
-        AddLine(lines[i]);
     return TRUE;
 }

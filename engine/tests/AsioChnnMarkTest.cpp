@@ -167,51 +167,61 @@ ASIOChannMark HeldBefore()
 }
 }
 
-TEST_F(AsioChnnMarkFile, DamagedFilesAreRefusedWholeAndChangeNothing)
+// Damage ends the reading, never the labels read before it: the records before the damaged one
+// replace what the manager held, and the result tells the file was not read whole.
+TEST_F(AsioChnnMarkFile, DamagedFilesKeepTheRecordsBeforeTheDamage)
 {
-    const ASIOChannMark a = Record(kDriverA, "first"), b = Record(kDriverB, "second");
-    ASIOChannMark crossed = b, moved = b, negative = b;
+    ASIOChannMark a = Record(kDriverA, "first"), b = Record(kDriverB, "second"), q = Record(kQx47Driver, "third");
+    Label(a.m_InputMap, 0, 0, 0);
+    Label(b.m_OutputMap, 9, 2, 4);
+    ASIOChannMark crossed = q, moved = q, negative = q;
     Label(crossed.m_InputMap, 2, 3, 0);  // an output kind in the input map
     Label(moved.m_OutputMap, 4, 2, 0);
     moved.m_OutputMap[4].m_nChannel = 5; // entry 4 claims to describe channel 5
     Label(negative.m_InputMap, 0, 0, -3);
     const char longName[129] = {};
+    // Every file holds the two sound records a and b first; the third is damaged.
     const struct
     {
         const char* what;
         uint32_t count;
-        std::function<void(CFileBuilder&)> build;
+        std::function<void(CFileBuilder&)> third;
+        int result;
+        int kept;
     } cases[] = {
-        {"record count far beyond the records", 0xFFFFFFF0u, [&](CFileBuilder& f) { f.Record(a).Record(b); }},
-        {"name part of 129 bytes", 2, [&](CFileBuilder& f) { f.Record(a).Part(&kDriverB, 16).Part(longName, 129); }},
-        {"class id part of 17 bytes", 1, [&](CFileBuilder& f) { f.Part(longName, 17); }},
-        {"cut inside the last record", 2, [&](CFileBuilder& f) { f.Record(a).Part(&kDriverB, 16).Part("cut", 3); }},
-        {"part longer than the rest of the file", 2, [&](CFileBuilder& f) { f.Record(a).Raw(U32(48) + "short"); }},
-        {"label of an output kind in the input map", 2, [&](CFileBuilder& f) { f.Record(a).Record(crossed); }},
-        {"label describing another channel", 2, [&](CFileBuilder& f) { f.Record(a).Record(moved); }},
-        {"negative label number", 1, [&](CFileBuilder& f) { f.Record(negative); }},
-        {"bytes after the last record", 2, [&](CFileBuilder& f) { f.Record(a).Record(b).Raw("xx"); }},
-        {"NUL inside the name", 1,
-         [&](CFileBuilder& f) { f.Part(&kDriverB, 16).Part("ab\0cd", 5).Part(longName, 0).Part(longName, 0); }},
+        {"record count far beyond the records", 0xFFFFFFF0u, [&](CFileBuilder&) {}, 0, 2},
+        {"name part of 129 bytes", 3, [&](CFileBuilder& f) { f.Part(&kQx47Driver, 16).Part(longName, 129); }, 0, 2},
+        {"class id part of 17 bytes", 3, [&](CFileBuilder& f) { f.Part(longName, 17); }, 0, 2},
+        {"cut inside the third record", 3, [&](CFileBuilder& f) { f.Part(&kQx47Driver, 16).Part("cut", 3); }, 0, 2},
+        {"part longer than the rest of the file", 3, [&](CFileBuilder& f) { f.Raw(U32(48) + "short"); }, 0, 2},
+        {"label of an output kind in the input map", 3, [&](CFileBuilder& f) { f.Record(crossed); }, 0, 2},
+        {"label describing another channel", 3, [&](CFileBuilder& f) { f.Record(moved); }, 0, 2},
+        {"negative label number", 3, [&](CFileBuilder& f) { f.Record(negative); }, 0, 2},
+        {"NUL inside the name", 3,
+         [&](CFileBuilder& f) { f.Part(&kQx47Driver, 16).Part("ab\0cd", 5).Part(longName, 0).Part(longName, 0); }, 0, 2},
+        {"bytes after the last record", 3, [&](CFileBuilder& f) { f.Record(q).Raw("xx"); }, 1, 3},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         CFileBuilder file(1, c.count);
-        c.build(file);
+        file.Record(a).Record(b);
+        c.third(file);
         file.Save(m_path);
         m_manager.RemoveAll();
         m_manager.Add(HeldBefore());
-        CASIOChnnMarkList before;
-        before.Copy(m_manager);
-        EXPECT_EQ(m_manager.ReadFile(), 0);
-        EXPECT_TRUE(SameRecords(m_manager, before)) << "the labels held before stay";
+        EXPECT_EQ(m_manager.ReadFile(), c.result);
+        ASSERT_EQ(m_manager.GetCount(), c.kept);
+        EXPECT_EQ(0, memcmp(&m_manager[0], &a, sizeof(a)));
+        EXPECT_EQ(0, memcmp(&m_manager[1], &b, sizeof(b)));
+        EXPECT_EQ(m_manager.GetIndexByCLSID(&kDriverB), 1) << "the record held before is gone, b stands in its place";
+        EXPECT_EQ(m_manager.GetChannIndex(m_manager[1], 2, 4), 9);
     }
 }
 
-// Fixed-seed damage to a sound file of three labelled drivers: every damaged file is either
-// refused with the labels unchanged, or gives labels that a save writes back and a read takes
-// again unchanged.
+// Fixed-seed damage to a sound file of three labelled drivers: every damaged file either leaves
+// the labels as they were (not a mark file) or gives labels that a save writes back and a read
+// takes again unchanged.
 TEST_F(AsioChnnMarkFile, MutatedFilesAreRefusedOrReadAsSoundLabels)
 {
     ASIOChannMark a = Record(kDriverA, "QX47 ASIO Driver"), b = Record(kDriverB, "Brenmoor"), q = Record(kQx47Driver, "");
@@ -232,11 +242,9 @@ TEST_F(AsioChnnMarkFile, MutatedFilesAreRefusedOrReadAsSoundLabels)
         m_manager.Add(HeldBefore());
         CASIOChnnMarkList before;
         before.Copy(m_manager);
-        if (m_manager.ReadFile() == 0)
-        {
-            EXPECT_TRUE(SameRecords(m_manager, before)) << "a refused file changed the labels";
+        const bool bWhole = m_manager.ReadFile() == 1;
+        if (!bWhole && SameRecords(m_manager, before))
             return false;
-        }
         CASIOChnnManager copy;
         copy.Init(nullptr, again.c_str(), nullptr);
         copy.Copy(m_manager);
@@ -244,7 +252,7 @@ TEST_F(AsioChnnMarkFile, MutatedFilesAreRefusedOrReadAsSoundLabels)
         copy.RemoveAll();
         EXPECT_EQ(copy.ReadFile(), 1) << "what was read does not read back";
         EXPECT_TRUE(SameRecords(copy, m_manager));
-        return true;
+        return bWhole;
     });
     EXPECT_GT(nAccepted, 0) << "some damage leaves a sound file (a flipped name byte)";
 }

@@ -443,9 +443,190 @@ TEST_F(ConfigDataTest, LoadFitsTheWindowsToTheScreen)
     EXPECT_EQ(0, config.m_MainPosX);   // (W - MainWidth) / 2 with MainWidth = W
 }
 
-// A settings file with one value that no setting can have is refused whole: whatever else it
-// says is not taken either, and every setting stays as it was.
-TEST_F(ConfigDataTest, FilesWithImpossibleValuesAreRefusedWholeAndChangeNothing)
+namespace
+{
+// Replaces the first line that starts with `from` (a whole "key=value" line) by `to`; `to` empty
+// inserts nothing and `from` empty appends `to` after the first section header instead.
+std::string Damage(std::string text, const std::string& from, const std::string& to)
+{
+    if (from.empty())
+    {
+        const size_t nLineEnd = text.find('\n') + 1;
+        return text.insert(nLineEnd, to + "\r\n");
+    }
+    const size_t nAt = text.find("\n" + from) + 1;
+    EXPECT_NE(std::string::npos, nAt - 1) << from;
+    const size_t nEnd = text.find("\r\n", nAt);
+    return text.replace(nAt, nEnd - nAt, to);
+}
+
+// One bad entry of a settings file: the line it spoils, what it becomes, and the member that
+// falls back to its key default because of it (none when no setting is lost).
+struct BadEntry
+{
+    const char* what;
+    std::string from;
+    std::string to;
+    int CConfigData::*member;
+    int nDefault;
+};
+
+
+// A user's settings with values of their own in every section.
+void SetUsersValues(CConfigData& c)
+{
+    c.m_TrayBtnClose = 1;
+    c.m_OpenRecentPrj = 0;
+    c.m_WinTopMost = 1;
+    c.m_DefualtDspType = 2;
+    c.m_ShowResCount = 0;
+    c.m_PanelWidth = 250;
+    c.m_MainWidth = 700;
+    c.m_MainHeight = 500;
+    c.m_MainPosX = 20;
+    c.m_MainPosY = 30;
+    c.m_ColorPlugTop = 77;
+    c.m_ColorBK = -5;
+    c.m_ColorGrid = 4242;
+    c.m_PathType = 3;
+    c.m_SpectrumColor = 123456;
+    c.m_Undo = 0;
+    c.m_ASIOSetup = 1;
+    c.m_AutoRecMsg = 0;
+    c.m_MsgID = 99;
+    c.m_TextColor = 0x112233;
+    c.m_Count = 1;
+    c.m_ShortcutRecords[0] = Accel(0x09, 'A', 2000);
+    wcscpy(c.m_BkImagePath, L"C:\\Pictures\\back.png");
+}
+}
+
+// One bad value costs that key alone: every other setting keeps the user's value, and the normal
+// save at the end of a run leaves the user's file byte for byte as it was. A change the user
+// makes afterwards is written, and the bad line still stays.
+TEST_F(ConfigDataTest, OneBadValueCostsThatKeyAloneAndTheFileStaysAsItWas)
+{
+    CreateDirectoryW((AppData() + L"\\Mirvok QX47").c_str(), NULL);
+    CreateDirectoryW(UserFolder().c_str(), NULL);
+    WriteIni(DefaultIni(), "[SystemSetting]\r\nMainWidth=640\r\n");
+    const std::wstring valid = m_folder / L"valid.ini";
+    {
+        TestConfig users(AppData(), Program());
+        SetUsersValues(users);
+        users.SaveConfingInfo(valid.c_str());
+    }
+    const std::string validText = TestFolder::ReadBytes(valid);
+    WriteIni(UserIni(), validText);
+    const TestConfig reference(AppData(), Program());
+    ASSERT_EQ(250, reference.m_PanelWidth);
+    ASSERT_EQ(77, reference.m_ColorPlugTop);
+
+    const std::string longDigits(5000, '7');
+    const BadEntry cases[] = {
+        {"switch out of range", "ShowResCount=0", "ShowResCount=2", &CConfigData::m_ShowResCount, 1},
+        {"negative switch", "WinTopMost=1", "WinTopMost=-1", &CConfigData::m_WinTopMost, 0},
+        {"switch far out of range", "AutoRecMsg=0", "AutoRecMsg=10", &CConfigData::m_AutoRecMsg, 1},
+        {"DSP type 4", "DefualtDspType=2", "DefualtDspType=4", &CConfigData::m_DefualtDspType, 1},
+        {"DSP type 0", "DefualtDspType=2", "DefualtDspType=0", &CConfigData::m_DefualtDspType, 1},
+        {"negative panel width", "PanelWidth=250", "PanelWidth=-5", &CConfigData::m_PanelWidth, 200},
+        {"huge panel width", "PanelWidth=250", "PanelWidth=40000", &CConfigData::m_PanelWidth, 200},
+        {"a colour that is no number", "ColorPlugTop=77", "ColorPlugTop=blue", &CConfigData::m_ColorPlugTop, 11183380},
+        {"a number with a tail", "ColorGrid=4242", "ColorGrid=42x", &CConfigData::m_ColorGrid, 8421504},
+        {"a number beyond 32 bits", "MsgID=99", "MsgID=99999999999", &CConfigData::m_MsgID, 0},
+        {"a very long value", "ColorGrid=4242", "ColorGrid=" + longDigits, &CConfigData::m_ColorGrid, 8421504},
+        {"a line without its '='", "PathType=3", "PathType 3", &CConfigData::m_PathType, 0},
+        {"a garbage line", "", "#@! \xFF\xFE garbage", nullptr, 0},
+        {"a very long garbage line", "", std::string(100000, 'g'), nullptr, 0},
+    };
+    for (const BadEntry& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string damaged = Damage(validText, c.from, c.to);
+        WriteIni(UserIni(), damaged);
+        TestConfig config(AppData(), Program());
+        EXPECT_STREQ(UserIni().c_str(), config.GetReadFilePath());
+        TestConfig expected = reference;
+        if (c.member)
+            expected.*c.member = c.nDefault;
+        EXPECT_EQ(Members(expected), Members(config));
+
+        config.SaveConfingInfo(NULL);
+        EXPECT_EQ(damaged, TestFolder::ReadBytes(UserIni())) << "the save at the end of a run changed the file";
+        EXPECT_TRUE(TestFolder::Exists(UserFolder() + L"\\Veltaphon.ini")) << "kept in place";
+        EXPECT_FALSE(TestFolder::Exists(UserIni() + L".bad"));
+
+        config.m_StartToTray = 1;
+        config.SaveConfingInfo(NULL);
+        EXPECT_EQ(L"1", ReadValue(UserIni(), L"OperateHabitSetting", L"StartToTray"));
+        const std::string afterChange = TestFolder::ReadBytes(UserIni());
+        if (!c.from.empty()) {
+            EXPECT_NE(std::string::npos, afterChange.find(c.to)) << "the bad line stays as the user left it";
+        }
+        TestConfig next(AppData(), Program());
+        expected.m_StartToTray = 1;
+        EXPECT_EQ(Members(expected), Members(next));
+    }
+}
+
+// A user file that cannot be read as settings at all is moved aside, never written over: the
+// shipped default copy takes its place, and the next save starts a new user file.
+TEST_F(ConfigDataTest, AnUnreadableUserFileIsKeptAsideBeforeDefaultsAreWritten)
+{
+    CreateDirectoryW((AppData() + L"\\Mirvok QX47").c_str(), NULL);
+    CreateDirectoryW(UserFolder().c_str(), NULL);
+    WriteIni(DefaultIni(), "[SystemSetting]\r\nPanelWidth=321\r\n");
+    std::string binary(3000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = (char)(i * 37 + 11);
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"bytes of no text", binary},
+        {"text without any section", "this is no settings file\r\nat all\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DeleteFileW((UserIni() + L".bad").c_str());
+        DeleteFileW((UserIni() + L".bad2").c_str());
+        WriteIni(UserIni() + L".bad", "an older one");
+        WriteIni(UserIni(), c.bytes);
+        TestConfig config(AppData(), Program());
+        EXPECT_EQ(321, config.m_PanelWidth) << "the default copy's";
+        EXPECT_FALSE(TestFolder::Exists(UserIni()));
+        EXPECT_EQ(c.bytes, TestFolder::ReadBytes(UserIni() + L".bad2"));
+        EXPECT_EQ("an older one", TestFolder::ReadBytes(UserIni() + L".bad"));
+
+        config.m_PanelWidth = 333;
+        config.SaveConfingInfo(NULL);
+        EXPECT_EQ(L"333", ReadValue(UserIni(), L"SystemSetting", L"PanelWidth"));
+        EXPECT_EQ(STORED_KEYS, ReadLayout(UserIni())) << "a whole new file";
+        EXPECT_EQ(c.bytes, TestFolder::ReadBytes(UserIni() + L".bad2"));
+        DeleteFileW(UserIni().c_str());
+    }
+
+    // A file that cannot even be moved (held open by another program) is not written over either:
+    // a save adds only what the user changed.
+    WriteIni(UserIni(), "no settings");
+    HANDLE hHeld = CreateFileW(UserIni().c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    TestConfig config(AppData(), Program());
+    CloseHandle(hHeld);
+    EXPECT_EQ(321, config.m_PanelWidth);
+    config.SaveConfingInfo(NULL);
+    EXPECT_EQ("no settings", TestFolder::ReadBytes(UserIni()));
+    config.m_TrayBtnClose = 1;
+    config.SaveConfingInfo(NULL);
+    const std::string after = TestFolder::ReadBytes(UserIni());
+    EXPECT_EQ(0u, after.find("no settings"));
+    EXPECT_EQ(L"1", ReadValue(UserIni(), L"OperateHabitSetting", L"TrayBtnClose"));
+    EXPECT_EQ(L"<none>", ReadValue(UserIni(), L"SystemSetting", L"PanelWidth"));
+}
+
+// A file given to load (a settings import) is taken key by key too, and each bad key is named.
+TEST_F(ConfigDataTest, ALoadTakesTheSoundKeysAndNamesEachBadOne)
 {
     WriteIni(DefaultIni(), "[SystemSetting]\r\nPanelWidth=250\r\n");
     TestConfig config(AppData(), Program());
@@ -457,15 +638,18 @@ TEST_F(ConfigDataTest, FilesWithImpossibleValuesAreRefusedWholeAndChangeNothing)
     {
         const char* what;
         std::string text;
+        std::vector<std::wstring> bad;
+        int CConfigData::*member;
+        int nDefault;
     } cases[] = {
-        {"switch 2", "[SystemSetting]\r\nWinTopMost=2\r\n"},
-        {"switch -1", "[ToolBarSetting]\r\nUndo=-1\r\n"},
-        {"switch 10", "[NetworkSetting]\r\nAutoRecMsg=10\r\n"},
-        {"DSP type 0", "[SystemSetting]\r\nDefualtDspType=0\r\n"},
-        {"DSP type 4", "[SystemSetting]\r\nDefualtDspType=4\r\n"},
-        {"negative panel width", "[SystemSetting]\r\nPanelWidth=-5\r\n"},
-        {"huge panel width", "[SystemSetting]\r\nPanelWidth=40000\r\n"},
-        {"face name without terminator", ""},
+        {"switch 2", "[SystemSetting]\r\nWinTopMost=2\r\n", {L"WinTopMost=2"}, &CConfigData::m_WinTopMost, 0},
+        {"switch -1", "[ToolBarSetting]\r\nUndo=-1\r\n", {L"Undo=-1"}, &CConfigData::m_Undo, 1},
+        {"DSP type 4", "[SystemSetting]\r\nDefualtDspType=4\r\n", {L"DefualtDspType=4"}, &CConfigData::m_DefualtDspType, 1},
+        {"negative panel width", "[SystemSetting]\r\nPanelWidth=-5\r\n", {L"PanelWidth=-5"}, &CConfigData::m_PanelWidth, 200},
+        {"two bad keys", "[SystemSetting]\r\nPanelWidth=x\r\n[PathSetting]\r\nPathType=\r\nMaxDrawLineNum=1e3\r\n",
+         {L"PanelWidth=x", L"MaxDrawLineNum=1e3"}, &CConfigData::m_PanelWidth, 200},
+        {"face name without terminator", "", {L"LogFont"}, nullptr, 0},
+        {"all sound", "[SystemSetting]\r\nDefualtDspType=3\r\n", {}, &CConfigData::m_DefualtDspType, 3},
     };
     for (const auto& c : cases)
     {
@@ -473,76 +657,63 @@ TEST_F(ConfigDataTest, FilesWithImpossibleValuesAreRefusedWholeAndChangeNothing)
         WriteIni(damaged, "[OperateHabitSetting]\r\nTrayBtnClose=1\r\n[ColorSetting]\r\nColorPlugTop=77\r\n" + c.text);
         if (c.text.empty())
             WritePrivateProfileStructW(L"TextBoxSetting", L"LogFont", &unterminated, sizeof(unterminated), damaged.c_str());
-        const std::string before = Members(config);
-        EXPECT_FALSE(config.LoadConfigInfo(damaged.c_str()));
-        EXPECT_EQ(before, Members(config)) << "a refused file changed the settings";
+        config.m_TrayBtnClose = 0;
+        config.m_ColorPlugTop = 1;
+        const LOGFONTW fontBefore = config.m_LogFont;
+        CStringArray bad;
+        EXPECT_TRUE(config.LoadConfigInfo(damaged.c_str(), &bad));
+        EXPECT_EQ(1, config.m_TrayBtnClose);
+        EXPECT_EQ(77, config.m_ColorPlugTop);
+        if (c.member) {
+            EXPECT_EQ(c.nDefault, config.*c.member);
+        }
+        EXPECT_EQ(0, memcmp(&fontBefore, &config.m_LogFont, sizeof(LOGFONTW)));
+        ASSERT_EQ(c.bad.size(), (size_t)bad.GetSize());
+        for (size_t i = 0; i < c.bad.size(); ++i)
+            EXPECT_STREQ(c.bad[i].c_str(), bad[(INT_PTR)i]);
     }
-    WriteIni(damaged, "[OperateHabitSetting]\r\nTrayBtnClose=1\r\n[SystemSetting]\r\nDefualtDspType=3\r\n");
-    EXPECT_TRUE(config.LoadConfigInfo(damaged.c_str()));
-    EXPECT_EQ(1, config.m_TrayBtnClose);
-    EXPECT_EQ(3, config.m_DefualtDspType);
 }
 
-// A damaged user file at start-up gives way to the shipped default copy (the next save writes a
-// sound user file), and a damaged default copy to the values of a first start.
-TEST_F(ConfigDataTest, ADamagedUserFileFallsBackToTheDefaultCopy)
-{
-    CreateDirectoryW((AppData() + L"\\Mirvok QX47").c_str(), NULL);
-    CreateDirectoryW(UserFolder().c_str(), NULL);
-    WriteIni(UserIni(), "[SystemSetting]\r\nWinTopMost=7\r\nPanelWidth=300\r\n");
-    WriteIni(DefaultIni(), "[SystemSetting]\r\nWinTopMost=1\r\n");
-    {
-        TestConfig config(AppData(), Program());
-        EXPECT_EQ(1, config.m_WinTopMost);
-        EXPECT_EQ(200, config.m_PanelWidth) << "nothing of the refused file is taken";
-        EXPECT_STREQ(UserIni().c_str(), config.GetReadFilePath());
-    }
-    WriteIni(DefaultIni(), "[SystemSetting]\r\nShowResCount=5\r\n");
-    TestConfig config(AppData(), Program());
-    EXPECT_EQ(1000, config.m_MainWidth) << "the first-start value";
-    EXPECT_EQ(1, config.m_ShowResCount);
-    EXPECT_EQ(0, config.m_MiniWidth);
-}
-
-// Fixed-seed damage to a full settings file: each damaged file is refused with the settings
-// unchanged, or it gives every switch 0 or 1, a DSP type of 1 to 3 and a panel width in range,
-// and a second load of it gives the same settings.
-TEST_F(ConfigDataTest, MutatedFilesAreRefusedOrGiveSoundSettings)
+// Fixed-seed damage to a full settings file: each damaged file gives every switch 0 or 1, a DSP
+// type of 1 to 3 and a panel width in range, a second load of it gives the same settings, and a
+// file that cannot be read as settings at all changes nothing.
+TEST_F(ConfigDataTest, MutatedFilesGiveSoundSettings)
 {
     TestConfig pristine(AppData(), Program());
+    SetUsersValues(pristine);
     pristine.m_Count = 2;
-    pristine.m_ShortcutRecords[0] = Accel(0x09, 'A', 2000);
     pristine.m_ShortcutRecords[1] = Accel(0x0B, 'B', 2001);
-    wcscpy(pristine.m_BkImagePath, L"C:\\Pictures\\back.png");
-    const std::wstring valid = m_folder / L"valid.ini", input = m_folder / L"input.ini";
+    const std::wstring valid = m_folder / L"valid.ini", input = m_folder / L"input.ini", resaved = m_folder / L"resaved.ini";
     pristine.SaveConfingInfo(valid.c_str());
     const std::string validText = TestFolder::ReadBytes(valid);
-    // What the reader reads from a file, with the default of a missing key.
-    auto stored = [&](const std::wstring& section, const std::wstring& key, int nDefault) {
-        return (int)GetPrivateProfileIntW(section.c_str(), key.c_str(), nDefault, input.c_str());
-    };
 
     CMutationCampaign campaign(1105, {"Sonafer.dll", "QxMfc.dll"});
+    int nChecked = 0;
     const int nAccepted = campaign.Run(validText, 400, true, [&](const std::string& text) {
         TestFolder::WriteBytes(input, text);
         TestConfig config = pristine;
         if (!config.LoadConfigInfo(input.c_str()))
         {
-            EXPECT_EQ(Members(pristine), Members(config)) << "a refused file changed the settings";
+            EXPECT_EQ(Members(pristine), Members(config)) << "an unreadable file changed the settings";
             return false;
         }
-        for (const auto& section : STORED_KEYS)
-            for (const auto& key : section.second)
-                if (IsSwitch(key))
-                {
-                    const int value = stored(section.first, key, 0);
-                    EXPECT_TRUE(value == 0 || value == 1) << "switch " << (const char*)CW2A(key.c_str()) << " = " << value;
-                }
         EXPECT_TRUE(config.m_DefualtDspType >= 1 && config.m_DefualtDspType <= 3);
         EXPECT_TRUE(config.m_PanelWidth >= 0 && config.m_PanelWidth <= 32767);
         TestConfig again = pristine;
         EXPECT_TRUE(again.LoadConfigInfo(input.c_str()));
         EXPECT_EQ(Members(config), Members(again));
+        // The switches are looked at through a save, which is slow under Wine: every 25th case.
+        if (++nChecked % 25 != 1)
+            return true;
+        DeleteFileW(resaved.c_str());
+        config.SaveConfingInfo(resaved.c_str());
+        for (const auto& section : STORED_KEYS)
+            for (const auto& key : section.second)
+                if (IsSwitch(key))
+                {
+                    const std::wstring value = ReadValue(resaved, section.first.c_str(), key.c_str());
+                    EXPECT_TRUE(value == L"0" || value == L"1") << "switch " << (const char*)CW2A(key.c_str());
+                }
         return true;
     });
     EXPECT_GT(nAccepted, 0);

@@ -43,11 +43,21 @@ TEST(StringList2, ReadsGbkLinesWithKeysLineBreaksAndLaterLinesWinning)
     EXPECT_STREQ(L"end", Text(table, L"0020"));
 }
 
-// A damaged file is refused whole: it neither loses texts (a line whose bytes are not GBK text)
-// nor brings in keys that no text number can ask for.
-TEST(StringList2, DamagedFilesAreRefusedWholeAndChangeNothing)
+// One damaged line costs its own text only: every other line of the file is read, and the bad
+// line brings in no key that no text number can ask for.
+TEST(StringList2, ADamagedLineIsSkippedAloneAndEveryOtherTextShows)
 {
     TestFolder folder(L"langdamaged");
+    const std::string shipped = TestFolder::ReadBytes(TestFolder::ProgramFolder() + L"\\data\\Language\\Chinese.lang");
+    ASSERT_GT(shipped.size(), 100u);
+    ASSERT_TRUE(TestFolder::WriteBytes(folder / L"sound.lang", shipped));
+    CStringList2 sound;
+    ASSERT_TRUE(sound.ReadLanguageFile((folder / L"sound.lang").c_str()));
+    ASSERT_GT(sound.GetCount(), 20);
+    // The damaged line goes in at a line start in the middle of the file, and at its very end.
+    const size_t nMiddle = shipped.find('\n', shipped.size() / 2) + 1;
+    ASSERT_NE(std::string::npos, nMiddle - 1);
+
     const struct
     {
         const char* what;
@@ -56,24 +66,36 @@ TEST(StringList2, DamagedFilesAreRefusedWholeAndChangeNothing)
         {"line shorter than a key", "12"},
         {"key that is no number", "00a7text"},
         {"negative key", "-001text"},
-        {"cut GBK character", "0009\xB5"},
-        {"byte that starts no GBK character", "0009\xFF\xFF"},
-        {"NUL inside the text", std::string("0009a\0b", 7)},
+        {"cut GBK character", "9009\xB5"},
+        {"byte that starts no GBK character", "9009\xFF\xFF"},
+        {"NUL inside the text", std::string("9009a\0b", 7)},
+        {"a very long garbage line", std::string(100000, '\xFF')},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(TestFolder::WriteBytes(folder / L"x.lang", "0001new caption\r\n" + c.line + "\r\n0003three\r\n"));
-        CStringList2 table;
-        table.AddLine(L"0001kept");
-        EXPECT_FALSE(table.ReadLanguageFile((folder / L"x.lang").c_str()));
-        EXPECT_EQ(1, (int)table.GetCount());
-        EXPECT_STREQ(L"kept", Text(table, L"0001"));
+        for (bool bAtEnd : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (bAtEnd ? ", last line" : ", middle line"));
+            const std::string damaged = bAtEnd ? shipped + "\r\n" + c.line
+                                               : shipped.substr(0, nMiddle) + c.line + "\r\n" + shipped.substr(nMiddle);
+            ASSERT_TRUE(TestFolder::WriteBytes(folder / L"x.lang", damaged));
+            CStringList2 table;
+            EXPECT_TRUE(table.ReadLanguageFile((folder / L"x.lang").c_str()));
+            EXPECT_EQ(sound.GetCount(), table.GetCount());
+            POSITION pos = sound.GetStartPosition();
+            while (pos != NULL)
+            {
+                CString key, text;
+                sound.GetNextAssoc(pos, key, text);
+                EXPECT_STREQ(text, Text(table, key)) << (const char*)CW2A(key);
+            }
+            EXPECT_STREQ(L"<missing>", Text(table, L"9009"));
+        }
     }
 }
 
-// Fixed-seed damage to the shipped file: each damaged copy is refused with the table unchanged,
-// or gives a table of four-digit keys only, whose texts a GBK file of those lines gives back.
+// Fixed-seed damage to the shipped file: each damaged copy gives a table of four-digit keys
+// only (a copy that could not be read leaves the table unchanged).
 TEST(StringList2, MutatedFilesAreRefusedOrGiveFourDigitKeys)
 {
     TestFolder folder(L"langmutated");

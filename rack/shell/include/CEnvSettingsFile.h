@@ -13,7 +13,8 @@ public:
     static BOOL Export(HWND hOwner, LPCWSTR pszPath);
     // Loads the settings of a marked file into the settings object, has the main frame show
     // them and takes the file's background image; false (after telling the user) when the file
-    // cannot be opened, has no marker, or its settings are refused.
+    // cannot be opened, has no marker, or cannot be read as settings at all. A key whose value
+    // no setting can have keeps its default, and the user is shown each such key.
     static BOOL Import(HWND hOwner, LPCWSTR pszPath);
 
 private:
@@ -22,4 +23,5 @@ private:
     static bool CanOpen(LPCWSTR pszPath);
     static bool HasMarker(LPCWSTR pszPath);
     static void TakeBackground(HWND hOwner, LPCWSTR pszPath);
+    static void ShowBadKeys(HWND hOwner, const CStringArray& badKeys);
 };

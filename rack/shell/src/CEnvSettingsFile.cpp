@@ -16,6 +16,7 @@ const wchar_t kWrongFile[] = L"错误的配置文件!";
 const wchar_t kWarningCaption[] = L"警告";
 const wchar_t kNoImageBefore[] = L"未找到图片路径: ";
 const wchar_t kNoImageAfter[] = L"    更换背景皮肤失败!";
+const wchar_t kBadKeysLead[] = L"以下设置的值无效,已改用默认值:";
 
 CString ReadValue(LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR pszPath)
 {
@@ -85,13 +86,16 @@ BOOL CEnvSettingsFile::Import(HWND hOwner, LPCWSTR pszPath)
         ShowError(hOwner, kCannotOpen);
         return FALSE;
     }
-    // A marked file whose settings the settings object refuses (a value no setting can have)
-    // changes nothing and is as wrong as an unmarked one.
-    if (!bMarked || !CSettingConfig::GetConfigData()->LoadConfigInfo(pszPath))
+    // A marked file is taken key by key; one that cannot be read as settings at all changes
+    // nothing and is as wrong as an unmarked one.
+    CStringArray badKeys;
+    if (!bMarked || !CSettingConfig::GetConfigData()->LoadConfigInfo(pszPath, &badKeys))
     {
         ShowError(hOwner, kWrongFile);
         return FALSE;
     }
+    if (badKeys.GetSize() > 0)
+        ShowBadKeys(hOwner, badKeys);
     if (ISettingsFrame* pFrame = ISettingsFrame::GetCurrent())
     {
         pFrame->RepaintCurrentView();
@@ -114,4 +118,12 @@ void CEnvSettingsFile::TakeBackground(HWND hOwner, LPCWSTR pszPath)
     FindClose(hFind);
     if (ISettingsFrame* pFrame = ISettingsFrame::GetCurrent())
         pFrame->ApplySkinImage(strImage);
+}
+
+void CEnvSettingsFile::ShowBadKeys(HWND hOwner, const CStringArray& badKeys)
+{
+    CString strText = kBadKeysLead;
+    for (INT_PTR i = 0; i < badKeys.GetSize(); ++i)
+        strText += L"\n" + badKeys[i];
+    ::MessageBoxW(hOwner, strText, kWarningCaption, MB_OK | MB_ICONWARNING);
 }

@@ -47,8 +47,10 @@ protected:
     static bool Checked(int nID) { return ::IsDlgButtonChecked(CurrentPage(), nID) == BST_CHECKED; }
     static bool Enabled(int nID) { return ::IsWindowEnabled(::GetDlgItem(CurrentPage(), nID)) != FALSE; }
 
-    // A step answering the plain message box with the caption; its text goes into *pText.
-    static void AnswerBox(uitest::ModalScript& script, LPCWSTR pszCaption, std::wstring* pText)
+    // A step answering the plain message box with the caption; its text goes into *pText, and
+    // its picture into the named screenshot when one is given.
+    static void AnswerBox(uitest::ModalScript& script, LPCWSTR pszCaption, std::wstring* pText,
+                          LPCWSTR pszScreenshot = NULL)
     {
         script.When("message box", [=] { return uitest::FindTopLevel(L"#32770", pszCaption) != NULL; },
                     [=] {
@@ -56,8 +58,24 @@ protected:
                         wchar_t szText[300] = {};
                         ::GetWindowTextW(::GetDlgItem(hBox, 0xFFFF), szText, 300);
                         *pText = szText;
+                        if (pszScreenshot)
+                            uitest::SaveScreenshot(hBox, pszScreenshot);
                         ::PostMessageW(hBox, WM_COMMAND, IDOK, 0);
                     });
+    }
+
+    // The steps of an import through the wizard's pages: import chosen on page 0, no backup, the
+    // file's path on the import page, Finish.
+    static void AddImportSteps(uitest::ModalScript& script, const std::wstring& path)
+    {
+        script.When("page 0", [] { return OnPage(0); }, [] { ClickRadio(IDC_ENV_IMPORT); })
+            .When("import chosen", [] { return Checked(IDC_ENV_IMPORT); }, [] { Press(PSBTN_NEXT); })
+            .When("backup page", [] { return OnPage(1); }, [] { Press(PSBTN_NEXT); })
+            .When("import page", [] { return OnPage(2); },
+                  [path] {
+                      SetPath(path);
+                      Press(PSBTN_FINISH);
+                  });
     }
 
     // Runs the wizard over the host until the script has ended it.
@@ -104,16 +122,8 @@ TEST_F(EnvExportTest, ExportThenImportOnAFreshProfileRestoresSettingsToolbarAndB
     FreshProfile(L"other");
     ASSERT_NE(settings, Members(Config()));
     uitest::ModalScript importing;
-    importing.When("page 0", [&] { return OnPage(0); },
-                   [&] { ClickRadio(IDC_ENV_IMPORT); })
-        .When("import chosen", [&] { return Checked(IDC_ENV_IMPORT); }, [&] { Press(PSBTN_NEXT); })
-        .When("backup page", [&] { return OnPage(1); }, [&] { Press(PSBTN_NEXT); })
-        .When("import page", [&] { return OnPage(2); },
-              [&] {
-                  SetPath(exported);
-                  Press(PSBTN_FINISH);
-              })
-        .When("closed", [&] { return Wizard() == NULL; }, [] {});
+    AddImportSteps(importing, exported);
+    importing.When("closed", [&] { return Wizard() == NULL; }, [] {});
     RunWizard(importing);
     EXPECT_EQ(settings, Members(Config()));
     EXPECT_EQ(std::vector<std::wstring>{image}, m_Host.SkinImages);
@@ -150,6 +160,43 @@ TEST_F(EnvExportTest, BackupBeforeImportNeedsAPathAndWritesTheCurrentSettings)
     EXPECT_EQ(L"您未选择保存配置文件的路径!", text);
     EXPECT_EQ(L"Orv-KX", ProfileString(L"Veltaphon", L"Orv-KX", backup));
     EXPECT_EQ(L"1", ProfileString(L"PathSetting", L"PathType", backup));
+}
+
+// An import takes every sound key of the file; each key whose value no setting can have keeps
+// its default and is named to the user, who chose the file through the wizard's pages.
+TEST_F(EnvExportTest, AnImportTakesTheSoundKeysAndNamesEachBadOne)
+{
+    const std::wstring image = m_Folder / L"bk.png";
+    ASSERT_TRUE(TestFolder::WriteBytes(image, "png"));
+    const std::wstring exported = m_Folder / L"bad values.ini";
+    CConfigData& c = Config();
+    c.m_PathType = 2;
+    c.m_ColorBK = 0x11223344;
+    c.m_DefualtDspType = 2;
+    c.m_ShowResCount = 0;
+    c.m_Undo = 0;
+    lstrcpynW(c.m_BkImagePath, image.c_str(), CConfigData::BKIMAGE_PATH_CHARS);
+    ASSERT_TRUE(CEnvSettingsFile::Export(m_Host.m_hWnd, exported.c_str()));
+    WritePrivateProfileStringW(L"SystemSetting", L"ShowResCount", L"2", exported.c_str());
+    WritePrivateProfileStringW(L"ToolBarSetting", L"Undo", L"yes", exported.c_str());
+
+    FreshProfile(L"other");
+    ASSERT_EQ(0, Config().m_PathType);
+    const std::wstring lead = L"以下设置的值无效,已改用默认值:";
+    std::wstring text;
+    uitest::ModalScript importing;
+    AddImportSteps(importing, exported);
+    AnswerBox(importing, L"警告", &text, L"Veltaphon-import-bad-keys");
+    importing.When("closed", [&] { return Wizard() == NULL; }, [] {});
+    RunWizard(importing);
+    EXPECT_EQ(lead + L"\nShowResCount=2\nUndo=yes", text);
+    EXPECT_EQ(2, Config().m_PathType);
+    EXPECT_EQ(0x11223344, Config().m_ColorBK);
+    EXPECT_EQ(2, Config().m_DefualtDspType);
+    EXPECT_EQ(1, Config().m_ShowResCount) << "the default of a bad key";
+    EXPECT_EQ(1, Config().m_Undo);
+    EXPECT_EQ(std::vector<std::wstring>{image}, m_Host.SkinImages) << "the import went on past the bad keys";
+    EXPECT_EQ(1, m_Host.nToolbarApplies);
 }
 
 // What the export and import refuse, each with its message, and the settings unchanged.

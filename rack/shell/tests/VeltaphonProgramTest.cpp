@@ -4,7 +4,11 @@
 // this test plays it: it holds the single-instance mutex and a window of the rack's class.
 #include <Language.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 #include <uitest/UiTest.h>
+
+#include <fstream>
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -180,7 +184,121 @@ private:
     std::wstring m_strClass;
 };
 
+std::string ReadFileBytes(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
+{
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return out.good();
+}
+
+// The user's settings file of the program, put back as it was when the test ends.
+class CUserSettingsFile
+{
+public:
+    CUserSettingsFile()
+    {
+        wchar_t szFolder[MAX_PATH] = L"";
+        SHGetFolderPathW(NULL, CSIDL_LOCAL_APPDATA, NULL, SHGFP_TYPE_CURRENT, szFolder);
+        m_path = std::wstring(szFolder) + L"\\Mirvok QX47\\Veltaphon\\Veltaphon.ini";
+        m_bExisted = GetFileAttributesW(m_path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (m_bExisted)
+            m_saved = ReadFileBytes(m_path);
+    }
+    ~CUserSettingsFile()
+    {
+        if (m_bExisted)
+            WriteFileBytes(m_path, m_saved);
+        else
+            DeleteFileW(m_path.c_str());
+    }
+    const std::wstring& Path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+    bool m_bExisted = false;
+    std::string m_saved;
+};
+
+// Whether the frame shows its painted face: most points of a grid over it are not black (the
+// screen's colour before the frame draws).
+bool FramePainted(HWND hFrame)
+{
+    const uitest::PngImage image = uitest::CaptureWindow(hFrame);
+    int nPainted = 0;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j)
+            nPainted += image.GetPixel(image.Width() * i / 5, image.Height() * j / 5) != RGB(0, 0, 0);
+    return nPainted >= 12;
+}
+
+// Starts the program, waits for its frame and closes it as the user does; the frame's picture,
+// once painted, goes to the named screenshot.
+void RunAndClose(const wchar_t* pszScreenshot)
+{
+    CRackProcess rack(L"");
+    ASSERT_TRUE(rack.Started());
+    HWND hFrame = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hFrame = rack.FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs));
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hFrame) && FramePainted(hFrame); }, kStartBoundMs));
+    uitest::SaveScreenshot(hFrame, pszScreenshot);
+    PostMessageW(hFrame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(rack.WaitForEnd());
+    EXPECT_EQ(0u, rack.ExitCode());
+}
+
+// The text with the line that starts with `key` replaced by `line` (with an empty key, `line`
+// goes in after the first section header).
+std::string WithLine(std::string text, const std::string& key, const std::string& line)
+{
+    if (key.empty())
+        return text.insert(text.find('\n') + 1, line + "\r\n");
+    const size_t nAt = text.find("\n" + key) + 1;
+    if (nAt == 0)
+        return text;
+    return text.replace(nAt, text.find("\r\n", nAt) - nAt, line);
+}
+
 } // namespace
+
+// A user's settings file with one bad value is read key by key, and a start and a normal exit
+// leave it byte for byte as it was: the program never writes its defaults over what the user has.
+TEST(VeltaphonProgramTest, AStartAndExitLeaveASettingsFileWithOneBadValueAsItWas)
+{
+    CUserSettingsFile user;
+    // The program's own file, as a first start and exit write it, is the user's file of this test.
+    DeleteFileW(user.Path().c_str());
+    RunAndClose(L"Veltaphon-settings-first");
+    const std::string sound = ReadFileBytes(user.Path());
+    ASSERT_NE(std::string::npos, sound.find("ShowResCount=")) << "the exit wrote the settings";
+
+    const struct
+    {
+        const char* what;
+        std::string key;
+        std::string line;
+    } cases[] = {
+        {"a switch out of range", "ShowResCount=", "ShowResCount=2"},
+        {"a DSP type out of range", "DefualtDspType=", "DefualtDspType=9"},
+        {"a line without its '='", "PathType=", "PathType 0"},
+        {"a garbage line", "", "@@ not a setting ##"},
+        {"a very long line", "", "Garbage=" + std::string(20000, 'x')},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string damaged = WithLine(sound, c.key, c.line);
+        ASSERT_NE(sound, damaged);
+        ASSERT_TRUE(WriteFileBytes(user.Path(), damaged));
+        RunAndClose(L"Veltaphon-settings-bad-value");
+        EXPECT_TRUE(damaged == ReadFileBytes(user.Path())) << "the file changed";
+    }
+}
 
 TEST(VeltaphonProgramTest, StartsOnceIntoItsFrameHandsASecondStartsFileOverAndEndsWithItsWindow)
 {
