@@ -61,6 +61,8 @@ public:
 private:
     void PlaceNewText(CPoint point, int nObjectsSelected);
     void PressOnNote(int nIndex, BOOL bCtrl, int nObjectsSelected);
+    // Takes the notes as they are and the client rectangle, for a drag that may start now.
+    void TakeDragStart();
     void RecordMoves();
     void AddRecord(SOBJ_DATA& record, OP_TYPE op, BOOL bGroup);
     void EmptyObjectSelection();

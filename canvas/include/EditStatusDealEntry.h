@@ -20,9 +20,9 @@ class TESSEL_API CEditStatusDealEntry
 public:
     CEditStatusDealEntry();
     ~CEditStatusDealEntry();
+    // Not copyable: the handler is owned, and two dispatchers holding it would both delete it.
     CEditStatusDealEntry(const CEditStatusDealEntry&) = delete;
-    // Copies the eight members (the handler pointer too, as the framework's controller does).
-    CEditStatusDealEntry& operator=(const CEditStatusDealEntry&) = default;
+    CEditStatusDealEntry& operator=(const CEditStatusDealEntry&) = delete;
 
     void InitEditStatusDealEntry(HWND hWnd, CTransform* pTransform, CDrawObjList* pObjList, OpOBJ_TYPE* pEditStatus,
                                  CPlugInList* pPlugInList, CUnRedo* pUnRedo, CScrollHelper* pScrollHelper);

@@ -79,19 +79,27 @@ void CDrawTextObject::PlaceNewText(CPoint point, int nObjectsSelected)
               point.y + abs(m_NewText.lfFont.lfHeight));
     const int nIndex = m_TextList.Add(m_NewText);
     m_TextList[nIndex].bSelected = 1;   // the list stores notes unselected
-    m_bDragging = 1;
     m_bDrawNewText = 0;
     SOBJ_DATA record;
     record.m_nKind = SOBJ_TEXT;
     record.m_TextObjList.Add(m_TextList[nIndex]);
     AddRecord(record, OP_ADD, TRUE);
+    // The new note follows the mouse at once; a drag of it is a step of its own after the add,
+    // so undo puts it back where it was placed.
+    TakeDragStart();
+    m_bDragging = 1;
 }
 
-void CDrawTextObject::PressOnNote(int nIndex, BOOL bCtrl, int nObjectsSelected)
+void CDrawTextObject::TakeDragStart()
 {
     m_OldTextList = m_TextList;
     if (m_pTessel != NULL && m_pTessel->m_hWnd != NULL)
         ::GetClientRect(m_pTessel->m_hWnd, &m_rcDragBound);
+}
+
+void CDrawTextObject::PressOnNote(int nIndex, BOOL bCtrl, int nObjectsSelected)
+{
+    TakeDragStart();
     if (nObjectsSelected > 0)
     {
         if (bCtrl)

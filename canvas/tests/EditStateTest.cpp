@@ -4,6 +4,7 @@
 #include "CanvasFixture.h"
 #include <functional>
 #include <typeinfo>
+#include <type_traits>
 #include <cstring>
 
 namespace
@@ -91,6 +92,22 @@ protected:
     CSmpEffect* m_pBox2 = nullptr;
 };
 } // namespace
+
+// The dispatcher owns its handler: a copy would hold the same handler and both would delete it.
+TEST(EditStateDispatcher, CannotBeCopied)
+{
+    const struct {
+        const char* name;
+        bool allowed;
+    } cases[] = {
+        {"copy construction", std::is_copy_constructible<CEditStatusDealEntry>::value},
+        {"copy assignment", std::is_copy_assignable<CEditStatusDealEntry>::value},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.allowed);
+    }
+}
 
 TEST_F(EditStateTest, TransitionTable)
 {

@@ -40,6 +40,64 @@ TEST_F(TextNoteTest, PlacementArmedPlacesTheTemplate)
     EXPECT_FALSE(h.m_UnRedo.UndoEnable());
 }
 
+// A note dragged in the press that placed it: the first one of the session and one placed after
+// another note was placed and dragged. N arms the text command, Ctrl+Z and Ctrl+Y step back and
+// forth; the drag is a step of its own after the placement.
+TEST_F(TextNoteTest, PlacedNoteDraggedAtOnceUndoesToWhereItWasPlaced)
+{
+    const auto key = [&](UINT vk, bool ctrl) {
+        if (ctrl) {
+            CHoldCtrl hold;
+            in.KeyDown(vk);
+        } else {
+            in.KeyDown(vk);
+        }
+    };
+    const auto placeAndDrag = [&](CPoint at, CPoint to) {
+        key('N', false);
+        EXPECT_EQ(1, Notes().m_bDrawNewText);
+        in.Down(at.x, at.y);
+        in.Drag((at.x + to.x) / 2, (at.y + to.y) / 2);
+        in.Drag(to.x, to.y);
+        in.Up(to.x, to.y);
+    };
+    const struct {
+        const char* name;
+        CPoint placed, dropped;
+    } notes[] = {
+        {"the first note of the session", CPoint(40, 30), CPoint(90, 80)},
+        {"a later note", CPoint(60, 200), CPoint(20, 260)},
+    };
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(notes[i].name);
+        placeAndDrag(notes[i].placed, notes[i].dropped);
+        ASSERT_EQ(i + 1, Notes().m_TextList.GetCount());
+        EXPECT_EQ(notes[i].dropped, Origin(i)) << "the placed note followed the mouse";
+        if (i == 0) {
+#if QX47_COMPACT
+            const uitest::PngImage shot = RenderView(h.m_View, L"CplTessel-note-dragged");
+#else
+            const uitest::PngImage shot = RenderView(h.m_View, L"Tessel-note-dragged");
+#endif
+            EXPECT_EQ(RGB(255, 255, 0), shot.GetPixel(notes[i].dropped.x, notes[i].dropped.y + 8))
+                << "the selected note's outline is drawn where it was dropped";
+        }
+        key('Z', true);
+        EXPECT_EQ(notes[i].placed, Origin(i)) << "undo: back where it was placed";
+        key('Y', true);
+        EXPECT_EQ(notes[i].dropped, Origin(i)) << "redo: where it was dropped";
+        key('Z', true);
+        key('Z', true);
+        EXPECT_EQ(i, Notes().m_TextList.GetCount()) << "the second undo takes the placement back";
+        key('Y', true);
+        EXPECT_EQ(notes[i].placed, Origin(i)) << "redo of the placement: where it was placed";
+        key('Y', true);
+        EXPECT_EQ(notes[i].dropped, Origin(i)) << "redo of the drag: where it was dropped";
+        EXPECT_FALSE(h.m_UnRedo.RedoEnable());
+    }
+    EXPECT_EQ(notes[0].dropped, Origin(0)) << "the first note stayed where it was dropped";
+}
+
 TEST_F(TextNoteTest, PressSelectsAndPlainClickNarrowsAfterADrag)
 {
     AddNote("a", 40, 40, 1);

@@ -90,6 +90,12 @@ public:
     // Called by a control's destructor: a deleted control is no longer hot, captured or focused.
     void ForgetControl(const CUIControl* pControl);
 
+    // The call that asks the system for hover and leave messages (::TrackMouseEvent). A test puts
+    // a stand-in here that answers as another Windows version does; NULL restores the system's.
+    // Answers the previous one. Every manager of the process uses it.
+    typedef BOOL(WINAPI* TrackMouseEventFn)(LPTRACKMOUSEEVENT);
+    static TrackMouseEventFn SetTrackMouseEventFn(TrackMouseEventFn pfn);
+
 private:
     CUIManager(const CUIManager&) = delete;
     CUIManager& operator=(const CUIManager&) = delete;
@@ -99,7 +105,7 @@ private:
     bool RebuildMemoryBitmap(CDC* pDC, const CRect& rcClient);
     tagUIEvent MouseEvent(int nType, CUIControl* pSender, CPoint pt) const;
     int NotifyWindowEvent(UINT nType, UINT_PTR wParam, LONG_PTR lParam);
-    void ArmMouseTracking();
+    void ArmMouseTracking(CPoint pt);
     void ShowToolTipFor(CUIControl* pControl);
     void HideToolTip();
     static void ResizeWindow(HWND hWnd, const CRect& rc);

@@ -27,7 +27,8 @@ public:
 
     // Adds the skinned button of code n to the panel, anchored to its bottom-right corner at the
     // distances given, and the native twin in the manager's window. Null (and nothing added) when
-    // n is outside 1 to 11 or its button exists.
+    // n is outside 1 to 11 or its button exists in a live window; a box run again builds its
+    // buttons anew, since the window of the run before destroyed their twins.
     CUIButton* Add(CUIManager* pManager, CUIContainer* pPanel, const wchar_t* pszText, int nCode, int nRight,
                    int nBottom);
     CButton* GetTwin(int nCode) const;

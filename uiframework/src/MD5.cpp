@@ -19,9 +19,8 @@ char* MD5(const char* data, unsigned dataLength, char* out, unsigned outSize)
     if (!data || !out || outSize < CMd5Digest::kTextSize)
         return NULL;
     memset(out, 0, outSize);
-    size_t length = strlen(data);
-    if (dataLength != 0 && dataLength < length)
-        length = dataLength;
+    // With a length given, the text need not be terminated within it: look no further.
+    const size_t length = dataLength != 0 ? strnlen(data, dataLength) : strlen(data);
 
     CMd5Digest digest;
     digest.Update(data, length);

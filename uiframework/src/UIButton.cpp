@@ -38,7 +38,8 @@ void CUIButton::DoEvent(tagUIEvent& event)
     if (!m_bMouseEnabled || !m_bVisible)
         return;
     const UINT nBefore = m_nMouseState;
-    if (m_bEnabled && event.Type == UIEVENT_BUTTONUP) {
+    const bool bButtonUp = m_bEnabled && event.Type == UIEVENT_BUTTONUP;
+    if (bButtonUp) {
         const bool bHover = (m_nMouseState & UISTATE_HOVER) != 0;
         m_nMouseState &= ~UISTATE_PRESSED;
         if (bHover) {
@@ -57,7 +58,9 @@ void CUIButton::DoEvent(tagUIEvent& event)
         MarkChanged();
         return;
     }
-    if (HandleMouse(event))
+    // A release that was not pressed here (the button became enabled under a held button) has
+    // had its click above: the label rules would raise a second one.
+    if (!bButtonUp && HandleMouse(event))
         ApplyMouseState(nBefore);
 }
 

@@ -15,6 +15,8 @@ const int kTipOffsetX = 15;   // the tip stays clear of the cursor's picture
 const int kTipOffsetY = 25;
 const CPoint kOutside(-1, -1);
 
+CUIManager::TrackMouseEventFn g_pfnTrackMouseEvent = ::TrackMouseEvent;
+
 CRect WorkArea()
 {
     RECT rc = {0, 0, 800, 600};
@@ -195,12 +197,26 @@ tagUIEvent CUIManager::MouseEvent(int nType, CUIControl* pSender, CPoint pt) con
     return event;
 }
 
-void CUIManager::ArmMouseTracking()
+CUIManager::TrackMouseEventFn CUIManager::SetTrackMouseEventFn(TrackMouseEventFn pfn)
+{
+    const TrackMouseEventFn pfnOld = g_pfnTrackMouseEvent;
+    g_pfnTrackMouseEvent = pfn ? pfn : ::TrackMouseEvent;
+    return pfnOld;
+}
+
+// Only a move inside the client area may arm: Windows answers a leave request made while the
+// pointer is outside with WM_MOUSELEAVE at once, and the leave handler's own move to (-1, -1)
+// would then arm again and again, keeping a core busy until the pointer came back.
+void CUIManager::ArmMouseTracking(CPoint pt)
 {
     if (m_bMouseTracking || !m_hWnd)
         return;
+    CRect rcClient(0, 0, 0, 0);
+    ::GetClientRect(m_hWnd, &rcClient);
+    if (!rcClient.PtInRect(pt))
+        return;
     m_trackMouse.hwndTrack = m_hWnd;
-    ::TrackMouseEvent(&m_trackMouse);
+    g_pfnTrackMouseEvent(&m_trackMouse);
     m_bMouseTracking = TRUE;
 }
 
@@ -227,7 +243,7 @@ void CUIManager::OnMouseMove(UINT /*nFlags*/, CPoint pt)
 {
     m_xLast = pt.x;
     m_yLast = pt.y;
-    ArmMouseTracking();
+    ArmMouseTracking(pt);
     CUIControl* pFound = m_pRoot ? m_pRoot->FindControlByPoint(pt) : NULL;
     tagUIEvent event = MouseEvent(UIEVENT_MOUSELEAVE, NULL, pt);
     if (pFound != m_pHot && m_pHot) {

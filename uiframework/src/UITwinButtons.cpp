@@ -36,8 +36,15 @@ CUITwinButtons::~CUITwinButtons()
 CUIButton* CUITwinButtons::Add(CUIManager* pManager, CUIContainer* pPanel, const wchar_t* pszText, int nCode,
                                int nRight, int nBottom)
 {
-    if (!pManager || !pPanel || nCode < 1 || nCode > kMaxCode || m_pTwins[nCode])
+    if (!pManager || !pPanel || nCode < 1 || nCode > kMaxCode)
         return NULL;
+    if (m_pTwins[nCode]) {
+        if (::IsWindow(m_pTwins[nCode]->GetSafeHwnd()))
+            return NULL;
+        // The window of an earlier run of the box took this twin with it: build it anew.
+        delete m_pTwins[nCode];
+        m_pTwins[nCode] = NULL;
+    }
     CUIButton* pButton = CUIButton::CreateObj();
     pButton->SetRect(CRect(0, 0, kWidth, kHeight));
     pButton->SetLayout(3, float(nRight), float(nBottom), 0, 0);

@@ -1,5 +1,6 @@
 // MD5 digests of texts and files.
 #include <Lumarel.h>
+#include <windows.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +51,31 @@ TEST(Md5Text, LengthCutsTheTextButNeverReadsPastItsEnd)
     memset(out, 'x', sizeof(out));
     MD5("a", 0, out, sizeof(out));
     EXPECT_EQ(std::string(out + 33, out + 40), std::string(7, '\0'));
+}
+
+// Data with a length and no terminator within it, placed so that its last byte is the last
+// readable one: the digest reads the given bytes and not one past them.
+TEST(Md5Text, LengthGivenDataNeedsNoTerminator)
+{
+    SYSTEM_INFO info = {};
+    GetSystemInfo(&info);
+    const size_t page = info.dwPageSize;
+    char* pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(pages, nullptr);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &old));
+    for (const TextCase& c : kRfcSuite) {
+        const size_t length = strlen(c.text);
+        if (length == 0)
+            continue;   // 0 means the whole text, which must be terminated
+        SCOPED_TRACE(c.text);
+        char* data = pages + page - length;
+        memcpy(data, c.text, length);
+        char out[33];
+        ASSERT_EQ(MD5(data, unsigned(length), out, sizeof(out)), out);
+        EXPECT_STREQ(out, c.digest);
+    }
+    VirtualFree(pages, 0, MEM_RELEASE);
 }
 
 TEST(Md5Text, BadArgumentsAnswerNullAndWriteNothing)

@@ -518,6 +518,52 @@ TEST_F(InputRun, WaysOutAndTheTextEachLeaves)
     }
 }
 
+// One input box object asked twice (as a rename asks for each name): both runs show OK and
+// Cancel, skinned and painted, with their keyboard twins, and each answers its click.
+TEST_F(InputRun, OneBoxRunTwiceShowsBothButtonsBothTimes)
+{
+    CUIInputDlg dlg;
+    const struct {
+        const char* name;
+        int clickedId;
+        int result;
+    } runs[] = {
+        {"first run, OK", 10000, IDOK},
+        {"second run, Cancel", 10001, IDCANCEL},
+        {"third run, OK", 10000, IDOK},
+    };
+    int round = 0;
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        SetCursorPos(200, 150);
+        dlg.SetText(L"Live");
+        bool skinned = false, twins = false;
+        COLORREF okBorder = 0, cancelBorder = 0;
+        uitest::ModalScript script;
+        script.When("the box is up", &Up, [&] {
+            const HWND box = Box(kInputTitle);
+            CUIManager* manager = ManagerOf(box);
+            skinned = manager->FindControlById(10000) != nullptr && manager->FindControlById(10001) != nullptr;
+            twins = GetDlgItem(box, IDOK) != NULL && GetDlgItem(box, IDCANCEL) != NULL;
+            if (skinned) {
+                okBorder = ButtonBorder(box, 10000);
+                cancelBorder = ButtonBorder(box, 10001);
+                const std::wstring shot = ShotName(L"inputbox-run") + std::to_wstring(++round);
+                uitest::SaveScreenshot(box, shot.c_str());
+                ClickControl(box, r.clickedId);
+            } else {
+                uitest::PostKey(InputEdit(box), VK_ESCAPE);
+            }
+        });
+        EXPECT_EQ(Run(dlg, script), r.result);
+        EXPECT_TRUE(skinned) << "the skinned OK and Cancel are in the tree";
+        EXPECT_TRUE(twins) << "their keyboard twins are in the window";
+        EXPECT_EQ(okBorder, kNormalBorder) << "OK is painted";
+        EXPECT_EQ(cancelBorder, kNormalBorder) << "Cancel is painted";
+        EXPECT_EQ(Box(kInputTitle), nullptr);
+    }
+}
+
 TEST_F(InputRun, RefusedTextShowsWhyUntilItChanges)
 {
     SetCursorPos(200, 150);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <uitest/UiTest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "FixedLanguage.h"
@@ -118,6 +119,22 @@ protected:
         HWND hWnd = w.dialog ? w.dialog->GetSafeHwnd() : NULL;
         EXPECT_TRUE(uitest::WaitFor([&] { return w.countingRoot && w.countingRoot->draws > 0; }));
         return hWnd;
+    }
+
+    // Opens it at (100, 100) of the screen, where the tests move the pointer.
+    HWND OpenOnScreen(TestWindow& w)
+    {
+        HWND hWnd = Open(w);
+        SetWindowPos(hWnd, NULL, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        return hWnd;
+    }
+
+    // The screen point at the centre of a control of the window.
+    static POINT CentreOnScreen(HWND hWnd, CUIControl* control)
+    {
+        POINT pt = control->GetRect().CenterPoint();
+        ClientToScreen(hWnd, &pt);
+        return pt;
     }
 
     FixedLanguage language;
@@ -349,12 +366,10 @@ TEST_F(HostDialog, TreeRedrawnOnlyAfterARepaintRequestAndNoHandlesLeak)
 TEST_F(HostDialog, ToolTipAfterTheHoverTimeBesideTheCursor)
 {
     TestWindow w(0, 0);
-    HWND hWnd = Open(w);
-    SetWindowPos(hWnd, NULL, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    HWND hWnd = OpenOnScreen(w);
     CUIControl* close = w.manager.FindControlById(UIID_CLOSE);
     ASSERT_NE(close, nullptr);
-    POINT target = close->GetRect().CenterPoint();
-    ClientToScreen(hWnd, &target);
+    const POINT target = CentreOnScreen(hWnd, close);
     HWND tip = w.manager.GetToolTip()->GetHwnd();
     ASSERT_FALSE(IsWindowVisible(tip));
 
@@ -376,6 +391,132 @@ TEST_F(HostDialog, ToolTipAfterTheHoverTimeBesideTheCursor)
     SetCursorPos(5, 5);
     EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindowVisible(tip); }));
     EXPECT_EQ(w.manager.GetHotControl(), nullptr);
+    PostMessageW(hWnd, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return w.dialog == nullptr; }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse tracking and clicks with the real pointer
+
+// Windows answers a leave request made while the pointer is outside the window with
+// WM_MOUSELEAVE at once; Wine waits for its own tracking timer instead. This stand-in for the
+// system call answers as Windows does, and the pump counts every WM_MOUSELEAVE it dispatches.
+int g_leaves = 0;
+
+BOOL WINAPI TrackAsWindowsDoes(LPTRACKMOUSEEVENT request)
+{
+    const BOOL armed = TrackMouseEvent(request);
+    POINT pt = {};
+    GetCursorPos(&pt);
+    if (armed && (request->dwFlags & TME_LEAVE) && WindowFromPoint(pt) != request->hwndTrack)
+        PostMessageW(request->hwndTrack, WM_MOUSELEAVE, 0, 0);
+    return armed;
+}
+
+BOOL WINAPI CountLeaves(MSG* msg)
+{
+    g_leaves += msg->message == WM_MOUSELEAVE;
+    return FALSE;
+}
+
+class TrackingAsOnWindows
+{
+public:
+    TrackingAsOnWindows()
+        : m_oldTrack(CUIManager::SetTrackMouseEventFn(&TrackAsWindowsDoes)),
+          m_oldFilter(uitest::SetMessageFilter(&CountLeaves))
+    {
+        g_leaves = 0;
+    }
+    ~TrackingAsOnWindows()
+    {
+        CUIManager::SetTrackMouseEventFn(m_oldTrack);
+        uitest::SetMessageFilter(m_oldFilter);
+    }
+
+private:
+    CUIManager::TrackMouseEventFn m_oldTrack;
+    uitest::MessageFilter m_oldFilter;
+};
+
+TEST_F(HostDialog, OneLeaveMessagePerLeaveAfterARestOrWithout)
+{
+    const struct {
+        const char* name;
+        bool rest;   // the pointer rests on a control until its tool tip shows (a hover)
+    } cases[] = {
+        {"leaving after a hover rest", true},
+        {"leaving straight after a move", false},
+    };
+    TestWindow w(0, 0);
+    HWND hWnd = OpenOnScreen(w);
+    CUIControl* close = w.manager.FindControlById(UIID_CLOSE);
+    ASSERT_NE(close, nullptr);
+    const POINT target = CentreOnScreen(hWnd, close);
+    HWND tip = w.manager.GetToolTip()->GetHwnd();
+    TrackingAsOnWindows tracking;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCursorPos(target.x - 1, target.y);
+        SetCursorPos(target.x, target.y);
+        ASSERT_TRUE(uitest::WaitFor([&] { return w.manager.GetHotControl() == close; }));
+        if (c.rest) {
+            ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(tip) != FALSE; }));
+#if QX47_COMPACT
+            uitest::SaveScreenshot(hWnd, L"CplLumarel-hostdialog-rest");
+#else
+            uitest::SaveScreenshot(hWnd, L"Lumarel-hostdialog-rest");
+#endif
+        }
+        uitest::PumpPending();
+        g_leaves = 0;
+        SetCursorPos(5, 5);
+        ASSERT_TRUE(uitest::WaitFor([] { return g_leaves > 0; }));
+        EXPECT_EQ(w.manager.GetHotControl(), nullptr);
+        EXPECT_FALSE(IsWindowVisible(tip));
+        // Over the next second the pointer stays outside: no further leave may follow.
+        uitest::WaitFor([] { return g_leaves > 1; }, 1000);
+        EXPECT_EQ(g_leaves, 1);
+    }
+    PostMessageW(hWnd, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return w.dialog == nullptr; }));
+}
+
+// A press and release with the pointer on the button, the button enabled or disabled meanwhile
+// by the program: exactly one click when it is enabled at the release.
+TEST_F(HostDialog, OneClickPerReleaseWhateverTheButtonWasAtThePress)
+{
+    const struct {
+        const char* name;
+        bool enabledAtPress, enabledAtRelease;
+        int clicks;
+    } cases[] = {
+        {"enabled throughout", true, true, 1},
+        {"enabled under the held button", false, true, 1},
+        {"disabled under the held button", true, false, 0},
+        {"disabled throughout", false, false, 0},
+    };
+    TestWindow w(0, 0);
+    HWND hWnd = OpenOnScreen(w);
+    const CPoint in = w.button->GetRect().CenterPoint();
+    const POINT screen = CentreOnScreen(hWnd, w.button);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.button->SetEnable(c.enabledAtPress);
+        SetCursorPos(screen.x - 1, screen.y);
+        SetCursorPos(screen.x, screen.y);
+        ASSERT_TRUE(uitest::WaitFor([&] { return w.manager.GetHotControl() == w.button; }));
+        PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(in.x, in.y));
+        ASSERT_TRUE(uitest::WaitFor([&] { return w.manager.GetCapturedControl() == w.button; }));
+        w.button->SetEnable(c.enabledAtRelease);
+        w.events.clear();
+        PostMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(in.x, in.y));
+        ASSERT_TRUE(uitest::WaitFor([&] { return w.manager.GetCapturedControl() == nullptr; }));
+        uitest::PumpPending();
+        EXPECT_EQ(std::count(w.events.begin(), w.events.end(), int(UIEVENT_CLICK)), c.clicks);
+        SetCursorPos(5, 5);
+        ASSERT_TRUE(uitest::WaitFor([&] { return w.manager.GetHotControl() == nullptr; }));
+    }
     PostMessageW(hWnd, WM_CLOSE, 0, 0);
     ASSERT_TRUE(uitest::WaitFor([&] { return w.dialog == nullptr; }));
 }

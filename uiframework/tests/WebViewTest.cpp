@@ -7,6 +7,7 @@
 #include <shlobj.h>
 #include <uitest/UiTest.h>
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -336,6 +337,57 @@ TEST_F(WebViewTest, ConfirmIsTrueOnlyAfterOk)
     const wchar_t* note[] = {L"Saved."};
     EXPECT_TRUE(jsIsUndefined(WkeSimCallFunction(wrap.GetWebView(), "alert", 1, note)));
     EXPECT_TRUE(script.Finished()) << script.Failure();
+}
+
+// What a page's alert shows for each kind of value: the text a browser shows.
+TEST_F(WebViewTest, AlertShowsEveryValueAsABrowserDoes)
+{
+    HostWnd host;
+    CWebWrapUI wrap;
+    ASSERT_TRUE(wrap.Init(L"questions", CRect(0, 0, 100, 100), host.GetSafeHwnd(), 9000));
+    const jsExecState es = wrap.GetWebView()->globalExec();
+    const struct {
+        const char* name;
+        std::vector<jsValue> args;
+        const wchar_t* shown;
+    } cases[] = {
+        {"alert(42)", {jsInt(42)}, L"42"},
+        {"a fraction", {jsDouble(-1.5)}, L"-1.5"},
+        {"the shortest digits", {jsDouble(0.1)}, L"0.1"},
+        {"a big whole number", {jsDouble(123456789012.0)}, L"123456789012"},
+        {"1e21 and up with an exponent", {jsDouble(1e21)}, L"1e+21"},
+        {"a small number", {jsDouble(0.000001)}, L"0.000001"},
+        {"a smaller one with an exponent", {jsDouble(1.25e-7)}, L"1.25e-7"},
+        {"minus zero", {jsDouble(-0.0)}, L"0"},
+        {"not a number", {jsDouble(std::nan(""))}, L"NaN"},
+        {"infinity", {jsDouble(-HUGE_VAL)}, L"-Infinity"},
+        {"true", {jsBoolean(true)}, L"true"},
+        {"false", {jsBoolean(false)}, L"false"},
+        {"null", {jsNull()}, L"null"},
+        {"undefined", {jsUndefined()}, L"undefined"},
+        {"a text", {jsStringW(es, L"Saved.")}, L"Saved."},
+        {"no argument", {}, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring shown = L"(no box)";
+        uitest::ModalScript script;
+        script.When("the box is up", [] { return PageBox() != nullptr; }, [&] {
+            // The box's text, as a screen reader reads it.
+            wchar_t text[64] = L"";
+            GetWindowTextW(uitest::FindDescendant(PageBox(), L"Static", nullptr), text, 64);
+            shown = text;
+            if (&c == &cases[0]) {
+                EXPECT_TRUE(uitest::SaveScreenshot(PageBox(), L"CplLumarel-webalert"));
+            }
+            uitest::PostButtonClick(PageBox(), IDOK);
+        });
+        script.Start();
+        const jsValue result = WkeSimCallFunctionWith(wrap.GetWebView(), "alert", int(c.args.size()), c.args.data());
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        EXPECT_TRUE(jsIsUndefined(result));
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 // The page's prompt answered in the input box: the text as typed after OK (an empty one too),

@@ -24,6 +24,8 @@ WKE_API void WKE_CALL WkeSimMakeDirty(wke::IWebView* view);
 // A page calls the global function bound under name with string arguments; the function's
 // result, or jsUndefined() when nothing is bound under the name.
 WKE_API jsValue WKE_CALL WkeSimCallFunction(wke::IWebView* view, const char* name, int argc, const wchar_t** args);
+// The same with arguments of any type (made with jsInt, jsDouble, jsBoolean, jsNull, ...).
+WKE_API jsValue WKE_CALL WkeSimCallFunctionWith(wke::IWebView* view, const char* name, int argc, const jsValue* args);
 // The page's title or address changes: the view's client handler hears it.
 WKE_API void WKE_CALL WkeSimChangeTitle(wke::IWebView* view, const wchar_t* title);
 WKE_API void WKE_CALL WkeSimChangeURL(wke::IWebView* view, const wchar_t* url);

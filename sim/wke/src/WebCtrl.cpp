@@ -196,13 +196,18 @@ WKE_API void WKE_CALL WkeSimMakeDirty(wke::IWebView* view)
 
 WKE_API jsValue WKE_CALL WkeSimCallFunction(wke::IWebView* view, const char* name, int argc, const wchar_t** args)
 {
-    auto it = TheEngine().functions.find(name ? name : "");
-    if (it == TheEngine().functions.end())
-        return jsUndefined();
     std::vector<jsValue> values;
     for (int i = 0; i < argc; ++i)
         values.push_back(args[i] ? jsStringW(view, args[i]) : jsNull());
-    CallArgs() = values;
+    return WkeSimCallFunctionWith(view, name, argc, values.data());
+}
+
+WKE_API jsValue WKE_CALL WkeSimCallFunctionWith(wke::IWebView* view, const char* name, int argc, const jsValue* args)
+{
+    auto it = TheEngine().functions.find(name ? name : "");
+    if (it == TheEngine().functions.end())
+        return jsUndefined();
+    CallArgs().assign(args, args + (argc > 0 ? argc : 0));
     const jsValue result = it->second.fn(view ? view->globalExec() : nullptr);
     CallArgs().clear();
     return result;

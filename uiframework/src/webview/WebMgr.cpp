@@ -5,6 +5,11 @@
 
 #include <shellapi.h>
 
+#include <float.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
 #include <string>
 
 namespace {
@@ -37,6 +42,66 @@ CString ArgText(jsExecState es, int nIndex)
     return CWebMgr::JsToStringW(es, CWebMgr::JsArg(es, nIndex));
 }
 
+// A number as a script prints it: the fewest digits that read back as the same number, plainly
+// written from 1e-6 up to below 1e21 and with an exponent outside that range.
+std::wstring NumberText(double value)
+{
+    if (value != value)
+        return L"NaN";
+    if (value == 0)
+        return L"0";   // -0 too
+    if (value < 0)
+        return L"-" + NumberText(-value);
+    if (value > DBL_MAX)
+        return L"Infinity";
+    char scientific[32] = "";
+    for (int precision = 1; precision <= 17; ++precision) {
+        snprintf(scientific, sizeof(scientific), "%.*e", precision - 1, value);
+        if (strtod(scientific, NULL) == value)
+            break;
+    }
+    // "d.ddde+xx": the digits without the point and trailing zeros, and the point's place n.
+    const char* exponent = strchr(scientific, 'e');
+    std::wstring digits;
+    for (const char* p = scientific; p < exponent; ++p)
+        if (*p != '.')
+            digits += wchar_t(*p);
+    digits.erase(digits.find_last_not_of(L'0') + 1);
+    const int k = int(digits.size());
+    const int n = atoi(exponent + 1) + 1;
+    if (k <= n && n <= 21)
+        return digits + std::wstring(size_t(n - k), L'0');
+    if (0 < n && n <= 21)
+        return digits.substr(0, size_t(n)) + L"." + digits.substr(size_t(n));
+    if (-6 < n && n <= 0)
+        return L"0." + std::wstring(size_t(-n), L'0') + digits;
+    const std::wstring mantissa = k == 1 ? digits : digits.substr(0, 1) + L"." + digits.substr(1);
+    return mantissa + (n - 1 < 0 ? L"e-" : L"e+") + std::to_wstring(n - 1 < 0 ? 1 - n : n - 1);
+}
+
+// An argument as a page's alert shows it: every value converted to text as the script would,
+// nothing for a missing one.
+CString ArgAsText(jsExecState es, int nIndex)
+{
+    if (CWebMgr::JsArgCount(es) <= nIndex)
+        return CString();
+    const jsValue value = CWebMgr::JsArg(es, nIndex);
+    if (CWebMgr::JsIsNull(value))
+        return L"null";
+    switch (CWebMgr::JsTypeOf(value)) {
+    case JSTYPE_UNDEFINED:
+        return L"undefined";
+    case JSTYPE_NUMBER:
+        return NumberText(CWebMgr::JsToDouble(es, value)).c_str();
+    case JSTYPE_BOOLEAN:
+        return CWebMgr::JsIsTrue(value) ? L"true" : L"false";
+    default: {   // strings, and objects as the engine prints them
+        const wchar_t* pszText = CWebMgr::JsToStringW(es, value);
+        return pszText ? pszText : L"";
+    }
+    }
+}
+
 // The caption of the page's boxes: the program's message-box caption.
 const wchar_t* BoxCaption()
 {
@@ -46,7 +111,7 @@ const wchar_t* BoxCaption()
 
 jsValue WKE_CALL Alert(jsExecState es)
 {
-    UIMsgBox(NULL, ArgText(es, 0), BoxCaption(), MB_OK);
+    UIMsgBox(NULL, ArgAsText(es, 0), BoxCaption(), MB_OK);
     return CWebMgr::JsUndefined();
 }
 
