@@ -10,7 +10,7 @@ int C501Precompiler::OnPluginLoaded(CSmpEffect* pEffect)
         return 0;
     if (!CheckVersion(pEffect, UID_ROUTING_B, 11, L"V1.1"))
         return 0;
-    if (!pEffect->AttachKxRecord())
+    if (!AttachRecord(pEffect))
         return 0;
     return AcceptRecord(pEffect);
 }

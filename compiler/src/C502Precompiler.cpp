@@ -17,7 +17,7 @@ int C502Precompiler::OnPluginLoaded(CSmpEffect* pEffect)
     if (!CheckVersion(pEffect, UID_MIC_ROUTING, 20, L"V2.0") || !CheckVersion(pEffect, UID_ROUTING_A, 12, L"V1.2") ||
         !CheckVersion(pEffect, UID_ROUTING_B, 12, L"V1.2"))
         return 0;
-    if (!pEffect->AttachKxRecord())
+    if (!AttachRecord(pEffect))
         return 0;
     if (pEffect->m_pKxRecord->format != KX_FORMAT_FULL)
     {

@@ -93,8 +93,6 @@ void CCompilerBase::Compile()
 
 bool CCompilerBase::CompileEffect(CSmpEffect* pEffect)
 {
-    // Parameter changes the plug-in made in its own record since the last compile.
-    pEffect->RefreshKxRecordValues();
     KxMicrocode* pRecord = pEffect->m_pKxRecord;
     if (pEffect->m_bDisconnected)
     {

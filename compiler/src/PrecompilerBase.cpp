@@ -82,6 +82,14 @@ int CPrecompilerBase::AcceptRecord(CSmpEffect* pEffect)
     return 1;
 }
 
+bool CPrecompilerBase::AttachRecord(CSmpEffect* pEffect) const
+{
+    if (pEffect->AttachKxRecord())
+        return true;
+    ShowBadRecord(pEffect);
+    return false;
+}
+
 void CPrecompilerBase::ShowBadRecord(const CSmpEffect* pEffect) const
 {
     CStringW strText;

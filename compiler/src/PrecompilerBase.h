@@ -46,6 +46,9 @@ protected:
     // Operand indices and absolute addresses inside what the model and the engine hold.
     bool IsRecordSound(const CSmpEffect* pEffect) const;
     void ShowBadRecord(const CSmpEffect* pEffect) const;
+    // Points the effect at its plug-in's record once the record passed its whole check (readable
+    // and writable where the compile writes); shows the bad-record text when it did not.
+    bool AttachRecord(CSmpEffect* pEffect) const;
     // The last steps of a load on either DSP: refuse an unsound record, else patch the routing
     // and book the effect. Answers the load's result.
     int AcceptRecord(CSmpEffect* pEffect);

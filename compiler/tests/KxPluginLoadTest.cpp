@@ -142,13 +142,10 @@ TEST(KxPluginLoad, DampfelLoadsInTheKxEngineReadsBackExactlyAndCompiles)
         EXPECT_EQ(fx->m_nPortKind, 1);
         EXPECT_EQ(fx->m_bDisconnected, 0) << "the precompiler found room for it";
 
-        // The node works on its own copy of the plug-in's record.
+        // The node works on the plug-in's own record, in place.
         const KxMicrocode* rec = fx->m_pKxRecord;
         ASSERT_NE(rec, nullptr);
-        const KxMicrocode* own = (const KxMicrocode*)fx->m_pEffect->user;
-        EXPECT_NE(rec, own);
-        EXPECT_NE(rec->info, own->info);
-        EXPECT_NE(rec->code, own->code);
+        EXPECT_EQ(rec, (const KxMicrocode*)fx->m_pEffect->user);
         EXPECT_EQ(Bytes(rec, kHeaderBytes), LoadedHeader());
         EXPECT_EQ(fx->m_wRegisterCount, kRegisterCount);
         EXPECT_EQ(fx->m_wInstructionCount, kInstructionCount);
@@ -187,30 +184,131 @@ TEST(KxPluginLoad, DampfelLoadsInTheKxEngineReadsBackExactlyAndCompiles)
         for (size_t i = 0; i < kInstructionCount; ++i)
             EXPECT_EQ(Bytes(rec->code + i * kInstructionBytes, kInstructionBytes), Instruction(i))
                 << "the compile leaves the plug-in's instructions alone";
-        // The compiler's results went into the copy only: the plug-in's record still says what
-        // the plug-in wrote.
-        EXPECT_EQ(Bytes(own, kHeaderBytes), Header());
-        for (size_t i = 0; i < kRegisterCount; ++i)
-            EXPECT_EQ(Bytes(own->info + i * kRegisterBytes, kRegisterBytes), LoadedRegister(i)) << RegisterName(i);
     }
 }
 
-// A routing plug-in whose code record, arrays included, lies in read-only memory: the host copies
-// the record into the node and the precompiler patches the copy (the routed inputs, the state),
-// so the plug-in loads and its own memory is never written.
-TEST(KxPluginLoad, ReadOnlyRecordLoadsAndOnlyTheNodesCopyIsPatched)
+// The test KX plug-in, loaded by the test to configure it before the host loads the same module.
+class CTestKx
 {
-    const std::string path = BinPath("QxTestKx.dll");
-    HMODULE hControl = LoadLibraryA(path.c_str());
-    ASSERT_NE(hControl, nullptr);
-    auto configure = (PFN_QxKx_Configure)(void*)GetProcAddress(hControl, "QxKx_Configure");
-    auto identity = (PFN_QxKx_SetIdentity)(void*)GetProcAddress(hControl, "QxKx_SetIdentity");
-    auto memory = (PFN_QxKx_SetRecordMemory)(void*)GetProcAddress(hControl, "QxKx_SetRecordMemory");
-    ASSERT_TRUE(configure != nullptr && identity != nullptr && memory != nullptr);
-    const KxResources resources = {10, 2, 1, 0, 256, 0};
-    configure(KX_FORMAT_FULL, QXKX_SOUND, &resources);
-    identity(8010, 1, 3); // an input routing plug-in: its inputs follow the card's device table
-    memory(1, 1);
+public:
+    CTestKx() : m_strPath(BinPath("QxTestKx.dll")), m_hModule(LoadLibraryA(m_strPath.c_str()))
+    {
+        const KxResources resources = {10, 2, 1, 0, 256, 0};
+        Proc<PFN_QxKx_Configure>("QxKx_Configure")(KX_FORMAT_FULL, QXKX_SOUND, &resources);
+    }
+    ~CTestKx()
+    {
+        Proc<PFN_QxKx_SetRecordMemory>("QxKx_SetRecordMemory")(0, 0);
+        Proc<PFN_QxKx_SetIdentity>("QxKx_SetIdentity")(0x51584B31, 1, 3);
+        FreeLibrary(m_hModule);
+    }
+    template <class P>
+    P Proc(const char* name) const
+    {
+        return (P)(void*)GetProcAddress(m_hModule, name);
+    }
+    const char* Path() const { return m_strPath.c_str(); }
+
+private:
+    std::string m_strPath;
+    HMODULE m_hModule;
+};
+
+// The live-register reader the hardware graph installs, standing in for the card: notes what it
+// was asked and answers a marker.
+struct SLiveRegisterReader
+{
+    SLiveRegisterReader() { CVSTHost::fnGetRealRegValue = &Read; }
+    ~SLiveRegisterReader() { CVSTHost::fnGetRealRegValue = nullptr; }
+    static int Read(CSmpEffect* pEffect, int nIndex, int nValue)
+    {
+        asked.push_back({pEffect != nullptr, nIndex, nValue});
+        return 0x5A;
+    }
+    struct SAsk
+    {
+        bool node;
+        int index, value;
+    };
+    static std::vector<SAsk> asked;
+};
+std::vector<SLiveRegisterReader::SAsk> SLiveRegisterReader::asked;
+
+// The DSP address the compile gave the register of that name (the register list holds each
+// placed register with its address, in placing order; the last one of the name).
+int PlacedAddress(const DspContext& ctx, const char* name)
+{
+    int address = -1;
+    for (INT_PTR i = 0; i < ctx.m_RegisterList.GetCount(); ++i)
+        if (strncmp(ctx.m_RegisterList[i].name, name, sizeof(ctx.m_RegisterList[i].name)) == 0)
+            address = ctx.m_RegisterList[i].address;
+    return address;
+}
+
+// A KX effect reads a live register by the address the compiler wrote into its own record: after
+// each compile it asks for the address that compile gave, for both DSP models.
+TEST(KxPluginLoad, APluginReadsTheCompiledAddressFromItsOwnRecord)
+{
+    CTestKx plugin;
+    const auto read = plugin.Proc<PFN_QxKx_ReadLiveRegister>("QxKx_ReadLiveRegister");
+    ASSERT_NE(read, nullptr);
+    SLiveRegisterReader reader;
+    for (int type : {DSP_TYPE_501, DSP_TYPE_502})
+    {
+        SCOPED_TRACE("DSP type " + std::to_string(type));
+        SHardwareGraph hw(type);
+        SonaferDealEntry kx(nullptr, 1);
+        hw.ctx.m_pPlugInList = kx.m_pPlugInList;
+        kx.SetLinkDataCount(&hw.ctx);
+        ASSERT_EQ(hw.Init(), 1);
+        CSmpEffect* fx = kx.LoadPlugin(plugin.Path());
+        ASSERT_NE(fx, nullptr) << MessageRecorder::texts.size() << " message(s) of the compiler";
+        CSmpEffect* src = LoadSyntheticKx(hw.ctx, hw.fakes, SimpleRecord(0, 2), 100);
+        ASSERT_NE(src, nullptr);
+        kx.m_pPlugInList->Add(src);
+        kx.AddOneLine(src, 0, fx, 0);
+        // The second compile places one more effect before it: a later address for its outputs.
+        std::vector<int> outputs;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            SCOPED_TRACE("pass " + std::to_string(pass));
+            if (pass == 1)
+            {
+                CSmpEffect* mid = LoadSyntheticKx(hw.ctx, hw.fakes, SimpleRecord(2, 2), 101);
+                ASSERT_NE(mid, nullptr);
+                kx.m_pPlugInList->Add(mid);
+                kx.AddOneLine(src, 1, mid, 0);
+                kx.AddOneLine(mid, 0, fx, 1);
+            }
+            ASSERT_EQ(hw.adapter->Recompile(true, true), 1);
+            for (const char* name : {"gain", "out0"})
+            {
+                SCOPED_TRACE(name);
+                const int address = PlacedAddress(hw.ctx, name);
+                ASSERT_GT(address, 0) << "the compile placed the register";
+                SLiveRegisterReader::asked.clear();
+                unsigned fromRecord = 0;
+                EXPECT_EQ(read(name, &fromRecord), 0x5A) << "the host answered with the reader's value";
+                EXPECT_EQ((int)fromRecord, address) << "the plug-in's record holds the compiled address";
+                ASSERT_EQ(SLiveRegisterReader::asked.size(), 1u);
+                EXPECT_FALSE(SLiveRegisterReader::asked[0].node);
+                EXPECT_EQ(SLiveRegisterReader::asked[0].index, 1);
+                EXPECT_EQ(SLiveRegisterReader::asked[0].value, address);
+            }
+            outputs.push_back(PlacedAddress(hw.ctx, "out0"));
+        }
+        EXPECT_NE(outputs[0], outputs[1]) << "the outputs moved with the effect placed before";
+    }
+}
+
+// A record in read-only memory (arrays included) cannot take the compiler's results: the plug-in
+// is refused with the bad-record text, nothing is booked and nothing crashes; the same record in
+// writable memory loads, and the precompiler's routing patch lands in the plug-in's own code.
+TEST(KxPluginLoad, AReadOnlyRecordIsRefusedWithTheBadRecordText)
+{
+    CTestKx plugin;
+    const auto memory = plugin.Proc<PFN_QxKx_SetRecordMemory>("QxKx_SetRecordMemory");
+    plugin.Proc<PFN_QxKx_SetIdentity>("QxKx_SetIdentity")(8010, 1, 3); // an input routing plug-in
     for (int type : {DSP_TYPE_501, DSP_TYPE_502})
     {
         SCOPED_TRACE("DSP type " + std::to_string(type));
@@ -222,22 +320,31 @@ TEST(KxPluginLoad, ReadOnlyRecordLoadsAndOnlyTheNodesCopyIsPatched)
         hw.ctx.m_DevTable256[0] = 5; // the card routes the two inputs to I/O rows 5 and 6
         hw.ctx.m_DevTable256[1] = 6;
 
-        CSmpEffect* fx = kx.LoadPlugin(path.c_str());
+        memory(1, 1);
+        MessageRecorder::texts.clear();
+        EXPECT_EQ(kx.LoadPlugin(plugin.Path()), nullptr);
+        EXPECT_EQ(kx.m_pPlugInList->GetCount(), 0);
+        ASSERT_EQ(MessageRecorder::texts.size(), 1u);
+        CStringW expected;
+        const std::string path = plugin.Path();
+        expected.Format(CLanguage::GetInstance().GetString(561), std::wstring(path.begin(), path.end()).c_str());
+        EXPECT_EQ(MessageRecorder::texts[0], (const wchar_t*)expected);
+        EXPECT_EQ(hw.ctx.m_UsedCount.m_nGPR, 0) << "nothing booked";
+        EXPECT_EQ(hw.ctx.m_UsedCount.m_nISRAM, 0);
+
+        memory(0, 1);
+        MessageRecorder::texts.clear();
+        CSmpEffect* fx = kx.LoadPlugin(plugin.Path());
         ASSERT_NE(fx, nullptr);
         EXPECT_TRUE(MessageRecorder::texts.empty());
         const KxMicrocode* own = (const KxMicrocode*)fx->m_pEffect->user;
-        const KxMicrocode* copy = fx->m_pKxRecord;
-        ASSERT_TRUE(copy != nullptr && copy != own);
-        EXPECT_EQ(copy->state, (uint32_t)KX_STATE_ACTIVE);
-        EXPECT_EQ(own->state, (uint32_t)KX_STATE_DISCONNECTED) << "the plug-in's header is not written";
+        EXPECT_EQ(fx->m_pKxRecord, own);
+        EXPECT_EQ(own->state, (uint32_t)KX_STATE_ACTIVE);
         for (unsigned i = 0; i < 2; ++i)
         {
             const uint16_t routed = (uint16_t)((hw.ctx.m_InIoTable[5 + i].ioOperand & 0xFF) * 8 + 2);
-            EXPECT_EQ(copy->Instruction(i)->x, routed) << "instruction " << i << " reads its routed input";
-            EXPECT_EQ(own->Instruction(i)->x, (uint16_t)(1 << 3 | 2)) << "the plug-in's code table is not written";
+            EXPECT_EQ(own->Instruction(i)->x, routed) << "instruction " << i << " reads its routed input";
         }
         EXPECT_EQ(hw.adapter->Recompile(true, true), 1);
     }
-    memory(0, 0);
-    FreeLibrary(hControl);
 }

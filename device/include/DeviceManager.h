@@ -12,6 +12,7 @@
 // Ownership: owns both device lists, the connected record, the protocol object, the download
 // driver, the VU meters and the embedded real-time sender; borrows the view window, the hardware
 // graph's plug-in list, the DspContext and engine 0.
+#include <atomic>
 #include <cstdint>
 #include <windows.h>
 
@@ -62,8 +63,15 @@ public:
     void Init(HWND hView, CPlugInList* plugins, DspContext* context, SonaferDealEntry* engine);
     int DetectDevice();
     int IsConnectDevice() const { return m_pProtocol != nullptr; }
+    // Connect and disconnect wait for the protocol gate and answer sent messages meanwhile (a
+    // removal notice among them). What such a message asks is kept apart from the change under
+    // way: a disconnect is done once that change has ended, a connect is refused (0). A connect
+    // whose card was disconnected so answers 0.
     int ConnectDevice(const DevDesc& rec, int kxView);
     void DisconnectDevice();
+    // Changes with every protocol object a connect opens: what another thread asks for "the"
+    // connection names the one it meant (any thread).
+    int GetConnectionSerial() const { return m_nConnection.load(); }
     int WantDisconnect();
     int IsWantDisconnect() const { return m_bWantDisconnect; }
     int IsExistDevice(const DevDesc& rec) const;
@@ -132,6 +140,9 @@ public:
     CKxVuMeters* m_pVuMeters;
 
 private:
+    int ConnectNow(const DevDesc& record, int kxView);
+    void DisconnectNow();
+    bool RunDeferredDisconnect();
     int HandshakeArgument(int kxView) const;
     int OpenProtocol(const DevDesc& rec);
     int TakeKnownRecord(const DevDesc& rec);
@@ -148,4 +159,7 @@ private:
     static LRESULT CALLBACK UiWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_hUiWnd;  // message-only window of the constructing (UI) thread
+    int m_nChanging;                   // connects and disconnects under way (UI thread)
+    int m_bDisconnectDeferred;         // asked while one was under way
+    std::atomic<int> m_nConnection;    // serial of the protocol object last opened
 };

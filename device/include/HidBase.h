@@ -5,6 +5,9 @@
 // Threads: only the HID reader thread calls Read. Write may be called from any thread; writes are
 // serialised by m_csWrite, and each write waits (bounded) for its own completion, so a report is
 // either on its way to the device or reported failed with its reason, never sent and forgotten.
+// A write whose cancel the driver does not finish within a bound is left to the driver with its
+// buffer (WriteSlot): later writes fail at once until it ends, and a slot still in the driver's
+// hands when the handles close is never freed, so no wait on the caller's thread is unbounded.
 #include <cstdint>
 #include <windows.h>
 #include "DorvaneExport.h"
@@ -44,7 +47,14 @@ public:
     static int RegisterNotification(HWND hWnd);
 
 private:
+    // The report buffer and OVERLAPPED of one write: the driver's until the write ended.
+    struct WriteSlot {
+        OVERLAPPED ov;
+        uint8_t buf[BUF_LEN];
+    };
     bool OpenHandles(const wchar_t* path);
+    bool TakeBackStuckWrite();
+    int WriteNow(const uint8_t* payload, int n);
     int FailWrite(DWORD error);
     static HANDLE OpenShared(const wchar_t* path, DWORD access);
 
@@ -54,11 +64,11 @@ private:
     int m_nInLen;
     int m_nOutLen;
     uint8_t m_ReadBuf[BUF_LEN];
-    uint8_t m_WriteBuf[BUF_LEN];
     int m_bOpen;
-    OVERLAPPED m_ovWrite;
+    WriteSlot* m_pWrite;       // the slot of the next write; null while closed
+    WriteSlot* m_pStuckWrite;  // a write the driver still holds after its cancel, or null
     OVERLAPPED m_ovRead;
-    CRITICAL_SECTION m_csWrite;  // guards m_WriteBuf, m_ovWrite and m_dwLastWriteError
+    CRITICAL_SECTION m_csWrite;  // guards the write slots and m_dwLastWriteError
     DWORD m_dwWriteTimeoutMs;
     DWORD m_dwLastWriteError;
 };

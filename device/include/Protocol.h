@@ -12,7 +12,10 @@
 // Threads: requests come from the UI thread, the sending thread and download threads; the HID
 // reader thread (CHidReader) runs OnReceive and never sends a request. The pending list and the
 // owed answers are guarded by m_csPending. Each request waits on its own event and owns its
-// answer buffer; the write buffer is guarded in CHidBase.
+// answer buffer; the write buffer is guarded in CHidBase. A request of the UI thread (once the
+// connection serves it, SetUiThread) waits at most UI_REQUEST_MS in all, for the request lock
+// and its tries together; a card that left such a request wholly unanswered has stopped
+// answering: its requests are aborted and its owner is asked to disconnect it and say so.
 #include <cstdint>
 #include <windows.h>
 
@@ -88,7 +91,10 @@ public:
     void AbortRequests();
     int IsAborted() const { return m_bAborted; }
 
+    enum { UI_REQUEST_MS = 1500 };
     void SetOwner(CDeviceManager* owner) { m_pOwner = owner; }
+    // The thread whose requests are bounded by UI_REQUEST_MS (0: none); set once connected.
+    void SetUiThread(DWORD threadId) { m_dwUiThread = threadId; }
     CDeviceManager* GetOwner() const { return m_pOwner; }
     CHidBase& GetHid() { return m_Hid; }
     int IsReading() const { return m_bReading; }
@@ -133,7 +139,9 @@ private:
     };
 
     int AddPending(const uint8_t* request, uint8_t* reply, HANDLE hEvent);
-    int FinishPending(int id, int writes, DWORD lateMs);
+    // Removes the request; *arrived: the answers of its command that came for it, valid or not.
+    int FinishPending(int id, int writes, DWORD lateMs, int* arrived);
+    void DeclareSilent();
     StaleAnswer& FreeStaleSlot();
     // Waits until no answer of this command is owed any more (arrived or given up), or abort.
     void WaitForOwedAnswers(int expect);
@@ -144,7 +152,9 @@ private:
     void DispatchUnclaimed(const uint8_t* report);
 
     StaleAnswer m_Stale[MAX_STALE];
-    CRITICAL_SECTION m_csRequest;  // held for the whole of one request
+    bool EnterRequest(DWORD waitMs);
+    HANDLE m_hRequestLock;  // mutex, held for the whole of one request
+    DWORD m_dwUiThread;
     HANDLE m_hOwedArrived;  // auto-reset, set by the reader when it took an owed answer
     HANDLE m_hAbort;  // manual-reset, set by AbortRequests
     volatile LONG m_bAborted;

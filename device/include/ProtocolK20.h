@@ -12,6 +12,7 @@ class CPlugInList;
 class DORVANE_API CProtocolK20 : public CProtocol {
 public:
     CProtocolK20();
+    ~CProtocolK20() override;
 
     int OpenCard(uint16_t vid, uint16_t pid) override;
     int Handshake(int mode) override;
@@ -46,7 +47,8 @@ private:
     int m_nTimeoutMs;
     int m_nTries;
     uint8_t m_nXorKey;
-    uint8_t m_Block[REPLY_BUF];
+    uint8_t m_Block[REPLY_BUF];      // under m_csBlock: the reader thread writes the knob bytes
+    CRITICAL_SECTION m_csBlock;
     uint8_t m_Info[PAYLOAD];
     int m_bInfoRecord;  // kinds 2..4 come from the information record (firmware above 16)
     int m_nMicType;

@@ -90,8 +90,11 @@ CDeviceManager::CDeviceManager()
       m_fLastKnob8012(-1.0f), m_fLastKnob8014(-1.0f),
 #endif
       m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr), m_pEffectSender(nullptr),
-      m_pVuMeters(nullptr), m_hUiWnd(nullptr)
+      m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_bDisconnectDeferred(0), m_nConnection(0)
 {
+    // The language table is made here, on the UI thread: made first by the sending thread (its
+    // busy text), it would show its missing-file box on that thread.
+    CLanguage::GetInstance();
     m_CurDevice.ClearData();
     wchar_t path[MAX_PATH + 32];
     KnownDeviceFilePath(path, MAX_PATH + 32);
@@ -169,6 +172,7 @@ int CDeviceManager::OpenProtocol(const DevDesc& rec)
     m_pProtocol = CProtocolFactory::Create(rec.wProtocolType);
     if (!m_pProtocol)
         return 0;
+    m_nConnection.fetch_add(1);
     m_pProtocol->SetOwner(this);
     if (!m_pProtocol->OpenCard(rec.wVID, rec.wPID) || !m_pProtocol->OpenHid(rec.szPath))
         return 0;
@@ -204,22 +208,60 @@ void CDeviceManager::StartAsioPath(int handshakeArg)
     }
 }
 
+// A removal notice handled in a wait of the change under way would otherwise delete the protocol
+// object, or open another, under the outer call.
 int CDeviceManager::ConnectDevice(const DevDesc& record, int kxView)
+{
+    if (m_nChanging > 0)
+        return 0;
+    ++m_nChanging;
+    int result = ConnectNow(record, kxView);
+    --m_nChanging;
+    if (RunDeferredDisconnect())
+        result = 0;
+    return result;
+}
+
+void CDeviceManager::DisconnectDevice()
+{
+    if (m_nChanging > 0) {
+        m_bDisconnectDeferred = 1;
+        return;
+    }
+    ++m_nChanging;
+    DisconnectNow();
+    --m_nChanging;
+    RunDeferredDisconnect();
+}
+
+// A disconnect asked during a disconnect is done already.
+bool CDeviceManager::RunDeferredDisconnect()
+{
+    if (!m_bDisconnectDeferred)
+        return false;
+    m_bDisconnectDeferred = 0;
+    if (!IsConnectDevice())
+        return false;
+    DisconnectDevice();
+    return true;
+}
+
+int CDeviceManager::ConnectNow(const DevDesc& record, int kxView)
 {
     const DevDesc rec(record);  // the argument may be the connected record itself
     if (IsConnectDevice())
-        DisconnectDevice();
+        DisconnectNow();
     else
         m_CurDevice.ClearData();
     if (!OpenProtocol(rec)) {
-        DisconnectDevice();
+        DisconnectNow();
         return 0;
     }
     m_CurDevice = rec;
     SetRefDevControllerObj(m_pProtocol);
     const int m = HandshakeArgument(kxView);
     if (!m_pProtocol->Handshake(m) || !TakeKnownRecord(rec)) {
-        DisconnectDevice();
+        DisconnectNow();
         return 0;
     }
     PrepareTransfers();
@@ -231,6 +273,8 @@ int CDeviceManager::ConnectDevice(const DevDesc& record, int kxView)
             CDeviceMessage::Show(m_pDspContext, kOutRamText);
         }
     }
+    // From now on a request of this (UI) thread waits a short bounded time.
+    m_pProtocol->SetUiThread(GetCurrentThreadId());
     Notify(DS_CONNECTED);
     if (m == -1 && m_pDspContext) {
         m_RealTimeSender.SendAllNextTime();  // the whole program goes to the card
@@ -279,7 +323,7 @@ void CDeviceManager::TakeProtocolAway()
     m_pEffectSender->UnlockProtocol();
 }
 
-void CDeviceManager::DisconnectDevice()
+void CDeviceManager::DisconnectNow()
 {
     CEngineZero::TakeDownAsio(m_pEngine);
     if (m_pProtocol) {
@@ -627,6 +671,9 @@ LRESULT CALLBACK CDeviceManager::UiWndProc(HWND hWnd, UINT message, WPARAM wPara
         self->OnSendFailed();
         return 0;
     case UI_DISCONNECT_AFTER_SEND:
+        // Meant for the connection of the failed transfer, not for one made since.
+        if (!self->IsConnectDevice() || static_cast<int>(wParam) != self->GetConnectionSerial())
+            return 0;
         self->DisconnectDevice();
         if (self->m_hWnd && IsWindow(self->m_hWnd))
             PostMessageW(self->m_hWnd, WM_DEVICE_STATE, DS_DISCONNECTED_AFTER_SEND, 0);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "HidPorts.h"
 
@@ -10,6 +11,8 @@ namespace {
 // How long a report may take to reach the device before the write gives up and cancels it (a
 // HID library commonly allows a second).
 constexpr DWORD kWriteTimeoutMs = 1000;
+// How long a cancelled write may take to end; a driver that takes longer keeps it (and its buffer).
+constexpr DWORD kCancelWaitMs = 500;
 
 }  // namespace
 
@@ -19,9 +22,8 @@ CHidBase::CHidBase()
 {
     m_szPath[0] = 0;
     memset(m_ReadBuf, 0, sizeof(m_ReadBuf));
-    memset(m_WriteBuf, 0, sizeof(m_WriteBuf));
-    memset(&m_ovWrite, 0, sizeof(m_ovWrite));
     memset(&m_ovRead, 0, sizeof(m_ovRead));
+    m_pWrite = m_pStuckWrite = nullptr;
     InitializeCriticalSection(&m_csWrite);
 }
 
@@ -56,11 +58,12 @@ int CHidBase::Open(const wchar_t* path)
 
 bool CHidBase::OpenHandles(const wchar_t* path)
 {
-    memset(&m_ovWrite, 0, sizeof(m_ovWrite));
     memset(&m_ovRead, 0, sizeof(m_ovRead));
-    m_ovWrite.hEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    m_pWrite = new (std::nothrow) WriteSlot();
+    if (m_pWrite)
+        m_pWrite->ov.hEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
     m_ovRead.hEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-    if (m_ovWrite.hEvent && m_ovRead.hEvent) {
+    if (m_pWrite && m_pWrite->ov.hEvent && m_ovRead.hEvent) {
         m_hWrite = OpenShared(path, GENERIC_WRITE);
         if (m_hWrite != INVALID_HANDLE_VALUE)
             m_hRead = OpenShared(path, GENERIC_READ);
@@ -76,22 +79,30 @@ bool CHidBase::OpenHandles(const wchar_t* path)
 
 void CHidBase::Close()
 {
-    // A write never outlives its call, so taking the lock is enough to know none is in flight.
+    // Only a write the driver kept after its cancel can outlive its call; closing the handle ends
+    // it with most drivers. One that is still not ended keeps its slot: it is never freed.
     EnterCriticalSection(&m_csWrite);
     if (m_hWrite != INVALID_HANDLE_VALUE)
         CloseHandle(m_hWrite);
     m_hWrite = INVALID_HANDLE_VALUE;
+    if (m_pStuckWrite && WaitForSingleObject(m_pStuckWrite->ov.hEvent, kCancelWaitMs) == WAIT_OBJECT_0)
+        TakeBackStuckWrite();
+    m_pStuckWrite = nullptr;
+    if (m_pWrite) {
+        if (m_pWrite->ov.hEvent)
+            CloseHandle(m_pWrite->ov.hEvent);
+        delete m_pWrite;
+        m_pWrite = nullptr;
+    }
     LeaveCriticalSection(&m_csWrite);
     // The reader thread has left Read before the protocol closes its device, so no read is
     // pending here.
     if (m_hRead != INVALID_HANDLE_VALUE)
         CloseHandle(m_hRead);
     m_hRead = INVALID_HANDLE_VALUE;
-    for (OVERLAPPED* ov : {&m_ovWrite, &m_ovRead}) {
-        if (ov->hEvent)
-            CloseHandle(ov->hEvent);
-        ov->hEvent = nullptr;
-    }
+    if (m_ovRead.hEvent)
+        CloseHandle(m_ovRead.hEvent);
+    m_ovRead.hEvent = nullptr;
     m_bOpen = 0;
 }
 
@@ -133,42 +144,74 @@ int CHidBase::FailWrite(DWORD error)
     return 0;
 }
 
+// Called with m_csWrite held: frees the slot of a stuck write that has ended meanwhile.
+bool CHidBase::TakeBackStuckWrite()
+{
+    if (!m_pStuckWrite)
+        return true;
+    if (!HasOverlappedIoCompleted(&m_pStuckWrite->ov))
+        return false;
+    CloseHandle(m_pStuckWrite->ov.hEvent);
+    delete m_pStuckWrite;
+    m_pStuckWrite = nullptr;
+    return true;
+}
+
 int CHidBase::Write(const uint8_t* payload, int n)
 {
     EnterCriticalSection(&m_csWrite);
     int result = 0;
     if (!payload || n <= 0) {
         result = FailWrite(ERROR_INVALID_PARAMETER);
-    } else if (m_hWrite == INVALID_HANDLE_VALUE) {
+    } else if (m_hWrite == INVALID_HANDLE_VALUE || !m_pWrite) {
         result = FailWrite(ERROR_INVALID_HANDLE);
     } else if (n > m_nOutLen - 1) {
         result = FailWrite(ERROR_INVALID_PARAMETER);  // the report ID takes the first byte
+    } else if (!TakeBackStuckWrite()) {
+        result = FailWrite(ERROR_BUSY);  // the driver still holds the last cancelled write
     } else {
-        ResetEvent(m_ovWrite.hEvent);
-        memset(m_WriteBuf, 0, sizeof(m_WriteBuf));
-        memcpy(m_WriteBuf + 1, payload, n);
-        DWORD done = 0;
-        if (!WriteFile(m_hWrite, m_WriteBuf, m_nOutLen, nullptr, &m_ovWrite) && GetLastError() != ERROR_IO_PENDING) {
-            result = FailWrite(GetLastError());
-        } else {
-            const bool inTime = WaitForSingleObject(m_ovWrite.hEvent, m_dwWriteTimeoutMs) == WAIT_OBJECT_0;
-            if (!inTime)
-                CancelIoEx(m_hWrite, &m_ovWrite);
-            // Waits for the write to end (completed, or cancelled just now), so the buffer and the
-            // OVERLAPPED are free again when this returns.
-            const BOOL ok = GetOverlappedResult(m_hWrite, &m_ovWrite, &done, TRUE);
-            const DWORD error = GetLastError();
-            if (ok && done == static_cast<DWORD>(m_nOutLen)) {
-                result = 1;
-            } else if (ok) {
-                result = FailWrite(ERROR_WRITE_FAULT);
-            } else {
-                result = FailWrite(error == ERROR_OPERATION_ABORTED && !inTime ? ERROR_TIMEOUT : error);
-            }
-        }
+        result = WriteNow(payload, n);
     }
     LeaveCriticalSection(&m_csWrite);
     return result;
+}
+
+// Called with m_csWrite held.
+int CHidBase::WriteNow(const uint8_t* payload, int n)
+{
+    WriteSlot& slot = *m_pWrite;
+    ResetEvent(slot.ov.hEvent);
+    memset(slot.buf, 0, sizeof(slot.buf));
+    memcpy(slot.buf + 1, payload, n);
+    if (!WriteFile(m_hWrite, slot.buf, m_nOutLen, nullptr, &slot.ov) && GetLastError() != ERROR_IO_PENDING)
+        return FailWrite(GetLastError());
+    const bool inTime = WaitForSingleObject(slot.ov.hEvent, m_dwWriteTimeoutMs) == WAIT_OBJECT_0;
+    if (!inTime) {
+        CancelIoEx(m_hWrite, &slot.ov);
+        if (WaitForSingleObject(slot.ov.hEvent, kCancelWaitMs) != WAIT_OBJECT_0) {
+            // The driver keeps the write: its buffer stays with it, the next write takes a new one.
+            WriteSlot* fresh = new (std::nothrow) WriteSlot();
+            HANDLE event = fresh ? CreateEventW(nullptr, TRUE, TRUE, nullptr) : nullptr;
+            if (!event) {
+                delete fresh;
+                fresh = nullptr;
+            } else {
+                fresh->ov.hEvent = event;
+            }
+            m_pStuckWrite = m_pWrite;
+            m_pWrite = fresh;
+            return FailWrite(ERROR_TIMEOUT);
+        }
+    }
+    // The write has ended (completed, or cancelled just now): the slot is free again.
+    DWORD done = 0;
+    const BOOL ok = GetOverlappedResult(m_hWrite, &slot.ov, &done, FALSE);
+    const DWORD error = GetLastError();
+    if (ok && done == static_cast<DWORD>(m_nOutLen))
+        return 1;
+    if (ok)
+        return FailWrite(ERROR_WRITE_FAULT);
+    return FailWrite(error == ERROR_OPERATION_ABORTED && !inTime ? ERROR_TIMEOUT : error);
 }
 
 int CHidBase::FindPaths(uint16_t vid, uint16_t pid, wchar_t (*paths)[PATH_CHARS])

@@ -19,10 +19,11 @@ bool Expired(DWORD until, DWORD now) { return static_cast<LONG>(now - until) >= 
 
 CProtocol::CProtocol()
     : m_pOwner(nullptr), m_nNextId(1), m_bReading(0), m_bQuietSend(0), m_wVID(0), m_wPID(0), m_nInPayload(0),
-      m_nOutPayload(0), m_bAborted(0), m_nStaleNext(0), m_nReaderState(READER_FREE), m_dwReaderThread(0)
+      m_nOutPayload(0), m_dwUiThread(0), m_bAborted(0), m_nStaleNext(0), m_nReaderState(READER_FREE),
+      m_dwReaderThread(0)
 {
     InitializeCriticalSection(&m_csPending);
-    InitializeCriticalSection(&m_csRequest);
+    m_hRequestLock = CreateMutexW(nullptr, FALSE, nullptr);
     m_hOwedArrived = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     m_hReaderStopped = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hReaderTook = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -33,7 +34,8 @@ CProtocol::CProtocol()
 CProtocol::~CProtocol()
 {
     DeleteCriticalSection(&m_csPending);
-    DeleteCriticalSection(&m_csRequest);
+    if (m_hRequestLock)
+        CloseHandle(m_hRequestLock);
     if (m_hOwedArrived)
         CloseHandle(m_hOwedArrived);
     if (m_hReaderStopped)
@@ -126,15 +128,17 @@ int CProtocol::AddPending(const uint8_t* request, uint8_t* reply, HANDLE hEvent)
 
 // Removes the request; when some of its writes are still unanswered, remembers that their
 // answers may yet come, so that they are not taken for the next request of the same kind.
-int CProtocol::FinishPending(int id, int writes, DWORD lateMs)
+int CProtocol::FinishPending(int id, int writes, DWORD lateMs, int* arrived)
 {
     int answered = 0;
+    *arrived = 0;
     EnterCriticalSection(&m_csPending);
     for (INT_PTR i = 0; i < m_Pending.GetSize(); ++i) {
         const RecvObject& obj = m_Pending[i];
         if (obj.nId != id)
             continue;
         answered = obj.bAnswered;
+        *arrived = obj.nArrived;
         if (writes > obj.nArrived) {
             StaleAnswer& s = FreeStaleSlot();
             s.nExpect = obj.nExpect;
@@ -191,19 +195,38 @@ void CProtocol::WaitForOwedAnswers(int expect)
         WaitForMultipleObjects(2, waits, FALSE, left);
 }
 
+bool CProtocol::EnterRequest(DWORD waitMs)
+{
+    const HANDLE waits[2] = {m_hRequestLock, m_hAbort};
+    return WaitForMultipleObjects(2, waits, FALSE, waitMs) == WAIT_OBJECT_0;
+}
+
 int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int timeoutMs)
 {
     if (!request || !reply || tries <= 0 || m_bAborted)
         return 0;
     memset(reply, 0, REPLY_BUF);
-    HANDLE hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!hEvent)
+    const bool ui = m_dwUiThread != 0 && GetCurrentThreadId() == m_dwUiThread;
+    const DWORD start = GetTickCount();
+    // The UI thread waits for another thread's request only within its own bound.
+    if (!EnterRequest(ui ? static_cast<DWORD>(UI_REQUEST_MS) : INFINITE))
         return 0;
+    if (ui) {
+        const DWORD spent = GetTickCount() - start;
+        const DWORD left = spent < static_cast<DWORD>(UI_REQUEST_MS) ? UI_REQUEST_MS - spent : 1;
+        const int fit = timeoutMs > 0 ? static_cast<int>(left / static_cast<DWORD>(timeoutMs)) : tries;
+        tries = fit < 1 ? 1 : fit < tries ? fit : tries;
+        timeoutMs = timeoutMs > static_cast<int>(left) ? static_cast<int>(left) : timeoutMs;
+    }
+    HANDLE hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!hEvent) {
+        ReleaseMutex(m_hRequestLock);
+        return 0;
+    }
     const int expect = (request[0] + 1) & 0xFF;
-    EnterCriticalSection(&m_csRequest);
     WaitForOwedAnswers(expect);
     const int id = AddPending(request, reply, hEvent);
-    int writes = 0, ok = 0;
+    int writes = 0, ok = 0, arrived = 0;
     const HANDLE waits[2] = {hEvent, m_hAbort};
     for (int t = 0; t < tries && !ok && !m_bAborted; ++t) {
         if (!WriteReport(request, PAYLOAD))
@@ -215,10 +238,22 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
     // An answer may still come for a while after its try gave up on it; a busy machine can hold
     // it back for half a second.
     const DWORD lateMs = 2 * static_cast<DWORD>(timeoutMs) > kLateAnswerMs ? 2 * static_cast<DWORD>(timeoutMs) : kLateAnswerMs;
-    const int answered = FinishPending(id, writes, lateMs);
-    LeaveCriticalSection(&m_csRequest);
+    const int answered = FinishPending(id, writes, lateMs, &arrived);
+    ReleaseMutex(m_hRequestLock);
     CloseHandle(hEvent);
+    if (ui && writes > 0 && arrived == 0 && !m_bAborted)
+        DeclareSilent();
     return ok && answered;
+}
+
+// A card that let a whole request of the UI thread go unanswered is taken as gone: waiting for
+// it again would hold up the window, so every request ends now and the owner disconnects it.
+void CProtocol::DeclareSilent()
+{
+    AbortRequests();
+    if (m_pOwner)
+        m_pOwner->PostToUi(CDeviceManager::UI_DISCONNECT_AFTER_SEND,
+                           static_cast<WPARAM>(m_pOwner->GetConnectionSerial()));
 }
 
 bool CProtocol::TakeStale(const uint8_t* report)

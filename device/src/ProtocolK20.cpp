@@ -8,6 +8,7 @@
 #include "LinkDataCount.h"
 #include "PlugInList.h"
 #include "ReportCheck.h"
+#include "ScopedLock.h"
 #include "SmpEffect.h"
 #include "VSTHost.h"
 
@@ -25,7 +26,11 @@ CProtocolK20::CProtocolK20()
 {
     memset(m_Block, 0, sizeof(m_Block));
     memset(m_Info, 0, sizeof(m_Info));
+    InitializeCriticalSection(&m_csBlock);
 }
+
+// The reader thread is gone before a protocol object is deleted (CloseCard waits for it).
+CProtocolK20::~CProtocolK20() { DeleteCriticalSection(&m_csBlock); }
 
 int CProtocolK20::OpenCard(uint16_t vid, uint16_t pid)
 {
@@ -49,8 +54,11 @@ int CProtocolK20::Handshake(int)
     uint8_t reply[REPLY_BUF];
     if (!Ask(request, reply, m_nTries, m_nTimeoutMs))
         return 0;
-    memcpy(m_Block, reply, sizeof(m_Block));
-    int mic = m_Block[16] >> 4;
+    {
+        CScopedLock lock(&m_csBlock);
+        memcpy(m_Block, reply, sizeof(m_Block));
+    }
+    int mic = reply[16] >> 4;
     if (mic < 1 || mic > 3) {
         mic = 1;
         m_nMicType = 0;  // so that the repaired type is written even though 1 is the start value
@@ -61,14 +69,17 @@ int CProtocolK20::Handshake(int)
         m_pOwner->UpdateMicType(static_cast<uint8_t>(mic), nullptr);
 
     uint8_t write[PAYLOAD];
-    memcpy(write, m_Block, PAYLOAD);
+    {
+        CScopedLock lock(&m_csBlock);
+        memcpy(write, m_Block, PAYLOAD);
+    }
     write[0] = 24;
     write[1] = write[2] = write[3] = write[30] = 0;
     write[4] |= 1;
     if (!Ask(write, reply, m_nTries, kSlowMs))
         return 0;
 
-    if (m_Block[27] > kFirmwareWithInfo) {
+    if (m_Block[27] > kFirmwareWithInfo) {  // the reader writes only the knob bytes
         uint8_t info[PAYLOAD] = {130};
         if (!Ask(info, reply, m_nTries, m_nTimeoutMs) || !CDeviceInfoRecord::Take(reply, false, m_Info))
             return 0;
@@ -111,22 +122,27 @@ void CProtocolK20::SetKnobValues(int* ids, float* values, int n)
     if (!ids || !values)
         return;
     bool changed = false;
-    for (int i = 0; i < n; ++i) {
-        const int at = ids[i] == 8012 ? KNOB_8012 : ids[i] == 8014 ? KNOB_8014 : -1;
-        const uint8_t v = static_cast<uint8_t>(static_cast<int>(values[i]) & 0xFF);
-        if (at >= 0 && m_Block[at] != v) {
-            m_Block[at] = v;
-            changed = true;
+    uint8_t write[REPLY_BUF];
+    {
+        CScopedLock lock(&m_csBlock);
+        for (int i = 0; i < n; ++i) {
+            const int at = ids[i] == 8012 ? KNOB_8012 : ids[i] == 8014 ? KNOB_8014 : -1;
+            const uint8_t v = static_cast<uint8_t>(static_cast<int>(values[i]) & 0xFF);
+            if (at >= 0 && m_Block[at] != v) {
+                m_Block[at] = v;
+                changed = true;
+            }
         }
+        if (!changed)
+            return;
+        // The block is kept as the card answered it; as a request it carries no answer marks.
+        m_Block[0] = 24;
+        m_Block[1] = m_Block[2] = m_Block[3] = 0;
+        m_Block[4] |= 1;
+        ReportCheck::Seal(m_Block);
+        memcpy(write, m_Block, sizeof(write));
     }
-    if (!changed)
-        return;
-    // The block is kept as the card answered it; as a request it carries no answer marks.
-    m_Block[0] = 24;
-    m_Block[1] = m_Block[2] = m_Block[3] = 0;
-    m_Block[4] |= 1;
-    ReportCheck::Seal(m_Block);
-    WriteReport(m_Block, PAYLOAD);
+    WriteReport(write, PAYLOAD);
 }
 
 int CProtocolK20::SetMicType(int type, int)
@@ -154,6 +170,7 @@ int CProtocolK20::GetDeviceInfo(uint32_t kind, void* out, int length, uint32_t, 
     }
     if (kind >= 2 && kind <= 4 && !m_bInfoRecord) {
         static const int kBlockByte[] = {28, 27, 29};  // kinds 2, 3, 4
+        CScopedLock lock(&m_csBlock);
         *static_cast<uint8_t*>(out) = m_Block[kBlockByte[kind - 2]];
         return 1;
     }
@@ -212,8 +229,11 @@ int CProtocolK20::OnUnsolicited(const uint8_t* report)
 {
     if (!report || report[0] != 27)
         return 0;
-    m_Block[KNOB_8012] = report[KNOB_8012];
-    m_Block[KNOB_8014] = report[KNOB_8014];
+    {
+        CScopedLock lock(&m_csBlock);
+        m_Block[KNOB_8012] = report[KNOB_8012];
+        m_Block[KNOB_8014] = report[KNOB_8014];
+    }
     if (m_pOwner)
         m_pOwner->PostToUi(CDeviceManager::UI_KNOB_REPORT, MAKEWPARAM(report[KNOB_8012], report[KNOB_8014]),
                            report[22]);

@@ -285,6 +285,7 @@ void CRealTimeSender::RunTransfer()
         return;
     }
     InterlockedExchange(&m_bSending, 1);
+    const int connection = m_pManager->GetConnectionSerial();
     const bool hasList = m_pManager->m_pPlugInList != nullptr;
     if (hasList)
         Notify(DS_ENABLE_UI, 1);
@@ -315,7 +316,7 @@ void CRealTimeSender::RunTransfer()
         Notify(DS_ENABLE_UI, 0);
     InterlockedExchange(&m_bSending, 0);
     if (m_bSendFailed && m_pManager->m_bWantDisconnect)
-        m_pManager->PostToUi(CDeviceManager::UI_DISCONNECT_AFTER_SEND);
+        m_pManager->PostToUi(CDeviceManager::UI_DISCONNECT_AFTER_SEND, static_cast<WPARAM>(connection));
     InterlockedExchange(&m_bInSendingThread, 0);
 }
 

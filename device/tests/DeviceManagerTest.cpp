@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <dbt.h>
 
+#include "EffectSender.h"
 #include "Language.h"
 #include "SessionCipher.h"
 
@@ -424,4 +426,230 @@ TEST_F(DeviceLinkTest, DamagedCardAnswersAreRefused)
     m_pSim->UpdateInformation(card, mic);
     ASSERT_EQ(1, m_pManager->GetDeviceInfo(1, &type, 1, 0, 0));
     EXPECT_EQ(2, type);
+}
+
+namespace {
+
+// Holds the protocol gate on a thread of its own, as a transfer does, until released (or at most
+// 20 s, so a connect or disconnect waiting for it always gets it in the end).
+class CGateHolder {
+public:
+    explicit CGateHolder(CEffectSender* sender)
+        : m_hHeld(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_hRelease(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_Thread = std::thread([this, sender] {
+            sender->LockProtocol();
+            SetEvent(m_hHeld);
+            WaitForSingleObject(m_hRelease, 20000);
+            sender->UnlockProtocol();
+        });
+        WaitForSingleObject(m_hHeld, 30000);
+    }
+    ~CGateHolder()
+    {
+        Release();
+        m_Thread.join();
+        CloseHandle(m_hHeld);
+        CloseHandle(m_hRelease);
+    }
+    void Release() { SetEvent(m_hRelease); }
+
+private:
+    HANDLE m_hHeld, m_hRelease;
+    std::thread m_Thread;
+};
+
+// A window of the UI thread that runs a notice (a function) sent to it from another thread, as
+// the hardware view runs the system's removal notice.
+constexpr UINT kRunNotice = WM_APP + 0x151;
+
+LRESULT CALLBACK NoticeProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == kRunNotice) {
+        (*reinterpret_cast<std::function<void()>*>(lParam))();
+        return 1;
+    }
+    return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+// The view's handling of the connected card's removal.
+void CardRemoved(CDeviceManager* manager, const wchar_t* path)
+{
+    if (manager->IsConnectDevice() && manager->m_RealTimeSender.CompareDevicePath(path)) {
+        manager->WantDisconnect();
+        manager->DisconnectDevice();
+    }
+}
+
+}  // namespace
+
+// A notice handled while a connect or a disconnect waits for the gate (held by a transfer) leaves
+// the change under way alone: a disconnect it asks for follows the change, a connect it asks for
+// is refused, and the manager ends in one consistent state.
+TEST_F(DeviceLinkTest, NoticesDuringTheGateWaitOfAConnectOrDisconnectEndConsistent)
+{
+    struct Case {
+        const char* name;
+        bool connectFirst;   // the card is connected before; the call under test disconnects it
+        bool noticeConnects; // the notice connects the second card instead of removing the first
+        int result;          // of ConnectDevice (when that is the call under test)
+        bool connectedAfter;
+    };
+    const Case cases[] = {
+        {"disconnect, the card removed meanwhile", true, false, 0, false},
+        {"connect, the card removed meanwhile", false, false, 0, false},
+        {"connect, another card connected meanwhile", false, true, 1, true},
+    };
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = NoticeProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QX47ReentryNotice";
+    RegisterClassW(&wc);
+    HWND hNotice = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, hNotice);
+    const int card = AddCard();
+    const int other = AddCard();
+    const DevDesc rec = DetectedOf(card);
+    DevDesc otherRec = DetectedOf(other);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.connectFirst) {
+            ASSERT_EQ(1, m_pManager->ConnectDevice(rec, 1));
+        }
+        States.clear();
+        int nestedResult = -1;
+        std::function<void()> notice = [&] {
+            if (c.noticeConnects)
+                nestedResult = m_pManager->ConnectDevice(otherRec, 1);
+            else
+                CardRemoved(m_pManager, m_pSim->GetPath(card));
+        };
+        std::atomic<bool> delivered{false};
+        int result = -1;
+        {
+            CGateHolder gate(m_pManager->m_pEffectSender);
+            std::thread notifier([&] {
+                DWORD_PTR answer = 0;
+                delivered = SendMessageTimeoutW(hNotice, kRunNotice, 0, reinterpret_cast<LPARAM>(&notice),
+                                                SMTO_NORMAL, 30000, &answer) != 0 && answer == 1;
+                gate.Release();
+            });
+            if (c.connectFirst) {
+                m_pManager->WantDisconnect();
+                m_pManager->DisconnectDevice();
+            } else {
+                result = m_pManager->ConnectDevice(rec, 1);
+            }
+            notifier.join();
+        }
+        EXPECT_TRUE(delivered) << "the notice was handled during the wait";
+        if (!c.connectFirst) {
+            EXPECT_EQ(c.result, result);
+        }
+        if (c.noticeConnects) {
+            EXPECT_EQ(0, nestedResult) << "no connect inside a connect";
+        }
+        EXPECT_EQ(c.connectedAfter ? 1 : 0, m_pManager->IsConnectDevice());
+        EXPECT_EQ(c.connectedAfter, m_pManager->GetProtocol() != nullptr);
+        if (c.connectedAfter) {
+            EXPECT_STREQ(m_pSim->GetPath(card), m_pManager->m_CurDevice.szPath);
+            EXPECT_EQ(0, m_pSim->GetStats(other).nConnections) << "the second card was never opened";
+            uint8_t key[6];
+            ASSERT_EQ(6, m_pManager->GetProtocol()->GetSessionKey(key, 6));
+            EXPECT_EQ(0, memcmp(key, m_pSim->GetStatus(card).SessionKey, 6)) << "the connection works";
+            m_pManager->DisconnectDevice();
+        } else {
+            EXPECT_EQ(1, std::count(States.begin(), States.end(), static_cast<WPARAM>(DS_DISCONNECTED_ON_REQUEST)));
+        }
+        States.clear();
+        ExpectNothingConnected(card);
+        ExpectNothingConnected(other);
+    }
+    DestroyWindow(hNotice);
+}
+
+// A disconnect that the sending thread posted after a failed transfer is for that connection:
+// one made since stays.
+TEST_F(DeviceLinkTest, APostedDisconnectReachesOnlyTheConnectionItWasMeantFor)
+{
+    const int card = AddCard();
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+    const int stale = m_pManager->GetConnectionSerial();
+    m_pManager->DisconnectDevice();
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+    ASSERT_NE(stale, m_pManager->GetConnectionSerial());
+    States.clear();
+
+    m_pManager->PostToUi(CDeviceManager::UI_DISCONNECT_AFTER_SEND, static_cast<WPARAM>(stale));
+    PumpPosted();
+    EXPECT_EQ(1, m_pManager->IsConnectDevice());
+    EXPECT_TRUE(States.empty());
+
+    m_pManager->PostToUi(CDeviceManager::UI_DISCONNECT_AFTER_SEND,
+                         static_cast<WPARAM>(m_pManager->GetConnectionSerial()));
+    PumpPosted();
+    PumpPosted();
+    EXPECT_EQ((std::vector<WPARAM>{DS_DISCONNECTED_AFTER_SEND}), States);
+    States.clear();
+    ExpectNothingConnected(card);
+}
+
+// A card that stops answering holds the window no longer than the UI bound: a request of the UI
+// thread (the microphone type) to the silent card, or one that waits behind another thread's
+// request to it, returns within the bound; a UI request that got no answer at all has the card
+// disconnected and the view told (code 8).
+TEST_F(DeviceLinkTest, ACardThatStopsAnsweringFreesTheUiWithinTheBound)
+{
+    struct Case {
+        const char* name;
+        bool otherThreadFirst;  // another thread's request to the card is under way
+        bool declaredGone;
+    };
+    const Case cases[] = {
+        {"a UI request to the silent card", false, true},
+        {"a UI request behind another thread's request", true, false},
+    };
+    const DWORD kBound = CProtocol::UI_REQUEST_MS + 1500;  // the bound and a busy machine's slack
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int card = AddCard();
+        ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+        m_pSim->AddFault(card, SimFault::Drop, -1);
+        States.clear();
+        std::atomic<bool> otherDone{false};
+        std::thread other;
+        if (c.otherThreadFirst) {
+            CProtocol* protocol = m_pManager->GetProtocol();
+            const int before = m_pSim->GetStats(card).nRequests + m_pSim->GetStats(card).nBadRequests;
+            other = std::thread([protocol, &otherDone] {
+                uint8_t request[CProtocol::PAYLOAD] = {34};
+                uint8_t reply[CProtocol::REPLY_BUF];
+                protocol->Request(request, reply, 10, 1000);
+                otherDone = true;
+            });
+            ASSERT_TRUE(WaitFor([&] {
+                return m_pSim->GetStats(card).nRequests + m_pSim->GetStats(card).nBadRequests > before;
+            })) << "the other thread's request is on the wire";
+        }
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(0, m_pManager->SaveMicTypeToDevice(2, 0));
+        const DWORD spent = GetTickCount() - start;
+        EXPECT_LT(spent, kBound) << "the window was held " << spent << " ms";
+        EXPECT_FALSE(otherDone) << "the UI did not wait for the other thread's tries";
+        PumpPosted();  // the manager's disconnect, which posts the view its notice
+        PumpPosted();
+        if (c.declaredGone) {
+            EXPECT_EQ(0, m_pManager->IsConnectDevice());
+            EXPECT_EQ((std::vector<WPARAM>{DS_DISCONNECTED_AFTER_SEND}), States);
+        } else {
+            EXPECT_EQ(1, m_pManager->IsConnectDevice()) << "a busy card is not taken for a gone one";
+            m_pManager->DisconnectDevice();
+        }
+        if (other.joinable())
+            other.join();
+        States.clear();
+        ExpectNothingConnected(card);
+        m_pSim->Unplug(card);
+    }
 }

@@ -5,6 +5,7 @@
 //
 // Threads: UI thread; the audio thread reads the nodes while effects run, so callers stop
 // processing around structural changes. No lock.
+#include <atomic>
 #include <QxMfc.h>
 #include "SonaferExport.h"
 
@@ -50,7 +51,7 @@ public:
     int GetDaFileName(char* pszOut);
 
     CArray<CSmpEffect*, CSmpEffect*> m_Array;
-    int m_nUpdate;
+    std::atomic<int> m_nUpdate;   // also cleared by the audio thread at each block
     int m_bEditFinish;
     char m_szDaFileName[DA_NAME_SIZE];
 

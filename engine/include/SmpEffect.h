@@ -9,6 +9,7 @@
 // Everything else runs on the UI thread, the statics included.
 // Ownership: the node owns its buffers and strings; the code record stays in the plug-in and the
 // resource counters in the DspContext it was made with.
+#include <atomic>
 #include <QxMfc.h>
 #include <stdint.h>
 #include "SonaferExport.h"
@@ -23,7 +24,6 @@
 #include "OutAsioChaNameList.h"
 #include "LinkDataCount.h"
 #include "KxMicrocode.h"
-#include "KxRecordCopy.h"
 
 struct DspContext;
 
@@ -92,12 +92,10 @@ public:
     bool IsOutOfRamIfCaclThis();
     bool IsOutOfRamIfCaclThis2(LinkDataCount& used, LinkDataCount& result);
     void CalcDataCount(bool bAdd);
-    // For the precompiler: copy the plug-in's checked code record into the node (m_pKxRecord then
-    // points at the copy) and take its counts.
+    // For the precompiler: checks the plug-in's code record whole (readable and writable for its
+    // whole extent), points m_pKxRecord at it and takes its counts; false, with no record, when
+    // the record fails the check.
     bool AttachKxRecord();
-    // Takes the register values the plug-in has written into its own record since (a parameter
-    // change) into the node's copy; called before the copy is compiled.
-    void RefreshKxRecordValues();
 
     uint16_t GetChnMask() const { return m_wChnMask; }
     void SetChnMask(uint16_t wMask) { m_wChnMask = wMask; }
@@ -137,8 +135,9 @@ public:
     float** m_ppInputBuffers;     // BLOCK_SAMPLES each, one per plug-in input
     float** m_ppOutputCopies;     // last block seen by the level display
     float** m_ppInputCopies;
-    int m_nCopyFrames;
-    int m_bCopiesValid;           // 0 while the copies are written
+    // Written by the audio thread after each block, read and cleared by the level display.
+    std::atomic<int> m_nCopyFrames;
+    std::atomic<int> m_bCopiesValid; // 0 while the copies are written
     float m_fLevel;
     int m_nLoadNum;
     uint16_t m_wCurPresetCmd;     // 0xFFFF: none
@@ -147,8 +146,7 @@ public:
     COutPlugLinkAsioList m_OutLinkAsioList;
     CInAsioChaNameList m_InAsioChaNameList;
     COutAsioChaNameList m_OutAsioChaNameList;
-    KxMicrocode* m_pKxRecord;     // the node's copy (m_KxRecordCopy); null without one
-    CKxRecordCopy m_KxRecordCopy; // the plug-in's own record is only read
+    KxMicrocode* m_pKxRecord;     // the plug-in's own record; null without one or once unloaded
     uint16_t m_wInstructionCount;
     uint16_t m_wRegisterCount;
     uint16_t m_wDelayWriteCount;

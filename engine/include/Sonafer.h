@@ -31,7 +31,6 @@
 #include "PlugInList.h"
 #include "KxMicrocode.h"
 #include "KxRecordReader.h"
-#include "KxRecordCopy.h"
 #include "IoChannelRecord.h"
 #include "DspContext.h"
 #include "IVSTHostNotify.h"

@@ -46,9 +46,12 @@ public:
     void SetNotifyWnd(HWND hWnd) { m_hNotifyWnd = hWnd; }
 
     // For the graph host, on the thread that runs the block: the source of each used output
-    // channel (null: silence), then one conversion into the block's buffer half.
+    // channel (null: silence), then one conversion into the block's buffer half. A block that
+    // ends after the driver's next switch is dropped whole: the driver is already playing its
+    // half, which keeps the silence it got at the hand-over. Dropped blocks are counted.
     void SetOutputSource(int nChannel, float* pSource);
     void WriteOutputs();
+    int GetLateBlockCount() const { return m_nLateBlocks.load(); }
     // Silence in both halves of every used output channel.
     void SilenceAllOutputs();
     float** GetInputBuffers() { return m_pInputBuffers; }
@@ -80,6 +83,9 @@ private:
 
     float* m_pInputStore[MAX_USED_CHANNELS];       // owned, FLOAT_BUFFER_SAMPLES each
     int m_nBlockHalf;                              // half of the block being processed
+    std::atomic<unsigned> m_nSwitchCount;          // buffer switches since construction
+    unsigned m_nBlockSwitch;                       // the switch the block being processed came with
+    std::atomic<int> m_nLateBlocks;
     std::atomic<int> m_nOutputWriters;
     std::atomic<int> m_bHalfWriting[2];            // 1 while a writer owns the half
     std::atomic<int> m_bOutputsOpen;

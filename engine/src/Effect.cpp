@@ -1,5 +1,6 @@
 #include "Effect.h"
 #include "VSTHost.h"
+#include "ProcessingScope.h"
 #include <string.h>
 
 CEffect::CEffect(CVSTHost* pHost)
@@ -160,21 +161,27 @@ VstIntPtr CEffect::EffDispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value,
 
 void CEffect::EffProcess(float** inputs, float** outputs, long frames)
 {
-    if (m_pEffect != nullptr && m_pEffect->process != nullptr)
-        m_pEffect->process(m_pEffect, inputs, outputs, frames);
+    if (m_pEffect == nullptr || m_pEffect->process == nullptr)
+        return;
+    CProcessingScope scope;
+    m_pEffect->process(m_pEffect, inputs, outputs, frames);
 }
 
 void CEffect::EffProcessReplacing(float** inputs, float** outputs, long frames)
 {
-    if (m_pEffect != nullptr && (m_pEffect->flags & effFlagsCanReplacing) && m_pEffect->processReplacing)
-        m_pEffect->processReplacing(m_pEffect, inputs, outputs, frames);
+    if (m_pEffect == nullptr || !(m_pEffect->flags & effFlagsCanReplacing) || m_pEffect->processReplacing == nullptr)
+        return;
+    CProcessingScope scope;
+    m_pEffect->processReplacing(m_pEffect, inputs, outputs, frames);
 }
 
 void CEffect::EffProcessDoubleReplacing(double** inputs, double** outputs, long frames)
 {
-    if (m_pEffect != nullptr && (m_pEffect->flags & effFlagsCanDoubleReplacing) &&
-        m_pEffect->processDoubleReplacing)
-        m_pEffect->processDoubleReplacing(m_pEffect, inputs, outputs, frames);
+    if (m_pEffect == nullptr || !(m_pEffect->flags & effFlagsCanDoubleReplacing) ||
+        m_pEffect->processDoubleReplacing == nullptr)
+        return;
+    CProcessingScope scope;
+    m_pEffect->processDoubleReplacing(m_pEffect, inputs, outputs, frames);
 }
 
 void CEffect::EffSetParameter(long index, float value)

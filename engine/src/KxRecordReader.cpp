@@ -38,10 +38,10 @@ const KxMicrocode* CKxRecordReader::GetHeader(const AEffect* pEffect)
     return (const KxMicrocode*)pEffect->user;
 }
 
-const KxMicrocode* CKxRecordReader::GetRecord(const AEffect* pEffect)
+const KxMicrocode* CKxRecordReader::GetRecord(const AEffect* pEffect, bool bWritable)
 {
     const KxMicrocode* pRecord = GetHeader(pEffect);
-    if (pRecord == nullptr)
+    if (pRecord == nullptr || (bWritable && !IsAccessible(pRecord, sizeof(KxMicrocode), true)))
         return nullptr;
     if (pRecord->format != KX_FORMAT_SMALL && pRecord->format != KX_FORMAT_FULL)
         return nullptr;
@@ -49,9 +49,9 @@ const KxMicrocode* CKxRecordReader::GetRecord(const AEffect* pEffect)
         return nullptr;
     const size_t cbCode = (size_t)pRecord->InstructionCount() * pRecord->InstructionSize();
     const size_t cbInfo = (size_t)pRecord->RegisterCount() * pRecord->RegisterSize();
-    if (cbCode != 0 && !IsAccessible(pRecord->code, cbCode, false))
+    if (cbCode != 0 && !IsAccessible(pRecord->code, cbCode, bWritable))
         return nullptr;
-    if (cbInfo != 0 && !IsAccessible(pRecord->info, cbInfo, false))
+    if (cbInfo != 0 && !IsAccessible(pRecord->info, cbInfo, bWritable))
         return nullptr;
     for (unsigned i = 0; i < pRecord->RegisterCount(); ++i)
         if (strnlen(pRecord->Register(i)->name, KX_REG_NAME_SIZE) == KX_REG_NAME_SIZE)

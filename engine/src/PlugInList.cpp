@@ -188,9 +188,7 @@ int CPlugInList::ReachWalk(CSmpEffect* pNode, int nDirection, int nDepth)
 
 int CPlugInList::GetUpdateStatus()
 {
-    int n = m_nUpdate;
-    m_nUpdate = 0;
-    return n;
+    return m_nUpdate.exchange(0);
 }
 
 void CPlugInList::EndEdit()

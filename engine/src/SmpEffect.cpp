@@ -261,6 +261,7 @@ bool CSmpEffect::Unload()
         if (m_bHasCriticalSection)
             EnterCriticalSection(&m_csProcess);
         bool bResult = CEffect::Unload();
+        m_pKxRecord = nullptr;   // it lived in the library just freed
         if (m_bHasCriticalSection)
             LeaveCriticalSection(&m_csProcess);
         return bResult;
@@ -566,26 +567,20 @@ bool CSmpEffect::IsOutOfRamIfCaclThis2(LinkDataCount& used, LinkDataCount& resul
     return CollectExceeded(used, need, *m_pTotalCount, nullptr) != 0;
 }
 
+// The compiler writes its results (state, allocator state, register addresses, routing patches)
+// into the plug-in's own record, where the plug-in reads them back: a record that is not writable
+// for its whole extent is refused here rather than written into later.
 bool CSmpEffect::AttachKxRecord()
 {
-    // The compiler patches what it is given (routing operands, addresses, state): it gets the
-    // node's copy, never the plug-in's memory, which may be read-only.
     m_pKxRecord = nullptr;
     m_wInstructionCount = m_wRegisterCount = 0;
-    const KxMicrocode* pSource = CKxRecordReader::GetRecord(m_pEffect);
-    if (pSource == nullptr || !m_KxRecordCopy.Take(*pSource))
+    KxMicrocode* pRecord = const_cast<KxMicrocode*>(CKxRecordReader::GetRecord(m_pEffect, true));
+    if (pRecord == nullptr)
         return false;
-    m_pKxRecord = m_KxRecordCopy.Get();
-    m_wInstructionCount = m_pKxRecord->InstructionCount();
-    m_wRegisterCount = m_pKxRecord->RegisterCount();
+    m_pKxRecord = pRecord;
+    m_wInstructionCount = pRecord->InstructionCount();
+    m_wRegisterCount = pRecord->RegisterCount();
     return true;
-}
-
-void CSmpEffect::RefreshKxRecordValues()
-{
-    const KxMicrocode* pSource = m_pKxRecord != nullptr ? CKxRecordReader::GetRecord(m_pEffect) : nullptr;
-    if (pSource != nullptr)
-        m_KxRecordCopy.RefreshValues(*pSource);
 }
 
 bool CSmpEffect::operator==(const CSmpEffect& other) const

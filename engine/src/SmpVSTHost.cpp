@@ -351,9 +351,6 @@ bool CSmpVSTHost::OnSetParameterAutomated(int nEffect, long index, float value)
     if (pNode == nullptr)
         return false;
     pNode->OnSetParameterAutomated(index, value);
-    // The plug-in wrote the new value into its own record; the node's copy is what gets compiled.
-    if (pNode->m_nKind != 0)
-        pNode->RefreshKxRecordValues();
     if (pNode->m_nKind != 0 && fnSetParamNotify != nullptr)
         fnSetParamNotify(pNode, (int)index, value);
     return false;

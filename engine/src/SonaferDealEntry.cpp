@@ -344,8 +344,9 @@ int SonaferDealEntry::StopEffect()
 {
     if (m_pWorkThread == nullptr)
         return 1;
+    // Latched also without streaming: the plan published meanwhile stays off until StartEffect.
     if (!IsAsioLoaded() || !IsAsioStarted())
-        return m_pWorkThread->WaitIdle();
+        return m_pWorkThread->WaitBlockDone();
     if (m_pAsioNotify != nullptr)
         m_pAsioNotify->OnEffectStopping();
     return m_pWorkThread->WaitBlockDone();

@@ -6,7 +6,8 @@
 
 CSpecAsioHost::CSpecAsioHost(HWND hRackWnd)
     : m_hRackWnd(hRackWnd), m_nMessageCount(0), m_hNotifyWnd(nullptr), m_lDriverInputs(0), m_pWorkThread(nullptr),
-      m_nFloatBufferSize(0), m_nCurrentHalf(0), m_nBlockHalf(0), m_nOutputWriters(0), m_bOutputsOpen(0)
+      m_nFloatBufferSize(0), m_nCurrentHalf(0), m_nBlockHalf(0), m_nSwitchCount(0), m_nBlockSwitch(0), m_nLateBlocks(0),
+      m_nOutputWriters(0), m_bOutputsOpen(0)
 {
     memset(m_pInputBuffers, 0, sizeof(m_pInputBuffers));
     memset(m_pInputStore, 0, sizeof(m_pInputStore));
@@ -45,6 +46,7 @@ bool CSpecAsioHost::Open(char* pszDriverName, int* pBufferSize)
     if (m_pZeroBuffer == nullptr || !MakeInputBuffers((int)m_lBufferSize))
         return false;
     memset(m_pOutputSources, 0, sizeof(m_pOutputSources));
+    m_nBlockSwitch = m_nSwitchCount.load();
     m_bOutputsOpen.store(1);
     return true;
 }
@@ -135,6 +137,11 @@ void CSpecAsioHost::SetOutputSource(int nChannel, float* pSource)
 void CSpecAsioHost::WriteOutputs()
 {
     const int nHalf = m_nBlockHalf;
+    if (m_nSwitchCount.load() != m_nBlockSwitch)
+    {
+        m_nLateBlocks.fetch_add(1);
+        return;
+    }
     if (!BeginOutputWrite(nHalf))
         return;
     for (long j = 0; j < m_lOutputBuffers; ++j)
@@ -164,6 +171,7 @@ ASIOTime* CSpecAsioHost::BufferSwitchTimeInfo(ASIOTime* pTime, long lIndex, ASIO
     CAsioHost::BufferSwitchTimeInfo(pTime, lIndex, bDirectProcess);
     const int nHalf = lIndex ? 1 : 0;
     m_nCurrentHalf = nHalf;
+    const unsigned nSwitch = m_nSwitchCount.fetch_add(1) + 1;
     CWorkThread* pThread = m_pWorkThread;
     // A block that arrives while the previous one still runs is dropped: its inputs are not
     // converted (the running block reads those buffers) and its half plays silence.
@@ -174,6 +182,7 @@ ASIOTime* CSpecAsioHost::BufferSwitchTimeInfo(ASIOTime* pTime, long lIndex, ASIO
     }
     ConvertInputs(nHalf);
     m_nBlockHalf = nHalf;
+    m_nBlockSwitch = nSwitch;
     const unsigned long ulTimeStamp = (unsigned long)(m_dNanoSeconds / 1000.0);
     if (bDirectProcess == ASIOTrue)
     {

@@ -3,6 +3,7 @@
 #include "KxRecordReader.h"
 #include "IVSTHostNotify.h"
 #include "LinkDeal.h"
+#include "ProcessingScope.h"
 #include <math.h>
 #include <string.h>
 
@@ -114,8 +115,6 @@ CSmpEffect* CVSTHost::LoadPlugin(const char* pszPath)
     if (m_nKind != 0 && pNode->m_nUniqueID == DSP_LOADER_UNIQUE_ID)
         TakeDspLoaderName(pNode);
     OpenNewPlugin(pNode);
-    // Opening applies the plug-in's program to its own record, after the node copied it.
-    pNode->RefreshKxRecordValues();
     pNode->SetIndex(m_PlugInList.Add(pNode));
     if (m_pNotify != nullptr)
         m_pNotify->OnEffectLoaded(pNode);
@@ -448,10 +447,11 @@ bool CVSTHost::OnWillProcessReplacing(int) { return false; }
 long CVSTHost::OnGetOutputLatency(int) { return 0; }
 long CVSTHost::OnGetInputLatency(int) { return 0; }
 
-// The asking list entry gets the size again first; the plug-in being loaded gets only the answer.
+// The asking list entry gets the size again first; the plug-in being loaded, and one asking from
+// inside its processing routine (mid-block, on the audio thread), get only the answer.
 long CVSTHost::OnUpdateBlockSize(int nEffect)
 {
-    if (nEffect != LOADING_INDEX)
+    if (nEffect != LOADING_INDEX && !CProcessingScope::IsInside())
         EffSetBlockSize(nEffect, m_lBlockSize);
     return m_lBlockSize;
 }
@@ -460,7 +460,7 @@ long CVSTHost::OnTempoAt(int, long) { return 0; }
 
 long CVSTHost::OnUpdateSampleRate(int nEffect)
 {
-    if (nEffect != LOADING_INDEX)
+    if (nEffect != LOADING_INDEX && !CProcessingScope::IsInside())
         EffSetSampleRate(nEffect, m_fSampleRate);
     return (long)m_fSampleRate;
 }

@@ -8,9 +8,12 @@
 #include "support/SimAsio.h"
 #include "testsupport/WaitFor.h"
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 using namespace qx47sim;
 
@@ -255,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(DirectAndThreaded, AudioGraphTable, ::testing::Values(f
 // (slow, passes input 0 through) runs before node G (gain 1), which reads the card's input 0 after
 // S has slept: if a dropped block had refilled the input buffers meanwhile, G's output would hold
 // another block's input than S's. Every captured block must be silence or one whole input block,
-// the same on both outputs, and no input block may be heard twice.
+// the same on both outputs, and no input block may be heard twice. Each block here ends after the
+// card's next switch: the card already plays its half, so the block is dropped whole and counted,
+// and the card plays silence throughout.
 TEST_F(AudioGraphTest, DroppedBlocksNeitherTearTheRunningBlockNorRepeatAudio)
 {
     // 42.7 ms blocks and a 100 ms plug-in: a block ends a third of a period after the second
@@ -306,9 +311,60 @@ TEST_F(AudioGraphTest, DroppedBlocksNeitherTearTheRunningBlockNorRepeatAudio)
     EXPECT_EQ(torn, 0);
     EXPECT_EQ(repeated, 0);
     EXPECT_GT(silent, 0);          // blocks were dropped
-    EXPECT_GT(sound, 0);
-    EXPECT_LE(sound, processed);
+    EXPECT_EQ(sound, 0) << "a block that missed its switch reached the card";
+    EXPECT_GT(processed, 0);
     EXPECT_LT(processed, (int)blocks);
+    EXPECT_GE(rig.asio->GetLateBlockCount(), processed - 1) << "the late blocks are counted";
+}
+
+// Plans published one after another while the work thread runs blocks on the driver's free-running
+// clock: a plan is freed only once no block reads it. Between publishes the heap is churned with
+// blocks filled with 0xDD, so a freed plan that a block still walked would hand it nodes at
+// 0xDDDDDDDD; the plug-ins would then be called on garbage instead of counting their blocks.
+TEST_F(AudioGraphTest, PlansPublishedWhileBlocksRunAreFreedOnlyOnceNoBlockReadsThem)
+{
+    Configure(true, 0, 64);
+    config.Set(kValFreeRun, 1);
+    CEngineRig rig;
+    ASSERT_TRUE(rig.Open());
+    CSmpEffect* first = rig.Load("QxTestGain.dll", 0.5f);
+    CSmpEffect* second = rig.Load("QxTestSlow.dll", 0.0f);
+    ASSERT_TRUE(first && second);
+    CEngineRig::Link(rig.input, 0, first, 0);
+    CEngineRig::Link(first, 0, second, 0);
+    CEngineRig::Link(second, 0, rig.output, 0);
+    rig.thread->StartEffect(1);
+    ASSERT_TRUE(rig.asio->Start());
+    ASSERT_TRUE(WaitFor([&] { return SlowBlocks(second) > 10; })) << "blocks run";
+
+    // A few thousand plans, and on until a few hundred blocks ran among them.
+    const int nBlocksBefore = SlowBlocks(second);
+    const int kPublishes = 3000, kBlocks = 300;
+    const DWORD dwStart = GetTickCount();
+    std::vector<void*> poison;
+    int nPublished = 0;
+    for (; (nPublished < kPublishes || SlowBlocks(second) - nBlocksBefore < kBlocks) && GetTickCount() - dwStart < 60000;
+         ++nPublished)
+    {
+        const int i = nPublished;
+        rig.host->PublishRunPlan(i % 2);
+        for (size_t size = 8; size <= 512; size *= 2)
+            for (int k = 0; k < 4; ++k)
+            {
+                void* p = malloc(size);
+                memset(p, 0xDD, size);
+                poison.push_back(p);
+            }
+        for (void* p : poison)
+            free(p);
+        poison.clear();
+    }
+    const int nBlocksDuring = SlowBlocks(second) - nBlocksBefore;
+    EXPECT_GE(nPublished, kPublishes);
+    EXPECT_GE(nBlocksDuring, kBlocks) << "blocks ran while the plans changed";
+    ASSERT_TRUE(WaitFor([&] { return SlowBlocks(second) > nBlocksBefore + nBlocksDuring + 10; }))
+        << "blocks still run on the last plan";
+    EXPECT_EQ(rig.thread->WaitBlockDone(), 1);
 }
 
 // The wait for the block in progress gives up after 500 ms but never pretends that a block still

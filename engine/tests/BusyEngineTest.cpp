@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <Sonafer.h>
 #include <QxTestSlow.h>
+#include "support/RecorderLibrary.h"
 #include "support/SimAsio.h"
 #include "support/TestGraphHost.h"
 #include "testsupport/WaitFor.h"
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -210,4 +213,82 @@ TEST_F(BusyEngine, StopAsioLeavesTheRunningBlockBusyUntilItEnds)
     EXPECT_EQ(SlowBlocks(), nBlocks + 1) << "idle only once the block had ended";
     EXPECT_EQ(Thread()->WaitIdle(), 1);
 }
+
+// A block the work thread finishes after the card's next switch is dropped whole: its half keeps
+// the silence it got at the hand-over, where a late write would land in the half the card already
+// plays. The card's capture shows every block whole, the constant or silence, and with blocks
+// that take over two periods, silence only.
+struct SLateCase
+{
+    const char* name;
+    float slowSeconds;   // per block; a period is 1024 frames at 48000 Hz, 21.3 ms
+    bool late;
+};
+
+class LateBlocks : public ::testing::TestWithParam<SLateCase>
+{
+};
+
+TEST_P(LateBlocks, AreDroppedWholeAndLeaveSilence)
+{
+    const SLateCase& c = GetParam();
+    const uint32_t kBlocks = 60, kFrames = 1024;
+    const float kFill = 0.5f;
+    const std::wstring mapping = L"QX47EngineLate-" + std::to_wstring(GetCurrentProcessId());
+    CSimDriver sim;
+    sim.Set(qx47sim::kValFreeRun, 0);
+    sim.Set(qx47sim::kValDirectProcess, 0);
+    sim.Set(qx47sim::kValPreferredBufferSize, (int32_t)kFrames);
+    sim.Set(qx47sim::kValSampleRate, 48000);
+    sim.Set(qx47sim::kValBlockLimit, (int32_t)kBlocks);
+    sim.Set(qx47sim::kValCaptureMapping, mapping);
+    CRecorderLibrary recorder;
+    recorder.Proc<QxTestRecorder_SetShapeProc>("SetShape")(0, 1, 1, 1, effFlagsCanReplacing);
+    recorder.Proc<QxTestRecorder_SetFillProc>("SetFill")(kFill);
+
+    SonaferDealEntry engine(nullptr, 0);
+    ASSERT_EQ(engine.LoadAsioDriver(g_szDriver, 0.0f, 0), 1);
+    CSmpEffect* source = engine.LoadPlugin(BinPath("QxTestRecorder.dll").c_str());
+    CSmpEffect* slow = engine.LoadPlugin(BinPath("QxTestSlow.dll").c_str());
+    ASSERT_TRUE(source && slow);
+    slow->EffSetParameter(0, c.slowSeconds);
+    engine.AddOneLine(source, 0, slow, 0);
+    engine.AddOneLine(slow, 0, engine.m_pPlugInList->GetPlugInByID(CSmpEffect::ASIO_OUTPUT_ID), 0);
+    engine.StartAsio();
+    engine.StartEffect(1);
+    CSimCapture capture(mapping);
+    ASSERT_TRUE(capture.IsOpen());
+    ASSERT_TRUE(capture.WaitFrames(kBlocks * kFrames, 30000));
+    engine.StopEffect();
+    engine.StopAsio();
+    ASSERT_TRUE(WaitFor([&] { return !engine.m_pWorkThread->IsBusy(); }, 5000));
+
+    int nSounding = 0;
+    for (uint32_t b = 0; b < kBlocks; ++b)
+    {
+        const double first = capture.Sample(b * kFrames, 0);
+        const bool bSounding = std::fabs(first - kFill) < 1e-5;  // the card's 24 bits
+        SCOPED_TRACE("block " + std::to_string(b));
+        ASSERT_TRUE(first == 0.0 || bSounding) << first;
+        uint32_t nOther = 0;
+        for (uint32_t f = 1; f < kFrames; ++f)
+            nOther += capture.Sample(b * kFrames + f, 0) != first ? 1 : 0;
+        EXPECT_EQ(nOther, 0u) << "a torn block";
+        nSounding += bSounding ? 1 : 0;
+    }
+    const int nLate = engine.m_pAsioManage->m_pAsioHost->GetLateBlockCount();
+    if (c.late)
+    {
+        EXPECT_EQ(nSounding, 0) << "a late block reached the card";
+        EXPECT_GT(nLate, 0);
+    }
+    else
+    {
+        EXPECT_GT(nSounding, 0) << "blocks on time are heard";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTimeAndLate, LateBlocks,
+                         ::testing::Values(SLateCase{"OnTime", 0.0f, false}, SLateCase{"OverTwoPeriods", 0.05f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

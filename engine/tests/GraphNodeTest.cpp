@@ -422,7 +422,7 @@ TEST(PlugInListWalks, ExistingLoopTerminates)
 
 // --- KX code record and DSP resources ----------------------------------------------------------
 
-TEST(KxRecord, CopiedIntoTheNodeInBothFormats)
+TEST(KxRecord, TheNodeKeepsThePluginsOwnRecordInBothFormats)
 {
     struct { int format; unsigned regSize, codeSize; } rows[] = {{0, 32, 12}, {1, 44, 24}};
     for (const auto& r : rows)
@@ -438,7 +438,7 @@ TEST(KxRecord, CopiedIntoTheNodeInBothFormats)
         ASSERT_NE(node, nullptr);
         const KxMicrocode* rec = node->m_pKxRecord;
         ASSERT_NE(rec, nullptr);
-        EXPECT_NE(rec, kx.GetRecord()) << "the node works on its own copy of the record";
+        EXPECT_EQ(rec, kx.GetRecord()) << "the node points at the plug-in's record; nothing copies it";
         EXPECT_EQ(rec->RegisterSize(), r.regSize);
         EXPECT_EQ(rec->InstructionSize(), r.codeSize);
         EXPECT_EQ(node->m_wRegisterCount, 5);

@@ -106,9 +106,12 @@ public:
     static std::wstring Mapping() { return L"QX47EngineSuspend-" + std::to_wstring(GetCurrentProcessId()); }
 
     // Streaming with processing at 48000 Hz: input -> tone -> output 0, input -> recorder -> output 1.
-    void Start()
+    // `configure` sets the recorder up further after its reset, before the host loads it.
+    void Start(const std::function<void()>& configure = {})
     {
         m_recorder.Proc<QxTestRecorder_ResetProc>("Reset")();
+        if (configure)
+            configure();
         m_recorder.Proc<QxTestRecorder_AddHostCallProc>("AddHostCall")(effGetVendorVersion, audioMasterGetSampleRate, 0,
                                                                       0, nullptr, 0.0f);
         m_recorder.Proc<QxTestRecorder_AddHostCallProc>("AddHostCall")(effGetVendorVersion, audioMasterGetTime, 0, 0,
@@ -229,6 +232,51 @@ TEST_F(PluginSuspend, RateAndBlockSizeReachEveryPluginSuspendedAndTheToneFollows
         m_engine.StopAsio();
         m_engine.UnloadAsioDriver();
         m_engine.m_pPlugInList->RemoveAll();
+    }
+}
+
+// A plug-in that asks for the rate and block size from inside its processing routine gets the
+// current values, and nothing is set into it there: mid-block, on the audio thread, a set would
+// reach a resumed plug-in (and plug-ins allocate in it).
+TEST_F(PluginSuspend, RateAndSizeAskedWhileProcessingAreAnsweredOnly)
+{
+    const auto addCall = m_recorder.Proc<QxTestRecorder_AddHostCallProc>("AddHostCall");
+    Start([&] {
+        addCall(QXREC_AT_PROCESS, audioMasterGetSampleRate, 0, 0, nullptr, 0.0f);
+        addCall(QXREC_AT_PROCESS, audioMasterGetBlockSize, 0, 0, nullptr, 0.0f);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    const auto asked = [&] {
+        int n = 0;
+        for (const QxRecorderEntry& e : m_recorder.Log())
+            n += e.kind == QXREC_HOSTCALL && e.opcode == audioMasterGetBlockSize ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(WaitFor([&] { return asked() >= 20; }, 30000)) << "the plug-in asks while processing";
+    m_engine.StopEffect();
+
+    const std::vector<QxRecorderEntry> log = m_recorder.Log();
+    size_t nFirst = 0;
+    while (nFirst < log.size() && !(log[nFirst].kind == QXREC_HOSTCALL && log[nFirst].opcode == audioMasterGetSampleRate))
+        ++nFirst;
+    ASSERT_LT(nFirst, log.size());
+    for (size_t i = nFirst; i < log.size(); ++i)
+    {
+        const QxRecorderEntry& e = log[i];
+        SCOPED_TRACE(i);
+        if (e.kind == QXREC_DISPATCH)
+        {
+            EXPECT_TRUE(e.opcode != effSetSampleRate && e.opcode != effSetBlockSize && e.opcode != effMainsChanged)
+                << "dispatched while processing: " << e.opcode;
+        }
+        else if (e.kind == QXREC_HOSTCALL && e.opcode == audioMasterGetSampleRate)
+        {
+            EXPECT_EQ(e.result, 48000);
+        }
+        else if (e.kind == QXREC_HOSTCALL && e.opcode == audioMasterGetBlockSize)
+        {
+            EXPECT_EQ(e.result, 256);
+        }
     }
 }
 

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <Sonafer.h>
 #include <QxTestGain.h>
+#include "support/RecorderLibrary.h"
 #include "support/RecordingNotify.h"
 #include "support/SimAsio.h"
 #include "support/TestGraphHost.h"
+#include "testsupport/WaitFor.h"
 #include <string>
 #include <vector>
 
@@ -361,6 +363,38 @@ TEST_F(Engine, ResetRestoresStreamingAndProcessing)
     EXPECT_EQ(m_engine.ResetASIO(), 0);
     EXPECT_EQ(m_engine.IsAsioLoaded(), 0);
     EXPECT_EQ(m_engine.ResetASIO(), 0);
+}
+
+// Processing switched off while the driver is not streaming stays off when streaming starts
+// again: the plug-ins see no block until StartEffect.
+TEST_F(Engine, StopEffectWithoutStreamingHoldsWhenStreamingStartsAgain)
+{
+    CRecorderLibrary recorder;
+    const auto processed = [&] {
+        return recorder.Proc<QxTestRecorder_GetProcessCountProc>("GetProcessCount")(QXREC_PROCESS_REPLACING);
+    };
+    StartAll();
+    CSmpEffect* pRec = m_engine.LoadPlugin(BinPath("QxTestRecorder.dll").c_str());
+    ASSERT_NE(pRec, nullptr);
+    m_engine.AddOneLine(Node(20000), 0, pRec, 0);
+    m_engine.AddOneLine(pRec, 0, Node(20001), 0);
+    m_engine.StartEffect(1);
+    ASSERT_TRUE(WaitFor([&] { return processed() > 0; }, 30000)) << "the graph runs";
+
+    m_engine.StopAsio();
+    ASSERT_EQ(m_engine.IsAsioStarted(), 0);
+    EXPECT_EQ(m_engine.StopEffect(), 1);
+    EXPECT_EQ(m_engine.IsEffectStop(), 1);
+    const int nProcessed = processed();
+    const int nBlocks = m_engine.m_pWorkThread->m_nBlockCount.load();
+    m_engine.StartAsio();
+    ASSERT_EQ(m_engine.IsAsioStarted(), 1);
+    ASSERT_TRUE(WaitFor([&] { return m_engine.m_pWorkThread->m_nBlockCount.load() > nBlocks + 20; }, 30000));
+    EXPECT_EQ(m_engine.IsEffectStop(), 1);
+    EXPECT_EQ(processed(), nProcessed) << "no block reached the plug-in";
+
+    m_engine.StartEffect(1);
+    EXPECT_TRUE(WaitFor([&] { return processed() > nProcessed; }, 30000)) << "until processing is started";
 }
 
 // A driver that refuses to stop goes on streaming into the engine, and the engine says so; once

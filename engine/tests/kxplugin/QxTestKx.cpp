@@ -348,6 +348,24 @@ extern "C" __declspec(dllexport) void QxKx_SetRecordMemory(int readOnly, int inp
     g.inputsFromIo = inputsFromIo != 0;
 }
 
+extern "C" __declspec(dllexport) long QxKx_ReadLiveRegister(const char* name, unsigned* address)
+{
+    const KxMicrocode* h = g_pRecord;
+    if (h == nullptr || name == nullptr || g_host == nullptr)
+        return -1;
+    const unsigned regSize = h->format == KX_FORMAT_FULL ? KX_REG_SIZE_1 : KX_REG_SIZE_0;
+    for (unsigned i = 0; i < h->infoBytes / regSize; ++i)
+    {
+        const KxRegister* r = (const KxRegister*)(h->info + i * regSize);
+        if (strncmp(r->name, name, sizeof(r->name)) != 0)
+            continue;
+        if (address != nullptr)
+            *address = r->address;
+        return (long)g_host(&g_effect, (VstInt32)0x80000002, 1, r->address, nullptr, 0.0f);
+    }
+    return -1;
+}
+
 extern "C" __declspec(dllexport) void QxKx_SetGainFollowsParameters(int follows)
 {
     g.gainFollows = follows != 0;

@@ -50,3 +50,8 @@ typedef void (*PFN_QxKx_SetPrograms)(const char* const* names, int count);
 // follows 1: from now on every parameter set also writes its value in thousandths (rounded) into
 // the record's "gain" register, as a real KX effect keeps its parameters in registers.
 typedef void (*PFN_QxKx_SetGainFollowsParameters)(int follows);
+// Reads a live register as a KX effect's meter does: takes the DSP address that the compiler wrote
+// into the named register of its own record and asks the host for the register's current value
+// (vendor request 0x80000002, index 1, the address as value). *address gets the address asked
+// for; the answer is the host's, or -1 when the record has no register of that name.
+typedef long (*PFN_QxKx_ReadLiveRegister)(const char* name, unsigned* address);
