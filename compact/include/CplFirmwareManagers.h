@@ -23,9 +23,12 @@ public:
     // Deletes the first manager that is idle, one per tick of the dialog's timer; answers how
     // many remain.
     int DeleteIdle();
-    // Cancels every manager and deletes it after its worker has ended (the manager's own wait,
-    // bounded by the download and card time-outs).
-    void DeleteAll();
+    // Longer than a cancelled worker takes through the update's own time-outs (the download's
+    // connection attempts, the card's restart waits).
+    enum { END_WAIT_MS = 30000 };
+    // Cancels every manager and deletes it after its worker has ended. A worker still busy after
+    // nWaitMs is left running: its manager and card are dropped from the list without being freed.
+    void DeleteAll(DWORD nWaitMs = END_WAIT_MS);
     int GetCount() const { return static_cast<int>(m_managers.GetSize()); }
 
 private:

@@ -33,6 +33,7 @@
 #include "QX47CplResource.h"
 #include "RecordView.h"
 
+class CCplFirmwareUpgradeDlg;
 class CEffectListDlg;
 class CRecordCommands;
 class CSkinMenu;
@@ -97,6 +98,7 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnClose();
+    afx_msg BOOL OnQueryEndSession();
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -193,6 +195,9 @@ private:
     // QX47CplDlgFirmware.cpp
     void OnFirmware();
     void OnFirmwareCleanup();
+    // True while the firmware update's window is up, which it then brings forward: the program
+    // may not end under it.
+    bool ExitWaitsForFirmware();
 
     // QX47CplDlgTray.cpp
     void AddTrayIcon();
@@ -227,6 +232,7 @@ private:
     int m_nPendingMute;          // 1..4 while a KX mute waits for the card; 0 none
     int m_nMeter[2];
     int m_nMicType;
+    CCplFirmwareUpgradeDlg* m_pFirmwareDlg = nullptr;  // while the firmware update runs modally
     NOTIFYICONDATAW m_tray;
     BOOL m_bTrayIcon;
     BOOL m_bTrayPressed;

@@ -41,17 +41,25 @@ int CCplFirmwareManagers::DeleteIdle()
     return GetCount();
 }
 
-void CCplFirmwareManagers::DeleteAll()
+void CCplFirmwareManagers::DeleteAll(DWORD nWaitMs)
 {
     // Every worker is told at once, so they wind down together rather than one after another.
     for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
         InterlockedExchange(&m_managers[i].pManager->m_bCancel, 1);
-    // A worker may be waiting for this thread to run its card's call; its own waits are bounded.
-    while (AnyBusy()) {
+    // A worker may be waiting for this thread to run its card's call, so sent messages are served.
+    const ULONGLONG ullEnd = GetTickCount64() + nWaitMs;
+    while (AnyBusy() && GetTickCount64() < ullEnd) {
         MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_SENDMESSAGE);
         MSG msg;
         PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-    while (m_managers.GetSize() > 0)
-        Delete(m_managers.GetSize() - 1);
+    // A worker still running past its own time-outs is stuck in a call that does not return: its
+    // manager and card stay allocated for it, and the process's end takes them.
+    while (m_managers.GetSize() > 0) {
+        const INT_PTR nLast = m_managers.GetSize() - 1;
+        if (m_managers[nLast].pManager->IsBusy())
+            m_managers.RemoveAt(nLast);
+        else
+            Delete(nLast);
+    }
 }

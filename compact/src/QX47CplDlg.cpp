@@ -15,6 +15,7 @@ BEGIN_MESSAGE_MAP(CQX47CplDlg, CDialogEx)
     ON_WM_ERASEBKGND()
     ON_WM_LBUTTONDOWN()
     ON_WM_CLOSE()
+    ON_WM_QUERYENDSESSION()
     ON_WM_HELPINFO()
     ON_WM_DESTROY()
     ON_WM_TIMER()
@@ -113,6 +114,12 @@ void CQX47CplDlg::Quit(int nCode)
 void CQX47CplDlg::OnClose()
 {
     ShowWindow(SW_HIDE);
+}
+
+// A session that ends during a firmware update would cut the card off in the middle of an image.
+BOOL CQX47CplDlg::OnQueryEndSession()
+{
+    return ExitWaitsForFirmware() ? FALSE : CDialogEx::OnQueryEndSession();
 }
 
 void CQX47CplDlg::OnDestroy()

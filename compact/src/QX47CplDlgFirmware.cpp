@@ -45,7 +45,9 @@ void CQX47CplDlg::OnFirmware()
     HideEffectList();
     {
         CCplFirmwareUpgradeDlg dlg(pManager, m_hSkin, NULL, this);
+        m_pFirmwareDlg = &dlg;
         dlg.DoModal();
+        m_pFirmwareDlg = nullptr;
     }
     if (!IsCardConnected(m_pSet))
         m_pHost->ConnectFoundDevice();
@@ -59,6 +61,15 @@ void CQX47CplDlg::OnFirmware()
     }
     pKept->Add(pManager, pDevice);
     SetTimer(CplDlgTimer::FIRMWARE_CLEANUP, kCleanupMs, NULL);
+}
+
+bool CQX47CplDlg::ExitWaitsForFirmware()
+{
+    if (!m_pFirmwareDlg)
+        return false;
+    if (m_pFirmwareDlg->GetSafeHwnd())
+        m_pFirmwareDlg->SetForegroundWindow();
+    return true;
 }
 
 void CQX47CplDlg::OnFirmwareCleanup()

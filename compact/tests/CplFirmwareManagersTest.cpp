@@ -79,3 +79,33 @@ TEST(CplFirmwareManagersTest, TheEndServesTheCardCallsItsWorkerHandsToThisThread
     EXPECT_EQ(0, managers.GetCount());
     CUpgradeClock::SetDivisor(1);
 }
+
+// A worker stuck in a card call past every time-out does not hold the program's end: the end
+// waits its bound, then leaves the manager and card to the worker, which may still use them.
+TEST(CplFirmwareManagersTest, TheEndWaitsItsBoundForAStuckWorkerAndLeavesItsManagerAlive)
+{
+    CUpgradeClock::SetDivisor(100);
+    CHeldCard card;
+    card.m_bDeaf = true;
+    CCplFirmwareManagers managers;
+    managers.Add(new CFirmwareUpgradeManager);
+    CFirmwareUpgradeManager* pStuck = card.BusyManager();
+    managers.Add(pStuck);
+    ASSERT_TRUE(WaitFor([&] { return card.m_bEntered.load(); }, CHeldCard::kBoundMs));
+
+    const ULONGLONG ullStart = GetTickCount64();
+    managers.DeleteAll(500);
+    const ULONGLONG ullTook = GetTickCount64() - ullStart;
+    EXPECT_GE(ullTook, 450u) << "the end waited for the worker";
+    EXPECT_LT(ullTook, 10000u) << "and not past its bound";
+    EXPECT_EQ(0, managers.GetCount());
+    EXPECT_EQ(1, card.m_nInCall.load()) << "the worker is still in the card's call";
+
+    // Heard again, the worker runs to its end on its manager, which is still there.
+    card.m_bDeaf = false;
+    EXPECT_TRUE(WaitFor([&] { return !pStuck->IsBusy(); }, CHeldCard::kBoundMs));
+    EXPECT_TRUE(card.m_bSawCancel);
+    EXPECT_TRUE(card.m_bClosedByWorker);
+    delete pStuck;
+    CUpgradeClock::SetDivisor(1);
+}

@@ -286,7 +286,7 @@ TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeCom
     Click(CplDlgId::SIDE_VST);
     Click(CplDlgId::VST_MUSIC);
     ASSERT_EQ(SEffectorSet::SIDE_VST, m_host.pSet->nSide);
-    bool bStayedOpen = false;
+    bool bStayedOpen = false, bSessionRefused = false, bProgramStayed = false;
     uitest::ModalScript script;
     script.When("offered", OfferedOrFailed, [&] {
               ExpectOffered();
@@ -302,6 +302,11 @@ TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeCom
             for (int nID : {int(CFirmwareUpgradeDlg::IDC_FW_CLOSE), int(CFirmwareUpgradeDlg::IDC_FW_EXIT), IDCANCEL, IDOK})
                 pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0);
             bStayedOpen = FirmwareDialog() == pDlg && pDlg->IsWindowVisible() && pDlg->m_nState == CFirmwareUpgradeDlg::STATE_WRITING;
+            // The program's own ways out: the tray menu's exit and the end of the session.
+            SendMessageW(Dlg(), WM_COMMAND, MAKEWPARAM(CplDlgId::EXIT, 0), 0);
+            bSessionRefused = SendMessageW(Dlg(), WM_QUERYENDSESSION, 0, 0) == FALSE;
+            bProgramStayed = IsWindow(Dlg()) && FirmwareDialog() == pDlg && IsCardConnected(m_host.pSet) &&
+                             m_host.Quits.empty() && m_host.nMutexReleases == 0;
             EXPECT_TRUE(uitest::SaveScreenshot(pDlg->m_hWnd, L"QX47Cpl-firmware"));
         })
         .When("write ended", [] { return FirmwareDialog() && FirmwareDialog()->m_bWriteDone; }, [&] {
@@ -321,6 +326,16 @@ TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeCom
     EXPECT_EQ(SEffectorSet::SIDE_KX, m_host.pSet->nSide);
     EXPECT_EQ(IEffector::MODE_MC, m_host.pSet->pCurrent->GetMode()) << "the KX mode came back";
     EXPECT_EQ(BST_CHECKED, SendMessageW(Item(CplDlgId::KX_MC), BM_GETCHECK, 0, 0));
+    EXPECT_TRUE(bProgramStayed) << "the tray's exit waited for the update";
+    EXPECT_TRUE(bSessionRefused) << "the session's end was refused during the write";
+
+    // Once the update is over the program ends as usual.
+    EXPECT_NE(FALSE, SendMessageW(Dlg(), WM_QUERYENDSESSION, 0, 0));
+    const HWND hDlg = Dlg();
+    SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(CplDlgId::EXIT, 0), 0);
+    EXPECT_FALSE(IsWindow(hDlg));
+    EXPECT_EQ(1u, m_host.Quits.size());
+    EXPECT_EQ(1, m_host.nMutexReleases);
 }
 
 // A transfer of the library that holds its gate, and keeps asking the card, when the update's

@@ -266,3 +266,65 @@ TEST_F(CplDialogListTest, APickedEffectIsRenamedAndADownloadedOneIsUsed)
     EXPECT_EQ(IEffector::MODE_SING, Engine()->GetMode());
     server.Stop();
 }
+
+// A server that lies about its sizes: an index, an effect list or a project announced at 2 GB
+// whose bytes never stop. Each is refused before anything is allocated or written for it, the
+// list thread ends with the allocation message and an empty cloud tree, and the program goes on.
+TEST_F(CplDialogListTest, AnEndlessIndexListOrProjectIsRefusedAndTheProgramRuns)
+{
+    CTestHttpServer server;
+    ASSERT_TRUE(server.Start());
+    const std::wstring data = m_pRig->GetDataFolder();
+    const std::wstring effectList = data + L"\\neweffect.xml";
+    const std::wstring project = data + L"\\VSTSing\\Endless.spj";
+    const std::string endlessHost(CW2A(server.Url(L"/endless")));
+    ASSERT_TRUE(server.PutText(L"neweffect.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<EffectList><Host>" + endlessHost +
+                                                     "</Host><Items type=\"0\" name=\"Sing\"><effect name=\"Endless\" "
+                                                     "target=\"endless.spj\" md5=\"e1\"/></Items></EffectList>"));
+    const auto index = [&](const wchar_t* pszEffectList) {
+        return "<?xml version=\"1.0\"?>\r\n<Upgrade><EffectList>" + std::string(CW2A(server.Url(pszEffectList))) +
+               "</EffectList></Upgrade>";
+    };
+    ASSERT_TRUE(server.PutText(L"index-endless-list.xml", index(L"/endless/neweffect.xml")));
+    ASSERT_TRUE(server.PutText(L"index-endless-project.xml", index(L"/files/neweffect.xml")));
+    const struct
+    {
+        const char* name;
+        std::wstring index;       // the address "Upgrade.dat" gives
+        const wchar_t* error;     // the list thread's
+        const wchar_t* tree;      // the cloud tree then
+    } cases[] = {
+        {"an index announced at 2 GB", std::wstring(server.Url(L"/endless/index.xml")), L"分配内存失败", L""},
+        {"an effect list announced at 2 GB", std::wstring(server.FileUrl(L"index-endless-list.xml")), L"分配内存失败", L""},
+        {"a project announced at 2 GB", std::wstring(server.FileUrl(L"index-endless-project.xml")), L"", L"Sing[Endless;]"},
+    };
+    Connect();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(effectList.c_str());
+        ASSERT_TRUE(UpdateFixtures::WriteUpgradeDat((m_Program / L"Upgrade.dat").c_str(), {c.index}));
+        EndCplDialog(m_pDlg);
+        const POINT at = {20, 30};
+        ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host, &at));
+        PaneCloundPrj* pCloud = static_cast<PaneCloundPrj*>(List().GetPane(CEffectListDlg::TAB_CLOUD));
+        ASSERT_NE(nullptr, pCloud);
+        ASSERT_TRUE(uitest::WaitFor([&] { return pCloud->m_bListed; }, 60000)) << "the list thread ended";
+        EXPECT_EQ(std::wstring(c.error), std::wstring(pCloud->m_strError));
+        EXPECT_EQ(std::wstring(c.tree), TreeText(pCloud->m_Tree));
+        EXPECT_LT(TestFolder::ReadBytes(effectList).size(), 4096u) << "nothing of an endless list was kept";
+        if (c.tree[0]) {
+            // The download runs on this thread: it is refused before its file is made.
+            Use(CEffectListDlg::TAB_CLOUD, L"Endless");
+            EXPECT_FALSE(TestFolder::Exists(project));
+            EXPECT_NE(nullptr, prjpane::FindItem(pCloud->m_Tree, L"Endless")) << "the entry stays";
+            EXPECT_GE(server.CountRequests("/endless/VSTSing/endless.spj"), 1);
+        }
+        // The program answers and shows its list.
+        Command(CplDlgId::EFFECT_LIST);
+        ASSERT_TRUE(uitest::WaitFor([&] { return ListShown(); }));
+        List().SelectTab(CEffectListDlg::TAB_CLOUD);
+        Command(CplDlgId::EFFECT_LIST);
+        EXPECT_TRUE(uitest::WaitFor([&] { return !ListShown(); }));
+    }
+    server.Stop();
+}

@@ -21,6 +21,8 @@ Paths:
   /stall-body    200, Content-Length 1000, 100 bytes, then silence for STALL seconds, then close
   /stall-head    no answer for STALL seconds, then close
   /echo-agent    200, the request's User-Agent and Accept headers as the body ("agent|accept")
+  /endless/REST  200, Content-Length 2147483647 (any REST), then bytes for as long as the client
+                 reads them
   /quit          200, then the server ends
 Bodies of the made-up answers are byte i = (i * 7) % 251.
 """
@@ -130,6 +132,10 @@ def answer(conn, path, headers, root, stop):
         time.sleep(STALL)
     elif path == "/stall-head":
         time.sleep(STALL)
+    elif path.startswith("/endless/"):
+        conn.sendall(head("200 OK", 0x7FFFFFFF))
+        while not stop.is_set():
+            conn.sendall(BIG)
     elif path == "/echo-agent":
         body = f"{headers.get('user-agent', '')}|{headers.get('accept', '')}".encode()
         conn.sendall(head("200 OK", len(body), content_type="text/plain") + body)

@@ -28,7 +28,10 @@ struct SCloudGroup
 class CCloudListJob
 {
 public:
-    enum { MAX_URLS = 5 };
+    // An index, an effect list or a project larger than MAX_DOWNLOAD_BYTES is refused before
+    // anything is allocated or written for it: no honest one comes near it.
+    enum { MAX_URLS = 5, MAX_DOWNLOAD_BYTES = 4 << 20 };
+    static const wchar_t kAllocFailed[];
 
     // hTarget receives nMessage with the job in lParam (one reference travels with it).
     CCloudListJob(HWND hTarget, UINT nMessage, const CString& strUrlFile, const CString& strDataFolder);
@@ -53,6 +56,9 @@ private:
     ~CCloudListJob();
     static DWORD WINAPI ThreadProc(LPVOID pParam);
     bool FetchIndex(std::string& index);
+    // Sizes the buffer for a body of nSize bytes and two zeros; false for a body past the bound or
+    // when memory runs out.
+    static bool Allocate(std::vector<BYTE>& buffer, int nSize);
     bool ReadIndex(const std::string& index, CString& strEffectList);
     bool ReadEffectList(const CString& strPath);
     void Deliver();

@@ -2,12 +2,15 @@
 #include <HttpDownLoad.h>
 #include <Markup.h>
 #include <UpgradeUrl.h>
+#include <new>
 #include <string>
 
 namespace
 {
 const int kUrlChars = 260;
 } // namespace
+
+const wchar_t CCloudListJob::kAllocFailed[] = L"\x5206\x914D\x5185\x5B58\x5931\x8D25";  // 分配内存失败
 
 CCloudListJob::CCloudListJob(HWND hTarget, UINT nMessage, const CString& strUrlFile, const CString& strDataFolder)
     : m_hTarget(hTarget), m_nMessage(nMessage), m_nRefs(1), m_bCancel(0), m_strUrlFile(strUrlFile),
@@ -89,8 +92,13 @@ void CCloudListJob::Fetch()
     CHttpDownLoad download;
     int nReceived = 0;
     int nLength = 0;
-    if (!download.HttpRequestToFile(strEffectList, strPath, &nReceived, &nLength, nullptr, &m_bCancel))
+    if (!download.HttpRequestToFile(strEffectList, strPath, &nReceived, &nLength, nullptr, &m_bCancel,
+                                    MAX_DOWNLOAD_BYTES))
+    {
+        if (nLength > MAX_DOWNLOAD_BYTES)
+            m_strError = kAllocFailed;
         return;  // an older index is not used
+    }
     ReadEffectList(strPath);
 }
 
@@ -112,7 +120,12 @@ bool CCloudListJob::FetchIndex(std::string& index)
         const int nSize = download.HttpRequest(url.c_str(), nullptr, 0, &nReceived, &nLength, nullptr, &m_bCancel);
         if (nSize <= 0)
             continue;
-        std::vector<BYTE> buffer((size_t)nSize + 2, 0);
+        std::vector<BYTE> buffer;
+        if (!Allocate(buffer, nSize))
+        {
+            m_strError = kAllocFailed;
+            return false;
+        }
         nReceived = 0;
         if (download.HttpRequest(url.c_str(), buffer.data(), nSize, &nReceived, &nLength, nullptr, &m_bCancel) <= 0)
         {
@@ -123,6 +136,21 @@ bool CCloudListJob::FetchIndex(std::string& index)
         return true;
     }
     return false;
+}
+
+bool CCloudListJob::Allocate(std::vector<BYTE>& buffer, int nSize)
+{
+    if (nSize > MAX_DOWNLOAD_BYTES)
+        return false;
+    try
+    {
+        buffer.assign((size_t)nSize + 2, 0);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+    return true;
 }
 
 // The advertisement address (kept when its page announces a length) and the effect index's.

@@ -169,6 +169,8 @@ bool PaneCloundPrj::UsesOnlyLibraryPlugins(const CString& strPath, int nKind, co
     CFile file;
     if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone))
         return false;
+    if (file.GetLength() > (ULONGLONG)CCloudListJob::MAX_DOWNLOAD_BYTES)
+        return false;  // no project comes near it: not read into memory
     bytes.resize((size_t)file.GetLength());
     if (!bytes.empty())
         file.Read(&bytes[0], (UINT)bytes.size());
@@ -207,7 +209,8 @@ void PaneCloundPrj::OnOpenItem()
     const CString strFile = strFolder + pRecord->strName + folders.extension;
     int nReceived = 0;
     int nLength = 0;
-    if (!m_download.HttpRequestToFile(strUrl, strFile, &nReceived, &nLength, nullptr, nullptr))
+    if (!m_download.HttpRequestToFile(strUrl, strFile, &nReceived, &nLength, nullptr, nullptr,
+                                      CCloudListJob::MAX_DOWNLOAD_BYTES))
         return;
     if (!UsesOnlyLibraryPlugins(strFile, nType >= 2 ? 1 : 0, m_pHost->GetLibraryRoot()))
     {

@@ -26,6 +26,35 @@ std::string ReadAll(const std::wstring& path)
 {
     return TestFolder::ReadBytes(path);
 }
+// A tree and a list at every depth: "Group[entry;Sub[entry;];]" (TreeText shows two levels).
+std::wstring DeepText(CTreeCtrl& tree, HTREEITEM hFirst)
+{
+    std::wstring text;
+    for (HTREEITEM h = hFirst; h != nullptr; h = tree.GetNextSiblingItem(h))
+    {
+        text += (LPCWSTR)tree.GetItemText(h);
+        const HTREEITEM hChild = tree.GetChildItem(h);
+        text += hChild != nullptr || tree.GetParentItem(h) == nullptr ? L"[" + DeepText(tree, hChild) + L"]" : L";";
+    }
+    return text;
+}
+std::wstring DeepText(const CTreeData& node)
+{
+    std::wstring text;
+    for (int i = 0; i < node.GetChildCount(); ++i)
+    {
+        const CTreeData& child = *node.GetChildAt(i);
+        text += (LPCWSTR)child.GetName();
+        text += child.m_pData == nullptr ? L"[" + DeepText(child) + L"]" : L";";
+    }
+    return text;
+}
+std::wstring DeepListText(const std::wstring& listFile, const wchar_t* pszSection)
+{
+    CEffPrjTreeData root;
+    return CTreeData::LoadFromXml(&root, listFile.c_str(), pszSection) ? DeepText(root) : L"(none)";
+}
+
 // The sing pane with the user's choices in its file and folder dialogs queued by the test.
 class CTestSingPane : public CPaneSingPrj
 {
@@ -492,4 +521,87 @@ TEST_F(PaneSingPrjTest, OpenLocationClosesOnlyExplorer)
     EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(windows[0]); }, 20000));
     EXPECT_TRUE(IsWindow(windows[1])) << "posted at the same time as the close of the Explorer window";
     DestroyWindow(windows[1]);
+}
+
+// The custom list holds a sub-group per DIY folder. Moved up and down, it keeps every sub-group
+// and entry in the tree and in the list file; expand all and collapse all reach the sub-groups.
+TEST_F(PaneSingPrjTest, AListWithSubGroupsMovesWholeAndExpandsToItsDepth)
+{
+    ASSERT_TRUE(Project(L"lib\\SimplifiedEffect\\VSTDiy\\Mine\\", L"M2"));
+    TestFolder::MakeFolders(m_Folder / L"lib\\SimplifiedEffect\\VSTDiy\\Other");
+    ASSERT_TRUE(Project(L"lib\\SimplifiedEffect\\VSTDiy\\Other\\", L"O1"));
+    const std::wstring p1 = Path(L"lib\\SimplifiedEffect\\VSTSING\\P1.spj");
+    WriteUserList({{Text(10), {{L"P1", p1}}}, {L"A", {{L"P1", p1}}}});
+    Create();
+    const std::wstring def = Text(10) + L"[P1;]";
+    const std::wstring a = L"A[P1;]";
+    // The folders' files come in the file system's order.
+    const std::wstring start = DeepText(Tree(), Tree().GetRootItem());
+    ASSERT_EQ(0u, start.find(def + a));
+    const std::wstring custom = start.substr((def + a).size());
+    for (const wchar_t* part : {L"Mine[", L"Other[", L"M1;", L"M2;", L"O1;"})
+        EXPECT_NE(std::wstring::npos, custom.find(part)) << prjpane::Utf8(custom);
+    ASSERT_EQ(0u, custom.find(kCustom + L"["));
+
+    const struct
+    {
+        UINT command;
+        std::wstring after;
+    } moves[] = {
+        {CPaneAudioTree::ID_MOVE_GROUP_UP, def + custom + a},
+        {CPaneAudioTree::ID_MOVE_GROUP_UP, custom + def + a},
+        {CPaneAudioTree::ID_MOVE_GROUP_DOWN, def + custom + a},
+        {CPaneAudioTree::ID_MOVE_GROUP_DOWN, def + a + custom},
+    };
+    for (const auto& m : moves)
+    {
+        SCOPED_TRACE(prjpane::Utf8(m.after));
+        Tree().SelectItem(Item(kCustom));
+        Run(m.command, {});
+        EXPECT_EQ(m.after, DeepText(Tree(), Tree().GetRootItem()));
+        EXPECT_EQ(m.after, DeepListText(UserList(), L"VSTEffect"));
+        EXPECT_EQ(kCustom, Selected());
+    }
+    Create();
+    EXPECT_EQ(def + a + custom, DeepText(Tree(), Tree().GetRootItem())) << "as the file keeps it";
+
+    // Every group at every depth opens and closes, and its node keeps the state.
+    const HTREEITEM hCustom = Item(kCustom);
+    ASSERT_NE(nullptr, hCustom);
+    for (const UINT command : {CPaneAudioTree::ID_EXPAND_ALL, CPaneAudioTree::ID_COLLAPSE_ALL})
+    {
+        SCOPED_TRACE(command);
+        const bool bExpand = command == CPaneAudioTree::ID_EXPAND_ALL;
+        Run(command, {});
+        int nGroups = 0;
+        for (HTREEITEM h = Tree().GetChildItem(hCustom); h != nullptr; h = Tree().GetNextSiblingItem(h), ++nGroups)
+        {
+            EXPECT_EQ(bExpand, (Tree().GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED) != 0) << prjpane::Utf8((LPCWSTR)Tree().GetItemText(h));
+            const CTreeData* pNode = (const CTreeData*)Tree().GetItemData(h);
+            ASSERT_NE(nullptr, pNode);
+            EXPECT_EQ(bExpand ? 0 : 1, pNode->m_bCollapsed);
+        }
+        EXPECT_EQ(2, nGroups);
+        EXPECT_EQ(bExpand, (Tree().GetItemState(hCustom, TVIS_EXPANDED) & TVIS_EXPANDED) != 0);
+        if (bExpand)
+        {
+            EXPECT_TRUE(uitest::SaveScreenshot(m_Main.m_hWnd, L"QX47Cpl-list-subgroups"));
+        }
+    }
+}
+
+// Files chosen for a list that are gone by the time they are added are passed over; the others
+// join the list and its file.
+TEST_F(PaneSingPrjTest, AddingFilesPassesOverOneThatVanished)
+{
+    const std::wstring p1 = Path(L"lib\\SimplifiedEffect\\VSTSING\\P1.spj");
+    WriteUserList({{L"Many", {{L"P1", p1}}}});
+    Create();
+    for (const wchar_t* name : {L"F1", L"F3"})
+        ASSERT_TRUE(Project(L"other\\", name));
+    Tree().SelectItem(Item(L"Many"));
+    m_pPane->m_Files = {Path(L"other\\F1.spj"), Path(L"other\\Gone.spj"), Path(L"other\\F3.spj")};
+    EXPECT_TRUE(Run(CPaneAudioTree::ID_ADD_FILES, {}).empty()) << "no message";
+    EXPECT_EQ(L"Many[P1;F1;F3;]" + kCustom + L"[Mine;]", Shown());
+    EXPECT_EQ(L"Many[P1;F1;F3;]" + kCustom + L"[Mine;]", Listed());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A card for the firmware update that keeps the write worker inside its open call until the
-// worker's manager is told to cancel, and records what the worker did.
+// worker's manager is told to cancel (or, made deaf, until it is heard again), and records what
+// the worker did.
 #include <FirmwareUpgradeManager.h>
 
 #include <atomic>
@@ -16,7 +17,7 @@ public:
         ++m_nInCall;
         m_bEntered = true;
         const ULONGLONG ullEnd = ::GetTickCount64() + kBoundMs;
-        while (!m_pManager->m_bCancel && ::GetTickCount64() < ullEnd)
+        while ((!m_pManager->m_bCancel || m_bDeaf) && ::GetTickCount64() < ullEnd)
             ::Sleep(5);
         m_bSawCancel = m_pManager->m_bCancel != 0;
         --m_nInCall;
@@ -37,6 +38,8 @@ public:
     std::atomic<bool> m_bEntered{false};
     std::atomic<bool> m_bSawCancel{false};
     std::atomic<bool> m_bClosedByWorker{false};
+    // While set, the call ignores the cancel too, as a card call that hangs.
+    std::atomic<bool> m_bDeaf{false};
     // Run on the worker's thread when it closes the card.
     std::function<void()> m_onClose;
 

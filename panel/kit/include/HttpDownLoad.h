@@ -28,9 +28,10 @@ public:
                     volatile LONG* pPause, volatile LONG* pCancel);
 #ifdef QX47_COMPACT
     // 1 when the whole body was stored in the file at pszPath (created or replaced), else 0; a
-    // partial file stays behind.
+    // partial file stays behind. A body announced longer than nMaxLength is refused before the
+    // file is touched (contentLength still receives the announced length).
     int HttpRequestToFile(LPCTSTR pszUrl, LPCTSTR pszPath, int* pReceived, int* pContentLength, volatile LONG* pPause,
-                          volatile LONG* pCancel);
+                          volatile LONG* pCancel, DWORD nMaxLength = 0x7FFFFFFF);
 #endif
 
     // The last request's failure, empty when it produced no message.

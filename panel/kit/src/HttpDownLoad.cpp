@@ -79,13 +79,15 @@ private:
 #ifdef QX47_COMPACT
 class CHttpDownLoad::CFileSink : public CBodySink {
 public:
-    explicit CFileSink(LPCTSTR pszPath) : m_pszPath(pszPath), m_pFile(nullptr) {}
+    CFileSink(LPCTSTR pszPath, DWORD nMaxLength) : m_pszPath(pszPath), m_nMaxLength(nMaxLength), m_pFile(nullptr) {}
     ~CFileSink() override { Close(); }
 
-    bool Begin(DWORD, int* pResult) override
+    bool Begin(DWORD dwLength, int* pResult) override
     {
-        m_pFile = m_pszPath ? _wfopen(m_pszPath, L"wb") : nullptr;
         *pResult = 0;
+        if (dwLength > m_nMaxLength)
+            return false;
+        m_pFile = m_pszPath ? _wfopen(m_pszPath, L"wb") : nullptr;
         return m_pFile != nullptr;
     }
     bool Put(const BYTE* pChunk, UINT nBytes, int) override { return fwrite(pChunk, 1, nBytes, m_pFile) == nBytes; }
@@ -104,6 +106,7 @@ private:
     }
 
     LPCTSTR m_pszPath;
+    DWORD m_nMaxLength;
     FILE* m_pFile;
 };
 #endif
@@ -141,9 +144,9 @@ int CHttpDownLoad::HttpRequest(LPCTSTR pszUrl, BYTE* pBuffer, int nCapacity, int
 
 #ifdef QX47_COMPACT
 int CHttpDownLoad::HttpRequestToFile(LPCTSTR pszUrl, LPCTSTR pszPath, int* pReceived, int* pContentLength,
-                                     volatile LONG* pPause, volatile LONG* pCancel)
+                                     volatile LONG* pPause, volatile LONG* pCancel, DWORD nMaxLength)
 {
-    CFileSink sink(pszPath);
+    CFileSink sink(pszPath, nMaxLength);
     return Perform(pszUrl, pContentLength, sink, pReceived, pPause, pCancel);
 }
 #endif

@@ -139,6 +139,12 @@ protected:
 private:
     HTREEITEM InsertGroupItem(const CString& strName, HTREEITEM hAfter, CTreeData* pNode);
     void ReinsertGroup(CTreeData* pGroup, int nIndex, HTREEITEM hAfter);
+    // Items for the node's children under hParent, and for theirs below them; a sub-group opens
+    // as its node's flag says.
+    void InsertChildItems(HTREEITEM hParent, CTreeData* pNode);
+    // Every group item from hFirst on and every group below it, expanded or collapsed, with its
+    // node's flag to match.
+    void ExpandGroups(HTREEITEM hFirst, bool bExpand);
     void RenameEntry(HTREEITEM hItem, CTreeData* pNode, const CString& strName);
     void OnRClick();
     void OnTreeMenuRequest();

@@ -209,24 +209,30 @@ void CPaneAudioTree::OnDeleteFile()
 
 void CPaneAudioTree::OnExpandAll()
 {
-    for (HTREEITEM h = m_Tree.GetRootItem(); h != nullptr; h = m_Tree.GetNextSiblingItem(h))
-    {
-        m_Tree.Expand(h, TVE_EXPAND);
-        if (CTreeData* pNode = NodeOf(h))
-            pNode->m_bCollapsed = 0;
-    }
+    ExpandGroups(m_Tree.GetRootItem(), true);
     m_Tree.Invalidate(FALSE);
 }
 
 void CPaneAudioTree::OnCollapseAll()
 {
-    for (HTREEITEM h = m_Tree.GetRootItem(); h != nullptr; h = m_Tree.GetNextSiblingItem(h))
-    {
-        m_Tree.Expand(h, TVE_COLLAPSE);
-        if (CTreeData* pNode = NodeOf(h))
-            pNode->m_bCollapsed = 1;
-    }
+    ExpandGroups(m_Tree.GetRootItem(), false);
     m_Tree.Invalidate(FALSE);
+}
+
+void CPaneAudioTree::ExpandGroups(HTREEITEM hFirst, bool bExpand)
+{
+    for (HTREEITEM h = hFirst; h != nullptr; h = m_Tree.GetNextSiblingItem(h))
+    {
+        CTreeData* pNode = NodeOf(h);
+        const bool bGroup = m_Tree.GetParentItem(h) == nullptr || m_Tree.ItemHasChildren(h) ||
+                            (pNode != nullptr && pNode->m_pData == nullptr);
+        if (!bGroup)
+            continue;
+        m_Tree.Expand(h, bExpand ? TVE_EXPAND : TVE_COLLAPSE);
+        if (pNode != nullptr)
+            pNode->m_bCollapsed = bExpand ? 0 : 1;
+        ExpandGroups(m_Tree.GetChildItem(h), bExpand);
+    }
 }
 
 void CPaneAudioTree::OnRename()
@@ -381,14 +387,26 @@ void CPaneAudioTree::ReinsertGroup(CTreeData* pGroup, int nIndex, HTREEITEM hAft
         SaveList();
         return;
     }
-    for (int i = 0; i < pGroup->GetChildCount(); ++i)
-    {
-        const HTREEITEM hEntry = m_Tree.InsertItem(pGroup->GetChildAt(i)->GetName(), hNew, TVI_LAST);
-        m_Tree.SetItemData(hEntry, (DWORD_PTR)pGroup->GetChildAt(i));
-    }
+    InsertChildItems(hNew, pGroup);
     m_Tree.Expand(hNew, TVE_COLLAPSE);
     m_Tree.SelectItem(hNew);
     SaveList();
+}
+
+void CPaneAudioTree::InsertChildItems(HTREEITEM hParent, CTreeData* pNode)
+{
+    for (int i = 0; i < pNode->GetChildCount(); ++i)
+    {
+        CTreeData* pChild = pNode->GetChildAt(i);
+        const HTREEITEM hChild = m_Tree.InsertItem(pChild->GetName(), hParent, TVI_LAST);
+        m_Tree.SetItemData(hChild, (DWORD_PTR)pChild);
+        if (pChild->GetChildCount() > 0)
+        {
+            InsertChildItems(hChild, pChild);
+            if (!pChild->m_bCollapsed)
+                m_Tree.Expand(hChild, TVE_EXPAND);
+        }
+    }
 }
 
 void CPaneAudioTree::OnEmptyGroup()

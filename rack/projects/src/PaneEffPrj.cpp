@@ -253,8 +253,9 @@ bool CPaneEffPrj::ChooseFolder(CString& strFolder)
     return true;
 }
 
-// A file that is gone ends the command; what it added so far is saved, so the list file holds
-// what the tree shows. Files listed already are named once at the end (488).
+// A file that is gone ends the rack's command; the compact list passes over it and adds the
+// others. What was added is saved, so the list file holds what the tree shows. Files listed
+// already are named once at the end (488).
 void CPaneEffPrj::OnAddFiles()
 {
     const HTREEITEM hGroup = TargetGroup();
@@ -265,7 +266,13 @@ void CPaneEffPrj::OnAddFiles()
     int nDuplicates = 0;
     bool bEnded = false;
     for (INT_PTR i = 0; i < files.GetSize() && !bEnded && IsGroupItem(hGroup); ++i)
+    {
+#if QX47_COMPACT
+        if (!FileExists(CString(files[i]).Trim()))
+            continue;
+#endif
         bEnded = !AddFile(hGroup, files[i], strDuplicates, nDuplicates);
+    }
     SaveList();
     if (!bEnded && nDuplicates > 0)
         UIMsgBox(nullptr, Text(TEXT_ALREADY_LISTED) + strDuplicates, Text(TEXT_ERROR_CAPTION), 0);
