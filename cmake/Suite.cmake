@@ -116,3 +116,25 @@ function(qx47_sim_asio_tests)
     endif()
   endforeach()
 endfunction()
+
+# The check over the pictures the tests keep in bin/testout: none may be a single colour unless
+# its test marked it so (tests/uitest). It runs after every other test of the run. Call once, at
+# the end of the top folder.
+function(qx47_screenshot_check)
+  set(all "")
+  _qx47_collect_tests(${CMAKE_SOURCE_DIR} all)
+  find_program(QX47_PYTHON3 python3 REQUIRED)
+  add_test(NAME ScreenshotsShowWhatWasChecked
+           COMMAND ${QX47_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/check-screenshots.py ${QX47_BIN}/testout)
+  set_tests_properties(ScreenshotsShowWhatWasChecked PROPERTIES DEPENDS "${all}")
+endfunction()
+
+function(_qx47_collect_tests dir out)
+  get_property(tests DIRECTORY ${dir} PROPERTY TESTS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  set(found ${${out}} ${tests})
+  foreach(sub ${subdirs})
+    _qx47_collect_tests(${sub} found)
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()

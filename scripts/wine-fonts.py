@@ -4,6 +4,10 @@
 Every font the suite creates names its face. Wine's font mapper would otherwise take whatever font
 of the asked character set a machine happens to have (some lack digits or colons), so each face
 the suite names is mapped to an installed font that covers every glyph the suite draws.
+
+The same file sets how Wine frames windows: the tests and runs have a display without a window
+manager, and Wine leaves the caption and frame of a framed window to that manager unless told to
+draw them itself, as Windows does ("Decorated" off).
 """
 import sys
 
@@ -42,6 +46,7 @@ def main(path):
     lines += ['"%s"="%s"' % (face, font) for face, font in SUBSTITUTES.items()]
     lines += ["", "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]"]
     lines += ['"%s"=%s' % (face, multi_sz(CHINESE_FILE + "," + CHINESE)) for face in LINKED]
+    lines += ["", "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]", '"Decorated"="N"']
     with open(path, "w", encoding="utf-16", newline="\r\n") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -24,6 +24,8 @@ public:
 
     // The text painted over the picture.
     const CString& AboutText() const { return m_strAbout; }
+    // The font it is painted in (while the box is up).
+    CFont* TextFont() { return &m_font; }
 
 protected:
     BOOL OnInitDialog() override;

@@ -6,6 +6,7 @@ CLinkStatic::PFN_SHELL_EXECUTE CLinkStatic::s_pfnShellExecute = ::ShellExecuteW;
 
 BEGIN_MESSAGE_MAP(CLinkStatic, CStatic)
     ON_WM_CTLCOLOR_REFLECT()
+    ON_WM_ERASEBKGND()
     ON_WM_MOUSEMOVE()
     ON_WM_MOUSEHOVER()
     ON_WM_MOUSELEAVE()
@@ -13,7 +14,7 @@ BEGIN_MESSAGE_MAP(CLinkStatic, CStatic)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
-CLinkStatic::CLinkStatic() : m_crText(::GetSysColor(COLOR_WINDOWTEXT)), m_lf(), m_bHovering(FALSE)
+CLinkStatic::CLinkStatic() : m_crText(::GetSysColor(COLOR_WINDOWTEXT)), m_lf(), m_pParentBkDC(NULL), m_bHovering(FALSE)
 {
     ::GetObject(::GetStockObject(DEFAULT_GUI_FONT), sizeof(m_lf), &m_lf);
     m_font.CreateFontIndirect(&m_lf);
@@ -25,6 +26,18 @@ HBRUSH CLinkStatic::CtlColor(CDC* pDC, UINT)
     pDC->SetTextColor(m_crText);
     pDC->SetBkMode(TRANSPARENT);
     return (HBRUSH)::GetStockObject(NULL_BRUSH);
+}
+
+// The text is drawn transparently (null brush): the parent's picture goes under it first, or the
+// parent's clipped-out rectangle would show.
+BOOL CLinkStatic::OnEraseBkgnd(CDC* pDC)
+{
+    if (!m_pParentBkDC)
+        return CStatic::OnEraseBkgnd(pDC);
+    if (!m_bk.HasCopy())
+        m_bk.Take(this, m_pParentBkDC);
+    m_bk.PaintOnto(pDC);
+    return TRUE;
 }
 
 void CLinkStatic::OnMouseMove(UINT nFlags, CPoint point)

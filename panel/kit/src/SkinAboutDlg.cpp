@@ -50,8 +50,10 @@ BOOL CSkinAboutDlg::OnInitDialog()
     PaintBackground(RGB(0, 0, 0));
     CreateCloseButton(m_btnClose, IDC_ABOUT_CLOSE, m_size.cx - 43, 1, false);
 #ifdef QX47_COMPACT
+    // The text is Chinese: a face with its letters, also in bold (bold Arial lends them from a
+    // linked font only on a Chinese system).
     m_font.CreateFont(22, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
+                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"微软雅黑");
 #else
     m_font.CreateFont(17, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
@@ -73,6 +75,7 @@ void CSkinAboutDlg::CreateLink()
     m_link.m_font.CreateFontIndirect(&m_link.m_lf);
     m_link.SetFont(&m_link.m_font);
     m_link.m_crText = kLinkColor;
+    m_link.m_pParentBkDC = &m_bkDC;
     m_link.Invalidate();
 }
 #endif

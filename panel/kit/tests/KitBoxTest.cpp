@@ -8,6 +8,7 @@
 #include "KitTestSupport.h"
 #include "SkinAboutDlg.h"
 #include "UIMsgBoxDlg.h"
+#include "uitest/GlyphCheck.h"
 #include "uitest/MessagePump.h"
 #include "uitest/ModalScript.h"
 #include "uitest/WindowCapture.h"
@@ -243,18 +244,31 @@ TEST_F(KitBoxTest, TheAboutBoxShowsTheVersionOnItsPictureAndClosesByItsButton)
     auto box = [] { return uitest::FindTopLevel(L"#32770", NULL); };
     CSize size;
     CRect rcClose;
+    std::wstring missingInText;
 #ifndef QX47_COMPACT
     CRect rcLink;
     LOGFONTW lfLink = {};
+    std::wstring missingInLink;
+    int nBlackUnderLink = 0;
 #endif
     uitest::ModalScript script;
     script.When("about box up", [&] { return box() != NULL; }, [&] {
         size = WindowSize(box());
         rcClose = ChildRect(box(), CSkinAboutDlg::IDC_ABOUT_CLOSE);
+        missingInText = uitest::MissingGlyphs((HFONT)about.TextFont()->GetSafeHandle(), (LPCWSTR)about.AboutText());
 #ifndef QX47_COMPACT
         rcLink = ChildRect(box(), CSkinAboutDlg::IDC_ABOUT_LINK);
-        HFONT hFont = (HFONT)::SendMessageW(::GetDlgItem(box(), CSkinAboutDlg::IDC_ABOUT_LINK), WM_GETFONT, 0, 0);
+        HWND hLink = ::GetDlgItem(box(), CSkinAboutDlg::IDC_ABOUT_LINK);
+        HFONT hFont = (HFONT)::SendMessageW(hLink, WM_GETFONT, 0, 0);
         ::GetObjectW(hFont, sizeof(lfLink), &lfLink);
+        wchar_t szLink[256] = {};
+        ::GetWindowTextW(hLink, szLink, 256);
+        missingInLink = uitest::MissingGlyphs(hFont, szLink);
+        // The link shows the box's picture around its letters, not a rectangle of its own.
+        const uitest::PngImage shot = uitest::CaptureWindow(box());
+        for (int y = rcLink.top; y < rcLink.bottom; y++)
+            for (int x = rcLink.left; x < rcLink.right; x++)
+                nBlackUnderLink += shot.GetPixel(x, y) == RGB(0, 0, 0) ? 1 : 0;
 #endif
         EXPECT_TRUE(uitest::SaveScreenshot(box(), ShotName(L"about").c_str()));
         uitest::PostButtonClick(box(), CSkinAboutDlg::IDC_ABOUT_CLOSE);
@@ -265,7 +279,10 @@ TEST_F(KitBoxTest, TheAboutBoxShowsTheVersionOnItsPictureAndClosesByItsButton)
     EXPECT_EQ(picture, size);
     EXPECT_EQ(CPoint(picture.cx - 43, 1), rcClose.TopLeft());
     EXPECT_NE(-1, about.AboutText().Find(CSkinAboutDlg::kVersion));
+    EXPECT_EQ(L"", missingInText) << "letters of the about text its font cannot draw";
 #ifndef QX47_COMPACT
+    EXPECT_EQ(L"", missingInLink) << "letters of the link its font cannot draw";
+    EXPECT_EQ(0, nBlackUnderLink) << "black pixels where the link lies over the picture";
     EXPECT_EQ(CRect(158, picture.cy - 45, 318, picture.cy - 20), rcLink);
     EXPECT_EQ(-22, lfLink.lfHeight);
     EXPECT_TRUE(lfLink.lfUnderline && lfLink.lfItalic);

@@ -41,7 +41,7 @@ TEST(WindowDcTest, PaintAndClientDcsDrawIntoTheWindow)
     ASSERT_TRUE(uitest::WaitFor([&] { return wnd.m_nPaints > 0; }));
     uitest::PngImage shot = uitest::CaptureWindow(wnd.m_hWnd);
     EXPECT_EQ(kPaintColor, shot.GetPixel(60, 40));
-    EXPECT_TRUE(shot.Save((uitest::TestOutputFolder() + L"\\QxMfcPaintedWindow.png").c_str()));
+    EXPECT_TRUE(uitest::SaveOneColourPicture(shot, L"QxMfcPaintedWindow"));
 
     // Drawing outside WM_PAINT lands in the window at once, beside what the paint drew.
     {

@@ -1,5 +1,6 @@
 #include "uitest/WindowCapture.h"
 #include "uitest/MessagePump.h"
+#include <gtest/gtest.h>
 #include <string>
 
 namespace uitest
@@ -104,9 +105,59 @@ std::wstring TestOutputFolder()
     return folder;
 }
 
+bool IsOneColour(const PngImage& image)
+{
+    if (image.Width() == 0 || image.Height() == 0)
+        return true;
+    const COLORREF first = image.GetPixel(0, 0);
+    for (int y = 0; y < image.Height(); y++)
+        for (int x = 0; x < image.Width(); x++)
+            if (image.GetPixel(x, y) != first)
+                return false;
+    return true;
+}
+
+namespace
+{
+// The users' system is Chinese (code page 936); a picture taken on another system says which,
+// beside the users' picture of the same window.
+std::wstring PicturePath(LPCWSTR szName)
+{
+    const UINT nCodePage = ::GetACP();
+    const std::wstring system = nCodePage == 936 ? L"" : L"-cp" + std::to_wstring(nCodePage);
+    return TestOutputFolder() + L"\\" + szName + system + L".png";
+}
+} // namespace
+
 bool SaveScreenshot(HWND hWnd, LPCWSTR szName)
 {
     PngImage image = CaptureWindow(hWnd);
-    return image.Save((TestOutputFolder() + L"\\" + szName + L".png").c_str());
+    WaitFor([&] {
+        if (!IsOneColour(image))
+            return true;
+        image = CaptureWindow(hWnd);
+        return !IsOneColour(image);
+    });
+    const bool bSaved = image.Save(PicturePath(szName).c_str());
+    if (IsOneColour(image))
+    {
+        char szUtf8[MAX_PATH] = {};
+        ::WideCharToMultiByte(CP_UTF8, 0, szName, -1, szUtf8, MAX_PATH, NULL, NULL);
+        ADD_FAILURE() << "the screenshot " << szUtf8 << " is a single colour: its window painted nothing";
+        return false;
+    }
+    return bSaved;
+}
+
+bool SaveOneColourPicture(const PngImage& image, LPCWSTR szName)
+{
+    // The mark beside the picture: "<name>.png.one-colour", empty.
+    const std::wstring path = PicturePath(szName);
+    HANDLE hMark = ::CreateFileW((path + L".one-colour").c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, NULL);
+    if (hMark == INVALID_HANDLE_VALUE)
+        return false;
+    ::CloseHandle(hMark);
+    return image.Save(path.c_str());
 }
 } // namespace uitest

@@ -15,3 +15,4 @@
 #include "uitest/ModalScript.h"
 #include "uitest/PngImage.h"
 #include "uitest/WindowCapture.h"
+#include "uitest/GlyphCheck.h"

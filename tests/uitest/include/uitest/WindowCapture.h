@@ -13,5 +13,13 @@ PngImage CaptureWindow(HWND hWnd);
 // The folder screenshots go to: "testout" beside the test program, created when missing.
 std::wstring TestOutputFolder();
 // Captures hWnd into <TestOutputFolder>\<szName>.png; false when nothing could be written.
+// A window that has not painted yet is one colour (black under Xvfb): the capture is taken again,
+// within the default bound, until it is not; a picture that stays one colour is saved as it is,
+// fails the running test and answers false.
 bool SaveScreenshot(HWND hWnd, LPCWSTR szName);
+// Whether every pixel of the image has the same colour (an empty image counts as one colour).
+bool IsOneColour(const PngImage& image);
+// Saves a picture that its test wants to be a single colour (a window filled with one colour on
+// purpose) and marks it so, for the check over the test output folder that no picture is blank.
+bool SaveOneColourPicture(const PngImage& image, LPCWSTR szName);
 } // namespace uitest
