@@ -59,8 +59,6 @@ enum
 class BRENNET_API CBrennet : public CGraphFacade
 {
 public:
-    enum { NAME_CHARS = 30 };
-
     // Opens the plug-in window of an effect (owner window, undo history); set by whoever
     // provides the plug-in windows.
     typedef int (*PFN_OPEN_WINDOW)(CSmpEffect* pEffect, HWND hOwner, CUnRedo* pUnRedo);
@@ -82,7 +80,7 @@ public:
     // Placing effects and their windows.
     void DragAndPaintHardPlugIn(const wchar_t* pszPath, const wchar_t* pszName);
     int LoadPlugin(CString strPath, CString strName);
-    int ShowPluginDlg(CSmpEffect* pEffect);
+    int ShowPluginDlg(CSmpEffect* pEffect) override;
     void RefreshPluginView(CSmpEffect* pEffect);
 
     // Command states that set a check or an enable state only.
@@ -108,10 +106,6 @@ public:
     int SetMuteState(int bMute);
     void DeleteSelectListSChannel();
     void OnEditPaste();
-    // Asks for a new display name of the selected effect in the input box (owned by the view);
-    // a changed name is one undo step and the undo stack's window hears of it.
-    void OnEditReName();
-    void ModifyVstName();
     // The undo step of a disconnect (1) or an allow-connection (0) that a caller made itself on
     // the selected effects' flags, recorded as the disconnect command records its own: for a
     // disconnect first the links of those effects (so call it before the links are removed),
@@ -140,10 +134,10 @@ protected:
     CGraphEditState* NewEditState() override;
     UINT TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner) override;
     int OpenPluginWindow(CSmpEffect* pEffect) override;
+    bool IsRenameRefused(const CSmpEffect& effect) const override;
 
 private:
     void AppendBoxEntries(CMenu& menu, CSmpEffect* pEffect, int nPlugins);
-    CSmpEffect* EffectToRename() const;
     void RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op);
     template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply);
     // The links of the selected effects (of those listed, when a list is given) and the selected

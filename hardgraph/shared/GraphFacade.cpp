@@ -3,6 +3,7 @@
 // states, the context menus' common parts, and copying.
 #include "GraphFacade.h"
 #include <PluginLayout.h>
+#include <UIInputDlg.h>
 #include <algorithm>
 #include <vector>
 #include "GraphHelpers.h"
@@ -16,6 +17,7 @@ namespace
 enum
 {
     TEXT_EDIT_NOTE = 69,
+    TEXT_RENAME = 71,
     TEXT_DELETE = 70,
     TEXT_UNDO = 73,
     TEXT_REDO = 74,
@@ -76,11 +78,12 @@ void CGraphFacade::DeleteSelectedNotes()
     Refresh();
 }
 
+// As a double click does: a plug-in without an editor gets its message, not an empty window.
 void CGraphFacade::OpenLastSelectedWindow()
 {
     CheckPluginState(m_State);
     if (m_State.pLastPlugin != nullptr)
-        OpenPluginWindow(m_State.pLastPlugin);
+        ShowPluginDlg(m_State.pLastPlugin);
 }
 
 void CGraphFacade::InitCanvas(SonaferDealEntry* pDealEntry, CPlugInList* pPlugInList, CTransform* pTransform, CWnd* pView,
@@ -861,4 +864,45 @@ void CGraphFacade::OnEditCopy()
         }
         m_CopyList.Add(copy);
     }
+}
+
+// ---- renaming
+
+// A selection of links or of ASIO nodes alone names none.
+CSmpEffect* CGraphFacade::EffectToRename() const
+{
+    for (int i = Selection().GetCount() - 1; i >= 0; --i)
+        if (CSmpEffect* pEffect = SelectedPlugin(i))
+            return pEffect;
+    return nullptr;
+}
+
+void CGraphFacade::OnEditReName()
+{
+    ModifyVstName();
+    Refresh();
+}
+
+void CGraphFacade::ModifyVstName()
+{
+    CSmpEffect* pEffect = EffectToRename();
+    if (pEffect == nullptr || IsRenameRefused(*pEffect))
+        return;
+    CUIInputDlg dlg;
+    dlg.SetDlgTitle(GraphKit::Text(TEXT_RENAME));
+    dlg.SetLimitText(NAME_CHARS);
+    dlg.SetText(GraphKit::FromAnsi(pEffect->m_szName, sizeof(pEffect->m_szName)));
+    if (dlg.DoModal(m_pView) != IDOK)
+        return;
+    SPluginUpdate update;
+    GraphKit::ToAnsi(dlg.GetText(), update.m_szNewName, sizeof(update.m_szNewName));
+    if (strcmp(update.m_szNewName, pEffect->m_szName) == 0)
+        return;
+    update.m_nPlugInID = pEffect->m_nPlugInID;
+    update.m_bNameChanged = 1;
+    memcpy(update.m_szOldName, pEffect->m_szName, sizeof(update.m_szOldName));
+    update.m_szOldName[sizeof(update.m_szOldName) - 1] = 0;
+    GraphKit::AddUpdateStep(*m_pUnRedo, update, OP_UPDATE);
+    memcpy(pEffect->m_szName, update.m_szNewName, sizeof(pEffect->m_szName));
+    NotifyUndoState();
 }

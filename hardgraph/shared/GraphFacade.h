@@ -24,7 +24,7 @@ class CGraphEditState;
 class GRAPHKIT_API CGraphFacade
 {
 public:
-    enum { COPY_ID_LIMIT = 300, GRID_PIXELS = 110, GRID_COLUMNS = 6 };
+    enum { COPY_ID_LIMIT = 300, GRID_PIXELS = 110, GRID_COLUMNS = 6, NAME_CHARS = 30 };
 
     // The command numbers of an editor's menu entries.
     struct SCommandIds
@@ -64,7 +64,9 @@ public:
     int IsVstInSelectList(int nID);
     void DrawLinkLine();
 
-    // The plug-in windows.
+    // The plug-in windows. ShowPluginDlg opens the effect's editor window, or tells the user that
+    // the plug-in has none.
+    virtual int ShowPluginDlg(CSmpEffect* pEffect) = 0;
     void ClosePlugInDlg();
     void SwitchPlugInShowState();
 
@@ -115,6 +117,9 @@ public:
     void OnPluginLevelEq();
     void OnPluginVerEq();
     void OnMenuSnapShots() {}
+    // Renames the last selected plug-in through the input box: a changed name is one undo step.
+    void OnEditReName();
+    void ModifyVstName();
     int GetSelectPlugCount();
     CSmpEffect* GetOnePluginFromSelList();
     int OnUpdateEditDisconnect(CCmdUI* pCmdUI);
@@ -162,6 +167,8 @@ protected:
     virtual UINT TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner) = 0;
     // Opens the effect's plug-in window, owned by the view, with the undo history.
     virtual int OpenPluginWindow(CSmpEffect* pEffect) = 0;
+    // Effects whose display name the effect itself decides are not renamed.
+    virtual bool IsRenameRefused(const CSmpEffect&) const { return false; }
 
     // The commands on text notes and the editor-window entry.
     void EditNoteAtRButton();
@@ -177,6 +184,8 @@ protected:
     CSmpEffect* SelectedEffect(int nIndex) const;
     // The selected effect of entry i unless it is an ASIO node.
     CSmpEffect* SelectedPlugin(int nIndex) const;
+    // The plug-in a rename names: the last selected one.
+    CSmpEffect* EffectToRename() const;
     void DeletePending();
     void InitPending(CDrawObject* pObject, OpOBJ_TYPE state);
     void Refresh();

@@ -76,6 +76,24 @@ void ToAnsi(const wchar_t* pszText, char* pszOut, int nSize)
     pszOut[nKeep] = 0;
 }
 
+void AddUpdateStep(CUnRedo& history, const SPluginUpdate& update, OP_TYPE op)
+{
+    SOBJ_DATA record;
+    record.m_nKind = SOBJ_UPDATE;
+    record.m_PluginUpdateList.Add(update);
+    history.SetSameDo(1);
+    history.Add(&record, op);
+    history.SetSameDo(0);
+}
+
+int IndexOf(CPlugInList& list, const CSmpEffect* pEffect)
+{
+    for (int i = 0; pEffect != nullptr && i < list.GetCount(); ++i)
+        if (list.GetAt(i) == pEffect)
+            return i;
+    return -1;
+}
+
 bool ToAnsiWhole(const wchar_t* pszText, char* pszOut, int nSize)
 {
     if (nSize <= 0)

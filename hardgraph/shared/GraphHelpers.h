@@ -53,11 +53,16 @@ CString FromAnsi(const char* pszText, int nMax);
 CString Text(int nID);
 // A font of the face with the height and width (pixels, already zoomed), 1 x 1 below one pixel.
 HFONT ZoomedFont(const wchar_t* pszFace, int nHeight, int nWidth);
+// The index of the effect in the list by identity, -1 when it is not there (the list's own
+// look-up answers 0, a real index, for an effect it does not hold).
+int IndexOf(CPlugInList& list, const CSmpEffect* pEffect);
 // The ASIO input and output nodes of the software graph (the hardware graph has none).
 inline bool IsAsioNode(int nID)
 {
     return nID >= CSmpEffect::ASIO_INPUT_ID;
 }
+// One undo step holding the one update record.
+void AddUpdateStep(CUnRedo& history, const SPluginUpdate& update, OP_TYPE op);
 // A state change's record: the effect's flags before (StateUpdate) and after (TakeNewState).
 SPluginUpdate StateUpdate(const CSmpEffect& effect);
 void TakeNewState(SPluginUpdate& update, const CSmpEffect& effect);

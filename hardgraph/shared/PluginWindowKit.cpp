@@ -43,12 +43,7 @@ void CPluginWindowKit::RecordState(CUnRedo* pUnRedo, SPluginUpdate update, const
     if (pUnRedo == nullptr)
         return;
     GraphKit::TakeNewState(update, effect);
-    SOBJ_DATA record;
-    record.m_nKind = SOBJ_UPDATE;
-    record.m_PluginUpdateList.Add(update);
-    pUnRedo->SetSameDo(1);
-    pUnRedo->Add(&record, OP_STATE);
-    pUnRedo->SetSameDo(0);
+    GraphKit::AddUpdateStep(*pUnRedo, update, OP_STATE);
 }
 
 void CPluginWindowKit::BringOnTop(HWND hWnd, bool bTopMost)

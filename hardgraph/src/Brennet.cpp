@@ -68,9 +68,10 @@ CGraphEditState* CBrennet::NewEditState()
 
 int CBrennet::LoadPlugin(CString strPath, CString strName)
 {
+    // A path whose ANSI form does not fit is refused rather than cut to another file's name.
     char szPath[MAX_PATH] = {};
-    GraphKit::ToAnsi(strPath, szPath, sizeof(szPath));
-    if (m_pDealEntry == nullptr || CDrawHardPlugIn::IsRefusedSecondOutput(m_pPlugInList, strPath))
+    if (m_pDealEntry == nullptr || !GraphKit::ToAnsiWhole(strPath, szPath, sizeof(szPath)) ||
+        CDrawHardPlugIn::IsRefusedSecondOutput(m_pPlugInList, strPath))
         return 0;
     CSmpEffect* pEffect = m_pDealEntry->LoadPlugin(szPath);
     if (pEffect == nullptr)

@@ -3,7 +3,6 @@
 #include "Brennet.h"
 #include <DeviceManager.h>
 #include <KxMicrocode.h>
-#include <UIInputDlg.h>
 #include <algorithm>
 #include <vector>
 #include "GraphHelpers.h"
@@ -345,48 +344,10 @@ void CBrennet::OnEditRespeak() { AfterStateCommand(*this, SetMuteState(0)); Refr
 
 // ---- renaming
 
-// The last selected effect; a selection of links names none.
-CSmpEffect* CBrennet::EffectToRename() const
+// The microphone effects show the card's microphone mode as their name.
+bool CBrennet::IsRenameRefused(const CSmpEffect& effect) const
 {
-    for (int i = Selection().GetCount() - 1; i >= 0; --i)
-        if (CSmpEffect* pEffect = SelectedEffect(i))
-            return pEffect;
-    return nullptr;
-}
-
-void CBrennet::OnEditReName()
-{
-    ModifyVstName();
-    Refresh();
-}
-
-void CBrennet::ModifyVstName()
-{
-    CSmpEffect* pEffect = EffectToRename();
-    if (pEffect == nullptr || IsMicrophone(pEffect->m_nUniqueID))
-        return;
-    CUIInputDlg dlg;
-    dlg.SetDlgTitle(GraphKit::Text(TEXT_RENAME));
-    dlg.SetLimitText(NAME_CHARS);
-    dlg.SetText(GraphKit::FromAnsi(pEffect->m_szName, sizeof(pEffect->m_szName)));
-    if (dlg.DoModal(m_pView) != IDOK)
-        return;
-    SPluginUpdate update;
-    GraphKit::ToAnsi(dlg.GetText(), update.m_szNewName, sizeof(update.m_szNewName));
-    if (strcmp(update.m_szNewName, pEffect->m_szName) == 0)
-        return;
-    update.m_nPlugInID = pEffect->m_nPlugInID;
-    update.m_bNameChanged = 1;
-    memcpy(update.m_szOldName, pEffect->m_szName, sizeof(update.m_szOldName));
-    update.m_szOldName[sizeof(update.m_szOldName) - 1] = 0;
-    SOBJ_DATA record;
-    record.m_nKind = SOBJ_UPDATE;
-    record.m_PluginUpdateList.Add(update);
-    m_pUnRedo->SetSameDo(1);
-    m_pUnRedo->Add(&record, OP_UPDATE);
-    m_pUnRedo->SetSameDo(0);
-    memcpy(pEffect->m_szName, update.m_szNewName, sizeof(pEffect->m_szName));
-    NotifyUndoState();
+    return IsMicrophone(effect.m_nUniqueID);
 }
 
 // ---- clipboard

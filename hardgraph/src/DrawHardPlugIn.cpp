@@ -55,14 +55,16 @@ void CDrawHardPlugIn::LoadNewEffect()
 {
     if (m_bLoading)
         return;
+    // A path whose ANSI form does not fit is refused rather than cut to another file's name.
+    char szPath[MAX_PATH] = {};
+    if (!GraphKit::ToAnsiWhole(m_strPlugInPath, szPath, sizeof(szPath)))
+        return;
     m_bLoading = 1;
     if (IsRefusedSecondOutput(m_pPlugInList, m_strPlugInPath) || m_pDealEntry == nullptr)
     {
         m_bLoading = 0;
         return;
     }
-    char szPath[MAX_PATH] = {};
-    GraphKit::ToAnsi(m_strPlugInPath, szPath, sizeof(szPath));
     CSmpEffect* pEffect = m_pDealEntry->LoadPlugin(szPath);
     if (pEffect == nullptr)
     {

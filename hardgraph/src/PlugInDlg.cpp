@@ -3,6 +3,7 @@
 #include "PlugInDlg.h"
 #include <commctrl.h>
 #include <DeviceManager.h>
+#include <ResourceManager.h>
 #include "Brennet.h"
 #include "GraphHelpers.h"
 #include "PluginWindowKit.h"
@@ -121,6 +122,9 @@ BOOL CPlugInDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_pEffect->m_hEditorWnd = m_hWnd;
     ModifyStyle(0, WS_MINIMIZEBOX);
+    if (const CResourceManager* pResources = CResourceManager::GetInstance())
+        if (const HICON hIcon = pResources->GetMainWndSmallIcon())
+            SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
     LoadBitmaps();
     m_hFont = ::CreateFontW(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
     SetTimer(TIMER_IDLE, IDLE_MS, nullptr);
@@ -244,12 +248,7 @@ void CPlugInDlg::ApplyRouting()
         update.m_NewValues.Add(m_pEffect->EffGetParameter(i));
     memcpy(update.m_szNewName, m_pEffect->m_szName, sizeof(update.m_szNewName));
     update.m_bNameChanged = strcmp(update.m_szOldName, update.m_szNewName) != 0;
-    SOBJ_DATA record;
-    record.m_nKind = SOBJ_UPDATE;
-    record.m_PluginUpdateList.Add(update);
-    m_pUnRedo->SetSameDo(1);
-    m_pUnRedo->Add(&record, OP_UPDATE);
-    m_pUnRedo->SetSameDo(0);
+    GraphKit::AddUpdateStep(*m_pUnRedo, update, OP_UPDATE);
     Invalidate(FALSE);
     ::SendMessageW(m_hOwner, WM_COMMAND, CPluginWindowKit::ID_OWNER_CHANGED, 0);
 }

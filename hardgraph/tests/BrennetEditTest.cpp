@@ -336,3 +336,16 @@ TEST_F(HardCanvasTest, SelectedBoxAndPinPointQueries)
     EXPECT_EQ(CPoint(100, 96), b.GetSelChannelPoint(0, 0, CPoint(100, 60)));
     EXPECT_EQ(CPoint(170, 128), b.GetSelChannelPoint(1, 2, CPoint(100, 60)));
 }
+
+// A plug-in path too long for the engine is refused whole, by a drag-in and by a load from the
+// library: no box, no load.
+TEST_F(HardCanvasTest, PathsTooLongForTheEngineAreRefused)
+{
+    Start(false);
+    const std::string tooLong = Folder() + "\\" + std::string(300, 'p') + ".hdp";
+    const int nBefore = Graph().GetCount();
+    EXPECT_EQ(nullptr, DragIn(tooLong, CPoint(200, 100)));
+    EXPECT_EQ(0, H().m_Brennet.LoadPlugin(CString(tooLong.c_str()), L""));
+    EXPECT_EQ(nBefore, Graph().GetCount());
+    EXPECT_EQ(0, H().m_pUnRedo->StepCount());
+}

@@ -93,7 +93,7 @@ public:
     // Placing effects and their windows.
     void DragAndPaintSoftPlugIn(const wchar_t* pszPath, const wchar_t* pszName);
     int LoadPlugin(CString strPath, CString strName);
-    int ShowPluginDlg(CSmpEffect* pEffect);
+    int ShowPluginDlg(CSmpEffect* pEffect) override;
     void RefreshPluginView(CSmpEffect* pEffect);
 
     // Command states that answer what they set.
@@ -115,7 +115,6 @@ public:
     void OnEditNoSideRoad();
     void OnEditMute();
     void OnEditRespeak();
-    void OnEditReName();
     int SetDisConnectState(int bDisconnect);
     int SetSideRoadState(int bBypass);
     int SetMuteState(int bMute);
@@ -136,6 +135,10 @@ protected:
 private:
     void AppendBoxEntries(CMenu& menu);
     void AppendMicEntry(CMenu& menu);
+    // The links of the selected plug-ins and the selected links leave the graph and the selection.
+    void RemoveSelectedLinks();
+    // A graph change refused because the engine did not stop in time.
+    void TellEngineBusy();
     void RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates);
     template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply);
     void PasteLinks(CSmpEffect& effect, const SPlugin& copy, const std::vector<CSmpEffect*>& pasted);

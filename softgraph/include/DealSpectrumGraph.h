@@ -6,8 +6,9 @@
 // main window is minimised, and can be paused and resumed.
 //
 // Threads: the UI thread calls every method but the drawing ones; the thread draws, holding
-// m_csDraw for the whole pass. Whoever removes or relinks effects of the graph holds the same lock
-// (CDrawLock, taken by the editor's graph changes), so that no pass reads an effect being freed.
+// m_csDraw for the whole pass. Whoever adds, removes or relinks effects of the graph (loads,
+// paste, deletion, links, undo and redo) holds the same lock (CDrawLock), so that no pass reads
+// a list or an effect being changed or freed; a pass that finds the lock taken skips its turn.
 // Ownership: the facade embeds it; it creates and closes its events, its thread and its critical
 // section; the engine, the plug-in list, the transform and the window are borrowed.
 #include <QxMfc.h>
@@ -32,6 +33,8 @@ public:
     {
     public:
         explicit CDrawLock(CDealSpectrumGraph* pDrawer);
+        // The lock of the drawer that draws this engine's graph, if one runs.
+        explicit CDrawLock(const SonaferDealEntry* pEngine);
         ~CDrawLock();
         CDrawLock(const CDrawLock&) = delete;
         CDrawLock& operator=(const CDrawLock&) = delete;
@@ -53,10 +56,12 @@ public:
     // pass runs any more); 0 without a thread or on time-out.
     int Pause();
     void Continue();
-    // Ends the thread; safe to call more than once.
+    // Ends the thread; safe to call more than once. A thread that does not end within
+    // JOIN_WAIT_MS keeps its lock and handles (m_hThread stays set); a later call closes them.
     void CloseThread();
-    // Loop turns the thread finished (for whoever checks that it runs).
+    // Loop turns the thread finished, and drawing passes it ran (for whoever checks that it runs).
     int TurnCount() const { return m_nTurns.load(); }
+    int PassCount() const { return m_nPasses.load(); }
     void SetSpectrumState() {}
 
     // The mean absolute sample value, summed in single precision; 0 without samples.
@@ -91,4 +96,5 @@ private:
     static void Register(CDealSpectrumGraph* pDrawer, bool bAdd);
     HANDLE m_hStopEvent;   // wakes the thread from its sleep when it must end
     std::atomic<int> m_nTurns;
+    std::atomic<int> m_nPasses;
 };

@@ -90,7 +90,11 @@ int CCalvex::LoadPlugin(CString strPath, CString strName)
     char szPath[CDrawPlugIn::PATH_BYTES] = {};
     if (m_pDealEntry == nullptr || !GraphKit::ToAnsiWhole(strPath, szPath, sizeof(szPath)))
         return 0;
-    CSmpEffect* pEffect = m_pDealEntry->LoadPlugin(szPath);
+    CSmpEffect* pEffect = nullptr;
+    {
+        CDealSpectrumGraph::CDrawLock drawing(&m_Spectrum);
+        pEffect = m_pDealEntry->LoadPlugin(szPath);
+    }
     if (pEffect == nullptr)
         return 0;
     const int n = m_pPlugInList->GetCount() - 1;

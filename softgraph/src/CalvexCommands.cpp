@@ -12,6 +12,8 @@ enum
 {
     TEXT_DELETE = 70,
     TEXT_RENAME = 71,
+    TEXT_BUSY = 297,
+    TEXT_CAPTION = 1,
     TEXT_MIC_TO_TYPE_1 = 531,
     TEXT_MIC_TO_TYPE_3 = 532,
     MIC_TYPE_1 = 1,
@@ -70,9 +72,6 @@ int CCalvex::OnCommand(UINT wParam, long)
     return 1;
 }
 
-// The input box for renaming is not here yet: the rename command changes nothing.
-void CCalvex::OnEditReName() {}
-
 // ---- the selection's states
 
 // The ASIO nodes alone cannot be deleted.
@@ -84,11 +83,13 @@ int CCalvex::OnUpdateEditDelete(CCmdUI* p)
 
 // ---- menus
 
+// A rename names one plug-in: with several selected there is no entry.
 void CCalvex::AppendBoxEntries(CMenu& menu)
 {
     SetPopupMenu(menu, &m_State);
     AppendState(menu, TEXT_DELETE, ID_CALVEX_DELETE);
-    AppendState(menu, TEXT_RENAME, ID_CALVEX_RENAME);
+    if (m_State.nPlugins == 1)
+        AppendState(menu, TEXT_RENAME, ID_CALVEX_RENAME);
 }
 
 // The view answers with the card's microphone type and handles the entry's command.
@@ -239,23 +240,44 @@ int CCalvex::SetMuteState(int bMute)
         });
 }
 
+// All or nothing: the flags, the undo record and the links change together while no block runs.
+// When a block outlasts the engine's wait nothing changes, and the user is told to try again.
 void CCalvex::OnEditDisconnect()
 {
-    SetDisConnectState(1);
-    DeleteSelectListSChannel();
+    if (Selection().GetCount() == 0)
+        return;
+    {
+        CEngineEdit edit(m_pDealEntry);
+        if (!edit.CanEdit())
+        {
+            TellEngineBusy();
+            return;
+        }
+        SetDisConnectState(1);
+        RemoveSelectedLinks();
+    }
     Refresh();
     RefreshPluginView(nullptr);
 }
 
-// The ASIO nodes keep their links: the disconnect never takes them, so their links were not
-// recorded for undo.
+void CCalvex::TellEngineBusy()
+{
+    s_pfnMessageBox(m_hWnd, GraphKit::Text(TEXT_BUSY), GraphKit::Text(TEXT_CAPTION), MB_ICONWARNING);
+}
+
 void CCalvex::DeleteSelectListSChannel()
 {
     if (Selection().GetCount() == 0)
         return;
     CEngineEdit edit(m_pDealEntry);
-    if (!edit.CanEdit())
-        return;
+    if (edit.CanEdit())
+        RemoveSelectedLinks();
+}
+
+// The ASIO nodes keep their links: the disconnect never takes them, so their links were not
+// recorded for undo. Runs while no block does.
+void CCalvex::RemoveSelectedLinks()
+{
     for (int i = Selection().GetCount() - 1; i >= 0; --i)
     {
         const CSelObj sel = Selection()[i];
@@ -338,7 +360,8 @@ void CCalvex::PasteLinks(CSmpEffect& effect, const SPlugin& copy, const std::vec
     }
 }
 
-// Each load halts processing on its own; the pasted effects get their links while no block runs.
+// Each load halts processing on its own and keeps the level bars out; the pasted effects get
+// their links while no block runs.
 void CCalvex::OnEditPaste()
 {
     memset(m_CopyIdMap, 0, sizeof(m_CopyIdMap));
@@ -356,6 +379,7 @@ void CCalvex::OnEditPaste()
         const SPlugin& copy = m_CopyList[i];
         if (copy.m_nPlugInID < 0 || copy.m_nPlugInID >= COPY_ID_LIMIT)
             continue;
+        CDealSpectrumGraph::CDrawLock drawing(&m_Spectrum);
         CSmpEffect* pEffect = m_pDealEntry->LoadPlugin(copy.m_szPath);
         if (pEffect == nullptr)
             continue;

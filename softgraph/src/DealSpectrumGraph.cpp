@@ -21,7 +21,7 @@ const CConfigData& Config()
 
 CDealSpectrumGraph::CDealSpectrumGraph()
     : m_pPlugInList(nullptr), m_hWnd(nullptr), m_pTransform(nullptr), m_csDraw(), m_hThread(nullptr),
-      m_hPassDone(nullptr), m_bEnabled(1), m_bStop(0), m_pEngine(nullptr), m_hStopEvent(nullptr), m_nTurns(0)
+      m_hPassDone(nullptr), m_bEnabled(1), m_bStop(0), m_pEngine(nullptr), m_hStopEvent(nullptr), m_nTurns(0), m_nPasses(0)
 {
 }
 
@@ -75,6 +75,8 @@ CDealSpectrumGraph::CDrawLock::CDrawLock(CDealSpectrumGraph* pDrawer)
         ::EnterCriticalSection(&m_pDrawer->m_csDraw);
 }
 
+CDealSpectrumGraph::CDrawLock::CDrawLock(const SonaferDealEntry* pEngine) : CDrawLock(ForEngine(pEngine)) {}
+
 CDealSpectrumGraph::CDrawLock::~CDrawLock()
 {
     if (m_pDrawer != nullptr)
@@ -96,7 +98,8 @@ void CDealSpectrumGraph::Continue()
 }
 
 // The thread is woken and joined (bounded) before its handles and the lock go, so that it never
-// touches them, or this object, after they are gone.
+// touches them after they are gone. A thread that has not ended within the bound keeps them: they
+// are closed by a later call once it has ended, or left to the process.
 void CDealSpectrumGraph::CloseThread()
 {
     Register(this, false);
@@ -107,7 +110,8 @@ void CDealSpectrumGraph::CloseThread()
     ::Sleep(CLOSE_WAIT_MS);
     if (m_hThread != nullptr)
     {
-        ::WaitForSingleObject(m_hThread, JOIN_WAIT_MS);
+        if (::WaitForSingleObject(m_hThread, JOIN_WAIT_MS) != WAIT_OBJECT_0)
+            return;
         ::CloseHandle(m_hThread);
         m_hThread = nullptr;
     }
@@ -157,9 +161,13 @@ bool CDealSpectrumGraph::ShouldDraw() const
            m_pPlugInList != nullptr && m_pTransform != nullptr && m_pEngine->IsAsioLoaded();
 }
 
+// A pass never waits for the lock: while the UI thread changes the graph this turn draws nothing,
+// so that a pause (which waits for the turn's end) is not held up by the change.
 void CDealSpectrumGraph::DrawPass()
 {
-    ::EnterCriticalSection(&m_csDraw);
+    if (!::TryEnterCriticalSection(&m_csDraw))
+        return;
+    ++m_nPasses;
     for (int i = 0; i < m_pPlugInList->GetCount() && m_bEnabled; ++i)
         DrawOneSpectrm(m_pPlugInList->GetAt(i));
     ::LeaveCriticalSection(&m_csDraw);

@@ -16,7 +16,11 @@ void CDrawPlugIn::LoadNewEffect()
     char szPath[PATH_BYTES] = {};
     if (m_pDealEntry == nullptr || !GraphKit::ToAnsiWhole(m_strPlugInPath, szPath, sizeof(szPath)))
         return;
-    CSmpEffect* pEffect = m_pDealEntry->LoadPlugin(szPath);
+    CSmpEffect* pEffect = nullptr;
+    {
+        CDealSpectrumGraph::CDrawLock drawing(m_pDealEntry);
+        pEffect = m_pDealEntry->LoadPlugin(szPath);
+    }
     if (pEffect == nullptr)
         return;
     m_pNewEffect = pEffect;
@@ -27,13 +31,14 @@ void CDrawPlugIn::LoadNewEffect()
     }
 }
 
-// By identity: the graph may have changed since the load.
+// By identity: the graph may have changed since the load, and an effect that left it meanwhile
+// is not this box's to unload.
 void CDrawPlugIn::RemoveEffect(CSmpEffect* pEffect)
 {
     CEngineEdit edit(m_pDealEntry);
     if (!edit.CanEdit())
         return;
-    const int nIndex = m_pPlugInList->GetIndexByObj(pEffect);
+    const int nIndex = GraphKit::IndexOf(*m_pPlugInList, pEffect);
     if (nIndex >= 0)
         m_pPlugInList->RemoveAt(nIndex);
 }
@@ -57,7 +62,7 @@ void CDrawPlugIn::DeleteVst(int nID)
     CPluginWindowKit::CloseWindowOf(*pEffect);
     AddUnRedoData(nID);
     RemoveLinksTo(*pEffect);
-    m_pPlugInList->RemoveAt(m_pPlugInList->GetIndexByObj(pEffect));
+    m_pPlugInList->RemoveAt(GraphKit::IndexOf(*m_pPlugInList, pEffect));
 }
 
 COLORREF CDrawPlugIn::TitleColor(const CSmpEffect&) const

@@ -128,11 +128,7 @@ TEST_F(SoftCanvasTest, LinkChangesWaitForTheBlockInProgress)
 TEST_F(SoftCanvasTest, InsertCancelNamesAndLongPaths)
 {
     const int nBefore = Graph().GetCount();
-    H().m_Strip.m_strPath = CString(BinPath("QxTestGain.dll").c_str());
-    H().m_Strip.m_strName = L"";
-    ASSERT_TRUE(Mouse().MoveTo(H().ScreenOfStrip()));
-    ASSERT_TRUE(Mouse().LeftDown());
-    ASSERT_TRUE(Mouse().DragToCanvas(CPoint(300, 100)));
+    ASSERT_TRUE(PressAndDragIn(BinPath("QxTestGain.dll"), CPoint(300, 100)));
     ASSERT_EQ(nBefore + 1, Graph().GetCount()) << "loaded at the first move";
     ASSERT_TRUE(Mouse().RightDown());
     ASSERT_TRUE(Mouse().RightUp());

@@ -35,7 +35,8 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Undo and redo: processing stops once around a step that needs it (the history then keeps it
-// stopped), and the editor windows show the values the step restored.
+// stopped), the level bars keep out of the graph while the step changes it, and the editor
+// windows show the values the step restored.
 
 void CSoftPluginView::OnEditUndo()
 {
@@ -43,6 +44,7 @@ void CSoftPluginView::OnEditUndo()
         return;
     m_Calvex.OnEditCancelSelect();
     CProcessingHalt halt(m_pEngine, m_pUnRedo->IsUndoNeedStopEff() != 0);
+    CDealSpectrumGraph::CDrawLock drawing(&m_Calvex.m_Spectrum);
     if (m_pUnRedo->Undo() == CUnRedo::RESULT_MOVED)
     {
         m_Calvex.OnShowViewMid();
@@ -59,6 +61,7 @@ void CSoftPluginView::OnEditRedo()
         return;
     m_Calvex.OnEditCancelSelect();
     CProcessingHalt halt(m_pEngine, m_pUnRedo->IsRedoNeedStopEff() != 0);
+    CDealSpectrumGraph::CDrawLock drawing(&m_Calvex.m_Spectrum);
     const int nResult = m_pUnRedo->Redo();
     halt.Resume();
     if (nResult == CUnRedo::RESULT_MOVED)

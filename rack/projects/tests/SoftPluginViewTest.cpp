@@ -3,16 +3,19 @@
 // simulator: which drivers it admits and what it says, the channel links it re-applies and what
 // that leaves of the project's saved state, the processing halts around undo and redo, the ASIO
 // channel dialogs and the microphone question it answers, a project that plays through the
-// driver, its status line, toolbar and menu states, and its edit lock.
+// driver, its status line, toolbar and menu states, its edit lock, and a rename from a box's
+// menu that undo, redo and the saved project follow.
 #include <ASIOChnnManager.h>
 #include <DeviceLinkFixture.h>
 #include <SimAsioConfig.h>
 #include <SoftPluginView.h>
 #include <SRackToolBar.h>
 #include <UIButton.h>
+#include <UIInputDlg.h>
 #include <UILabel.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include "SimAsio.h"
 #include "support/PrjFileBuilder.h"
@@ -733,4 +736,68 @@ TEST_F(SoftPluginViewTest, MovedBoxesFitTheScrollRange)
                           c.rcCanvasWide.bottom - (int)std::lround((c.rcWide.Height() + 15 - page.cy) / c.dZoom));
         EXPECT_EQ(limit, scroll.m_rcOrgLimit);
     }
+}
+
+// Rename from the box's context menu in the view: the input box takes the new name, the view's
+// undo takes it back and redo gives it again, and the saved project carries it into the graph
+// that opens it.
+TEST_F(SoftPluginViewTest, ARenameFromTheMenuIsUndoneAndSavedWithTheProject)
+{
+    MakeView(nullptr);
+    ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, (float)kSampleRate, 0));
+    ASSERT_TRUE(m_pView->m_Calvex.LoadPlugin(CString(BinPath("QxTestGain.dll").c_str()), L"Vocal"));
+    CSmpEffect* pGain = Graph().GetAt(Graph().GetCount() - 1);
+    ASSERT_STREQ("Vocal", pGain->m_szName);
+    pGain->m_x = 200, pGain->m_y = 80;
+    m_pView->Invalidate(FALSE);
+
+    const auto menuOf = [] {
+        const HWND h = uitest::FindTopLevel(L"#32768", nullptr);
+        return h != nullptr ? (HMENU)::SendMessageW(h, MN_GETHMENU, 0, 0) : (HMENU) nullptr;
+    };
+    const std::wstring title = Text(71);
+    const auto box = [&] { return uitest::FindTopLevel(nullptr, title.c_str()); };
+    const auto edit = [&] { return GetDlgItem(box(), CUIInputDlg::kEditId); };
+    uitest::ModalScript script;
+    script.When("the context menu", [&] { return menuOf() != nullptr; }, [&] {
+        const HMENU hMenu = menuOf();
+        int nIndex = -1;
+        for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
+            if (GetMenuItemID(hMenu, i) == ID_CALVEX_RENAME)
+                nIndex = i;
+        RECT rc = {};
+        ASSERT_TRUE(nIndex >= 0 && GetMenuItemRect(nullptr, hMenu, (UINT)nIndex, &rc)) << "no rename entry";
+        EXPECT_TRUE(uitest::SendClick(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+    });
+    script.When("the input box", [&] { return edit() != nullptr && GetFocus() == edit(); },
+                [&] { uitest::TypeText(edit(), L"Vocal Double"); });
+    script.When("the name typed", [&] {
+        wchar_t text[64] = L"";
+        GetWindowTextW(edit(), text, 64);
+        return std::wstring(text) == L"Vocal Double";
+    }, [&] { uitest::PostButtonClick(box(), IDOK); });
+    script.Start();
+    uitest::PostClick(m_pView->m_hWnd, m_pView->m_Transform.PhyToLog(CPoint(pGain->m_x + 20, pGain->m_y + 10)),
+                      WM_RBUTTONDOWN);
+    ASSERT_TRUE(uitest::WaitFor([&] { return script.Finished() && strcmp(pGain->m_szName, "Vocal Double") == 0; }))
+        << script.Failure() << " " << pGain->m_szName;
+
+    m_pView->SendMessage(WM_COMMAND, CSoftPluginView::ID_VIEW_UNDO, 0);
+    EXPECT_STREQ("Vocal", pGain->m_szName);
+    m_pView->SendMessage(WM_COMMAND, CSoftPluginView::ID_VIEW_REDO, 0);
+    EXPECT_STREQ("Vocal Double", pGain->m_szName);
+
+    const std::wstring path = m_Folder / L"renamed.spj";
+    ASSERT_TRUE(Project().SavePrjFile(path.c_str()));
+    CMessageLog::Answer() = IDNO;
+    m_pView->NewProject();
+    ASSERT_EQ(2, Graph().GetCount());
+    ASSERT_TRUE(m_pView->OpenProjectFile(path.c_str()));
+    ASSERT_EQ(3, Graph().GetCount());
+    CSmpEffect* pOpened = nullptr;
+    for (int i = 0; i < Graph().GetCount(); ++i)
+        if (Graph().GetAt(i)->m_nPlugInID < 20000)
+            pOpened = Graph().GetAt(i);
+    ASSERT_NE(nullptr, pOpened);
+    EXPECT_STREQ("Vocal Double", pOpened->m_szName);
 }

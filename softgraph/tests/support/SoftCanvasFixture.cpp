@@ -5,6 +5,7 @@
 #include "TestGraphHost.h"
 #include "WorkThread.h"
 #include "uitest/MessagePump.h"
+#include "uitest/WindowInput.h"
 #include "CanvasGestures.h"
 
 std::vector<std::vector<SMenuEntry>> SoftCanvasTest::s_Menus;
@@ -51,6 +52,41 @@ UINT SoftCanvasTest::RecordMenu(HMENU hMenu, CPoint, HWND)
 {
     s_Menus.push_back(ReadMenu(hMenu));
     return 0;
+}
+
+UINT SoftCanvasTest::RecordAndTrack(HMENU hMenu, CPoint ptScreen, HWND hOwner)
+{
+    s_Menus.push_back(ReadMenu(hMenu));
+    return CGraphFacade::TrackAtCursor(hMenu, ptScreen, hOwner);
+}
+
+namespace
+{
+HWND ShownMenu()
+{
+    const HWND h = ::FindWindowW(L"#32768", nullptr);
+    return h != nullptr && ::IsWindowVisible(h) ? h : nullptr;
+}
+} // namespace
+
+bool SoftCanvasTest::MenuShown()
+{
+    return ShownMenu() != nullptr;
+}
+
+void SoftCanvasTest::ClickMenuEntry(uitest::ModalScript& script, UINT nID, std::function<bool()> when)
+{
+    script.When("the context menu is up", [when] { return ShownMenu() != nullptr && (!when || when()); }, [nID] {
+        const HMENU hMenu = (HMENU)::SendMessageW(ShownMenu(), MN_GETHMENU, 0, 0);
+        int nIndex = -1;
+        for (int i = 0; hMenu != nullptr && i < ::GetMenuItemCount(hMenu); ++i)
+            if (::GetMenuItemID(hMenu, i) == nID)
+                nIndex = i;
+        RECT rc = {};
+        ASSERT_GE(nIndex, 0) << "no entry " << nID;
+        ASSERT_TRUE(::GetMenuItemRect(nullptr, hMenu, (UINT)nIndex, &rc));
+        EXPECT_TRUE(uitest::SendClick(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+    });
 }
 
 void SoftCanvasTest::SetUp()
@@ -109,6 +145,13 @@ void SoftCanvasTest::TearDown()
 CSmpEffect* SoftCanvasTest::DragIn(const std::string& path, CPoint to, const wchar_t* pszName)
 {
     return DragInByMouse(H(), Mouse(), Graph(), path, to, pszName);
+}
+
+bool SoftCanvasTest::PressAndDragIn(const std::string& path, CPoint to)
+{
+    H().m_Strip.m_strPath = CString(path.c_str());
+    H().m_Strip.m_strName = L"";
+    return Mouse().MoveTo(H().ScreenOfStrip()) && Mouse().LeftDown() && Mouse().DragToCanvas(to);
 }
 
 CSmpEffect* SoftCanvasTest::DragInGain(CPoint to, float fFactor)

@@ -6,6 +6,7 @@
 // recorded menus and plain message boxes. A drag between ports links two pins (the setting
 // "MaxDrawLineNum" is 2 until a test sets it).
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "SimAsio.h"
 #include "SoftCanvasHost.h"
 #include "MenuReader.h"
+#include "uitest/ModalScript.h"
 
 // Engine 0's processing stops and starts, in order: "stop" and "start(<rebuild>)".
 class CProcessingLog : public IAsioNotify
@@ -61,6 +63,9 @@ protected:
 
     // Drag-in with the real mouse from the library strip; the new effect or null.
     CSmpEffect* DragIn(const std::string& path, CPoint to, const wchar_t* pszName = L"");
+    // The first half of a drag-in: pressed on the strip and dragged onto the canvas, the left
+    // button still down.
+    bool PressAndDragIn(const std::string& path, CPoint to);
     // The gain test plug-in dragged in and set to the factor (0..2).
     CSmpEffect* DragInGain(CPoint to, float fFactor);
     // A link drawn with the real mouse from an output pin to an input pin (with a key held).
@@ -83,6 +88,12 @@ protected:
     void ExpectOutputLevel(double dFactor, const char* pszWhen);
 
     static UINT RecordMenu(HMENU hMenu, CPoint ptScreen, HWND hOwner);
+    // The menu recorded, then shown as the view shows it, for a person (or a script) to choose.
+    static UINT RecordAndTrack(HMENU hMenu, CPoint ptScreen, HWND hOwner);
+    // A script step: once the context menu is up (and the condition holds, when one is given), a
+    // real click on its entry with the id.
+    static void ClickMenuEntry(uitest::ModalScript& script, UINT nID, std::function<bool()> when = nullptr);
+    static bool MenuShown();
     static std::vector<std::vector<SMenuEntry>> s_Menus;
     static int WINAPI RecordBox(HWND hOwner, LPCWSTR pszText, LPCWSTR pszCaption, UINT nFlags);
     struct SBox

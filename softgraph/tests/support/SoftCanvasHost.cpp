@@ -5,8 +5,11 @@ BEGIN_MESSAGE_MAP(CSoftView, CCanvasView)
     ON_MESSAGE(WM_SHOW_ASIO_IO_DIALOG, &CSoftView::OnShowAsioDialog)
 END_MESSAGE_MAP()
 
+// The facade's commands first, as the VST view hands them on (a menu entry the user chose).
 BOOL CSoftView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    if (m_Host.m_Calvex.OnCommand((UINT)wParam, (long)lParam))
+        return TRUE;
     if (LOWORD(wParam) == ID_CALVEX_VIEW_UNDO)
         m_Host.Undo();
     else if (LOWORD(wParam) == ID_CALVEX_VIEW_REDO)
@@ -59,8 +62,10 @@ void CSoftCanvasHost::Delete()
     m_Calvex.OnCommand(ID_CALVEX_DELETE, 0);
 }
 
+// The level bars keep out while the history changes the graph, as in the VST view.
 int CSoftCanvasHost::Undo()
 {
+    CDealSpectrumGraph::CDrawLock drawing(&m_Calvex.m_Spectrum);
     const int r = m_pUnRedo->UndoEnable() ? m_pUnRedo->Undo() : 0;
     m_Calvex.OnEditUndo();
     m_View.Invalidate(FALSE);
@@ -69,6 +74,7 @@ int CSoftCanvasHost::Undo()
 
 int CSoftCanvasHost::Redo()
 {
+    CDealSpectrumGraph::CDrawLock drawing(&m_Calvex.m_Spectrum);
     const int r = m_pUnRedo->RedoEnable() ? m_pUnRedo->Redo() : 0;
     m_Calvex.OnEditRedo();
     m_View.Invalidate(FALSE);

@@ -1,6 +1,6 @@
 #pragma once
 // A window that plays the VST view around the software editor facade (the graph editors' shared
-// test host): its canvas view answers the microphone-type question (1030) with a chosen type,
+// test host): its canvas view hands commands to the facade first, answers the microphone-type question (1030) with a chosen type,
 // records the ASIO channel-dialog requests (1033) and undoes and redoes on 60001/60002 as the VST
 // view does; the strip drags VST plug-ins in.
 //
