@@ -490,6 +490,11 @@ TEST_F(QX47CplAppInProcessTest, SaveAsFromTheSingPaneFilesWhatTheViewSaved)
             EXPECT_TRUE(m_pApp->m_strLastSavedProject.IsEmpty()) << "a cancelled dialog saved nothing";
         }
     }
+    pList->SelectTab(CEffectListDlg::TAB_VST);
+    pList->ShowWindow(SW_SHOWNA);
+    EXPECT_TRUE(uitest::WaitFor([&] { return pList->IsWindowVisible() != FALSE; }));
+    pList->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(pList->m_hWnd, L"QX47Cpl-list-saveas"));
     DestroyDialogAndExit();
 }
 
