@@ -24,4 +24,6 @@ public:
     CCplFirmwareManagers* GetFirmwareManagers() override;
     void ConnectFoundDevice() override;
     IRackShell* GetRackShell() override;
+    void SetLastSavedProject(LPCWSTR pszPath) override;
+    LPCWSTR GetLastSavedProject() override;
 };

@@ -38,6 +38,10 @@ public:
     // The hidden rack frame, whose current view renames and saves the sing projects; null while
     // there is none (a host without a frame need not answer).
     virtual IRackShell* GetRackShell() { return NULL; }
+    // Where the frame's view last saved a project under a new name; the dialog empties it before
+    // it has the view save. A host without a frame keeps nothing.
+    virtual void SetLastSavedProject(LPCWSTR pszPath) { (void)pszPath; }
+    virtual LPCWSTR GetLastSavedProject() { return L""; }
 
 protected:
     ~ICplDialogHost() = default;

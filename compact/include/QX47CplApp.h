@@ -58,6 +58,7 @@ public:
     LPCWSTR GetListFileInUse() override { return m_folders.m_strListFileInUse; }
     HWND GetMainDialogWindow() override;
     void ReleaseInstanceMutex() override;
+    void SetLastSavedProject(LPCWSTR pszPath) override { m_strLastSavedProject = pszPath; }
 
     // Nonzero when another rack program already holds the single-instance mutex.
     BOOL CreateSingleInstanceMutex();

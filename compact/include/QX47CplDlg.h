@@ -226,6 +226,7 @@ private:
     CToolTipCtrl m_tips;
     CBkCoverWnd m_cover;
     std::unique_ptr<CRecordCommands> m_pRecord;
+    bool m_bRecordDevicesKnown = false;  // the wave devices were found or chosen this session
     CCplManuals m_manuals;
 
     BOOL m_bDevicePresent;

@@ -19,7 +19,9 @@ public:
 
     // The index of the last name that contains pszPart, -1 when none does.
     static int LastContaining(const CStringW* pNames, int nCount, LPCWSTR pszPart);
-    // The last wave-input (output) device whose name contains the stored name, or -1.
+    // The first name equal to pszName; without one, the last that contains it; -1 when none does.
+    static int FindName(const CStringW* pNames, int nCount, LPCWSTR pszName);
+    // The wave-input (output) device of the stored name (FindName), or -1.
     int FindInputDevice() const;
     int FindOutputDevice() const;
 

@@ -88,3 +88,15 @@ IRackShell* CCplAppDialogHost::GetRackShell()
     CQX47CplApp* pApp = GetCplApp();
     return pApp ? pApp->m_pRackFrame : NULL;
 }
+
+void CCplAppDialogHost::SetLastSavedProject(LPCWSTR pszPath)
+{
+    if (CQX47CplApp* pApp = GetCplApp())
+        pApp->m_strLastSavedProject = pszPath;
+}
+
+LPCWSTR CCplAppDialogHost::GetLastSavedProject()
+{
+    CQX47CplApp* pApp = GetCplApp();
+    return pApp ? (LPCWSTR)pApp->m_strLastSavedProject : L"";
+}

@@ -13,17 +13,6 @@
 #include "IEffector.h"
 #include "SEffectorSet.h"
 
-namespace
-{
-FILETIME LastWrite(const CString& strPath)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (strPath.IsEmpty() || !::GetFileAttributesExW(strPath, GetFileExInfoStandard, &data))
-        return FILETIME();
-    return data.ftLastWriteTime;
-}
-} // namespace
-
 void CQX47CplDlg::CreateEffectList()
 {
     m_pEffectList.reset(new CEffectListDlg(this, m_hSkin));
@@ -133,23 +122,15 @@ IRackShell* CQX47CplDlg::GetRackShell()
     return m_pHost ? m_pHost->GetRackShell() : NULL;
 }
 
-// The frame's current view saves its project under a name the user chooses; a save that wrote
-// nothing (cancelled, refused) answers empty.
+// The frame's current view saves its project under a name the user chooses and, when it wrote
+// it, names the file as the last saved project; a save cancelled or refused leaves it empty.
 CString CQX47CplDlg::SaveCurrentProjectAs()
 {
     IRackShell* pShell = GetRackShell();
     CViewEx* pView = pShell ? pShell->GetCurrentView() : NULL;
-    if (!pView)
+    if (!pView || !m_pHost)
         return CString();
-    const CString strBefore = pView->GetProjectPath();
-    const FILETIME before = LastWrite(strBefore);
+    m_pHost->SetLastSavedProject(L"");
     pView->SaveProjectAs();
-    const CString strAfter = pView->GetProjectPath();
-    const FILETIME after = LastWrite(strAfter);
-    if (strAfter.IsEmpty() || (after.dwLowDateTime == 0 && after.dwHighDateTime == 0))
-        return CString();
-    const bool bSamePath = strAfter.CompareNoCase(strBefore) == 0;
-    if (bSamePath && CompareFileTime(&before, &after) == 0)
-        return CString();
-    return strAfter;
+    return CString(m_pHost->GetLastSavedProject());
 }

@@ -23,8 +23,13 @@ void CQX47CplDlg::CreateRecordCommands()
 
 // The wave devices are looked up by their stored names only when sound is about to flow: the
 // look-up wakes the system's audio driver, which a program that never records should not pay for.
+// It is done once: from then on the devices are the ones found or chosen in the settings, by
+// index, for the rest of the session.
 void CQX47CplDlg::ApplyRecordConfig()
 {
+    if (m_bRecordDevicesKnown)
+        return;
+    m_bRecordDevicesKnown = true;
     CRecordConfig config;
     if (m_pSet && m_pSet->pParamSave)
         config.Read(m_pSet->pParamSave->GetFile());
@@ -80,6 +85,7 @@ void CQX47CplDlg::OnRecordSettings()
     if (!strFile.IsEmpty())
         config.Write(strFile);
     m_pRecord->SetSettings(dlg.m_nInDevice, dlg.m_nOutDevice, dlg.m_nBufferSize);
+    m_bRecordDevicesKnown = true;
 }
 
 HWND CQX47CplDlg::NotifyWindow()

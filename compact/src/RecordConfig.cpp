@@ -15,7 +15,7 @@ CStringW ReadName(LPCWSTR pszFile, LPCWSTR pszKey, LPCWSTR pszDefault)
 }
 
 template <class CAPS, class GETCAPS>
-int FindDevice(UINT nDevices, GETCAPS pfnGetCaps, LPCWSTR pszPart)
+int FindDevice(UINT nDevices, GETCAPS pfnGetCaps, LPCWSTR pszName)
 {
     std::vector<CStringW> names(nDevices);
     for (UINT i = 0; i < nDevices; ++i)
@@ -24,7 +24,7 @@ int FindDevice(UINT nDevices, GETCAPS pfnGetCaps, LPCWSTR pszPart)
         if (pfnGetCaps(i, &caps, sizeof(caps)) == MMSYSERR_NOERROR)
             names[i] = caps.szPname;
     }
-    return CRecordConfig::LastContaining(names.data(), (int)nDevices, pszPart);
+    return CRecordConfig::FindName(names.data(), (int)nDevices, pszName);
 }
 } // namespace
 
@@ -59,6 +59,17 @@ int CRecordConfig::LastContaining(const CStringW* pNames, int nCount, LPCWSTR ps
         if (pNames[i].Find(pszPart) >= 0)
             nFound = i;
     return nFound;
+}
+
+// A stored name is normally a device's whole name, as the settings took it; "Mic" must then find
+// "Mic" and not the "Mic 2" listed after it. Only a name no device has in full (the defaults,
+// which the system extends) is looked for as a part.
+int CRecordConfig::FindName(const CStringW* pNames, int nCount, LPCWSTR pszName)
+{
+    for (int i = 0; i < nCount && pszName != nullptr; ++i)
+        if (pNames[i] == pszName)
+            return i;
+    return LastContaining(pNames, nCount, pszName);
 }
 
 int CRecordConfig::FindInputDevice() const

@@ -156,6 +156,33 @@ protected:
         });
     }
 
+    // The settings dialog from its button: choose (may be null) runs on it, the picture is taken
+    // and OK clicked. Answers the input device it showed.
+    std::wstring RunSettings(const wchar_t* pszShot, const std::function<void(HWND)>& choose)
+    {
+        std::wstring strInDevice;
+        uitest::ModalScript settings;
+        settings.When("the settings dialog", [&] { return OwnedDialogWith(Dlg(), IDC_RECORD_OK) != NULL; }, [&] {
+            HWND hSet = OwnedDialogWith(Dlg(), IDC_RECORD_OK);
+            if (choose)
+                choose(hSet);
+            strInDevice = WindowText(GetDlgItem(hSet, IDC_RECORD_IN_DEVICE));
+            RedrawWindow(hSet, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            uitest::SaveScreenshot(hSet, pszShot);
+            uitest::PostButtonClick(hSet, IDC_RECORD_OK);
+        });
+        settings.Start();
+        Click(CplDlgId::RECORD_SETTINGS);
+        EXPECT_TRUE(settings.Finished()) << settings.Failure();
+        return strInDevice;
+    }
+    std::wstring StoredInName() const
+    {
+        wchar_t szStored[64] = {0};
+        GetPrivateProfileStringW(L"RecordCfg", L"InName", L"", szStored, 64, m_pRig->ParamIni().c_str());
+        return szStored;
+    }
+
     // Exit asks while the recording is unsaved; the test answers Cancel, so the dialog stays.
     bool ExitAsks()
     {
@@ -176,21 +203,9 @@ TEST_F(CplDlgRecordTest, TenSecondsRecordedPlayBackWithMovingMetersAndSaveAsAnMp
     Open();
 
     // The settings dialog from its button: the input device the sound server offers, kept.
-    std::wstring strInDevice;
-    uitest::ModalScript settings;
-    settings.When("the settings dialog", [&] { return OwnedDialogWith(Dlg(), IDC_RECORD_OK) != NULL; }, [&] {
-        HWND hSet = OwnedDialogWith(Dlg(), IDC_RECORD_OK);
-        strInDevice = WindowText(GetDlgItem(hSet, IDC_RECORD_IN_DEVICE));
-        RedrawWindow(hSet, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        uitest::SaveScreenshot(hSet, L"QX47Cpl-recset");
-        uitest::PostButtonClick(hSet, IDC_RECORD_OK);
-    });
-    settings.Start();
-    Click(CplDlgId::RECORD_SETTINGS);
-    ASSERT_TRUE(settings.Finished()) << settings.Failure();
-    wchar_t szStored[64] = {0};
-    GetPrivateProfileStringW(L"RecordCfg", L"InName", L"", szStored, 64, m_pRig->ParamIni().c_str());
-    EXPECT_TRUE(szStored[0] && strInDevice.find(szStored) != std::wstring::npos)
+    const std::wstring strInDevice = RunSettings(L"QX47Cpl-recset", nullptr);
+    const std::wstring szStored = StoredInName();
+    EXPECT_TRUE(!szStored.empty() && strInDevice.find(szStored) != std::wstring::npos)
         << "the device shown is the one the stored name matches";
 
     // Ten seconds of the known signal through the dialog's record button.
@@ -332,5 +347,61 @@ TEST_F(CplDlgRecordTest, ACancelledOrFailedExportKeepsTheRecording)
         ASSERT_TRUE(IsWindow(Dlg()));
         EXPECT_TRUE(Exists(RecordPath()));
     }
+    EXPECT_TRUE(m_log.Texts().empty());
+}
+
+// Two microphones whose names begin alike ("Mic" and "Mic 2", the sound server's monitors of two
+// sinks), each fed a signal of its own: the one chosen in the settings is the one recorded, both
+// in the session it was chosen in and in the next one, which finds it by its stored name.
+TEST_F(CplDlgRecordTest, TheChosenMicrophoneIsRecordedAndNotOneWhoseNameContainsIt)
+{
+    std::vector<std::wstring> names;
+    for (UINT i = 0; i < waveInGetNumDevs(); ++i) {
+        WAVEINCAPSW caps = {};
+        names.push_back(waveInGetDevCapsW(i, &caps, sizeof(caps)) == MMSYSERR_NOERROR ? caps.szPname : L"");
+    }
+    const auto endsWith = [](const std::wstring& s, const std::wstring& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    int nMic = -1, nMic2 = -1;
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+        if (endsWith(names[i], L" Mic"))
+            nMic = i;
+        if (endsWith(names[i], L" Mic 2"))
+            nMic2 = i;
+    }
+    ASSERT_GE(nMic, 0) << "no \"Mic\": is the test run by with-pulse.sh with its sinks?";
+    ASSERT_GE(nMic2, 0);
+    ASSERT_NE(std::wstring::npos, names[nMic2].find(names[nMic])) << "the second name contains the first";
+
+    // "Mic" hears a loud left channel, "Mic 2" a loud right one, for as long as the test records.
+    ASSERT_TRUE(FeedMicrophone(TestSignal(40 * kRate, 9000, 600), L"cpl-mic-feed.raw", "qx47mica"));
+    ASSERT_TRUE(FeedMicrophone(TestSignal(40 * kRate, 600, 9000), L"cpl-mic2-feed.raw", "qx47micb"));
+    const auto recordedLevels = [&] {
+        Record(L"00:00:03");
+        const std::vector<short> recorded = WavSamples(ReadBytes(RecordPath()));
+        EXPECT_GE(recorded.size(), 4u * kRate) << "two seconds at least";
+        return Levels(recorded, kRate / 2, kRate);
+    };
+
+    Open();
+    // Chosen from the input menu (the command its entry sends).
+    const std::wstring strShown = RunSettings(L"QX47Cpl-recset-mic", [&](HWND hSet) {
+        SendMessageW(hSet, WM_COMMAND, ID_RECORD_IN_FIRST + nMic, 0);
+    });
+    EXPECT_EQ(names[nMic], strShown);
+    EXPECT_EQ(names[nMic], StoredInName());
+
+    const auto chosen = recordedLevels();
+    EXPECT_GT(chosen.first, 4 * chosen.second) << "recorded from \"Mic\": " << chosen.first << " left, " << chosen.second
+                                               << " right";
+    EXPECT_TRUE(m_log.Texts().empty());
+
+    // The next session reads the stored name back.
+    EndCplDialog(m_pDlg);
+    ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host));
+    const auto readBack = recordedLevels();
+    EXPECT_GT(readBack.first, 4 * readBack.second) << "recorded from \"Mic\": " << readBack.first << " left, "
+                                                   << readBack.second << " right";
     EXPECT_TRUE(m_log.Texts().empty());
 }

@@ -29,6 +29,9 @@
 
 #include "CplDlgIds.h"
 #include "CplFixtures.h"
+#include "EffectListDlg.h"
+#include "PaneSingPrj.h"
+#include "SPrjEntry.h"
 #include "HeldFirmwareCard.h"
 #include "IAppStepRecorder.h"
 #include "KitVariant.h"
@@ -361,6 +364,142 @@ TEST_F(QX47CplAppInProcessTest, ProjectsOpenByExtensionInTheFramesViews)
 
 namespace {
 
+// Control ids of the system's Explorer-style save dialog: the file name box and the type list.
+const int kFileNameCombo = 0x47C;
+const int kFileNameEdit = 0x480;
+const int kFileTypeCombo = 0x470;
+
+struct SThreadSearch
+{
+    int nControl;
+    HWND hFound;
+};
+BOOL CALLBACK FindDialogWith(HWND hWnd, LPARAM lParam)
+{
+    auto* p = reinterpret_cast<SThreadSearch*>(lParam);
+    if (IsWindowVisible(hWnd) && GetDlgItem(hWnd, p->nControl)) {
+        p->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+// The visible top-level window of this thread that holds the control.
+HWND ThreadWindowWith(int nControl)
+{
+    SThreadSearch search = {nControl, NULL};
+    EnumThreadWindows(GetCurrentThreadId(), FindDialogWith, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+std::string FileText(const std::wstring& path)
+{
+    std::string text;
+    if (FILE* f = _wfopen(path.c_str(), L"rb")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof(buffer), f)) > 0;)
+            text.append(buffer, n);
+        fclose(f);
+    }
+    return text;
+}
+
+// The entries of a list group as the tree shows them, "A;B;".
+std::wstring TreeLine(CTreeCtrl& tree, HTREEITEM hGroup)
+{
+    std::wstring text;
+    for (HTREEITEM h = tree.GetChildItem(hGroup); h; h = tree.GetNextSiblingItem(h))
+        text += std::wstring(tree.GetItemText(h)) + L";";
+    return text;
+}
+
+} // namespace
+
+// Save as from the sing pane, through the system's save dialog: a new name joins the list right
+// after the saved entry, a file that existed and is replaced joins it too, and a cancelled dialog
+// leaves the list as it was. The list file keeps what the tree shows.
+TEST_F(QX47CplAppInProcessTest, SaveAsFromTheSingPaneFilesWhatTheViewSaved)
+{
+    Construct(L"-hide");
+    ASSERT_TRUE(m_pApp->InitInstance());
+    SonaferDealEntry* pEngine = m_pApp->GetEngine(CEffPrjFile::KIND_VST);
+    for (const wchar_t* name : {L"Hall.spj", L"Existing.spj"}) {
+        CEffPrjFile writer(pEngine->m_pPlugInList, pEngine, NULL, CEffPrjFile::KIND_VST, NULL);
+        ASSERT_TRUE(writer.SavePrjFile(InFolder(name).c_str()));
+    }
+    const std::wstring hall = m_folder + L"\\Hall.spj";
+    ASSERT_EQ(1, m_pApp->OpenProjectByExtension(hall.c_str()));
+    CEffectListDlg* pList = m_pApp->m_pMainDlg->GetEffectList();
+    ASSERT_NE(nullptr, pList);
+    CPaneAudioTree2* pPane = pList->GetPane(CEffectListDlg::TAB_VST);
+    ASSERT_NE(nullptr, pPane);
+    CTreeCtrl& tree = pPane->m_Tree;
+    const HTREEITEM hGroup = tree.GetRootItem();
+    ASSERT_NE(nullptr, hGroup);
+    SPrjEntry entry;
+    entry.strName = L"Hall";
+    entry.strPath = hall.c_str();
+    const HTREEITEM hHall = pPane->AddPrjItem(hGroup, &entry);
+    ASSERT_NE(nullptr, hHall);
+    const std::wstring before = TreeLine(tree, hGroup);
+    ASSERT_NE(std::wstring::npos, before.find(L"Hall;"));
+    const std::wstring listFile = std::wstring(m_pApp->GetDataFolder()) + L"\\VSTSING.XML";
+
+    const struct
+    {
+        const char* name;
+        const wchar_t* file;     // typed into the save dialog; null: the dialog is cancelled
+        bool bReplaces;          // the file exists and the system asks before replacing it
+        const wchar_t* inserted; // the entry that joins the list after Hall, or null
+    } cases[] = {
+        {"a new name", L"Copy.spj", false, L"Copy"},
+        {"an existing file", L"Existing.spj", true, L"Existing"},
+        {"cancelled", nullptr, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring line = TreeLine(tree, hGroup);
+        const std::wstring path = c.file ? InFolder(c.file) : L"";
+        uitest::ModalScript script;
+        script.When("the save dialog", [] { return ThreadWindowWith(kFileTypeCombo) != NULL; }, [&] {
+            const HWND hSave = ThreadWindowWith(kFileTypeCombo);
+            HWND hName = GetDlgItem(hSave, kFileNameCombo) ? GetDlgItem(hSave, kFileNameCombo) : GetDlgItem(hSave, kFileNameEdit);
+            if (c.file)
+                SetWindowTextW(hName, path.c_str());
+            PostMessageW(hSave, WM_COMMAND, MAKEWPARAM(c.file ? IDOK : IDCANCEL, BN_CLICKED), 0);
+        });
+        if (c.bReplaces) {
+            script.When("the question before replacing", [] { return ThreadWindowWith(IDYES) != NULL; },
+                        [] { PostMessageW(ThreadWindowWith(IDYES), WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0); });
+        }
+        script.Start();
+        tree.SelectItem(hHall);
+        pPane->SendMessage(WM_COMMAND, CPaneSingPrj::ID_SAVE_AS, 0);
+        ASSERT_TRUE(script.Finished()) << script.Failure();
+
+        std::wstring expected = line;
+        if (c.inserted)
+            expected.insert(expected.find(L"Hall;") + 5, std::wstring(c.inserted) + L";");
+        EXPECT_EQ(expected, TreeLine(tree, hGroup));
+        const std::string xml = FileText(listFile);
+        EXPECT_EQ(c.inserted != nullptr, c.inserted && xml.find(std::string(CW2A(path.c_str(), CP_UTF8))) != std::string::npos)
+            << "the list file";
+        if (c.inserted) {
+            EXPECT_EQ(std::wstring(c.inserted), std::wstring(tree.GetItemText(tree.GetSelectedItem())));
+            EXPECT_STREQ(path.c_str(), m_pApp->m_strLastSavedProject);
+        } else {
+            EXPECT_TRUE(m_pApp->m_strLastSavedProject.IsEmpty()) << "a cancelled dialog saved nothing";
+        }
+    }
+    pList->SelectTab(CEffectListDlg::TAB_VST);
+    pList->ShowWindow(SW_SHOWNA);
+    EXPECT_TRUE(uitest::WaitFor([&] { return pList->IsWindowVisible() != FALSE; }));
+    pList->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(pList->m_hWnd, L"QX47Cpl-list-saveas"));
+    DestroyDialogAndExit();
+}
+
+namespace {
+
 int Transfers(const SimDspMemory& memory)
 {
     return memory.nFullHeaders + memory.nPartialHeaders;
@@ -546,6 +685,49 @@ TEST_F(QX47CplKxPathTest, ASecondKxMuteDuringTheTransferIsUndoneUntilItEnds)
     }, 30000));
     EXPECT_EQ(1, m_pApp->m_pEffectorSet->pCurrent->GetMute(1));
     EXPECT_TRUE(Checked(CplDlgId::CHANNEL_MUTE + 0)) << "the settled channel shows its stored mute";
+    DestroyDialogAndExit();
+}
+
+// A slider's change starts a transfer; the card pulled while it runs is disconnected by the
+// sending thread when the transfer gives up, not by the removal itself. The dialog still ends
+// with only its caption buttons and the cover, and the card plugged in again brings the rest back.
+TEST_F(QX47CplKxPathTest, ACardPulledDuringASlidersTransferCoversTheDialogAndTheReplugUncoversIt)
+{
+    StartOnKxSing();
+    ASSERT_FALSE(HasFailure());
+    CQX47CplDlg& dialog = *m_pApp->m_pMainDlg;
+    ASSERT_TRUE(dialog.IsDevicePresent());
+    m_pSim->AddFault(0, SimFault::Delay, -1, -1, 200);
+    CBitmapSlider* pBass = dynamic_cast<CBitmapSlider*>(CWnd::FromHandlePermanent(Item(CplDlgId::EFFECT_SLIDER + 1)));
+    ASSERT_NE(nullptr, pBass);
+    pBass->SetPos(70);
+    SendMessageW(Dialog(), WM_BITMAPSLIDER_NOTIFY, CplDlgId::EFFECT_SLIDER + 1, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return Sender().IsSending() != 0; }, 30000));
+
+    // Every answer of the card comes late, so the transfer outlasts the removal's handling. The
+    // transfer cut off says so in a message box, which the user closes.
+    uitest::ModalScript told;
+    told.Answer(CLanguage::GetInstance().GetString(2), IDOK);
+    told.Start(60000);
+    ASSERT_TRUE(uitest::RunElsewhere([&] { m_pSim->Unplug(0); }));
+    ASSERT_TRUE(uitest::WaitFor([&] { return !dialog.IsDevicePresent(); }, 60000)) << "the dialog was told";
+    told.Stop();
+    EXPECT_FALSE(m_pApp->m_pDeviceManager->IsConnectDevice());
+    EXPECT_TRUE(IsWindowVisible(Item(CplDlgId::COVER)));
+    EXPECT_FALSE(IsWindowVisible(Item(CplDlgId::EFFECT_SLIDER + 1)));
+    int nShown = 0;
+    for (HWND h = GetWindow(Dialog(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        nShown += IsWindowVisible(h) != FALSE;
+    EXPECT_EQ(4, nShown) << "the three caption buttons and the cover";
+    RedrawWindow(Dialog(), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(Dialog(), L"QX47Cpl-pulled-in-transfer"));
+
+    m_pSim->ClearFaults(0);
+    ASSERT_TRUE(uitest::RunElsewhere([&] { m_pSim->Replug(0); }));
+    ASSERT_TRUE(uitest::WaitFor([&] { return dialog.IsDevicePresent() != FALSE; }, 30000));
+    EXPECT_TRUE(m_pApp->m_pDeviceManager->IsConnectDevice());
+    EXPECT_FALSE(IsWindowVisible(Item(CplDlgId::COVER)));
+    EXPECT_TRUE(IsWindowVisible(Item(CplDlgId::EFFECT_SLIDER + 1)));
     DestroyDialogAndExit();
 }
 

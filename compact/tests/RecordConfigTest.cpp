@@ -54,3 +54,21 @@ TEST(RecordConfigTest, TheLastDeviceContainingTheNameWins)
     }
     EXPECT_EQ(-1, CRecordConfig::LastContaining(names, 0, L"Line"));
 }
+
+// A stored name that a device has in full is that device, even when a later one contains it; a
+// name no device has in full is still found as a part.
+TEST(RecordConfigTest, AWholeNameFindsItsOwnDeviceBeforeALongerOne)
+{
+    const CStringW names[] = {L"Mic", L"Mic 2", L"QX47 In 1/2 (USB Audio)", L"Mic 2 (USB)"};
+    const struct
+    {
+        const wchar_t* name;
+        int expected;
+    } cases[] = {{L"Mic", 0}, {L"Mic 2", 1}, {L"QX47 In 1/2", 2}, {L"Mic 2 (USB)", 3}, {L"mic", -1}, {L"Line", -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.name);
+        EXPECT_EQ(c.expected, CRecordConfig::FindName(names, 4, c.name));
+    }
+    EXPECT_EQ(-1, CRecordConfig::FindName(names, 0, L"Mic"));
+}

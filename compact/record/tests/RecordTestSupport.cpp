@@ -163,14 +163,14 @@ bool StartUnix(const std::string& command)
     return StartUnixShell(command);
 }
 
-bool FeedMicrophone(const std::vector<short>& signal, const std::wstring& name)
+bool FeedMicrophone(const std::vector<short>& signal, const std::wstring& name, const char* sink)
 {
     const std::wstring raw = OutFolder() + name;
     std::vector<unsigned char> bytes(signal.size() * 2);
     memcpy(bytes.data(), signal.data(), bytes.size());
     return WriteBytes(raw, bytes) &&
            StartUnix("'" + UnixPath(QX47_TEST_PACAT) +
-                     "' --raw --format=s16le --rate=44100 --channels=2 -d qx47mic '" + UnixPath(raw) + "'");
+                     "' --raw --format=s16le --rate=44100 --channels=2 -d " + sink + " '" + UnixPath(raw) + "'");
 }
 
 std::vector<short> DecodeMp3(const std::wstring& mp3Path)

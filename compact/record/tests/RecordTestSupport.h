@@ -50,9 +50,9 @@ bool RunUnix(const std::string& command, DWORD boundMs);
 // Starts one and does not wait.
 bool StartUnix(const std::string& command);
 
-// Plays the signal into the microphone sink ("qx47mic" of with-pulse.sh) in the background; its
-// raw samples are kept in the output folder under the name.
-bool FeedMicrophone(const std::vector<short>& signal, const std::wstring& name);
+// Plays the signal into a microphone sink of with-pulse.sh (by default "qx47mic") in the
+// background; its raw samples are kept in the output folder under the name.
+bool FeedMicrophone(const std::vector<short>& signal, const std::wstring& name, const char* sink = "qx47mic");
 // The 16-bit stereo samples mpg123 decodes from an MP3 file (empty when it could not); the raw
 // output is kept beside the file.
 std::vector<short> DecodeMp3(const std::wstring& mp3Path);

@@ -69,6 +69,9 @@ public:
     // The compact program's main dialog, which the KX view tells when the card goes and comes
     // back; null in the full program.
     virtual HWND GetCompactDialog() { return nullptr; }
+    // A view's project was saved under a new name: the compact program's last saved project,
+    // which its effect list reads after it had the view save. Nothing in the full program.
+    virtual void SetLastSavedProject(LPCWSTR pszPath) { (void)pszPath; }
 
 protected:
     ~IRackShell() = default;

@@ -339,6 +339,8 @@ BOOL CEffPrjFile::SaveAsPrjFile()
         RenewSavedState();
     SetPrjTitle(FileNameOf(strChosen));
     FileInTree(strChosen);
+    if (m_pShell != nullptr)
+        m_pShell->SetLastSavedProject(strChosen);
     return TRUE;
 }
 

@@ -39,11 +39,17 @@ LRESULT CHardPluginView::OnDeviceState(WPARAM wParam, LPARAM lParam)
             m_pShell->RefreshDeviceLabel();
         break;
     case DS_DISCONNECTED_AFTER_SEND:
+        // A card pulled during a transfer ends up here rather than in OnCardRemoved: the compact
+        // dialog must hear of it the same way.
+#if QX47_COMPACT
+        SetTimer(ID_TIMER_REMOVAL, ARRIVAL_WAIT_MS, nullptr);
+#else
         if (m_pShell != nullptr)
         {
             m_pShell->RefreshDeviceLabel();
             m_pShell->ConnectFoundDevice();
         }
+#endif
         break;
     case DS_CONNECTED: OnResetLinker(); break;
     case CODE_LINKS_CUT:

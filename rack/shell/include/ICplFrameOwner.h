@@ -39,6 +39,8 @@ public:
     virtual HWND GetMainDialogWindow() = 0;
     // Gives the single-instance mutex back; nothing when it is not held.
     virtual void ReleaseInstanceMutex() = 0;
+    // A view of the frame saved its project under a new name.
+    virtual void SetLastSavedProject(LPCWSTR pszPath) { (void)pszPath; }
 
 protected:
     ~ICplFrameOwner() = default;

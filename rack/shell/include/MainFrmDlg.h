@@ -142,6 +142,7 @@ public:
     void RefreshDeviceLabel() override { DetectDeviceAndReport(); }
     void SetDeviceLabel(LPCWSTR pszText) override { ShowDeviceText(pszText); }
     HWND GetCompactDialog() override;
+    void SetLastSavedProject(LPCWSTR pszPath) override;
 
     // ISettingsFrame (MainFrmSettings.cpp)
     HWND GetFrameWindow() override { return m_hWnd; }

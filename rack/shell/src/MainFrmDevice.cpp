@@ -55,6 +55,11 @@ HWND CMainFrmDlg::GetCompactDialog()
     return CMainFrmHost::StandInWindow();
 }
 
+void CMainFrmDlg::SetLastSavedProject(LPCWSTR pszPath)
+{
+    CMainFrmHost::SetLastSavedProject(pszPath);
+}
+
 void CMainFrmDlg::ConnectFoundDevice()
 {
     if (m_pDeviceManager)

@@ -77,3 +77,7 @@ HWND CMainFrmHost::StandInWindow()
 {
     return NULL;
 }
+
+void CMainFrmHost::SetLastSavedProject(LPCWSTR)
+{
+}

@@ -30,4 +30,7 @@ public:
     static void ReleaseInstanceMutex();
     // The window shown in the frame's place whenever the frame is shown; null in the full build.
     static HWND StandInWindow();
+    // Where a view saved its project under a new name, for the compact program's effect list;
+    // kept nowhere in the full build.
+    static void SetLastSavedProject(LPCWSTR pszPath);
 };

@@ -92,3 +92,9 @@ HWND CMainFrmHost::StandInWindow()
 {
     return Ask(&ICplFrameOwner::GetMainDialogWindow);
 }
+
+void CMainFrmHost::SetLastSavedProject(LPCWSTR pszPath)
+{
+    if (ICplFrameOwner* pOwner = Owner())
+        pOwner->SetLastSavedProject(pszPath);
+}
