@@ -92,68 +92,84 @@ bool LeftOnFailure(HWND hDlg)
     return true;
 }
 
+// A thread of its own that sends to the panel, one message after the other, until stopped or
+// until send answers false. Classes over it stop it in their own destructors, before their
+// members go.
+class CSendingThread
+{
+public:
+    void Stop()
+    {
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+protected:
+    ~CSendingThread() { Stop(); }
+    void Run(std::function<bool()> send)
+    {
+        m_thread = std::thread([this, send] {
+            while (!m_bStop && send()) {
+            }
+        });
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
 // Card arrival and removal notices sent to the panel over and over, as a card that restarts makes
 // the driver send them. Each is sent when the panel has handled the one before, so they never
 // pile up behind the firmware dialog's messages; the bound lets Stop end the flood from the
 // panel's own thread.
-class CPnpFlood
+class CPnpFlood : public CSendingThread
 {
 public:
     explicit CPnpFlood(HWND hPanel) : m_hPanel(hPanel) {}
     ~CPnpFlood() { Stop(); }
     void Start()
     {
-        m_thread = std::thread([this] {
-            for (WPARAM kind = 2; !m_bStop; kind = 3 - kind) {
-                DWORD_PTR result = 0;
-                if (::SendMessageTimeoutW(m_hPanel, CDriverAPIWrap::WM_DRIVER_PNP, kind, 0, SMTO_NORMAL, 1000, &result))
-                    ++m_nHandled;
-            }
+        Run([this] {
+            DWORD_PTR result = 0;
+            if (::SendMessageTimeoutW(m_hPanel, CDriverAPIWrap::WM_DRIVER_PNP, m_kind, 0, SMTO_NORMAL, 1000, &result))
+                ++m_nHandled;
+            m_kind = 3 - m_kind;
+            return true;
         });
-    }
-    void Stop()
-    {
-        m_bStop = true;
-        if (m_thread.joinable())
-            m_thread.join();
     }
     int Handled() const { return m_nHandled; }
 
 private:
     HWND m_hPanel;
-    std::atomic<bool> m_bStop{false};
+    WPARAM m_kind = 2;
     std::atomic<int> m_nHandled{0};
-    std::thread m_thread;
 };
 
-// Sends WM_NULL to a window from a thread of its own every 50 ms, as another program asking it
-// something would, and keeps the longest wait for an answer, until stopped or the window is gone.
-class CAnswerWatch
+// Sends WM_NULL to a window every 50 ms, as another program asking it something would, and keeps
+// the longest wait for an answer, until stopped or the window is gone.
+class CAnswerWatch : public CSendingThread
 {
 public:
     explicit CAnswerWatch(HWND hWnd) : m_hWnd(hWnd) {}
     ~CAnswerWatch() { Stop(); }
     void Start()
     {
-        m_thread = std::thread([this] {
-            while (!m_bStop && ::IsWindow(m_hWnd)) {
-                const ULONGLONG ullStart = ::GetTickCount64();
-                DWORD_PTR result = 0;
-                if (!::SendMessageTimeoutW(m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result) && ::IsWindow(m_hWnd))
-                    ++m_nUnanswered;
-                const ULONGLONG ullWait = ::GetTickCount64() - ullStart;
-                if (ullWait > m_ullLongest)
-                    m_ullLongest = ullWait;
-                ++m_nAsked;
-                ::Sleep(50);
-            }
+        Run([this] {
+            if (!::IsWindow(m_hWnd))
+                return false;
+            const ULONGLONG ullStart = ::GetTickCount64();
+            DWORD_PTR result = 0;
+            if (!::SendMessageTimeoutW(m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result) && ::IsWindow(m_hWnd))
+                ++m_nUnanswered;
+            const ULONGLONG ullWait = ::GetTickCount64() - ullStart;
+            if (ullWait > m_ullLongest)
+                m_ullLongest = ullWait;
+            ++m_nAsked;
+            ::Sleep(50);
+            return true;
         });
-    }
-    void Stop()
-    {
-        m_bStop = true;
-        if (m_thread.joinable())
-            m_thread.join();
     }
     ULONGLONG LongestMs() const { return m_ullLongest; }
     int Unanswered() const { return m_nUnanswered; }
@@ -161,11 +177,9 @@ public:
 
 private:
     HWND m_hWnd;
-    std::atomic<bool> m_bStop{false};
     std::atomic<ULONGLONG> m_ullLongest{0};
     std::atomic<int> m_nUnanswered{0};
     std::atomic<int> m_nAsked{0};
-    std::thread m_thread;
 };
 
 // Keys that choose the n-th item of a skinned popup menu that just opened (its drawn separators
