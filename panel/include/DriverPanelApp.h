@@ -33,7 +33,8 @@ public:
     int ExitInstance() override;
 
     // Puts the first listed card into mode 0 (default), 1 (VST rack) or 2 (factory reset) over
-    // HID; FALSE without a card or when the card refuses. The protocol object never stays open.
+    // HID; FALSE without a card, when the card refuses or while a firmware write holds the card
+    // (it never waits for the write). The protocol object never stays open.
     BOOL SendCardMode(int mode);
     // Lets the single-instance mutex go, so another panel may start.
     void ReleaseInstanceMutex();

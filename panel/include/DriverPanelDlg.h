@@ -65,7 +65,7 @@ public:
     void OnHotKeySettings();
 
     // The tray icon, the window shown from it and the two menus.
-    enum { TRAY_ICON_ID = 128, TIMER_REAP_UPGRADE = 2130 };
+    enum { TRAY_ICON_ID = 128, TIMER_REAP_UPGRADE = 2130, TIMER_CARD_SETUP = 2131 };
     enum EShow { SHOW_TOGGLE = 0, SHOW = 1 };
     void AddTrayIcon();
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
@@ -128,7 +128,17 @@ private:
     static DWORD WINAPI DriverNotifyThread(LPVOID pParam);
     bool OpenFirstCard();
     void RegisterNotifyEvent(int nMask);
-    void ProbeHid(bool bRetry);
+    // A card found at start-up, after an arrival or after another card's removal is probed on
+    // HID and its pages shown by RunCardSetUp, from timer TIMER_CARD_SETUP where it must wait
+    // (the card settling after an arrival, a firmware write holding the HID list): the UI thread
+    // never sleeps or waits for the list.
+    enum ECardSetUp { SETUP_NONE, SETUP_PROBE, SETUP_PROBE_ONCE, SETUP_SHOW };
+    enum EProbe { PROBE_DONE, PROBE_UNANSWERED, PROBE_BUSY };
+    EProbe ProbeHid();
+    void ScheduleCardSetUp(ECardSetUp step, UINT nDelayMs);
+    void CancelCardSetUp();
+    void RunCardSetUp();
+    void ShowCardPages();
     void LayoutPageButtons(bool bShow);
     void SelectPage(int nPage);
     void OnCardFound(bool bArrival);
@@ -147,6 +157,7 @@ private:
     bool RunFirmwareDialog(CFirmwareUpgradeManager* pManager);
     void RemoveTrayIcon();
     void ReleaseBackground();
+    static BOOL CALLBACK HideThreadWindow(HWND hWnd, LPARAM lParam);
 
     HICON m_hIcon;
     int m_nCurPage;
@@ -170,4 +181,5 @@ private:
     NOTIFYICONDATAW m_nid;
     bool m_bTrayIcon;
     bool m_bStartFailed;
+    ECardSetUp m_nCardSetUp;
 };

@@ -5,7 +5,8 @@
 // Threads: the UI thread (probes, mode commands) and a firmware upgrade worker share one list.
 // Every function below takes the list's lock; a caller that opens, uses and closes the card holds
 // a CHidListLock for the whole use, so no other thread closes or replaces the protocol object
-// under it. The lock is recursive: the functions may be called while it is held.
+// under it. The lock is recursive: the functions may be called while it is held. The UI thread
+// takes it only with CHidListLock::TRY.
 #include <cstdint>
 #include <windows.h>
 
@@ -28,16 +29,26 @@ struct SHidDeviceList {
     CRITICAL_SECTION lock;
 };
 
-// Holds the list's lock from construction to destruction.
+// Holds the list's lock from construction to destruction. The UI thread never waits for it (a
+// firmware write holds it for a whole bulk write): it takes it only when free, with TRY, and
+// leaves the card alone while Owns() is false.
 class CHidListLock {
 public:
-    explicit CHidListLock(SHidDeviceList& list) : m_List(list) { EnterCriticalSection(&m_List.lock); }
-    ~CHidListLock() { LeaveCriticalSection(&m_List.lock); }
+    enum ETry { TRY };
+    explicit CHidListLock(SHidDeviceList& list) : m_List(list), m_bOwns(true) { EnterCriticalSection(&m_List.lock); }
+    CHidListLock(SHidDeviceList& list, ETry) : m_List(list), m_bOwns(TryEnterCriticalSection(&list.lock) != FALSE) {}
+    ~CHidListLock()
+    {
+        if (m_bOwns)
+            LeaveCriticalSection(&m_List.lock);
+    }
     CHidListLock(const CHidListLock&) = delete;
     CHidListLock& operator=(const CHidListLock&) = delete;
+    bool Owns() const { return m_bOwns; }
 
 private:
     SHidDeviceList& m_List;
+    const bool m_bOwns;
 };
 
 // Paths of the plugged cards with this VID and PID: copies at most ten (paths may be null) and

@@ -2,12 +2,14 @@
 // The saved mixer configurations of the [Mixer] section of "Config.ini" and the routings the card
 // mixer is set to. Routings are written cross-point by cross-point through the driver wrapper;
 // each write is skipped while the wrapper holds no driver object. The driver answers nothing about
-// a write, so after a routing every cross-point it touched is read back: a routing counts as set
-// only when the card holds what was written.
+// a write, so after a routing every cross-point it touched is read back (at the driver's own
+// resolution) and one that differs is written once more: a routing counts as set only when the
+// card holds what was written; the cells it would not take are kept for the user to see.
 //
 // Ownership: made and deleted by the application; the driver wrapper is borrowed from the main
 // dialog. UI thread only.
 #include <cstdint>
+#include <vector>
 
 #include "QxMfc.h"
 
@@ -53,7 +55,8 @@ public:
     bool IsNameFree(LPCWSTR pszName) const;
     // Appends the record and saves; false when its name is taken or the store is full.
     bool Add(const SMixerCfg& cfg);
-    // Removes the record at nIndex when it carries exactly this name; saves.
+    // Removes the record at nIndex when it carries exactly this name, in its stored form or as
+    // the stored one is shown; saves.
     bool Delete(LPCWSTR pszName, int nIndex);
 
     // Every cross-point the routings use set to silence.
@@ -66,6 +69,9 @@ public:
     bool ApplyVstRack();
     bool Apply(int nIndex);
 
+    // The cells the card did not take in the last routing (empty when it took it whole).
+    const std::vector<SMixerCell>& GetUnheldCells() const { return m_Unheld; }
+
     int GetCount() const { return m_nCount; }
     const SMixerCfg& GetConfig(int nIndex) const { return m_Configs[nIndex]; }
     const CString& GetPath() const { return m_strPath; }
@@ -76,11 +82,13 @@ public:
     static SMixerCell FlagCell(int nFlag);
 
 private:
+    static bool NameMatches(LPCWSTR pszName, const char* pszStored);
     bool CanWrite() const;
     void SetCell(const SMixerCell& cell, uint8_t percent);
     // Silences everything, connects the cells in order and checks the card took it.
     bool WriteRouting(const SMixerCell* pCells, int nCells);
-    bool VerifyRouting(const SMixerCell* pCells, int nCells) const;
+    bool VerifyRouting(const SMixerCell* pCells, int nCells);
+    bool PointHolds(const SCrossPoint& point, bool bConnected) const;
     // Rack mode on the card unless a rack runs; false when the card refused it.
     bool EnterRackMode();
 
@@ -88,4 +96,5 @@ private:
     SMixerCfg m_Configs[MAX_CONFIGS];
     int m_nCount;
     CString m_strPath;
+    std::vector<SMixerCell> m_Unheld;
 };

@@ -35,6 +35,8 @@ public:
     // The mode buttons follow the mix mode (neither checked for -1).
     void UpdateModeButtons();
     bool IsCellConnected(int nCell) const;
+    // Names in the balloon the cells that the last routing could not set on the card.
+    void ReportUnheldCells();
     // The rack routing asked for by the main dialog (its shortcut and command).
     void OnApplyVstRackMode();
     void OnReset();

@@ -242,8 +242,9 @@ BOOL CDriverPanelApp::SendCardMode(int mode)
     if (!m_pHidList)
         return FALSE;
     SHidDeviceList& list = *m_pHidList;
-    CHidListLock lock(list);
-    if (RefreshHidList(list) < 1)
+    // While a firmware write holds the card the mode command is refused, as when no card answers.
+    CHidListLock lock(list, CHidListLock::TRY);
+    if (!lock.Owns() || RefreshHidList(list) < 1)
         return FALSE;
     OpenHidDevice(0, list);
     BOOL bResult = FALSE;

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <optional>
+
 #include "AutoStart.h"
 #include "DriverPanelApp.h"
 #include "FirmwareUpgradeDlg.h"
@@ -12,7 +14,6 @@
 #include "PanelMenu.h"
 #include "SkinAboutDlg.h"
 #include "UIMsgBoxDlg.h"
-#include "UpgradeClock.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ const int kPageButtonY[3] = {111, 197, 283};
 // After an arrival the card's driver needs time before the card answers on HID.
 const DWORD kArrivalSettleMs = 3200;
 const DWORD kHidRetryMs = 500;
+const DWORD kNotifyThreadEndMs = 5000;
 const int kNotifyAtStart = -1;
 const int kNotifyAfterArrival = 4;
 
@@ -52,7 +54,6 @@ const SPageButton kPageButtons[] = {
 };
 
 const wchar_t kRackModeKey[] = L"Software\\Mirvok QX47";
-const DWORD kAfterUpgradeMs = 300;
 const UINT kReapUpgradeMs = 1000;
 
 }  // namespace
@@ -77,7 +78,7 @@ CDriverPanelDlg::CDriverPanelDlg()
     : CDialog(IDD, NULL), m_pBalloonTip(NULL), m_bGlobalHotKeyCaps(FALSE), m_hIcon(NULL), m_nCurPage(PAGE_NONE),
       m_nPrevPage(PAGE_NONE), m_bStopNotifyThread(FALSE), m_hNotifyThread(NULL), m_pOldBk(NULL), m_nTabPage(PAGE_BUFFER),
       m_bHidOpen(FALSE), m_evtDriverNotify(::CreateEventW(NULL, FALSE, FALSE, NULL)), m_hSkinRes(NULL), m_hAccel(NULL),
-      m_nid(), m_bTrayIcon(false), m_bStartFailed(false)
+      m_nid(), m_bTrayIcon(false), m_bStartFailed(false), m_nCardSetUp(SETUP_NONE)
 {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : NULL;
 }
@@ -244,10 +245,11 @@ void CDriverPanelDlg::StopNotifyThread()
 {
     if (!m_hNotifyThread)
         return;
-    // The thread reads the flag after each wake-up; it is joined so it never outlives the dialog.
+    // The thread reads the flag after each wake-up and then ends at once; it is joined so it
+    // never outlives the dialog.
     ::InterlockedExchange(&m_bStopNotifyThread, TRUE);
     ::SetEvent(m_evtDriverNotify);
-    ::WaitForSingleObject(m_hNotifyThread, INFINITE);
+    ::WaitForSingleObject(m_hNotifyThread, kNotifyThreadEndMs);
     ::CloseHandle(m_hNotifyThread);
     m_hNotifyThread = NULL;
 }
@@ -283,26 +285,72 @@ void CDriverPanelDlg::RegisterNotifyEvent(int nMask)
         PlainBox(m_hWnd, L"注册驱动通知消息失败");
 }
 
-void CDriverPanelDlg::ProbeHid(bool bRetry)
+CDriverPanelDlg::EProbe CDriverPanelDlg::ProbeHid()
 {
     CDriverPanelApp* pApp = PanelApp();
     if (!pApp || !pApp->m_pHidList)
-        return;
+        return PROBE_DONE;
     SHidDeviceList& list = *pApp->m_pHidList;
-    CHidListLock lock(list);
+    CHidListLock lock(list, CHidListLock::TRY);
+    if (!lock.Owns())
+        return PROBE_BUSY;
     if (RefreshHidList(list) < 1)
-        return;
+        return PROBE_DONE;
     OpenHidDevice(0, list);
-    if (!list.pProtocol && bRetry) {
-        ::Sleep(kHidRetryMs);
-        OpenHidDevice(0, list);
-    }
     if (!list.pProtocol)
-        return;
+        return PROBE_UNANSWERED;
     m_bHidOpen = TRUE;
     uint8_t firmware = 0;
     QueryHidInfo(list, &firmware, 3);
     CloseHidDevice(list);
+    return PROBE_DONE;
+}
+
+void CDriverPanelDlg::ScheduleCardSetUp(ECardSetUp step, UINT nDelayMs)
+{
+    m_nCardSetUp = step;
+    SetTimer(TIMER_CARD_SETUP, nDelayMs, NULL);
+}
+
+void CDriverPanelDlg::CancelCardSetUp()
+{
+    m_nCardSetUp = SETUP_NONE;
+    if (m_hWnd)
+        KillTimer(TIMER_CARD_SETUP);
+}
+
+void CDriverPanelDlg::RunCardSetUp()
+{
+    KillTimer(TIMER_CARD_SETUP);
+    CDriverPanelApp* pApp = PanelApp();
+    // Held through the probe and the mode command, so a firmware write cannot take the card
+    // between the two; while a write holds it the set-up looks again later instead of waiting.
+    SHidDeviceList* pList = pApp ? pApp->m_pHidList : NULL;
+    std::optional<CHidListLock> lock;
+    if (pList) {
+        lock.emplace(*pList, CHidListLock::TRY);
+        if (!lock->Owns()) {
+            SetTimer(TIMER_CARD_SETUP, kHidRetryMs, NULL);
+            return;
+        }
+    }
+    if (m_nCardSetUp == SETUP_PROBE || m_nCardSetUp == SETUP_PROBE_ONCE) {
+        // A card that does not answer yet gets one more try a little later.
+        if (ProbeHid() == PROBE_UNANSWERED && m_nCardSetUp == SETUP_PROBE) {
+            ScheduleCardSetUp(SETUP_PROBE_ONCE, kHidRetryMs);
+            return;
+        }
+    }
+    m_nCardSetUp = SETUP_NONE;
+    ShowCardPages();
+}
+
+void CDriverPanelDlg::ShowCardPages()
+{
+    m_bGlobalHotKeyCaps = FALSE;
+    LayoutPageButtons(true);
+    SelectPage(PAGE_BUFFER);
+    SyncRackMode();
 }
 
 void CDriverPanelDlg::LayoutPageButtons(bool bShow)
@@ -326,18 +374,19 @@ void CDriverPanelDlg::SelectPage(int nPage)
 void CDriverPanelDlg::OnCardFound(bool bArrival)
 {
     RegisterNotifyEvent(bArrival ? kNotifyAfterArrival : kNotifyAtStart);
-    if (bArrival)
-        ::Sleep(kArrivalSettleMs);
-    ProbeHid(bArrival);
-    m_bGlobalHotKeyCaps = FALSE;
-    // At start-up the buttons are visible since their creation; after an arrival they come back.
-    LayoutPageButtons(true);
-    SelectPage(PAGE_BUFFER);
-    SyncRackMode();
+    if (bArrival) {
+        // The card's driver needs a while before the card answers on HID; the window stays
+        // alive meanwhile.
+        ScheduleCardSetUp(SETUP_PROBE, kArrivalSettleMs);
+        return;
+    }
+    m_nCardSetUp = SETUP_PROBE_ONCE;
+    RunCardSetUp();
 }
 
 void CDriverPanelDlg::OnCardAbsent()
 {
+    CancelCardSetUp();
     m_bHidOpen = FALSE;
     m_bGlobalHotKeyCaps = FALSE;
     LayoutPageButtons(false);
@@ -350,9 +399,8 @@ void CDriverPanelDlg::OnCardRemoved()
     if (!OpenFirstCard())
         return;
     RegisterNotifyEvent(kNotifyAfterArrival);
-    LayoutPageButtons(true);
-    SelectPage(PAGE_BUFFER);
-    SyncRackMode();
+    m_nCardSetUp = SETUP_SHOW;
+    RunCardSetUp();
 }
 
 LRESULT CDriverPanelDlg::OnDriverPnp(WPARAM wParam, LPARAM)
@@ -830,9 +878,11 @@ bool CDriverPanelDlg::CheckUpdate()
         return false;
     }
     // Only a copy made now is started: a file left in the shared temporary folder (one that
-    // could not be deleted) is nobody's to run.
-    if (!::CopyFileW(strExe, strTempExe, TRUE))
+    // could not be deleted) is nobody's to run, and the user is told which file is in the way.
+    if (!::CopyFileW(strExe, strTempExe, TRUE)) {
+        ShowSkinMsgBox(L"无法替换临时文件" + strTempExe + L"，请关闭正在运行的更新程序后重试！", kCaption, m_hWnd, MB_OK);
         return false;
+    }
     ::CopyFileW(strAppDir + L"\\upgrade.dat", strTempDat, FALSE);
     const HINSTANCE hResult = ::ShellExecuteW(NULL, L"open", strTempExe, L"-QX47", NULL, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(hResult) > 32;
@@ -864,6 +914,7 @@ void CDriverPanelDlg::FactoryReset()
     const bool bRouted = pApp->m_pMixerCfgStore && pApp->m_pMixerCfgStore->ApplyDefault();
     m_dlgMixerCtl.RefreshCrossPoints();
     ApplyMixMode(bRouted ? 0 : -1);
+    m_dlgMixerCtl.ReportUnheldCells();
 }
 
 void CDriverPanelDlg::UpgradeFirmware()
@@ -889,7 +940,7 @@ void CDriverPanelDlg::UpgradeFirmware()
     // quitting: the rack stays out until the write has ended and the manager is freed.
     if (!bWriting)
         CDriverPanelApp::ReleaseRackMutex(pManager);
-    CUpgradeClock::Sleep(kAfterUpgradeMs);
+    // Freed by the timer's first tick at the earliest, once its worker has ended.
     pApp->m_arrUpgradeManagers.Add(pManager);
     SetTimer(TIMER_REAP_UPGRADE, kReapUpgradeMs, NULL);
 }
@@ -905,6 +956,10 @@ bool CDriverPanelDlg::RunFirmwareDialog(CFirmwareUpgradeManager* pManager)
 
 void CDriverPanelDlg::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == TIMER_CARD_SETUP) {
+        RunCardSetUp();
+        return;
+    }
     if (nIDEvent != TIMER_REAP_UPGRADE) {
         CDialog::OnTimer(nIDEvent);
         return;
@@ -916,11 +971,21 @@ void CDriverPanelDlg::OnTimer(UINT_PTR nIDEvent)
         KillTimer(TIMER_REAP_UPGRADE);
 }
 
+BOOL CALLBACK CDriverPanelDlg::HideThreadWindow(HWND hWnd, LPARAM)
+{
+    if (::IsWindowVisible(hWnd))
+        ::ShowWindow(hWnd, SW_HIDE);
+    return TRUE;
+}
+
 void CDriverPanelDlg::ExitPanel()
 {
-    StopNotifyThread();
+    // Gone from the screen at once: the exit may still wait for a firmware write to end.
+    ::EnumThreadWindows(::GetCurrentThreadId(), HideThreadWindow, 0);
     RemoveTrayIcon();
+    StopNotifyThread();
     KillTimer(TIMER_REAP_UPGRADE);
+    CancelCardSetUp();
     // Fetches and downloads still running stop at their next read; the exit waits for them.
     if (CDriverPanelApp* pApp = PanelApp())
         pApp->CancelUpgrades();

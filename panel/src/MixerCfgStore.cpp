@@ -113,6 +113,13 @@ bool CMixerCfgStore::IsNameFree(LPCWSTR pszName) const
     return true;
 }
 
+bool CMixerCfgStore::NameMatches(LPCWSTR pszName, const char* pszStored)
+{
+    // Both ways: a stored name whose bytes do not survive the code page (a character cut at the
+    // field's end, a file written under another code page) matches the text it is shown as.
+    return pszName && (StoredName(pszName) == pszStored || ShownName(pszStored) == pszName);
+}
+
 bool CMixerCfgStore::Add(const SMixerCfg& cfg)
 {
     if (m_nCount >= MAX_CONFIGS || !IsNameFree(ShownName(cfg.szName)))
@@ -124,7 +131,7 @@ bool CMixerCfgStore::Add(const SMixerCfg& cfg)
 
 bool CMixerCfgStore::Delete(LPCWSTR pszName, int nIndex)
 {
-    if (nIndex < 0 || nIndex >= m_nCount || StoredName(pszName) != m_Configs[nIndex].szName)
+    if (nIndex < 0 || nIndex >= m_nCount || !NameMatches(pszName, m_Configs[nIndex].szName))
         return false;
     for (int i = nIndex; i + 1 < m_nCount; ++i)
         m_Configs[i] = m_Configs[i + 1];
@@ -176,7 +183,14 @@ bool CMixerCfgStore::WriteRouting(const SMixerCell* pCells, int nCells)
     return VerifyRouting(pCells, nCells);
 }
 
-bool CMixerCfgStore::VerifyRouting(const SMixerCell* pCells, int nCells) const
+bool CMixerCfgStore::PointHolds(const SCrossPoint& point, bool bConnected) const
+{
+    // The driver keeps a gain to its own resolution, so unity may read back a little off: a
+    // cross-point counts as connected as soon as it reads above zero, as the grid shows it.
+    return (CDriverAPIWrap::PercentOfGain(m_pDriver->GetCrossPointGain(&point)) > 0) == bConnected;
+}
+
+bool CMixerCfgStore::VerifyRouting(const SMixerCell* pCells, int nCells)
 {
     if (!m_pDriver->HasObject())
         return false;
@@ -184,17 +198,23 @@ bool CMixerCfgStore::VerifyRouting(const SMixerCell* pCells, int nCells) const
         const bool bConnected = std::any_of(pCells, pCells + nCells, [&](const SMixerCell& c) { return SameCell(c, cell); });
         SCrossPoint points[2];
         CellCrossPoints(cell, points[0], points[1]);
+        bool bHeld = true;
         for (const SCrossPoint& point : points) {
-            const int percent = CDriverAPIWrap::PercentOfGain(m_pDriver->GetCrossPointGain(&point));
-            if (percent != (bConnected ? kConnected : kSilent))
-                return false;
+            if (PointHolds(point, bConnected))
+                continue;
+            // Written once more before it counts as refused.
+            m_pDriver->SetCrossPointGain(bConnected ? kConnected : kSilent, &point);
+            bHeld = PointHolds(point, bConnected) && bHeld;
         }
+        if (!bHeld)
+            m_Unheld.push_back(cell);
     }
-    return true;
+    return m_Unheld.empty();
 }
 
 bool CMixerCfgStore::ApplyDefault()
 {
+    m_Unheld.clear();
     if (!CanWrite())
         return false;
     return WriteRouting(kDefaultRouting, static_cast<int>(std::size(kDefaultRouting)));
@@ -210,6 +230,7 @@ bool CMixerCfgStore::EnterRackMode()
 
 bool CMixerCfgStore::ApplyVstRack()
 {
+    m_Unheld.clear();
     if (!CanWrite() || !EnterRackMode())
         return false;
     return WriteRouting(kVstRackRouting, static_cast<int>(std::size(kVstRackRouting)));
@@ -217,6 +238,7 @@ bool CMixerCfgStore::ApplyVstRack()
 
 bool CMixerCfgStore::Apply(int nIndex)
 {
+    m_Unheld.clear();
     if (!CanWrite() || nIndex < 0 || nIndex >= m_nCount || !EnterRackMode())
         return false;
     SMixerCell cells[SMixerCfg::FLAG_COUNT];

@@ -20,6 +20,11 @@ const int kCellX[CMixerCtlDlg::COLS] = {187, 282, 359, 436};
 const int kCellY[CMixerCtlDlg::ROWS] = {107, 136, 165, 225};
 const wchar_t kModeRefused[] = L"亲，打开Veltaphon或QX47精简版时不能切换混音模式！";
 const wchar_t kCellRefused[] = L"打开Veltaphon或QX47精简版时不能修改混音通道！";
+// The grid's rows and columns as the user reads them, for the cells a routing could not set.
+const wchar_t* const kSourceNames[CMixerCtlDlg::ROWS] = {L"Out 1/2", L"Virtual Out 1/2", L"Virtual Out 3/4", L"Analog In 1/2"};
+const wchar_t* const kDestinationNames[CMixerCtlDlg::COLS] = {L"Analog Out 1/2", L"In 1/2", L"Virtual In 1/2", L"Virtual In 3/4"};
+const UINT kUnheldTipMs = 5000;
+const size_t kUnheldNamesShown = 4;
 // A menu item is 24 pixels high; the Rack menu's are one more.
 const int kRackMenuExtraHeight = 1;
 
@@ -202,6 +207,25 @@ void CMixerCtlDlg::EndRouting(bool bDone, int nMode)
     m_nMixMode = bDone ? nMode : kModeUnknown;
     UpdateModeButtons();
     RefreshCrossPoints();
+    ReportUnheldCells();
+}
+
+void CMixerCtlDlg::ReportUnheldCells()
+{
+    CMixerCfgStore* pStore = Store();
+    if (!pStore || pStore->GetUnheldCells().empty() || !GetSafeHwnd())
+        return;
+    const std::vector<SMixerCell>& cells = pStore->GetUnheldCells();
+    CString strText = L"声卡未接受以下混音通道的设置：";
+    // The balloon holds a few names; the rest are counted.
+    for (size_t i = 0; i < cells.size() && i < kUnheldNamesShown; ++i)
+        strText += CString(i ? L"、" : L"") + kSourceNames[cells[i].nRow] + L" → " + kDestinationNames[cells[i].nCol];
+    if (cells.size() > kUnheldNamesShown) {
+        CString strMore;
+        strMore.Format(L"等%d个", static_cast<int>(cells.size()));
+        strText += strMore;
+    }
+    ShowBalloon(strText, 170, 48, kUnheldTipMs);
 }
 
 void CMixerCtlDlg::OnRoutingCommand(UINT nID)

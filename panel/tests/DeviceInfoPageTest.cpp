@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelFixture.h"
+#include "SimDriverTable.h"
 #include "uitest/UiTest.h"
 
 using DeviceInfoPageTest = PanelFixture;
@@ -54,4 +55,27 @@ TEST_F(DeviceInfoPageTest, TheLinesShowTheCardAndTheDriverAsReported)
         StopPanel();
         ::DeleteFileW(m_strDriverCopy.c_str());
     }
+}
+
+// The driver's property call fails: the page, opened with its own button, says the values are
+// unknown instead of showing bare labels.
+TEST_F(DeviceInfoPageTest, AFailedPropertyCallShowsUnknownValues)
+{
+    InstallDriverAs(L"3.26.0");
+    m_Sim.SetDriverInfo(3, 26, 0, 0);
+    ASSERT_GE(m_Sim.AddCard(), 0);
+    m_Sim.SetDriverFailures(SimDriverTable::kFailDeviceProps);
+    CDriverPanelDlg* pDlg = StartPanel();
+    ASSERT_NE(nullptr, pDlg);
+    ClickControl(pDlg->GetDlgItem(IDC_BTN_DEVINFO)->GetSafeHwnd());
+    ASSERT_TRUE(WaitForPage(CDriverPanelDlg::PAGE_DEVINFO));
+    auto line = [&](int nID) { return TextOf(pDlg->m_dlgDeviceInfo.GetDlgItem(nID)->GetSafeHwnd()); };
+    EXPECT_EQ(L"制造商：     未知", line(IDC_INFO_MANUFACTURER));
+    EXPECT_EQ(L"产品名：     未知", line(IDC_INFO_PRODUCT));
+    EXPECT_EQ(L"VID/PID：  未知", line(IDC_INFO_VIDPID));
+    EXPECT_EQ(L"版本：        未知", line(IDC_INFO_REVISION));
+    EXPECT_EQ(L"版本： 2.0", line(IDC_INFO_DRIVER_VERSION)) << "the driver's own lines come from another call";
+    pDlg->UpdateWindow();
+    EXPECT_TRUE(uitest::SaveScreenshot(pDlg->GetSafeHwnd(), L"Strovane-devinfo-unknown"));
+    m_Sim.SetDriverFailures(0);
 }

@@ -92,39 +92,123 @@ bool LeftOnFailure(HWND hDlg)
     return true;
 }
 
-// Card arrival and removal notices sent to the panel over and over, as a card that restarts makes
-// the driver send them. Each is sent when the panel has handled the one before, so they never
-// pile up behind the firmware dialog's messages; the bound lets Stop end the flood from the
-// panel's own thread.
-class CPnpFlood
+// A thread of its own that sends to the panel, one message after the other, until stopped or
+// until send answers false. Classes over it stop it in their own destructors, before their
+// members go.
+class CSendingThread
 {
 public:
-    explicit CPnpFlood(HWND hPanel) : m_hPanel(hPanel) {}
-    ~CPnpFlood() { Stop(); }
-    void Start()
-    {
-        m_thread = std::thread([this] {
-            for (WPARAM kind = 2; !m_bStop; kind = 3 - kind) {
-                DWORD_PTR result = 0;
-                if (::SendMessageTimeoutW(m_hPanel, CDriverAPIWrap::WM_DRIVER_PNP, kind, 0, SMTO_NORMAL, 1000, &result))
-                    ++m_nHandled;
-            }
-        });
-    }
     void Stop()
     {
         m_bStop = true;
         if (m_thread.joinable())
             m_thread.join();
     }
+
+protected:
+    ~CSendingThread() { Stop(); }
+    void Run(std::function<bool()> send)
+    {
+        m_thread = std::thread([this, send] {
+            while (!m_bStop && send()) {
+            }
+        });
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+// Card arrival and removal notices sent to the panel over and over, as a card that restarts makes
+// the driver send them. Each is sent when the panel has handled the one before, so they never
+// pile up behind the firmware dialog's messages; the bound lets Stop end the flood from the
+// panel's own thread.
+class CPnpFlood : public CSendingThread
+{
+public:
+    explicit CPnpFlood(HWND hPanel) : m_hPanel(hPanel) {}
+    ~CPnpFlood() { Stop(); }
+    void Start()
+    {
+        Run([this] {
+            DWORD_PTR result = 0;
+            if (::SendMessageTimeoutW(m_hPanel, CDriverAPIWrap::WM_DRIVER_PNP, m_kind, 0, SMTO_NORMAL, 1000, &result))
+                ++m_nHandled;
+            m_kind = 3 - m_kind;
+            return true;
+        });
+    }
     int Handled() const { return m_nHandled; }
 
 private:
     HWND m_hPanel;
-    std::atomic<bool> m_bStop{false};
+    WPARAM m_kind = 2;
     std::atomic<int> m_nHandled{0};
-    std::thread m_thread;
 };
+
+// Sends WM_NULL to a window every 50 ms, as another program asking it something would, and keeps
+// the longest wait for an answer, until stopped or the window is gone.
+class CAnswerWatch : public CSendingThread
+{
+public:
+    explicit CAnswerWatch(HWND hWnd) : m_hWnd(hWnd) {}
+    ~CAnswerWatch() { Stop(); }
+    void Start()
+    {
+        Run([this] {
+            if (!::IsWindow(m_hWnd))
+                return false;
+            const ULONGLONG ullStart = ::GetTickCount64();
+            DWORD_PTR result = 0;
+            if (!::SendMessageTimeoutW(m_hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result) && ::IsWindow(m_hWnd))
+                ++m_nUnanswered;
+            const ULONGLONG ullWait = ::GetTickCount64() - ullStart;
+            if (ullWait > m_ullLongest)
+                m_ullLongest = ullWait;
+            ++m_nAsked;
+            ::Sleep(50);
+            return true;
+        });
+    }
+    ULONGLONG LongestMs() const { return m_ullLongest; }
+    int Unanswered() const { return m_nUnanswered; }
+    int Asked() const { return m_nAsked; }
+
+private:
+    HWND m_hWnd;
+    std::atomic<ULONGLONG> m_ullLongest{0};
+    std::atomic<int> m_nUnanswered{0};
+    std::atomic<int> m_nAsked{0};
+};
+
+// Keys that choose the n-th item of a skinned popup menu that just opened (its drawn separators
+// take a key press each).
+void ChooseNthItem(HWND hMenuWnd, int nItem)
+{
+    for (int i = 0; i < nItem; ++i)
+        uitest::PostKey(hMenuWnd, VK_DOWN);
+    uitest::PostKey(hMenuWnd, VK_RETURN);
+}
+
+// The popup menu that a panel program opened (its menu window is there, hidden, before).
+HWND WaitMenu(const CPanelProcess& panel)
+{
+    HWND hMenuWnd = NULL;
+    WaitFor([&] { return (hMenuWnd = panel.VisibleWindow(L"#32768")) != NULL; }, 30000);
+    return hMenuWnd;
+}
+
+// A click in the middle of a control of another program's window.
+void ClickIn(HWND hControl)
+{
+    RECT rc = {};
+    ::GetClientRect(hControl, &rc);
+    uitest::PostClick(hControl, POINT{rc.right / 2, rc.bottom / 2});
+}
+
+const int kMainMenuUpgradeItem = 7;  // reset, -, shortcuts, -, update check, -, firmware upgrade
+const int kTrayMenuExitItem = 5;     // show, -, start with Windows, -, exit
 
 }  // namespace
 
@@ -208,6 +292,36 @@ protected:
         return m_Sim.GetStatus(m_nCard).nFirmware;
     }
     CArray<CFirmwareUpgradeManager*, CFirmwareUpgradeManager*>& Kept() { return PanelApp()->m_arrUpgradeManagers; }
+    // In a panel program: the main menu's firmware upgrade chosen, the offer taken with the
+    // dialog's button and the notes confirmed; the dialog, or null when it did not get there.
+    HWND StartUpgradeIn(const CPanelProcess& panel, HWND hPanel)
+    {
+        ClickIn(::GetDlgItem(hPanel, IDC_BTN_MENU));
+        HWND hMenuWnd = WaitMenu(panel);
+        if (!hMenuWnd)
+            return NULL;
+        ChooseNthItem(hMenuWnd, kMainMenuUpgradeItem);
+        HWND hDlg = NULL;
+        if (!WaitFor([&] { return OfferedOrFailed(hDlg = panel.Window(NULL, kDialogTitle)); }, kStepBoundMs) ||
+            LeftOnFailure(hDlg))
+            return NULL;
+        ClickIn(::GetDlgItem(hDlg, CFirmwareUpgradeDlg::IDC_FW_UPGRADE));
+        HWND hConfirm = panel.WaitWindow(NULL, kConfirmTitle);
+        if (!hConfirm)
+            return NULL;
+        uitest::PostButtonClick(hConfirm, IDOK);
+        return hDlg;
+    }
+    // The exit chosen from the panel program's tray menu.
+    static bool ExitThroughTray(const CPanelProcess& panel, HWND hPanel)
+    {
+        ::PostMessageW(hPanel, WM_TRAY_NOTIFY, CDriverPanelDlg::TRAY_ICON_ID, WM_RBUTTONUP);
+        HWND hMenuWnd = WaitMenu(panel);
+        if (!hMenuWnd)
+            return false;
+        ChooseNthItem(hMenuWnd, kTrayMenuExitItem);
+        return true;
+    }
 
     static inline CTestHttpServer* s_server = nullptr;
     CString m_strUrlFile;
@@ -403,4 +517,109 @@ TEST_F(FirmwareCommandTest, APanelKilledDuringTheBulkWriteLeavesTheCardUpdatable
     const SimCardStatus status = m_Sim.GetStatus(m_nCard);
     EXPECT_EQ(1, status.nRestarts);
     EXPECT_EQ(1, status.nCutWrites) << "the killed panel's write, cut short";
+}
+
+// The panel as a program through a two-step update whose second image is written slowly: the
+// card's return after the first image (its arrival notice) settles while the second one is
+// written, and driver notifications come meanwhile. The window answers within a second all
+// along, takes each notification at once and shows the progress of the write as it goes.
+TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndPaintingWhileTheCardReturnsAndNotifiesDuringAWrite)
+{
+    const int kFirstBlocks = (3000 + 31) / 32, kAllBlocks = kFirstBlocks + (60000 + 31) / 32;
+    ASSERT_TRUE(UpdateFixtures::Publish(*s_server, "2.1", {{"L2.0", "2.0", "fw20.bin"}, {"E2.0", "2.1", "fw21.bin"}},
+                                        {{"fw20.bin", SimFirmwareImage::Make(0x20, 3000)},
+                                         {"fw21.bin", SimFirmwareImage::Make(0x21, 60000)}}));
+    SimCardConfig cfg;
+    cfg.nFirmware = 0x15;
+    cfg.nHardware = 0x10;
+    // Back shortly before the write reconnects (after three 3 s waits): the panel's settling of
+    // the arrival (3.2 s) ends while the second image is written.
+    cfg.nRestartMs = 8000;
+    m_nCard = m_Sim.AddCard(cfg);
+    ASSERT_GE(m_nCard, 0);
+    UseSimDriver();
+    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, kBlockCommand, 5);
+    CPanelProcess panel(ProgramFolder(), L"");
+    ASSERT_TRUE(panel.Started());
+    HWND hPanel = panel.WaitWindow(kPanelClass, NULL);
+    ASSERT_NE(nullptr, hPanel);
+    ASSERT_TRUE(panel.WaitIdle());
+    HWND hDlg = StartUpgradeIn(panel, hPanel);
+    ASSERT_NE(nullptr, hDlg);
+    // From the confirmation on: the dialog's own check of the card before its offer runs on the
+    // window's thread.
+    CAnswerWatch watch(hPanel);
+    watch.Start();
+
+    ASSERT_TRUE(WaitFor([&] { return m_Sim.GetStatus(m_nCard).nRestarts >= 1; }, kStepBoundMs)) << "the first image";
+    ASSERT_TRUE(WaitFor([&] { return m_Sim.CountRequests(m_nCard, kBlockCommand) > kFirstBlocks + 20; }, kStepBoundMs))
+        << "the second image begins";
+    const uint32_t nTaken = m_Sim.GetDriverStatus().nNotesTaken;
+    for (int i = 0; i < 10; ++i) {
+        const uint8_t data[4] = {static_cast<uint8_t>(i), 1, 2, 3};
+        m_Sim.QueueDriverNotification(1, data, 4);
+        ASSERT_TRUE(WaitFor([&] { return m_Sim.GetDriverStatus().nNotesTaken > nTaken + i; }, 30000)) << i;
+    }
+    EXPECT_LT(m_Sim.CountRequests(m_nCard, kBlockCommand), kAllBlocks) << "every notification taken during the write";
+    // After the arrival's settling time the window still paints the write's progress.
+    ASSERT_TRUE(WaitFor([&] { return m_Sim.GetStatus(m_nCard).nRestarts == 1 && Shows(hDlg, L"正在写入固件V2.1..."); }, 30000))
+        << Narrow(ControlTexts(hDlg));
+    const int nBlocksAtShot = m_Sim.CountRequests(m_nCard, kBlockCommand);
+    EXPECT_LT(nBlocksAtShot, kAllBlocks) << "photographed mid-write";
+    // A window that stopped answering would hold the picture up as well.
+    if (watch.LongestMs() < 1000) {
+        EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Strovane-fw-midwrite"));
+    }
+
+    ASSERT_TRUE(WaitFor([&] { return Shows(hDlg, kDone); }, kStepBoundMs)) << Narrow(ControlTexts(hDlg));
+    watch.Stop();
+    EXPECT_GT(watch.Asked(), 100);
+    EXPECT_EQ(0, watch.Unanswered());
+    EXPECT_LT(watch.LongestMs(), 1000u) << "the longest wait for an answer";
+    EXPECT_EQ(0x21, SettledFirmware());
+    EXPECT_EQ(0, m_Sim.GetStatus(m_nCard).nCutWrites);
+    ClickIn(::GetDlgItem(hDlg, CFirmwareUpgradeDlg::IDC_FW_EXIT));
+    ASSERT_TRUE(WaitFor([&] { return panel.Window(NULL, kDialogTitle) == NULL; }, 30000));
+    ASSERT_TRUE(ExitThroughTray(panel, hPanel));
+    EXPECT_TRUE(panel.WaitEnded());
+}
+
+// The exit chosen from the tray menu during a write: every window of the program goes at once,
+// the program keeps answering while it waits, and it ends when the write has ended, the card on
+// its new version.
+TEST_F(FirmwareCommandTest, ExitDuringAWriteHidesTheProgramAtOnceAndEndsItWhenTheWriteEnds)
+{
+    const int kAllBlocks = (60000 + 31) / 32;
+    ASSERT_TRUE(PublishLongWrite());
+    ASSERT_GE(AddCard(), 0);
+    UseSimDriver();
+    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, kBlockCommand, 5);
+    CPanelProcess panel(ProgramFolder(), L"");
+    ASSERT_TRUE(panel.Started());
+    HWND hPanel = panel.WaitWindow(kPanelClass, NULL);
+    ASSERT_NE(nullptr, hPanel);
+    ASSERT_TRUE(panel.WaitIdle());
+    ASSERT_NE(nullptr, StartUpgradeIn(panel, hPanel));
+    ASSERT_TRUE(WaitFor([&] { return m_Sim.CountRequests(m_nCard, kBlockCommand) > 100; }, kStepBoundMs));
+
+    ASSERT_TRUE(ExitThroughTray(panel, hPanel));
+    const ULONGLONG ullChosen = ::GetTickCount64();
+    ASSERT_TRUE(WaitFor([&] { return !panel.AnyWindowVisible(); }, 30000));
+    // Taking the windows off the display costs Wine's X11 driver a moment per window.
+    EXPECT_LT(::GetTickCount64() - ullChosen, 5000u) << "hidden at once";
+    CAnswerWatch watch(hPanel);
+    watch.Start();
+    EXPECT_FALSE(panel.Ended());
+    EXPECT_LT(m_Sim.CountRequests(m_nCard, kBlockCommand), kAllBlocks) << "hidden while the card is still written";
+
+    ASSERT_TRUE(WaitFor([&] { return panel.Ended(); }, kStepBoundMs)) << "ends once the write has ended";
+    watch.Stop();
+    EXPECT_GT(watch.Asked(), 20);
+    EXPECT_EQ(0, watch.Unanswered()) << "answered while it waited";
+    // Letting go of the tray icon and the driver right after the hiding takes Wine a moment.
+    EXPECT_LT(watch.LongestMs(), 5000u);
+    EXPECT_EQ(0x21, SettledFirmware());
+    const SimCardStatus status = m_Sim.GetStatus(m_nCard);
+    EXPECT_EQ(1, status.nRestarts);
+    EXPECT_EQ(0, status.nCutWrites);
 }

@@ -429,3 +429,111 @@ TEST_F(MixerPageTest, TheDeleteBoxRemovesTheChosenConfigurationAndStaysOpen)
     EXPECT_STREQ("second", Store().GetConfig(0).szName);
     EXPECT_EQ(L"删除成功！", std::wstring(Dlg()->m_pBalloonTip->szText));
 }
+
+// The Rack button's menu chosen as the user chooses it, with a driver that keeps gains at its own
+// resolution and one that will not take a cross-point: a routing the card took is no failure;
+// one it would not take whole is named in the balloon, the cross-point written once more, and
+// the mode buttons and the grid show what the card holds.
+TEST_F(MixerPageTest, ARoutingReadBackAllowsTheDriversResolutionAndNamesACellTheCardWouldNotTake)
+{
+    // Virtual Out 1/2 to In 1/2, a cell of the rack's routing: its left cross-point.
+    const SStereo stuck = {0, 2, 0, 0};
+    const int nStuckCell = 5;
+    struct Case
+    {
+        const char* name;
+        uint32_t step;
+        int nStuckPoint;
+        int nMixMode;
+        const wchar_t* pszTip;
+        const wchar_t* pszShot;
+    };
+    const Case cases[] = {
+        {"unity kept at the driver's resolution", 0x60000, -1, 1, nullptr, L"Strovane-routing-resolution"},
+        {"a cross-point the card will not take", 0, SimDriverTable::PointIndex(stuck.p, stuck.q, stuck.r, stuck.s), -1,
+         L"声卡未接受以下混音通道的设置：Virtual Out 1/2 → In 1/2", L"Strovane-routing-unheld"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store().ApplyDefault();
+        Page().SetMixMode(0);
+        Page().UpdateModeButtons();
+        CDriverPanelDlg::HideBalloon();
+        m_Sim.SetDriverGainStep(c.step);
+        m_Sim.StickCrossPoint(c.nStuckPoint);
+        const uint32_t mark = Mark();
+        uitest::ModalScript menu;
+        menu.When("the rack menu is up", [] { return ShownMenu() != NULL; },
+                  [] { ChooseMenuItem(ID_VST_RACK_MODE); });
+        menu.Start(20000);
+        ClickControl(Page().GetDlgItem(IDC_MIXER_RACK)->GetSafeHwnd());
+        HWND hTip = Dlg()->m_pBalloonTip->hTip;
+        const bool bEnded = uitest::WaitFor([&] {
+            return menu.Finished() && Page().GetMixMode() == c.nMixMode && (!c.pszTip || ::IsWindowVisible(hTip));
+        });
+        menu.Stop();
+        ASSERT_TRUE(bEnded) << menu.Failure() << " mix mode " << Page().GetMixMode();
+        EXPECT_EQ(c.nMixMode == 1 ? BST_CHECKED : BST_UNCHECKED, Page().IsDlgButtonChecked(IDC_MIXER_RACK));
+        EXPECT_EQ(BST_UNCHECKED, Page().IsDlgButtonChecked(IDC_MIXER_RESET));
+        if (c.pszTip) {
+            EXPECT_EQ(std::wstring(c.pszTip), std::wstring(Dlg()->m_pBalloonTip->szText));
+            EXPECT_FALSE(Page().IsCellConnected(nStuckCell)) << "the grid shows the card's silence there";
+            int nUnityWrites = 0;
+            for (const SimGainCall& call : WritesSince(mark))
+                nUnityWrites += call.p == stuck.p && call.q == stuck.q && call.r == stuck.r && call.s == stuck.s && call.nGain == kUnity;
+            EXPECT_EQ(2, nUnityWrites) << "written once more before it is named";
+            EXPECT_TRUE(uitest::SaveScreenshot(hTip, L"Strovane-routing-unheld-tip"));
+        } else {
+            EXPECT_TRUE(Page().IsCellConnected(nStuckCell));
+            EXPECT_EQ(RoutingWrites(kVstRackRouting), WritesSince(mark)) << "nothing written twice";
+        }
+        Dlg()->UpdateWindow();
+        EXPECT_TRUE(uitest::SaveScreenshot(Dlg()->GetSafeHwnd(), c.pszShot));
+    }
+    m_Sim.SetDriverGainStep(0);
+    m_Sim.StickCrossPoint(-1);
+}
+
+// A name stored under another code page (its last character cut in the middle) is shown as the
+// box can show it and still deleted through the box's own button.
+TEST_F(MixerPageTest, AConfigurationWhoseNameDoesNotSurviveTheCodePageIsDeletedThroughTheBox)
+{
+    const LCID oldLocale = ::GetThreadLocale();
+    ASSERT_TRUE(::SetThreadLocale(MAKELCID(MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED), SORT_DEFAULT)));
+    // "混音" and a lone lead byte.
+    const char kCut[] = "\xBB\xEC\xD2\xF4\xBB";
+    ASSERT_NE(CStringA(kCut), CMixerCfgStore::StoredName(CMixerCfgStore::ShownName(kCut))) << "the bytes do not come back";
+    StoreConfigs({Config(kCut, {0}), Config("second", {1})});
+    Start();
+    ASSERT_EQ(2, Store().GetCount());
+    auto list = [] { return ThreadWindowWith(CDeleteMixerCfgDlg::IDC_CFG_LIST); };
+    std::vector<std::wstring> left;
+    uitest::ModalScript script;
+    script.When("the box is up", [&] { return list() != NULL; }, [&] {
+              ::SendMessageW(list(), CB_SETCURSEL, 0, 0);
+              ClickControl(::GetDlgItem(::GetParent(list()), IDOK));
+          })
+        .When("deleted", [&] { return Store().GetCount() == 1; }, [&] {
+            for (int i = 0; i < ::SendMessageW(list(), CB_GETCOUNT, 0, 0); ++i) {
+                wchar_t text[64] = {};
+                ::SendMessageW(list(), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+                left.push_back(text);
+            }
+            ::UpdateWindow(::GetParent(list()));
+            EXPECT_TRUE(uitest::SaveScreenshot(::GetParent(list()), L"Strovane-mixer-delete-cut-name"));
+            uitest::PostButtonClick(::GetParent(list()), CMixerCfgDlgBase::IDC_BOX_CLOSE);
+        });
+    script.Start(20000);
+    ClickControl(Page().GetDlgItem(IDC_DELETE_CONFIG)->GetSafeHwnd());
+    uitest::WaitFor([&] { return script.Finished(); });
+    script.Stop();
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(std::vector<std::wstring>{L"second"}, left);
+    EXPECT_EQ(L"删除成功！", std::wstring(Dlg()->m_pBalloonTip->szText));
+    EXPECT_EQ(1u, ::GetPrivateProfileIntW(L"Mixer", L"count", 0, m_strIni)) << "saved";
+    SMixerCfg first = {};
+    EXPECT_TRUE(::GetPrivateProfileStructW(L"Mixer", L"0", &first, sizeof(first), m_strIni));
+    EXPECT_STREQ("second", first.szName);
+    ::SetThreadLocale(oldLocale);
+}

@@ -122,21 +122,99 @@ HWND PanelFixture::ThreadWindowWith(int nControlID)
 
 std::vector<std::wstring> PanelFixture::RunAnswering(UINT nCommand, std::vector<int> answers)
 {
+    return AnswerBoxes([&] { Dlg()->SendMessage(WM_COMMAND, nCommand); }, std::move(answers));
+}
+
+std::vector<std::wstring> PanelFixture::AnswerBoxes(const std::function<void()>& start, std::vector<int> answers,
+                                                    LPCWSTR pszShot)
+{
     static const wchar_t kBoxTitle[] = L"提示";
     std::vector<std::wstring> texts;
     HWND hAnswered = NULL;
     uitest::ModalScript script;
     for (int answer : answers)
         script.When("a box is up", [&] { return uitest::FindTopLevel(NULL, kBoxTitle, hAnswered) != NULL; },
-                    [&texts, &hAnswered, answer] {
+                    [&texts, &hAnswered, answer, pszShot] {
                         HWND hBox = uitest::FindTopLevel(NULL, kBoxTitle, hAnswered);
                         texts.push_back(BoxText(hBox));
                         hAnswered = hBox;
+                        if (pszShot && texts.size() == 1) {
+                            ::UpdateWindow(hBox);
+                            EXPECT_TRUE(uitest::SaveScreenshot(hBox, pszShot));
+                        }
                         uitest::PostButtonClick(hBox, answer);
                     });
     script.Start(20000);
-    Dlg()->SendMessage(WM_COMMAND, nCommand);
+    start();
+    // A command that a posted click started may still be on its way.
+    uitest::WaitFor([&] { return script.Finished(); }, 20000);
     script.Stop();
     EXPECT_TRUE(script.Finished()) << script.Failure();
+    return texts;
+}
+
+void PanelFixture::ClickControl(HWND hControl)
+{
+    RECT rc = {};
+    ::GetClientRect(hControl, &rc);
+    uitest::PostClick(hControl, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
+namespace {
+
+BOOL CALLBACK FindShownMenu(HWND hWnd, LPARAM lParam)
+{
+    wchar_t cls[16] = {};
+    ::GetClassNameW(hWnd, cls, 16);
+    if (!::IsWindowVisible(hWnd) || lstrcmpW(cls, L"#32768") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+}  // namespace
+
+HWND PanelFixture::ShownMenu()
+{
+    HWND hMenuWnd = NULL;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindShownMenu, reinterpret_cast<LPARAM>(&hMenuWnd));
+    return hMenuWnd;
+}
+
+void PanelFixture::ChooseMenuItem(UINT nID)
+{
+    HWND hMenuWnd = ShownMenu();
+    HMENU hMenu = reinterpret_cast<HMENU>(::SendMessageW(hMenuWnd, 0x01E1 /* MN_GETHMENU */, 0, 0));
+    // Down from no selection reaches the first item; real separators are passed over, the
+    // skinned menus' drawn ones are not.
+    int nDowns = 0;
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        if (::GetMenuState(hMenu, i, MF_BYPOSITION) & MF_SEPARATOR)
+            continue;
+        ++nDowns;
+        if (::GetMenuItemID(hMenu, i) == nID)
+            break;
+    }
+    for (int i = 0; i < nDowns; ++i)
+        uitest::PostKey(hMenuWnd, VK_DOWN);
+    uitest::PostKey(hMenuWnd, VK_RETURN);
+}
+
+std::vector<std::wstring> PanelFixture::ChooseFromMainMenu(UINT nID, std::vector<int> answers, LPCWSTR pszShot)
+{
+    bool bChosen = false;
+    uitest::ModalScript menu;
+    menu.When("the main menu is up", [] { return ShownMenu() != NULL; }, [&] {
+        ChooseMenuItem(nID);
+        bChosen = true;
+    });
+    menu.Start(20000);
+    auto open = [&] {
+        ClickControl(Dlg()->GetDlgItem(IDC_BTN_MENU)->GetSafeHwnd());
+        uitest::WaitFor([&] { return bChosen; }, 20000);
+    };
+    std::vector<std::wstring> texts = AnswerBoxes(open, std::move(answers), pszShot);
+    menu.Stop();
+    EXPECT_TRUE(bChosen) << menu.Failure();
     return texts;
 }

@@ -5,6 +5,7 @@
 // mode are put back after each test.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,19 @@ protected:
     // Runs the main dialog's command while a script answers the skinned boxes ("提示") in turn;
     // their texts.
     std::vector<std::wstring> RunAnswering(UINT nCommand, std::vector<int> answers);
+    // Runs start while the script answers the boxes as above; the first box is photographed
+    // under pszShot (when given) once it painted.
+    std::vector<std::wstring> AnswerBoxes(const std::function<void()>& start, std::vector<int> answers,
+                                          LPCWSTR pszShot = nullptr);
+    // A click (posted press and release) in the middle of a control.
+    static void ClickControl(HWND hControl);
+    // The popup menu shown by this thread (its window exists hidden before and after), or null.
+    static HWND ShownMenu();
+    // Chooses the item with the id in the popup menu that is up, with the keys a user presses.
+    static void ChooseMenuItem(UINT nID);
+    // Opens the main menu with its caption button and chooses the item, answering the boxes that
+    // follow as above; their texts.
+    std::vector<std::wstring> ChooseFromMainMenu(UINT nID, std::vector<int> answers, LPCWSTR pszShot = nullptr);
 
     static constexpr const wchar_t* kRackModeKey = L"Software\\Mirvok QX47";
 

@@ -42,6 +42,14 @@ public:
         ::EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
+    // A visible top-level window of this process with the class (null: any), or null.
+    HWND VisibleWindow(const wchar_t* pszClass) const
+    {
+        SSearch search = {m_pi.dwProcessId, pszClass, NULL, NULL};
+        ::EnumWindows(&MatchVisible, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    bool AnyWindowVisible() const { return VisibleWindow(NULL) != NULL; }
     HWND WaitWindow(const wchar_t* pszClass, const wchar_t* pszTitle) const
     {
         HWND hWnd = NULL;
@@ -66,6 +74,20 @@ private:
         ::GetClassNameW(hWnd, cls, 64);
         ::GetWindowTextW(hWnd, title, 64);
         if (pid == s.pid && (!s.cls || !lstrcmpW(cls, s.cls)) && (!s.title || !lstrcmpW(title, s.title))) {
+            s.found = hWnd;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    static BOOL CALLBACK MatchVisible(HWND hWnd, LPARAM lParam)
+    {
+        SSearch& s = *reinterpret_cast<SSearch*>(lParam);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hWnd, &pid);
+        wchar_t cls[64] = {};
+        ::GetClassNameW(hWnd, cls, 64);
+        if (pid == s.pid && ::IsWindowVisible(hWnd) && (!s.cls || !lstrcmpW(cls, s.cls))) {
             s.found = hWnd;
             return FALSE;
         }

@@ -199,16 +199,19 @@ TEST_F(TrayMaintenanceTest, CheckUpdateStartsOnlyACopyItMadeWithQx47)
     ::DeleteFileW(record.c_str());
     ::SetEnvironmentVariableW(L"QX47_UPGRADE_RECORD", record.c_str());
     Start();
-    EXPECT_EQ(std::vector<std::wstring>{L"更新程序文件upgrade.exe已经丢失！"}, RunAnswering(ID_CHECK_UPDATE, {IDOK}));
+    EXPECT_EQ(std::vector<std::wstring>{L"更新程序文件upgrade.exe已经丢失！"}, ChooseFromMainMenu(ID_CHECK_UPDATE, {IDOK}));
 
     ASSERT_TRUE(::CopyFileW((bin + L"\\StrovaneUpgradeStandIn.exe").c_str(), updater.c_str(), FALSE));
     std::ofstream(addresses.c_str()) << "addresses";
-    // A file of someone else's in the temporary folder that cannot be replaced is not started.
+    // A file of someone else's in the temporary folder that cannot be replaced is not started,
+    // and the user is told which file is in the way.
     ASSERT_TRUE(::CopyFileW(updater.c_str(), (temp + L"upgrade.exe").c_str(), FALSE));
     HANDLE hForeign = ::CreateFileW((temp + L"upgrade.exe").c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     ASSERT_NE(INVALID_HANDLE_VALUE, hForeign);
-    EXPECT_FALSE(Dlg()->CheckUpdate());
+    EXPECT_EQ(std::vector<std::wstring>{L"无法替换临时文件" + temp + L"upgrade.exe，请关闭正在运行的更新程序后重试！"},
+              ChooseFromMainMenu(ID_CHECK_UPDATE, {IDOK}, L"Strovane-update-blocked"));
     ::CloseHandle(hForeign);
+    EXPECT_TRUE(ReadRecord(record).empty()) << "nothing started";
 
     EXPECT_TRUE(Dlg()->CheckUpdate());
     ASSERT_TRUE(uitest::WaitFor([&] { return !ReadRecord(record).empty(); }, 30000));

@@ -1,7 +1,6 @@
 #include "FirmwareUpgradeDlg.h"
 
 #include "UIMsgBoxDlg.h"
-#include "UpgradeClock.h"
 
 namespace {
 
@@ -185,6 +184,11 @@ BOOL CFirmwareUpgradeDlg::OnDeviceChange(UINT, DWORD_PTR) { return TRUE; }
 
 void CFirmwareUpgradeDlg::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == TIMER_CANCEL_GRACE) {
+        KillTimer(TIMER_CANCEL_GRACE);
+        CloseDialog();
+        return;
+    }
     if (nIDEvent != TIMER_FIRST_STAGE) {
         CSkinDialogBase::OnTimer(nIDEvent);
         return;
@@ -456,8 +460,10 @@ void CFirmwareUpgradeDlg::OnClose()
     case STATE_FETCHING:
     case STATE_DOWNLOADING:
         InterlockedExchange(&m_pManager->m_bCancel, 1);
-        CUpgradeClock::Sleep(kCancelGraceMs);
-        break;
+        // A fetch sees the cancel at its next read: it gets a moment for that before the dialog
+        // goes, and the dialog keeps answering meanwhile.
+        SetTimer(TIMER_CANCEL_GRACE, kCancelGraceMs, NULL);
+        return;
     case STATE_WRITING:
         if (!m_bWriteDone)
             return;  // the card is being written: it cannot be left now

@@ -351,8 +351,10 @@ TEST_F(FirmwareDialogTest, ClosingCancelsAFetchOrDownloadAndWaitsForTheWrite)
             m_pDlg->m_nState = r.state;
             m_pDlg->m_bWriteDone = r.writeDone;
             AskToClose();
-            uitest::PumpPending();
-            bStillOpen = m_pDlg->GetSafeHwnd() && m_pDlg->IsWindowVisible();
+            // A fetch or download gets a moment to see the cancel before the dialog goes.
+            auto open = [&] { return m_pDlg->GetSafeHwnd() && m_pDlg->IsWindowVisible(); };
+            uitest::WaitFor([&] { return !open(); }, r.closes ? 5000 : 1000);
+            bStillOpen = open();
             if (bStillOpen) {
                 m_pDlg->m_bWriteDone = 1;
                 m_pDlg->m_nState = 1;

@@ -193,6 +193,10 @@ public:
     uint32_t GetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s) const;
     // A cross-point's gain as the card's mixer would hold it (no driver call is logged).
     void SetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s, uint32_t gain);
+    // The mixer keeps written gains rounded down to multiples of step (0: exact), and the given
+    // cross-point keeps its gain whatever is written (index -1: none; see SimDriverTable::PointIndex).
+    void SetDriverGainStep(uint32_t step);
+    void StickCrossPoint(int index);
 
 private:
     struct Card;

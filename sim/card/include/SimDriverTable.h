@@ -18,7 +18,7 @@
 namespace SimDriverTable {
 
 inline constexpr uint32_t kMagic = 0x44374751;  // "QG7D"
-inline constexpr uint32_t kVersion = 2;
+inline constexpr uint32_t kVersion = 3;
 inline constexpr int kMaxOps = 256;
 inline constexpr int kMaxGainCalls = 1024;
 inline constexpr int kPoints = 256;  // p 0..1, q 0..7, r 0..1, s 0..7
@@ -30,7 +30,7 @@ inline constexpr int kNoteBytes = 64;
 // Test switches: the matching driver call fails (a refused cross-point write is still logged, and
 // the cross-point keeps its gain).
 enum : uint32_t { kFailInit = 1, kFailEnumerate = 2, kFailOpen = 4, kFailSetUsbBuffer = 8, kFailSetAsioBuffer = 16,
-                  kFailRegisterPnp = 32, kFailSetNotifyEvent = 64, kFailSetGain = 128 };
+                  kFailRegisterPnp = 32, kFailSetNotifyEvent = 64, kFailSetGain = 128, kFailDeviceProps = 256 };
 
 // Codes of the driver calls in the log: the operation's slot in the driver object.
 enum : uint8_t { kOpInit = 2, kOpRelease = 3, kOpRegisterPnp = 4, kOpUnregisterPnp = 5, kOpEnumerate = 6, kOpCount = 7,
@@ -90,9 +90,14 @@ struct Table {
     GainCall GainCalls[kMaxGainCalls];
     uint32_t Gains[kPoints];  // current gain of each cross-point
     wchar_t szApiPath[260];   // the API library path of the last DrvInit
+    // written by the simulator: the mixer's resolution (a written gain is kept rounded down to a
+    // multiple of it; 0 keeps it exact) and a cross-point that keeps its gain whatever is written
+    // (its index + 1; 0 none)
+    uint32_t nGainStep;
+    uint32_t nStuckPoint;
 };
 static_assert(sizeof(Table) == 32 + 16 + 12 + 3 * 256 + 2 * 4 * kMaxDevices + 8 * kMaxRates + 4 + 72 * kMaxNotes + 7 * 4 +
-                                   256 + 8 * 1024 + 4 * 256 + 520);
+                                   256 + 8 * 1024 + 4 * 256 + 520 + 8);
 
 inline int PointIndex(uint8_t p, uint8_t q, uint8_t r, uint8_t s)
 {

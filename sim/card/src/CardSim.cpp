@@ -487,6 +487,20 @@ uint32_t CCardSim::GetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s) const
     return driver && i >= 0 ? driver->Gains[i] : 0;
 }
 
+void CCardSim::SetDriverGainStep(uint32_t step)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (driver)
+        driver->nGainStep = step;
+}
+
+void CCardSim::StickCrossPoint(int index)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (driver)
+        driver->nStuckPoint = index >= 0 ? static_cast<uint32_t>(index) + 1 : 0;
+}
+
 void CCardSim::SetGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s, uint32_t gain)
 {
     SimDriverTable::View driver(GetCurrentProcessId(), true);

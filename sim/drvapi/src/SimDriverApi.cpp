@@ -270,7 +270,7 @@ int CSimDriverApi::GetDeviceProperties(SDriverDeviceProps* props)
     if (!table)
         return 0;
     Log(table, SimDriverTable::kOpDeviceProps);
-    if (!props || OpenSlot(table) < 0)
+    if (!props || OpenSlot(table) < 0 || Fails(table, SimDriverTable::kFailDeviceProps))
         return 0;
     props->nVendorId = table->DeviceIds[0];
     props->nProductId = table->DeviceIds[1];
@@ -305,7 +305,7 @@ int CSimDriverApi::SetCrossPointGain(const SCrossPoint* point, uint32_t gain)
     if (Fails(table, SimDriverTable::kFailSetGain))
         return 0;
     const int i = SimDriverTable::PointIndex(point->p, point->q, point->r, point->s);
-    if (i >= 0)
-        table->Gains[i] = gain;
+    if (i >= 0 && table->nStuckPoint != static_cast<uint32_t>(i) + 1)
+        table->Gains[i] = table->nGainStep ? gain - gain % table->nGainStep : gain;
     return 1;
 }
