@@ -20,7 +20,7 @@ public:
         UID_INPUT_B = 8012,
         UID_OUTPUT_A = 8014,
         UID_OUTPUT_B = 8015,
-        TEXT_BAD_RECORD = 561,
+        TEXT_BAD_RECORD = 563,
     };
 
     CPrecompilerBase();

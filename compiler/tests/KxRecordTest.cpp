@@ -1,6 +1,6 @@
 // Damaged KX code records through the compiler, for both DSP models: a record whose indexes,
 // operands, addresses or lengths do not fit its own sizes or the DSP is refused at load with
-// text 561 and leaves nothing booked; one that loads compiles, links, mutes, bypasses and
+// text 563 and leaves nothing booked; one that loads compiles, links, mutes, bypasses and
 // unlinks without touching memory outside it, and gives back everything it booked when removed.
 #include <gtest/gtest.h>
 #include <fuzz/MutationCampaign.h>
@@ -172,7 +172,7 @@ class KxRecordCampaign : public ::testing::TestWithParam<int>
 };
 } // namespace
 
-// Hand-made damage, one fault each: refused at load with text 561 and nothing booked.
+// Hand-made damage, one fault each: refused at load with text 563 and nothing booked.
 TEST_P(KxRecordCampaign, DamagedRecordsAreRefusedWithTheirText)
 {
     KxGraph g(GetParam());
@@ -199,7 +199,7 @@ TEST_P(KxRecordCampaign, DamagedRecordsAreRefusedWithTheirText)
         EXPECT_EQ(g.Load(spec), nullptr);
         ASSERT_EQ(MessageRecorder::texts.size(), 1u);
         CStringW expected;
-        expected.Format(CLanguage::GetInstance().GetString(561), L"C:\\KXPlugin\\fx.hdp");
+        expected.Format(CLanguage::GetInstance().GetString(563), L"C:\\KXPlugin\\fx.hdp");
         EXPECT_EQ(MessageRecorder::texts[0], (const wchar_t*)expected);
         EXPECT_EQ(Booked(g.ctx), before) << "a refused record left something booked";
     }

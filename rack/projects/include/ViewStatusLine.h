@@ -2,7 +2,7 @@
 // The status line of an effect view as the main window's status control shows it: the counts of
 // the graph (effects n, selected s, unlinked u), the file title and shown name of the one
 // selected effect, and the identification of the connected card. Labels are the language texts
-// 65, 66, 67 (counts), 63, 64 (selected effect) and 562 (card); colons are full-width and the
+// 65, 66, 67 (counts), 63, 64 (selected effect) and 561 (card); colons are full-width and the
 // gaps two ideographic spaces, four plain spaces after the card.
 #include <QxMfc.h>
 

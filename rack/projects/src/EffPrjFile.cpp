@@ -530,6 +530,9 @@ BOOL CEffPrjFile::LoadPrjFile(LPCWSTR pszPath)
     const CPrjImage::EParse result = image.Parse(bytes, m_nKind);
     if (result != CPrjImage::PARSE_OK && result != CPrjImage::PARSE_RACK)
         return RefuseFile(result, pszPath);
+    // A rack file holds VST plug-ins only: under a KX name it is a file of the wrong kind.
+    if (result == CPrjImage::PARSE_RACK && m_nKind != KIND_VST)
+        return RefuseFile(CPrjImage::PARSE_BAD_MAGIC, pszPath);
     // The audio thread must be out of the graph before it changes; a block that does not end in
     // time leaves the project as it was.
     if (m_nKind == KIND_VST && !m_pDealEntry->StopEffect())

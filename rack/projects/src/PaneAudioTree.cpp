@@ -220,7 +220,8 @@ BOOL CPaneAudioTree::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         break;
     case NM_RCLICK:
         OnRClick();
-        *pResult = 0;
+        // Handled: the tree sends itself no context-menu message, which would open the menu again.
+        *pResult = 1;
         return TRUE;
     case NM_DBLCLK:
         OnOpenItem();

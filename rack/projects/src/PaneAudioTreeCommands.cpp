@@ -242,8 +242,9 @@ void CPaneAudioTree::OnRename()
         return;
     const CString strCaption = m_Tree.GetItemText(hItem);
     const bool bGroup = m_Tree.GetParentItem(hItem) == nullptr;
-    // The default group keeps its name (the menus grey the command out for it too).
-    if (bGroup && strCaption.CompareNoCase(Text(TEXT_DEFAULT_GROUP)) == 0)
+    // The default group keeps its name (the menus grey the command out for it too), and so does a
+    // group named after the program.
+    if (bGroup && (strCaption.CompareNoCase(Text(TEXT_DEFAULT_GROUP)) == 0 || strCaption == Text(TEXT_CAPTION)))
     {
         Box(Text(TEXT_KEEP_GROUP_NAME), 0);
         return;

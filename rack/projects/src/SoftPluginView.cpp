@@ -442,6 +442,9 @@ void CSoftPluginView::SetProjectTitle(CString strTitle)
     }
     if (m_hWnd != nullptr)
         SetWindowText(strTitle);
+    // The main window's caption carries the current view's title.
+    if (m_pShell != nullptr)
+        m_pShell->UpdateFrameTitle();
 }
 
 void CSoftPluginView::DragAndPaintPlugIn(CString strPath, CString strName)

@@ -14,7 +14,7 @@ enum
     TEXT_EFFECTS = 65,
     TEXT_SELECTED = 66,
     TEXT_UNLINKED = 67,
-    TEXT_CARD = 562,
+    TEXT_CARD = 561,
 };
 
 CString Label(int nText)

@@ -632,7 +632,7 @@ TEST_F(HardPluginViewTest, TheStatusLineHasFourForms)
         }
         View().UpdateStatus();
         // The simulated card's identification is empty.
-        const std::wstring card = c.bCard ? Text(562) + colon + L"    " : L"";
+        const std::wstring card = c.bCard ? Text(561) + colon + L"    " : L"";
         const std::wstring expected = card + (c.bSelect ? selected : L"") + counts + (c.bSelect ? L"1" : L"0") + unlinked;
         EXPECT_EQ(expected, Rack().StatusText());
     }

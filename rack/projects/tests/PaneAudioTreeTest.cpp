@@ -246,11 +246,15 @@ TEST_F(PaneAudioTreeTest, GroupNamesAskedInTheInputBox)
         EXPECT_EQ(c.shown, Shown());
         EXPECT_EQ(c.shown, ListFile()) << "written at once";
     }
-    // The default group can be neither renamed nor deleted.
+    // The default group can be neither renamed nor deleted; a group named after the program keeps
+    // its name too.
     Tree().SelectItem(m_hDefault);
     EXPECT_EQ(std::vector<std::wstring>{Text(198)}, Run(CPaneAudioTree::ID_RENAME, {{nullptr, IDOK}}));
     EXPECT_EQ(std::vector<std::wstring>{Text(197)}, Run(CPaneAudioTree::ID_DELETE_GROUP, {{nullptr, IDOK}}));
     EXPECT_EQ(def + L"[]Studio[]Stage[]", ListFile());
+    Tree().SelectItem(AddGroup(Text(1).c_str()));
+    EXPECT_EQ(std::vector<std::wstring>{Text(198)}, Run(CPaneAudioTree::ID_RENAME, {{nullptr, IDOK}}));
+    EXPECT_EQ(def + L"[]Studio[]Stage[]" + Text(1) + L"[]", ListFile());
     EXPECT_TRUE(uitest::SaveScreenshot(m_Pane.m_hWnd, L"Veltaphon-pane"));
 }
 

@@ -217,6 +217,18 @@ TEST_F(ProjectFileTest, RefusedFilesLeaveTheGraphAsItWas)
         EXPECT_EQ(before, DescribeGraph(VstGraph()));
         EXPECT_EQ(0, m_VstView.m_nCleared);
     }
+    // A rack file under a KX project's name is a file of the wrong kind for the KX graph.
+    const std::vector<std::string> kxBefore = DescribeGraph(KxGraph());
+    for (const std::string* pRack : {&rack15, &rack26})
+    {
+        CMessageLog::Texts().clear();
+        const std::wstring path = WriteFile(*pRack, L"r.hpj");
+        EXPECT_FALSE(m_pKxFile->LoadPrjFile(path.c_str()));
+        EXPECT_EQ(std::vector<std::wstring>{CMessageLog::Text(381, path)}, CMessageLog::Texts());
+        EXPECT_EQ(kxBefore, DescribeGraph(KxGraph()));
+        EXPECT_EQ(0, m_KxView.m_nCleared);
+        EXPECT_TRUE(m_pKxFile->m_RackVersions.empty());
+    }
     // Rack files of versions 15 and 26 go to the rack import, with the edit lock cleared.
     m_VstView.m_bLock = 1;
     CMessageLog::Texts().clear();

@@ -170,6 +170,7 @@ public:
         ID_SHOW_WINDOW = MAINFRM_COMMAND(22911),
         ID_EXIT = MAINFRM_COMMAND(22912),
         ID_DEVICE_MANAGER = MAINFRM_COMMAND(23034),
+        ID_SETTINGS_WIZARD = MAINFRM_COMMAND(23037),
     };
     bool IsPluginManagerOffered(int nKind) const;
 
@@ -224,6 +225,7 @@ protected:
     afx_msg void OnSizing(UINT fwSide, LPRECT pRect);
     afx_msg void OnMove(int x, int y);
     afx_msg void OnMoving(UINT fwSide, LPRECT pRect);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
@@ -246,6 +248,7 @@ protected:
     afx_msg void OnKxPluginManager();
     afx_msg void OnVstPluginManager();
     afx_msg void OnSettings();
+    afx_msg void OnSettingsWizard();
     // System events and messages of other programs (MainFrmEvents.cpp)
     afx_msg void OnClose();
     afx_msg void OnExitCommand();
@@ -356,6 +359,7 @@ private:
     CPaneAudioTree* m_pCurPane;
     CDeviceManager* m_pDeviceManager;
     BOOL m_bShowAtStart;
+    BOOL m_bHiddenDuringInit;   // the framework's own showing is held back until the start decides
     CProgressCtrlX* m_pProgress;
     BOOL m_bCompact;
     CRect m_rcNormalClient;

@@ -6,6 +6,8 @@
 //
 // Ownership: the window owns what the functions return and deletes it; the parts object is the
 // application's (or the test's) and outlives the window. UI thread only.
+#include <QxMfc.h>
+
 class CPaneAudioTree;
 class CUILabel;
 class CViewEx;
@@ -31,6 +33,9 @@ public:
     virtual CPaneAudioTree* NewPane(Pane pane, IRackShell* pShell);
     // The VST view shows the loaded ASIO driver in the window's label (borrowed).
     virtual void LendAsioLabel(CViewEx* pVstView, CUILabel* pLabel);
+    // The VST project pane offers the factory copy of the effect pack's projects from its folder,
+    // which the pack's merge learns after the pane was made.
+    virtual void SetEffectPackFolder(CPaneAudioTree* pVstProjects, const CString& strFolder);
     // Relinks the KX view's hardware graph and sends it to the card.
     virtual void RelinkKxGraph(CViewEx* pKxView);
     // Starts or stops the level bars of the VST view's graph.

@@ -25,6 +25,9 @@ public:
     static bool IsOtherCardsDriver(const GUID& driver, int nProtocolType);
     // "<base> - <view text>", or the base alone when the view has no text.
     static CString FrameTitle(const CString& strBase, const CString& strViewText);
+    // The from-file flag for a stored background: a bare name is one of the skin's own pictures;
+    // a path (or nothing) is looked for on disk.
+    static BOOL IsBackgroundFile(const CString& strStored);
 
     static const GUID kProtocol11Driver;   // {C1243C5E-3991-40EF-B039-4BBA894276BB}
     static const GUID kProtocol14Driver;   // {AAE3A280-9E84-455E-AE17-003CDB719FDC}

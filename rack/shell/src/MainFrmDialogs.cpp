@@ -1,12 +1,14 @@
 // The program's dialogs that the window opens over its views and panes: the plug-in manager of
-// either side and the settings dialog. Each runs modally on the UI thread; the window's command
-// entry has already refused them while a transfer to the card runs.
+// either side, the settings dialog and the settings export and import wizard. Each runs modally
+// on the UI thread; the window's command entry has already refused them while a transfer to the
+// card runs.
 #include "MainFrmDlg.h"
 
 #include <DlgPlugInManage.h>
 #include <PaneAudioTree.h>
 #include <ViewEx.h>
 
+#include "CEnvExportOrImport.h"
 #include "CSettingsDialog.h"
 
 bool CMainFrmDlg::IsPluginManagerOffered(int nKind) const
@@ -42,4 +44,10 @@ void CMainFrmDlg::OnSettings()
 {
     if (CSettingsDialog::OpenSettings(this))
         RepaintCurrentView();
+}
+
+void CMainFrmDlg::OnSettingsWizard()
+{
+    // The wizard applies an import itself; its result tells the frame nothing more.
+    CEnvExportOrImport::Run(this);
 }

@@ -37,6 +37,11 @@ const DWORD kPaneStyle = WS_CHILD;
 const int kTextCaption = 1;
 const int kTextTitle = 374;
 const int kTextNoProject = 166;
+#if QX47_COMPACT
+const BOOL kHiddenDuringInit = FALSE;   // the compact frame's showing brings its dialog forward
+#else
+const BOOL kHiddenDuringInit = TRUE;
+#endif
 
 // The command line a start was given, every double quote removed.
 CString StartPath()
@@ -71,6 +76,7 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_WM_SIZING()
     ON_WM_MOVE()
     ON_WM_MOVING()
+    ON_WM_WINDOWPOSCHANGING()
     ON_WM_GETMINMAXINFO()
     ON_WM_SYSCOMMAND()
     ON_WM_TIMER()
@@ -110,6 +116,10 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_COMMAND(ID_KX_PLUGIN_MANAGER, &CMainFrmDlg::OnKxPluginManager)
     ON_COMMAND(ID_VST_PLUGIN_MANAGER, &CMainFrmDlg::OnVstPluginManager)
     ON_COMMAND(ID_SETTINGS, &CMainFrmDlg::OnSettings)
+    ON_COMMAND(ID_SETTINGS_WIZARD, &CMainFrmDlg::OnSettingsWizard)
+    // Programs the frame starts (MainFrmLaunch.cpp)
+    ON_COMMAND(2037, &CMainFrmDlg::StartDriverPanel)
+    ON_COMMAND(43480, &CMainFrmDlg::RunUpdater)
     // System events and messages of other programs
     ON_WM_CLOSE()
     ON_COMMAND(ID_EXIT, &CMainFrmDlg::OnExitCommand)
@@ -138,6 +148,7 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
       m_pTitleLabel(NULL), m_pCompactButton(NULL), m_pFoldButton(NULL), m_pDeviceButton(NULL), m_pAsioButton(NULL),
       m_pLabel30(NULL), m_bPanelCollapsed(FALSE), m_hAccel(NULL), m_bToolbarClick(FALSE), m_pKxView(NULL),
       m_pVstView(NULL), m_pCurView(NULL), m_pCurPane(NULL), m_pDeviceManager(NULL), m_bShowAtStart(TRUE),
+      m_bHiddenDuringInit(kHiddenDuringInit),
       m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
       m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_bPathPending(FALSE),
       m_pSkinBuilder(NULL), m_pSkinManager(NULL)
@@ -187,11 +198,14 @@ BOOL CMainFrmDlg::OnInitDialog()
         pResources->SetMainHWND(m_hWnd);
         pResources->SetMainWndSmallIcon(m_hIcon);
         // A missing picture leaves the skin's own background; the memory DCs are made either way.
-        pResources->SetSkinImage(CSettingConfig::m_ConfigData.m_BkImagePath, TRUE);
+        const CString strBackground = CSettingConfig::m_ConfigData.m_BkImagePath;
+        pResources->SetSkinImage(strBackground, CMainFrmRules::IsBackgroundFile(strBackground));
     }
-    // The skinned controls are built (and the window shown) by the framework's initialisation;
-    // whether the start shows the window is decided below and by the application.
+    // The skinned controls are built by the framework's initialisation, which would show the
+    // window too: whether the start shows it is decided below and by the application, so the
+    // window stays hidden meanwhile (a start into the tray shows nothing at all).
     CUIDialogBase::OnInitDialog();
+    m_bHiddenDuringInit = FALSE;
     ShowWindow(SW_HIDE);
     FindControls();
     // The settings pages work on this window from now on.
@@ -626,6 +640,13 @@ void CMainFrmDlg::OnPaint()
 HCURSOR CMainFrmDlg::OnQueryDragIcon()
 {
     return static_cast<HCURSOR>(m_hIcon);
+}
+
+void CMainFrmDlg::OnWindowPosChanging(WINDOWPOS* lpwndpos)
+{
+    if (m_bHiddenDuringInit)
+        lpwndpos->flags &= ~SWP_SHOWWINDOW;
+    CUIDialogBase::OnWindowPosChanging(lpwndpos);
 }
 
 void CMainFrmDlg::OnLButtonDown(UINT nFlags, CPoint point)

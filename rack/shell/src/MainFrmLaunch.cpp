@@ -65,6 +65,8 @@ void CMainFrmDlg::MergeEffectPackList()
                 m_pPanes[target.pane]->MergeList(list, strFolder, target.pszSection);
         }
     });
-    if (!merge.GetFolder().IsEmpty())
-        CMainFrmHost::SetEffectPackDir(merge.GetFolder());
+    if (merge.GetFolder().IsEmpty())
+        return;
+    CMainFrmHost::SetEffectPackDir(merge.GetFolder());
+    m_pParts->SetEffectPackFolder(m_pPanes[CMainFrmParts::VST_PROJECT_PANE], merge.GetFolder());
 }

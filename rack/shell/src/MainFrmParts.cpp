@@ -31,6 +31,12 @@ void CMainFrmParts::LendAsioLabel(CViewEx* pVstView, CUILabel* pLabel)
         pView->SetAsioLabel(pLabel);
 }
 
+void CMainFrmParts::SetEffectPackFolder(CPaneAudioTree* pVstProjects, const CString& strFolder)
+{
+    if (CPaneSoftPrj* pPane = dynamic_cast<CPaneSoftPrj*>(pVstProjects))
+        pPane->m_strEffectPackFolder = strFolder;
+}
+
 namespace {
 
 // A plug-in pane checks files with the engine of its kind and keeps its list in the user's file.

@@ -52,3 +52,8 @@ CString CMainFrmRules::FrameTitle(const CString& strBase, const CString& strView
 {
     return strViewText.IsEmpty() ? strBase : strBase + L" - " + strViewText;
 }
+
+BOOL CMainFrmRules::IsBackgroundFile(const CString& strStored)
+{
+    return strStored.IsEmpty() || strStored.FindOneOf(L"\\/:") >= 0;
+}

@@ -140,8 +140,9 @@ bool CMainFrmDlg::SwitchCardToVst(BOOL bQuiet)
         return true;
     }
     SonaferDealEntry* pVst = VstEngine();
+    // Also for a project that comes by a drop, a second start or the tray: it plays on this card.
+    WarnOfOtherCardsDriver();
     if (!bQuiet) {
-        WarnOfOtherCardsDriver();
         if (IsSending())
             UITimerMsgBox(m_hWnd, Text(kTextSendingWarning), Text(kTextCaption), kSendingWarningSeconds, MB_OK);
     }
@@ -301,6 +302,11 @@ int CMainFrmDlg::OnCommandUI(CUIControl* pSender, UINT nType, UINT_PTR wParam, L
         ShowDeviceMenu();
         return 1;
     }
+    if (nID == MAINFRM_PANEL_BUTTON) {
+        // The button stands for command 2037 and, like every command, waits out a transfer.
+        SendMessage(WM_COMMAND, 2037, 0);
+        return 1;
+    }
     if (nID >= TOOL_FIRST && nID < TOOL_FIRST + TOOL_COUNT) {
         OnToolbarCommand(nID);
         return 1;
@@ -409,6 +415,9 @@ void CMainFrmDlg::SetCompactLayout(BOOL bOn)
     m_bCompact = bOn;
     config.m_IsMiniWindow = bOn ? 1 : 0;
     m_bPanelCollapsed = FALSE;
+    // Both layouts show the panes unfolded: the fold button says so, and its next click folds.
+    if (m_pFoldButton)
+        m_pFoldButton->SwitchButtonState(0);
     const CMainFrmLayout::Kind kind = bOn ? CMainFrmLayout::COMPACT : CMainFrmLayout::NORMAL;
     if (bOn) {
         m_rcNormalClient = pManager->GetClientRect();
@@ -483,7 +492,7 @@ void CMainFrmDlg::ReloadBackgroundFor(CSize size)
     // Once per size: the background is prepared for the screen, which the window still exceeds.
     m_backgroundReloadedFor = size;
     const CString strPicture = pResources->GetSkinImageFile();
-    pResources->SetSkinImage(strPicture, CSettingConfig::m_ConfigData.m_BkImagePath[0] != 0 || strPicture.IsEmpty());
+    pResources->SetSkinImage(strPicture, CMainFrmRules::IsBackgroundFile(strPicture));
     SendMessage(WM_SKIN_CHANGED);
     Invalidate(FALSE);
 }

@@ -11,6 +11,7 @@
 #include <SettingConfig.h>
 #include <SonaferDealEntry.h>
 #include <UIButton.h>
+#include <UICommonBuilder.h>
 #include <UIManager.h>
 #include <ViewEx.h>
 #include <dbt.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "EffectPackMerge.h"
+#include "FrameInput.h"
 #include "MainFrmDlg.h"
 #include "PackVersion.h"
 #include "VeltaphonApp.h"
@@ -41,6 +43,7 @@ const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
 const wchar_t kSetupKey[] = L"SOFTWARE\\Mirvok\\qx47audio\\Setup";
 const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
 const int kDeviceButton = 24;
+const int kPanelButton = 29;
 const int kModeCommand = 34;
 
 std::wstring Text(int nID)
@@ -703,11 +706,13 @@ TEST_F(MainFrmDeviceTest, SideQuestionAndCompactToggle)
 }
 
 // The control panel starts from the driver's install folder, else from the program folder; 375
-// when neither has it, 262 without a card. The updater's copy starts with "-QX47"; 517 without it.
-TEST_F(MainFrmDeviceTest, ControlPanelAndUpdaterStart)
+// when neither has it, 262 without a card: from the caption's button, from Ctrl+F2 and from the
+// command. The updater's copy starts with "-QX47" from the main menu's help submenu; 517 without it.
+TEST_F(MainFrmDeviceTest, ControlPanelAndUpdaterStartFromTheButtonTheShortcutAndTheHelpMenu)
 {
     ASSERT_TRUE(Start());
-    Frame()->StartDriverPanel();
+    ASSERT_TRUE(frameinput::BringToFront(Frame()->GetSafeHwnd()));
+    ASSERT_TRUE(frameinput::ClickControl(Frame()->GetSafeHwnd(), Control(kPanelButton)));
     ASSERT_TRUE(uitest::WaitFor([&] { return Recorded(m_record).find(L'\n') != std::wstring::npos; }, 30000));
     EXPECT_EQ(m_install + L"\\Strovane.exe|\n", Recorded(m_record));
     DeleteFileW(m_record.c_str());
@@ -715,24 +720,42 @@ TEST_F(MainFrmDeviceTest, ControlPanelAndUpdaterStart)
     DeleteFileW((m_install + L"\\Strovane.exe").c_str());
     const std::wstring own = m_folder + L"\\Strovane.exe";
     m_pApp->m_strProgramDir = m_folder.c_str();
-    EXPECT_TRUE(AnswerBox(Text(375), [&] { Frame()->StartDriverPanel(); }));
+    EXPECT_TRUE(AnswerBox(Text(375), [&] { Command(2037); }));
     CopyFileW((ProgramFolder() + L"\\StrovaneUpgradeStandIn.exe").c_str(), own.c_str(), FALSE);
-    Frame()->StartDriverPanel();
+    ASSERT_TRUE(frameinput::BringToFront(Frame()->GetSafeHwnd()));
+    uitest::SendChord({VK_CONTROL, VK_F2});
     EXPECT_TRUE(uitest::WaitFor([&] { return Recorded(m_record) == own + L"|\n"; }, 30000)) << Narrow(Recorded(m_record).c_str());
     DeleteFileW(m_record.c_str());
 
     Command(43459);
-    EXPECT_TRUE(AnswerBox(Text(262), [&] { Frame()->StartDriverPanel(); }));
+    EXPECT_TRUE(AnswerBox(Text(262), [&] { Command(2037); }));
     DeleteFileW(own.c_str());
 
-    // The updater: from the program's folder into the temporary folder.
+    // The updater: from the program's folder into the temporary folder, chosen in the help
+    // submenu (the main menu's last item) with the pointer.
     const std::wstring updater = ProgramFolder() + L"\\upgrade.exe";
     DeleteFileW(updater.c_str());
-    EXPECT_TRUE(AnswerBox(Text(517), [&] { Frame()->RunUpdater(); }));
+    EXPECT_TRUE(AnswerBox(Text(517), [&] { Command(43480); }));
     ASSERT_TRUE(CopyFileW((ProgramFolder() + L"\\StrovaneUpgradeStandIn.exe").c_str(), updater.c_str(), FALSE));
-    Frame()->RunUpdater();
+    HMENU hHelp = NULL;
+    uitest::ModalScript script;
+    script.When("the main menu", [] { return frameinput::OpenMenu() != NULL; }, [&] {
+        const HMENU hMain = frameinput::OpenMenu();
+        const int nHelp = GetMenuItemCount(hMain) - 1;
+        hHelp = GetSubMenu(hMain, nHelp);
+        EXPECT_TRUE(frameinput::ClickMenuItem(hMain, nHelp));
+    });
+    script.When("the help submenu", [&] { return hHelp && frameinput::MenuWindowOf(hHelp) != NULL; }, [&] {
+        EXPECT_TRUE(uitest::SaveScreenshot(GetDesktopWindow(), L"Veltaphon-frame-helpmenu"));
+        EXPECT_TRUE(frameinput::ClickMenuItem(hHelp, frameinput::MenuPosition(hHelp, 43480)));
+    });
+    script.Start();
+    ASSERT_TRUE(frameinput::BringToFront(Frame()->GetSafeHwnd()));
+    ASSERT_TRUE(frameinput::ClickControl(Frame()->GetSafeHwnd(), Control(UIID_OPTION)));
     EXPECT_TRUE(uitest::WaitFor([&] { return Recorded(m_record) == TempFolder() + L"upgrade.exe|-QX47\n"; }, 30000))
         << Narrow(Recorded(m_record).c_str());
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    script.Stop();
     DeleteFileW(updater.c_str());
     for (const wchar_t* pszFile : {L"upgrade.exe", L"upgrade.dat"})
         DeleteFileW((TempFolder() + pszFile).c_str());

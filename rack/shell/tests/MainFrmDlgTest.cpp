@@ -23,6 +23,7 @@
 #include <SimAsioConfig.h>
 #include <SoftPluginView.h>
 #include <SonaferDealEntry.h>
+#include <UICommonBuilder.h>
 #include <UIEvent.h>
 #include <UIManager.h>
 #include <UITab.h>
@@ -42,11 +43,14 @@
 #include <RackDialogsRes.h>
 
 #include "AboutPage.h"
+#include "FrameInput.h"
 #include "RackFrameClose.h"
 #include "CDlgShortcutSetting.h"
 #include "CSettingsDialog.h"
+#include "EffectPackMerge.h"
 #include "MainFrmDlg.h"
 #include "MainFrmLayout.h"
+#include "UIMainFrmBuilder.h"
 #include "SettingsResource.h"
 #include "SkinScrollBar.h"
 #include "VeltaphonApp.h"
@@ -611,6 +615,23 @@ TEST_F(MainFrmDlgTest, ARefusedModeCommandRollsTheSwitchBack)
     }
 }
 
+namespace {
+
+// A drop of one file as the shell hands it over.
+HDROP MakeDrop(const std::wstring& path)
+{
+    const SIZE_T bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+    HGLOBAL hDrop = GlobalAlloc(GHND, bytes);
+    DROPFILES* pDrop = static_cast<DROPFILES*>(GlobalLock(hDrop));
+    pDrop->pFiles = sizeof(DROPFILES);
+    pDrop->fWide = TRUE;
+    memcpy(reinterpret_cast<BYTE*>(pDrop) + sizeof(DROPFILES), path.c_str(), path.size() * sizeof(wchar_t));
+    GlobalUnlock(hDrop);
+    return static_cast<HDROP>(hDrop);
+}
+
+} // namespace
+
 // The loaded ASIO driver of another card (the protocol type 11 card's class id on this type 14
 // card) is named for 5 seconds, a running transfer for 3; the switch goes on. A side-tab click
 // while a transfer runs is refused like every other command.
@@ -667,24 +688,24 @@ TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
     EXPECT_TRUE(during.Finished()) << during.Failure();
     EXPECT_TRUE(CardInMode(1));
     EXPECT_EQ((std::vector<std::string>{"495", "494"}), shown);
+
+    // A VST project dropped on the KX side warns too before it plays on the card.
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);
+    ASSERT_TRUE(CardInMode(0));
+    shown.clear();
+    uitest::ModalScript dropped;
+    dropped.When("the other card's driver", [&] { return BoxShows(Text(1), strWarning.GetString()); }, [&] {
+        shown.push_back("495");
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+    });
+    dropped.Start();
+    Frame()->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(m_vstProject)), 0);
+    EXPECT_TRUE(dropped.Finished()) << dropped.Failure();
+    EXPECT_EQ(std::vector<std::string>{"495"}, shown);
+    EXPECT_EQ(std::vector<std::wstring>{m_vstProject}, m_parts.m_pVst->m_opened);
+    EXPECT_TRUE(CardInMode(1));
 }
 
-namespace {
-
-// A drop of one file as the shell hands it over.
-HDROP MakeDrop(const std::wstring& path)
-{
-    const SIZE_T bytes = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
-    HGLOBAL hDrop = GlobalAlloc(GHND, bytes);
-    DROPFILES* pDrop = static_cast<DROPFILES*>(GlobalLock(hDrop));
-    pDrop->pFiles = sizeof(DROPFILES);
-    pDrop->fWide = TRUE;
-    memcpy(reinterpret_cast<BYTE*>(pDrop) + sizeof(DROPFILES), path.c_str(), path.size() * sizeof(wchar_t));
-    GlobalUnlock(hDrop);
-    return static_cast<HDROP>(hDrop);
-}
-
-} // namespace
 
 // Dropped projects open on their side; any other file is answered with text 166.
 TEST_F(MainFrmDlgTest, DroppedProjectsOpenOnTheirSideAndOtherFilesAreAnswered)
@@ -802,6 +823,33 @@ TEST_F(MainFrmDlgTest, CaptionNamesTheProgramAndTheCurrentViewsProject)
     Frame()->GetWindowText(strCaption);
     EXPECT_EQ(CString((Text(374) + L" - Room").c_str()), strCaption);
     EXPECT_EQ(CString(L"Room"), Control(21)->GetText());
+}
+
+// Back from the compact layout the panes show unfolded, and the fold button's first click folds
+// them again without asking the card for its mode once more.
+TEST_F(MainFrmDlgTest, BackFromTheCompactLayoutTheFoldButtonsFirstClickFolds)
+{
+    ASSERT_TRUE(Start());
+    const HWND hFrame = Frame()->GetSafeHwnd();
+    auto click = [&](int nID) {
+        ASSERT_TRUE(frameinput::BringToFront(hFrame));
+        ASSERT_TRUE(frameinput::ClickControl(hFrame, Control(nID)));
+    };
+    click(MAINFRM_COLLAPSE_BUTTON);
+    ASSERT_TRUE(uitest::WaitFor([&] { return Frame()->IsPanelCollapsed() != FALSE; }));
+    click(UIID_MAXRESTORE);
+    ASSERT_TRUE(uitest::WaitFor([&] { return Frame()->IsCompactLayout() != FALSE; }));
+    click(UIID_MAXRESTORE);
+    ASSERT_TRUE(uitest::WaitFor([&] { return Frame()->IsCompactLayout() == FALSE; }));
+    EXPECT_FALSE(Frame()->IsPanelCollapsed());
+    ASSERT_TRUE(uitest::WaitFor([] { return uitest::PumpPending() == 0; }));
+
+    const int nModeCommands = m_pSim->CountRequests(m_nCard, kModeCommand);
+    click(MAINFRM_COLLAPSE_BUTTON);
+    EXPECT_TRUE(uitest::WaitFor([&] { return Frame()->IsPanelCollapsed() != FALSE; }));
+    EXPECT_EQ(nModeCommands, m_pSim->CountRequests(m_nCard, kModeCommand));
+    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(hFrame, L"Veltaphon-rack-folded-again"));
 }
 
 // A pane that cannot be made ends the start early: no current view, and nothing that would use
@@ -1054,6 +1102,151 @@ TEST_F(MainFrmProjectsTest, AVstProjectOpenedFromItsPanePlaysThroughTheCard)
     uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
     Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-rack-vst"));
+}
+
+// The VST side's project commands, typed as shortcuts, name the project in the caption: Save As
+// and Open with the name chosen in the file dialog, New with the new project's.
+TEST_F(MainFrmProjectsTest, VstProjectCommandsRenameTheCaption)
+{
+    m_bOwnParts = true;
+    const std::wstring saved = ExtraFile(L"Named.spj");
+    ASSERT_TRUE(Start());
+    CViewEx* pVst = Frame()->GetVstView();
+    const HWND hFrame = Frame()->GetSafeHwnd();
+    ASSERT_TRUE(uitest::WaitFor([&] {
+        if (GetForegroundWindow() != hFrame)
+            SetForegroundWindow(hFrame);
+        return GetForegroundWindow() == hFrame;
+    }));
+    uitest::SendChord({VK_CONTROL, '4'});
+    ASSERT_TRUE(uitest::WaitFor([&] { return Frame()->GetCurrentView() == pVst; }));
+    auto caption = [&] {
+        CString strCaption;
+        Frame()->GetWindowText(strCaption);
+        return std::wstring(strCaption.GetString());
+    };
+    auto chooseIn = [&](uitest::ModalScript& script) {
+        script.When("the file dialog", [] { return uitest::FindTopLevel(L"#32770", NULL) != NULL; }, [&] {
+            const HWND hDialog = uitest::FindTopLevel(L"#32770", NULL);
+            if (!SetDlgItemTextW(hDialog, 0x47C, saved.c_str()))
+                SetDlgItemTextW(hDialog, 0x480, saved.c_str());
+            uitest::PostButtonClick(hDialog, IDOK);
+        });
+    };
+    const struct
+    {
+        const char* pszWhat;
+        std::initializer_list<UINT> keys;
+        bool bDialog;
+        std::wstring title;
+    } commands[] = {{"save as", {VK_CONTROL, VK_SHIFT, 'S'}, true, L"Named.spj"},
+                    {"new", {VK_CONTROL, 'N'}, false, Text(33)},
+                    {"open", {VK_CONTROL, 'O'}, true, L"Named.spj"}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.pszWhat);
+        uitest::ModalScript script;
+        if (c.bDialog)
+            chooseIn(script);
+        script.Start();
+        ASSERT_TRUE(uitest::WaitFor([&] {
+            if (GetForegroundWindow() != hFrame)
+                SetForegroundWindow(hFrame);
+            return GetForegroundWindow() == hFrame;
+        }));
+        uitest::SendChord(c.keys);
+        const std::wstring expected = Text(374) + L" - " + c.title;
+        EXPECT_TRUE(uitest::WaitFor([&] { return caption() == expected; })) << Utf8(caption()) << " for " << Utf8(expected);
+        EXPECT_TRUE(!c.bDialog || script.Finished()) << script.Failure();
+        script.Stop();
+    }
+    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(hFrame, L"Veltaphon-rack-vst-caption"));
+}
+
+// The effect pack's projects, merged into the VST project pane as the program starts, offer their
+// factory copy in the menu of a right click on them.
+TEST_F(MainFrmProjectsTest, EffectPackProjectsMergedAtStartOfferTheirFactoryCopy)
+{
+    const std::wstring pack = m_folder + L"\\pack";
+    CreateDirectoryW(pack.c_str(), NULL);
+    CreateDirectoryW((pack + L"\\VSTEffect").c_str(), NULL);
+    const std::wstring hall = pack + L"\\VSTEffect\\Hall.spj", list = pack + L"\\PluginEffectList.xml";
+    WriteFile(hall, "");
+    WriteFile(list, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<List><VSTPlugin/><VSTEffect>"
+                    "<Items Name=\"Pack\"><Item Name=\"Hall\" Path=\"Hall.spj\"/></Items></VSTEffect></List>");
+    struct SRemove
+    {
+        std::vector<std::wstring> files;
+        std::wstring pack;
+        ~SRemove()
+        {
+            RegDeleteTreeW(HKEY_LOCAL_MACHINE, CEffectPackMerge::kUninstallKey);
+            for (const std::wstring& f : files)
+                DeleteFileW(f.c_str());
+            RemoveDirectoryW((pack + L"\\VSTEffect").c_str());
+            RemoveDirectoryW(pack.c_str());
+        }
+    } remove{{hall, list}, pack};
+    CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CEffectPackMerge::kUninstallKey, L"DisplayVersion", L"1.0.0");
+    CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, CEffectPackMerge::kUninstallKey, L"UninstallString",
+                                (pack + L"\\uninst.exe").c_str());
+    ASSERT_TRUE(Start());
+    const HWND hFrame = Frame()->GetSafeHwnd();
+    ASSERT_TRUE(frameinput::BringToFront(hFrame));
+    uitest::SendChord({VK_CONTROL, '4'});
+    ASSERT_TRUE(uitest::WaitFor([&] { return Frame()->GetCurrentView() == Frame()->GetVstView(); }));
+    uitest::SendChord({VK_CONTROL, '1'});
+    CPaneAudioTree* pPane = Frame()->GetPane(CMainFrmParts::VST_PROJECT_PANE);
+    ASSERT_TRUE(uitest::WaitFor([&] { return pPane->IsWindowVisible() != FALSE; }));
+    const HTREEITEM hHall = FindEntry(pPane->m_Tree, L"Hall");
+    ASSERT_TRUE(hHall != NULL) << "merged at start";
+    pPane->m_Tree.EnsureVisible(hHall);
+    CRect rcItem;
+    ASSERT_TRUE(pPane->m_Tree.GetItemRect(hHall, &rcItem, TRUE));
+    POINT pt = rcItem.CenterPoint();
+    pPane->m_Tree.ClientToScreen(&pt);
+
+    frameinput::CMenuCloser closer(L"Veltaphon-rack-packmenu");
+    ASSERT_TRUE(frameinput::SendRightClick(pt));
+    ASSERT_TRUE(uitest::WaitFor([&] { return closer.Closed() >= 1 && frameinput::OpenMenu() == NULL; }));
+    const std::wstring factory = std::to_wstring(CPaneAudioTree::ID_RESTORE_FACTORY) + L":" + Text(535) + L" ";
+    EXPECT_NE(std::wstring::npos, closer.FirstItems().find(factory)) << Utf8(closer.FirstItems());
+    EXPECT_TRUE(closer.Pictured());
+}
+
+// A rack file named as a KX project and dropped on the rack is refused as a file of the wrong
+// kind: the KX graph, the card's program and the recent list stay as they were.
+TEST_F(MainFrmProjectsTest, ARackFileNamedAsAKxProjectIsRefused)
+{
+    m_bOwnParts = true;
+    const std::wstring fake = ExtraFile(L"Fake.hpj");
+    {
+        std::ofstream(fake.c_str(), std::ios::binary) << RecorderRack();
+    }
+    ASSERT_TRUE(Start());
+    CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
+    const int nEffects = graph.GetCount();
+    const CString strRecent = Frame()->GetRecentList().GetAt(0);
+    CString strRefusal;
+    strRefusal.Format(Text(381).c_str(), fake.c_str());
+    bool bRefused = false;
+    uitest::ModalScript script;
+    script.When("381", [&] { return BoxShows(Text(1), strRefusal.GetString()); }, [&] {
+        bRefused = true;
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+    });
+    CRealTimeSender& sender = Devices()->m_RealTimeSender;
+    ASSERT_TRUE(uitest::WaitFor([&] { return sender.IsIdle() != 0; }));
+    const size_t nPasses = m_pSim->GetDspMemory(m_nCard).Headers.size();
+    script.Start();
+    Frame()->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(fake)), 0);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_TRUE(bRefused);
+    EXPECT_EQ(nEffects, graph.GetCount());
+    EXPECT_EQ(strRecent, Frame()->GetRecentList().GetAt(0));
+    EXPECT_TRUE(FindEntry(Frame()->GetPane(CMainFrmParts::KX_PROJECT_PANE)->m_Tree, L"Fake") == NULL);
+    EXPECT_TRUE(uitest::WaitFor([&] { return sender.IsIdle() != 0; }));
+    EXPECT_EQ(nPasses, m_pSim->GetDspMemory(m_nCard).Headers.size()) << "nothing sent to the card";
 }
 
 // 22823 and 22824 run the plug-in manager of their kind over the frame's own plug-in pane, each

@@ -35,6 +35,22 @@ std::vector<std::wstring> Numbered(const wchar_t* pszStem, int nCount, const wch
     return files;
 }
 
+// Each time the frame's window was shown, counted on the test's thread.
+int g_nFrameShows = 0;
+
+LRESULT CALLBACK CountFrameShows(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* pMsg = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && pMsg->message == WM_WINDOWPOSCHANGED &&
+        (reinterpret_cast<const WINDOWPOS*>(pMsg->lParam)->flags & SWP_SHOWWINDOW)) {
+        wchar_t szClass[32] = L"";
+        GetClassNameW(pMsg->hwnd, szClass, 32);
+        if (wcscmp(szClass, L"00D52D1506C11402CE1D") == 0)
+            ++g_nFrameShows;
+    }
+    return CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+
 class RackTrayTest : public RackFrameRig
 {
 protected:
@@ -184,4 +200,23 @@ TEST_F(RackTrayTest, AListedFileThatIsNoProjectIsAnsweredAndTheListStopsBeforeTh
     EXPECT_TRUE(script.Finished()) << script.Failure();
     EXPECT_TRUE(m_parts.m_pVst->m_opened.empty());
     EXPECT_TRUE(m_parts.m_pKx->m_opened.empty());
+}
+
+// Set to start in the tray, the program starts with its icon only: the window is never shown,
+// not even for a moment, until the icon's click brings it.
+TEST_F(RackTrayTest, AStartIntoTheTrayNeverShowsTheWindow)
+{
+    CSettingConfig::m_ConfigData.m_StartToTray = 1;
+    g_nFrameShows = 0;
+    const HHOOK hHook = SetWindowsHookExW(WH_CALLWNDPROCRET, CountFrameShows, NULL, GetCurrentThreadId());
+    ASSERT_TRUE(hHook);
+    const bool bStarted = Start();
+    UnhookWindowsHookEx(hHook);
+    ASSERT_TRUE(bStarted);
+    EXPECT_EQ(0, g_nFrameShows);
+    EXPECT_FALSE(IsWindowVisible(FrameWnd()));
+    EXPECT_TRUE(Frame()->HasTrayIcon());
+    Click(WM_LBUTTONDOWN);
+    Click(WM_LBUTTONUP);
+    EXPECT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(FrameWnd()) != FALSE; }));
 }
