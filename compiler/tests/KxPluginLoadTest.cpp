@@ -327,7 +327,7 @@ TEST(KxPluginLoad, AReadOnlyRecordIsRefusedWithTheBadRecordText)
         ASSERT_EQ(MessageRecorder::texts.size(), 1u);
         CStringW expected;
         const std::string path = plugin.Path();
-        expected.Format(CLanguage::GetInstance().GetString(561), std::wstring(path.begin(), path.end()).c_str());
+        expected.Format(CLanguage::GetInstance().GetString(563), std::wstring(path.begin(), path.end()).c_str());
         EXPECT_EQ(MessageRecorder::texts[0], (const wchar_t*)expected);
         EXPECT_EQ(hw.ctx.m_UsedCount.m_nGPR, 0) << "nothing booked";
         EXPECT_EQ(hw.ctx.m_UsedCount.m_nISRAM, 0);
