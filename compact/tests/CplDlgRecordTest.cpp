@@ -378,7 +378,8 @@ TEST_F(CplDlgRecordTest, TheChosenMicrophoneIsRecordedAndNotOneWhoseNameContains
     ASSERT_TRUE(FeedMicrophone(TestSignal(40 * kRate, 9000, 600), L"cpl-mic-feed.raw", "qx47mica"));
     ASSERT_TRUE(FeedMicrophone(TestSignal(40 * kRate, 600, 9000), L"cpl-mic2-feed.raw", "qx47micb"));
     const auto recordedLevels = [&] {
-        Record(L"00:00:03");
+        // Past the two seconds the check needs, with a second to spare for the device's start.
+        Record(L"00:00:04");
         const std::vector<short> recorded = WavSamples(ReadBytes(RecordPath()));
         EXPECT_GE(recorded.size(), 4u * kRate) << "two seconds at least";
         return Levels(recorded, kRate / 2, kRate);
