@@ -22,7 +22,8 @@ Paths:
   /stall-head    no answer for STALL seconds, then close
   /echo-agent    200, the request's User-Agent and Accept headers as the body ("agent|accept")
   /endless/REST  200, Content-Length 2147483647 (any REST), then bytes for as long as the client
-                 reads them
+                 reads them, at an internet server's pace (16 KiB every 10 ms): a client that
+                 closes without reading the body may drain what has arrived, never 2 GB
   /quit          200, then the server ends
 Bodies of the made-up answers are byte i = (i * 7) % 251.
 """
@@ -135,7 +136,8 @@ def answer(conn, path, headers, root, stop):
     elif path.startswith("/endless/"):
         conn.sendall(head("200 OK", 0x7FFFFFFF))
         while not stop.is_set():
-            conn.sendall(BIG)
+            conn.sendall(BIG[:16384])
+            time.sleep(0.01)
     elif path == "/echo-agent":
         body = f"{headers.get('user-agent', '')}|{headers.get('accept', '')}".encode()
         conn.sendall(head("200 OK", len(body), content_type="text/plain") + body)

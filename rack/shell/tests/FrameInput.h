@@ -116,8 +116,11 @@ private:
     {
         CMenuCloser* pThis = s_pCurrent;
         const HMENU hMenu = OpenMenu();
-        if (!pThis || !hMenu)
+        // EndMenu only asks the menu to close: a tick that comes before it has gone (a slow
+        // screenshot lets one fall due) sees the same menu again.
+        if (!pThis || !hMenu || hMenu == pThis->m_hEnded)
             return;
+        pThis->m_hEnded = hMenu;
         if (pThis->m_nClosed++ == 0) {
             pThis->m_firstItems = MenuItems(hMenu);
             pThis->m_bPictured = uitest::SaveScreenshot(GetDesktopWindow(), pThis->m_pszPicture);
@@ -128,6 +131,7 @@ private:
     static inline CMenuCloser* s_pCurrent = NULL;
     const wchar_t* m_pszPicture;
     UINT_PTR m_idTimer = 0;
+    HMENU m_hEnded = NULL;
     int m_nClosed = 0;
     std::wstring m_firstItems;
     bool m_bPictured = false;
