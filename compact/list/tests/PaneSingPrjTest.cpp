@@ -38,6 +38,45 @@ std::wstring DeepText(CTreeCtrl& tree, HTREEITEM hFirst)
     }
     return text;
 }
+
+// A top-level window of another process whose class is one of Explorer's folder windows.
+HWND FindOtherExplorer()
+{
+    struct Search
+    {
+        HWND hFound;
+    } search = {nullptr};
+    EnumWindows(
+        [](HWND hWnd, LPARAM lParam) -> BOOL {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hWnd, &pid);
+            wchar_t cls[64] = {};
+            GetClassNameW(hWnd, cls, 64);
+            if (pid == GetCurrentProcessId() || (wcscmp(cls, L"CabinetWClass") != 0 && wcscmp(cls, L"ExplorerWClass") != 0))
+                return TRUE;
+            reinterpret_cast<Search*>(lParam)->hFound = hWnd;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+// Closes the Explorer window the command opened and waits for its process to end: one left
+// running holds the test's output open, and the test would never be seen to end.
+bool CloseOpenedExplorer()
+{
+    HWND hExplorer = nullptr;
+    if (!uitest::WaitFor([&] { return (hExplorer = FindOtherExplorer()) != nullptr; }, 20000))
+        return false;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hExplorer, &pid);
+    const HANDLE hProcess = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    PostMessageW(hExplorer, WM_CLOSE, 0, 0);
+    const bool bEnded = hProcess != nullptr && WaitForSingleObject(hProcess, 20000) == WAIT_OBJECT_0;
+    if (hProcess != nullptr)
+        CloseHandle(hProcess);
+    return bEnded;
+}
 std::wstring DeepText(const CTreeData& node)
 {
     std::wstring text;
@@ -521,6 +560,7 @@ TEST_F(PaneSingPrjTest, OpenLocationClosesOnlyExplorer)
     EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(windows[0]); }, 20000));
     EXPECT_TRUE(IsWindow(windows[1])) << "posted at the same time as the close of the Explorer window";
     DestroyWindow(windows[1]);
+    EXPECT_TRUE(CloseOpenedExplorer()) << "Explorer opened on the entry's folder";
 }
 
 // The custom list holds a sub-group per DIY folder. Moved up and down, it keeps every sub-group
