@@ -136,7 +136,7 @@ protected:
         CTestJob job;
         RunResult result;
         HANDLE h = job.Start(program.empty() ? m_bin + L"\\Relaunch.exe" : program, arguments, showCommand, folder);
-        EXPECT_NE(h, nullptr);
+        EXPECT_NE(h, nullptr) << "error " << GetLastError();
         if (h == nullptr)
             return result;
         EXPECT_EQ(WaitForSingleObject(h, kRunTimeoutMs), WAIT_OBJECT_0);

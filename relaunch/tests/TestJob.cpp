@@ -36,7 +36,9 @@ HANDLE CTestJob::Start(const std::wstring& program, const std::wstring& argument
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &si, &pi))
         return nullptr;
-    if (!AssignProcessToJobObject(m_hJob, pi.hProcess)) {
+    // Wine refuses the assignment while the new process's first thread is still being set up,
+    // which on a busy machine outlasts CreateProcess: ask again until it is ready.
+    if (!WaitFor([&] { return AssignProcessToJobObject(m_hJob, pi.hProcess) != FALSE; }, 10000)) {
         TerminateProcess(pi.hProcess, 1);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);

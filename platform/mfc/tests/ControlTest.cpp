@@ -464,9 +464,7 @@ TEST_F(ControlTest, GalleryShowsEveryControl)
     }
     EXPECT_TRUE(uitest::WaitFor([&] { return m_dlg.m_nDispInfoAsks > 0; })) << "the tree painted its callback items";
 
-    uitest::PngImage shot = uitest::CaptureWindow(m_dlg.m_hWnd);
-    ASSERT_TRUE(uitest::SaveScreenshot(m_dlg.m_hWnd, L"QxMfcControlGallery"));
-    // The colour button's swatch is on the screen.
+    // The colour button's swatch is on the screen (a busy display can show it a moment later).
     CRect rcColour;
     m_dlg.m_colour.GetWindowRect(&rcColour);
     m_dlg.ScreenToClient(&rcColour);
@@ -475,5 +473,10 @@ TEST_F(ControlTest, GalleryShowsEveryControl)
     m_dlg.GetClientRect(&rcClient);
     m_dlg.ClientToScreen(&rcClient);
     CPoint ptSwatch = rcColour.CenterPoint() + (rcClient.TopLeft() - rcWindow.TopLeft());
-    EXPECT_EQ(RGB(30, 144, 255), shot.GetPixel(ptSwatch.x, ptSwatch.y));
+    COLORREF swatch = CLR_INVALID;
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        swatch = uitest::CaptureWindow(m_dlg.m_hWnd).GetPixel(ptSwatch.x, ptSwatch.y);
+        return swatch == RGB(30, 144, 255);
+    })) << "the swatch shows " << std::hex << swatch;
+    ASSERT_TRUE(uitest::SaveScreenshot(m_dlg.m_hWnd, L"QxMfcControlGallery"));
 }

@@ -532,6 +532,8 @@ TEST_F(MainFrmDlgTest, SideSwitchMovesTheCardBetweenKxAndVstModeWithItsEffects)
     EXPECT_FALSE(Control(24)->IsVisible());
     EXPECT_TRUE(Control(26)->IsVisible());
 
+    // The flag tells of the last transfer: one still going after the VST switch would set it anew.
+    EXPECT_TRUE(uitest::WaitFor([&] { return Devices()->m_RealTimeSender.IsIdle() != 0; }));
     Devices()->m_RealTimeSender.NotSendAllHappen();
     ClickSide(0);
     EXPECT_TRUE(CardInMode(0));
