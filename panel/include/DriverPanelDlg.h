@@ -156,6 +156,12 @@ private:
     // (the program is quitting).
     bool RunFirmwareDialog(CFirmwareUpgradeManager* pManager);
     void RemoveTrayIcon();
+    // The shell, another process, may take its time over the icon's removal: at exit it is asked
+    // from a thread of its own, so the window keeps answering; WaitTrayRemoval waits for that
+    // thread, bounded, once the window is going.
+    void RemoveTrayIconInBackground();
+    static DWORD WINAPI RemoveTrayIconThread(LPVOID pParam);
+    void WaitTrayRemoval();
     void ReleaseBackground();
     static BOOL CALLBACK HideThreadWindow(HWND hWnd, LPARAM lParam);
 
@@ -180,6 +186,7 @@ private:
     HACCEL m_hAccel;
     NOTIFYICONDATAW m_nid;
     bool m_bTrayIcon;
+    HANDLE m_hTrayRemoval;  // the thread that takes the icon off at exit, until joined
     bool m_bStartFailed;
     ECardSetUp m_nCardSetUp;
 };

@@ -25,6 +25,7 @@ const int kPageButtonY[3] = {111, 197, 283};
 const DWORD kArrivalSettleMs = 3200;
 const DWORD kHidRetryMs = 500;
 const DWORD kNotifyThreadEndMs = 5000;
+const DWORD kTrayRemovalBoundMs = 5000;
 const int kNotifyAtStart = -1;
 const int kNotifyAfterArrival = 4;
 
@@ -54,6 +55,23 @@ const SPageButton kPageButtons[] = {
 };
 
 const wchar_t kRackModeKey[] = L"Software\\Mirvok QX47";
+
+// Waits for the handle at most boundMs, answering what other threads send to this thread's
+// windows meanwhile.
+void WaitAnsweringSent(HANDLE hObject, DWORD boundMs)
+{
+    const ULONGLONG ullEnd = ::GetTickCount64() + boundMs;
+    for (;;) {
+        const ULONGLONG ullNow = ::GetTickCount64();
+        if (ullNow >= ullEnd)
+            return;
+        const DWORD wait = ::MsgWaitForMultipleObjects(1, &hObject, FALSE, static_cast<DWORD>(ullEnd - ullNow), QS_SENDMESSAGE);
+        if (wait != WAIT_OBJECT_0 + 1)
+            return;
+        MSG msg;
+        ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
 const UINT kReapUpgradeMs = 1000;
 
 }  // namespace
@@ -78,7 +96,7 @@ CDriverPanelDlg::CDriverPanelDlg()
     : CDialog(IDD, NULL), m_pBalloonTip(NULL), m_bGlobalHotKeyCaps(FALSE), m_hIcon(NULL), m_nCurPage(PAGE_NONE),
       m_nPrevPage(PAGE_NONE), m_bStopNotifyThread(FALSE), m_hNotifyThread(NULL), m_pOldBk(NULL), m_nTabPage(PAGE_BUFFER),
       m_bHidOpen(FALSE), m_evtDriverNotify(::CreateEventW(NULL, FALSE, FALSE, NULL)), m_hSkinRes(NULL), m_hAccel(NULL),
-      m_nid(), m_bTrayIcon(false), m_bStartFailed(false), m_nCardSetUp(SETUP_NONE)
+      m_nid(), m_bTrayIcon(false), m_hTrayRemoval(NULL), m_bStartFailed(false), m_nCardSetUp(SETUP_NONE)
 {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : NULL;
 }
@@ -87,6 +105,7 @@ CDriverPanelDlg::~CDriverPanelDlg()
 {
     StopNotifyThread();
     RemoveTrayIcon();
+    WaitTrayRemoval();
     if (m_hAccel)
         ::DestroyAcceleratorTable(m_hAccel);
     m_DriverApi.Release();
@@ -641,6 +660,7 @@ void CDriverPanelDlg::OnDestroy()
 {
     StopNotifyThread();
     RemoveTrayIcon();
+    WaitTrayRemoval();
     ReleaseBackground();
     CDialog::OnDestroy();
 }
@@ -760,6 +780,38 @@ void CDriverPanelDlg::RemoveTrayIcon()
         return;
     ::Shell_NotifyIconW(NIM_DELETE, &m_nid);
     m_bTrayIcon = false;
+}
+
+void CDriverPanelDlg::RemoveTrayIconInBackground()
+{
+    if (!m_bTrayIcon || m_hTrayRemoval)
+        return;
+    // The thread gets its own copy: it may outlive the wait for it.
+    NOTIFYICONDATAW* pData = new (std::nothrow) NOTIFYICONDATAW(m_nid);
+    m_hTrayRemoval = pData ? ::CreateThread(NULL, 0, RemoveTrayIconThread, pData, 0, NULL) : NULL;
+    if (!m_hTrayRemoval) {
+        delete pData;
+        RemoveTrayIcon();
+        return;
+    }
+    m_bTrayIcon = false;
+}
+
+DWORD WINAPI CDriverPanelDlg::RemoveTrayIconThread(LPVOID pParam)
+{
+    NOTIFYICONDATAW* pData = static_cast<NOTIFYICONDATAW*>(pParam);
+    ::Shell_NotifyIconW(NIM_DELETE, pData);
+    delete pData;
+    return 0;
+}
+
+void CDriverPanelDlg::WaitTrayRemoval()
+{
+    if (!m_hTrayRemoval)
+        return;
+    WaitAnsweringSent(m_hTrayRemoval, kTrayRemovalBoundMs);
+    ::CloseHandle(m_hTrayRemoval);
+    m_hTrayRemoval = NULL;
 }
 
 LRESULT CDriverPanelDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam)
@@ -982,7 +1034,7 @@ void CDriverPanelDlg::ExitPanel()
 {
     // Gone from the screen at once: the exit may still wait for a firmware write to end.
     ::EnumThreadWindows(::GetCurrentThreadId(), HideThreadWindow, 0);
-    RemoveTrayIcon();
+    RemoveTrayIconInBackground();
     StopNotifyThread();
     KillTimer(TIMER_REAP_UPGRADE);
     CancelCardSetUp();

@@ -27,6 +27,7 @@ const wchar_t kDialogTitle[] = L"固件升级";
 const wchar_t kConfirmTitle[] = L"注意事项";
 const wchar_t kDone[] = L"升级完成，当前固件版本为2.1";
 const int kBlockCommand = 40;  // one 32-byte block of a bulk write
+const int kInfoCommand = 130;  // the device information request
 const DWORD kStepBoundMs = 120000;
 
 // Whether someone else owns the rack programs' mutex, asked from a thread of its own as a
@@ -181,6 +182,15 @@ private:
     std::atomic<int> m_nUnanswered{0};
     std::atomic<int> m_nAsked{0};
 };
+
+// Whether a control panel holds its single-instance mutex.
+bool InstanceMutexExists()
+{
+    HANDLE hMutex = ::OpenMutexW(SYNCHRONIZE, FALSE, CDriverPanelApp::kInstanceMutex);
+    if (hMutex)
+        ::CloseHandle(hMutex);
+    return hMutex != NULL;
+}
 
 // Keys that choose the n-th item of a skinned popup menu that just opened (its drawn separators
 // take a key press each).
@@ -544,12 +554,11 @@ TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndPaintingWhileTheCardRetur
     HWND hPanel = panel.WaitWindow(kPanelClass, NULL);
     ASSERT_NE(nullptr, hPanel);
     ASSERT_TRUE(panel.WaitIdle());
-    HWND hDlg = StartUpgradeIn(panel, hPanel);
-    ASSERT_NE(nullptr, hDlg);
-    // From the confirmation on: the dialog's own check of the card before its offer runs on the
-    // window's thread.
+    // From the menu on: the dialog's check of the card before its offer as well as the write.
     CAnswerWatch watch(hPanel);
     watch.Start();
+    HWND hDlg = StartUpgradeIn(panel, hPanel);
+    ASSERT_NE(nullptr, hDlg);
 
     ASSERT_TRUE(WaitFor([&] { return m_Sim.GetStatus(m_nCard).nRestarts >= 1; }, kStepBoundMs)) << "the first image";
     ASSERT_TRUE(WaitFor([&] { return m_Sim.CountRequests(m_nCard, kBlockCommand) > kFirstBlocks + 20; }, kStepBoundMs))
@@ -605,10 +614,18 @@ TEST_F(FirmwareCommandTest, ExitDuringAWriteHidesTheProgramAtOnceAndEndsItWhenTh
     ASSERT_TRUE(ExitThroughTray(panel, hPanel));
     const ULONGLONG ullChosen = ::GetTickCount64();
     ASSERT_TRUE(WaitFor([&] { return !panel.AnyWindowVisible(); }, 30000));
-    // Taking the windows off the display costs Wine's X11 driver a moment per window.
+    // Taking the windows off the display costs Wine's X11 driver a moment per window: it waits
+    // for a window manager, which the test display lacks, and answers nothing meanwhile.
     EXPECT_LT(::GetTickCount64() - ullChosen, 5000u) << "hidden at once";
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(hPanel, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result));
+    // From there the exit's own steps: the tray icon, the driver and the single instance let go
+    // of without waiting for the shell, then the wait for the write, answering all along.
+    const ULONGLONG ullAnswered = ::GetTickCount64();
     CAnswerWatch watch(hPanel);
     watch.Start();
+    ASSERT_TRUE(WaitFor([] { return !InstanceMutexExists(); }, 30000));
+    EXPECT_LT(::GetTickCount64() - ullAnswered, 1000u) << "another panel may start at once";
     EXPECT_FALSE(panel.Ended());
     EXPECT_LT(m_Sim.CountRequests(m_nCard, kBlockCommand), kAllBlocks) << "hidden while the card is still written";
 
@@ -616,10 +633,54 @@ TEST_F(FirmwareCommandTest, ExitDuringAWriteHidesTheProgramAtOnceAndEndsItWhenTh
     watch.Stop();
     EXPECT_GT(watch.Asked(), 20);
     EXPECT_EQ(0, watch.Unanswered()) << "answered while it waited";
-    // Letting go of the tray icon and the driver right after the hiding takes Wine a moment.
-    EXPECT_LT(watch.LongestMs(), 5000u);
+    EXPECT_LT(watch.LongestMs(), 1000u) << "the longest wait for an answer";
     EXPECT_EQ(0x21, SettledFirmware());
     const SimCardStatus status = m_Sim.GetStatus(m_nCard);
     EXPECT_EQ(1, status.nRestarts);
     EXPECT_EQ(0, status.nCutWrites);
+}
+
+// The dialog's check of the card before its offer, on a card slow to tell its information (the
+// first answers to the request never come, so each is asked again after its time-out): the
+// program answers within a second throughout and paints the check while it runs, then offers the
+// update.
+TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndShowsTheCheckWhileASlowCardIsChecked)
+{
+    const int kDroppedAnswers = 8;
+    ASSERT_GE(AddCard(), 0);
+    UseSimDriver();
+    CPanelProcess panel(ProgramFolder(), L"");
+    ASSERT_TRUE(panel.Started());
+    HWND hPanel = panel.WaitWindow(kPanelClass, NULL);
+    ASSERT_NE(nullptr, hPanel);
+    ASSERT_TRUE(panel.WaitIdle());
+    const int nInfoBefore = m_Sim.CountRequests(m_nCard, kInfoCommand);
+    m_Sim.AddFault(m_nCard, SimFault::Drop, kDroppedAnswers, kInfoCommand);
+    CAnswerWatch watch(hPanel);
+    watch.Start();
+
+    ClickIn(::GetDlgItem(hPanel, IDC_BTN_MENU));
+    HWND hMenuWnd = WaitMenu(panel);
+    ASSERT_NE(nullptr, hMenuWnd);
+    ChooseNthItem(hMenuWnd, kMainMenuUpgradeItem);
+    HWND hDlg = NULL;
+    ASSERT_TRUE(WaitFor([&] { return Shows(hDlg = panel.Window(NULL, kDialogTitle), L"正在检测设备..."); }, kStepBoundMs));
+    EXPECT_FALSE(OfferedOrFailed(hDlg)) << "still checking";
+    EXPECT_LT(m_Sim.CountRequests(m_nCard, kInfoCommand), nInfoBefore + kDroppedAnswers) << "photographed mid-check";
+    EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Strovane-fw-check"));
+
+    ASSERT_TRUE(WaitFor([&] { return OfferedOrFailed(hDlg); }, kStepBoundMs));
+    watch.Stop();
+    ASSERT_FALSE(LeftOnFailure(hDlg));
+    EXPECT_TRUE(Shows(hDlg, L"当前固件版本：1.5")) << Narrow(ControlTexts(hDlg));
+    EXPECT_GT(m_Sim.CountRequests(m_nCard, kInfoCommand), nInfoBefore + kDroppedAnswers) << "the card answered in the end";
+    EXPECT_GT(watch.Asked(), 10);
+    EXPECT_EQ(0, watch.Unanswered());
+    EXPECT_LT(watch.LongestMs(), 1000u) << "the longest wait for an answer";
+
+    ClickIn(::GetDlgItem(hDlg, CFirmwareUpgradeDlg::IDC_FW_EXIT));
+    ASSERT_TRUE(WaitFor([&] { return panel.Window(NULL, kDialogTitle) == NULL; }, 30000));
+    ASSERT_TRUE(ExitThroughTray(panel, hPanel));
+    EXPECT_TRUE(panel.WaitEnded());
+    EXPECT_EQ(0x15, SettledFirmware()) << "an update left at its offer touches nothing";
 }

@@ -291,7 +291,8 @@ TEST_F(TrayMaintenanceTest, ExitTakesTheIconAwayReleasesTheDriverInOrderAndFrees
     ASSERT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &nid)) << "the icon is there while the panel runs";
 
     Dlg()->SendMessage(WM_COMMAND, ID_TRAY_EXIT);
-    EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &nid)) << "the icon is gone";
+    // The shell is asked from a thread of the panel's own, so the window keeps answering.
+    EXPECT_TRUE(uitest::WaitFor([&] { return !::Shell_NotifyIconW(NIM_MODIFY, &nid); }, 30000)) << "the icon is gone";
     const SimDriverStatus status = m_Sim.GetDriverStatus();
     ASSERT_GE(status.Ops.size(), 4u);
     const std::vector<uint8_t> releases(status.Ops.end() - 4, status.Ops.end());

@@ -3,7 +3,7 @@
 // the protocol's actions and information queries on it, close it. The control panel serves it
 // from its HID device list, the compact program from its device library.
 //
-// Threads: one user at a time (the update's UI-thread steps, then one worker). An open card stays
+// Threads: one user at a time (the update's workers, one after the other). An open card stays
 // the user's alone until Close: no one else may close or replace it meanwhile, and Close is
 // called on the thread that opened it.
 #include <cstdint>

@@ -80,6 +80,7 @@ private:
     void RunParse();
     void RunDownload();
     void RunWrite();
+    void OnDeviceChecked(bool bOk);
     void OnIndexFetched(bool bOk);
     void OnPackageReady(bool bOk);
     void OnWriteEnded(bool bOk);

@@ -4,9 +4,10 @@
 // (checked against the index's digest, unpacked into memory), its step list, and the write of the
 // matching steps with a restart and a version check after each.
 //
-// The dialog calls the short steps on the UI thread and starts the long ones with StartWorker;
-// the workers report only by posting WM_FW_STAGE_DONE (once per worker, whatever ends it) and
-// WM_FW_STEP to m_hWnd. Only one worker runs at a time.
+// The dialog calls the short steps on the UI thread and starts the ones that wait (the card's
+// check, the fetches, the write) with StartWorker; the workers report only by posting
+// WM_FW_STAGE_DONE (once per worker, whatever ends it) and WM_FW_STEP to m_hWnd. Only one worker
+// runs at a time.
 //
 // Ownership: the creator deletes the manager once IsBusy answers false; the destructor cancels
 // and waits for a worker that still runs (its waits are bounded by the download and card
@@ -33,7 +34,9 @@ struct FIRMWARE_STEP {
 class CFirmwareUpgradeManager {
 public:
     enum { MAX_URLS = 5, URL_CHARS = 260, MAX_STEPS = 10, ERROR_CHARS = 512 };
-    enum EStage { STAGE_INDEX = 1, STAGE_PACKAGE = 2, STAGE_WRITE = 3 };
+    // STAGE_DEVICE: the card's check before anything is fetched (its versions, read off the UI
+    // thread since the card needs a pause to report them).
+    enum EStage { STAGE_INDEX = 1, STAGE_PACKAGE = 2, STAGE_WRITE = 3, STAGE_DEVICE = 4 };
     // The longest unpacked entry taken from a package; a larger one is refused unread.
     static const unsigned kMaxEntryBytes = 16u << 20;
 
@@ -53,6 +56,9 @@ public:
     // user confirmed.
     int ReadVersions(bool factoryReset);
     void CloseDevice();
+    // Opens the only card, reads its versions (no mode command) and closes it again; the body of
+    // the STAGE_DEVICE worker.
+    int CheckDevice();
     int ParseServerIndex();
     int UnpackPackage();
     int ParseSteps(const char* pszXml);

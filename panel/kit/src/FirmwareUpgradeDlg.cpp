@@ -195,8 +195,6 @@ void CFirmwareUpgradeDlg::OnTimer(UINT_PTR nIDEvent)
     }
     KillTimer(TIMER_FIRST_STAGE);
     RunDetection();
-    if (m_nState == STATE_DEVICE_READ)
-        RunServer();
 }
 
 // ---- stages ---------------------------------------------------------------------------------
@@ -208,18 +206,25 @@ void CFirmwareUpgradeDlg::RunDetection()
     m_nState = STATE_PREPARING;
     SetStatus(kPreparing);
     SetProgress(0);
-    bool bOk = m_pManager->LoadServerUrls() != 0;
-    if (bOk) {
-        SetStatus(kDetecting);
-        SetProgress(10);
-        // Versions only: the card's mode is left alone until the user asked for the write.
-        bOk = m_pManager->OpenSingleDevice() && m_pManager->ReadVersions(false);
-        m_pManager->CloseDevice();
-    }
-    if (bOk)
-        m_nState = STATE_DEVICE_READ;
-    else
+    if (!m_pManager->LoadServerUrls()) {
         ShowFailure();
+        return;
+    }
+    SetStatus(kDetecting);
+    SetProgress(10);
+    // The card needs a pause before it reports its versions: the check runs on a worker, so the
+    // dialog paints and answers meanwhile, and the server stage follows its end.
+    m_pManager->StartWorker(CFirmwareUpgradeManager::STAGE_DEVICE);
+}
+
+void CFirmwareUpgradeDlg::OnDeviceChecked(bool bOk)
+{
+    if (!bOk) {
+        ShowFailure();
+        return;
+    }
+    m_nState = STATE_DEVICE_READ;
+    RunServer();
 }
 
 void CFirmwareUpgradeDlg::RunServer()
@@ -280,6 +285,9 @@ void CFirmwareUpgradeDlg::RunWrite()
 LRESULT CFirmwareUpgradeDlg::OnStageDone(WPARAM wParam, LPARAM lParam)
 {
     switch (wParam) {
+    case CFirmwareUpgradeManager::STAGE_DEVICE:
+        OnDeviceChecked(lParam != 0);
+        break;
     case CFirmwareUpgradeManager::STAGE_INDEX:
         OnIndexFetched(lParam != 0);
         break;
@@ -431,8 +439,6 @@ void CFirmwareUpgradeDlg::OnRetry()
     switch (m_nState) {
     case STATE_PREPARING:
         RunDetection();
-        if (m_nState == STATE_DEVICE_READ)
-            RunServer();
         break;
     case STATE_FETCHING:
         RunServer();

@@ -327,6 +327,14 @@ void CFirmwareUpgradeManager::CloseDevice()
         m_pDevice->Close();
 }
 
+int CFirmwareUpgradeManager::CheckDevice()
+{
+    // Versions only: the card's mode is left alone until the user asked for the write.
+    const int result = OpenSingleDevice() && ReadVersions(false) ? 1 : 0;
+    CloseDevice();
+    return result;
+}
+
 void CFirmwareUpgradeManager::StartWorker(EStage stage)
 {
     WaitForWorker();  // the previous worker posted its stage; its thread is ending
@@ -349,6 +357,9 @@ UINT AFX_CDECL CFirmwareUpgradeManager::WorkerThread(LPVOID pParam)
     const EStage stage = self->m_nWorkerStage;
     int result = 0;
     switch (stage) {
+    case STAGE_DEVICE:
+        result = self->CheckDevice();
+        break;
     case STAGE_INDEX:
         result = self->FetchIndex();
         break;
