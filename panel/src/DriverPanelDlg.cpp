@@ -26,6 +26,8 @@ const DWORD kArrivalSettleMs = 3200;
 const DWORD kHidRetryMs = 500;
 const DWORD kNotifyThreadEndMs = 5000;
 const DWORD kTrayRemovalBoundMs = 5000;
+// The rack answers its mode at once; a longer silence is not waited out.
+const UINT kRackAnswerBoundMs = 1000;
 const int kNotifyAtStart = -1;
 const int kNotifyAfterArrival = 4;
 
@@ -503,7 +505,11 @@ BOOL CDriverPanelDlg::SyncRackMode()
     CDriverPanelApp* pApp = PanelApp();
     int nMode = 0;
     if (HWND hRack = FindRunningRack()) {
-        nMode = static_cast<int>(::SendMessageW(hRack, WM_RACK_MODE, 1, 0));
+        // A rack that does not answer (busy or hung) leaves the mode as the page shows it.
+        DWORD_PTR answer = 0;
+        if (!::SendMessageTimeoutW(hRack, WM_RACK_MODE, 1, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kRackAnswerBoundMs, &answer))
+            return FALSE;
+        nMode = static_cast<int>(static_cast<LRESULT>(answer));
     } else {
         HKEY hKey = NULL;
         if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRackModeKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)

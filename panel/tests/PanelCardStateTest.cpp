@@ -3,7 +3,9 @@
 // running rack or the stored mode, and the card's mode command.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "MixerCfgStore.h"
 #include "PanelFixture.h"
@@ -178,6 +180,36 @@ TEST_F(PanelCardStateTest, WithARackRunningTheModeIsTheRacksAndTheCardIsNotSwitc
         EXPECT_EQ(mode, pDlg->m_dlgMixerCtl.GetMixMode());
         EXPECT_EQ(commands, m_Sim.CountRequests(card, kModeCommand));
     }
+}
+
+// A rack whose window does not answer (its thread busy) is not waited out: the mode stays as the
+// page shows it and the card is not switched.
+TEST_F(PanelCardStateTest, ARackThatDoesNotAnswerItsModeLeavesTheModeAsItWas)
+{
+    const int card = m_Sim.AddCard();
+    ASSERT_GE(card, 0);
+    CDriverPanelDlg* pDlg = StartPanel();
+    ASSERT_NE(nullptr, pDlg);
+    std::atomic<bool> bReady{false}, bRelease{false};
+    std::thread busyRack([&] {
+        CStandInRack rack(1);
+        bReady = true;
+        // Its thread is busy and reads no message until released.
+        while (!bRelease)
+            ::Sleep(10);
+    });
+    ASSERT_TRUE(uitest::WaitFor([&] { return bReady.load(); }, 30000));
+    pDlg->m_dlgMixerCtl.SetMixMode(7);
+    const int commands = m_Sim.CountRequests(card, kModeCommand);
+    const ULONGLONG ullStart = ::GetTickCount64();
+    const BOOL bSynced = pDlg->SyncRackMode();
+    const ULONGLONG ullTaken = ::GetTickCount64() - ullStart;
+    bRelease = true;
+    busyRack.join();
+    EXPECT_FALSE(bSynced);
+    EXPECT_LT(ullTaken, 5000u) << "the rack's silence is not waited out";
+    EXPECT_EQ(7, pDlg->m_dlgMixerCtl.GetMixMode());
+    EXPECT_EQ(commands, m_Sim.CountRequests(card, kModeCommand));
 }
 
 TEST_F(PanelCardStateTest, WithoutARackTheStoredModeSwitchesTheCard)

@@ -258,6 +258,8 @@ TEST_F(FirmwareDialogTest, EachStageMessageSetsStateTextsButtonsAndProgress)
         int shown;
         int progress;           // -1: skip
     } rows[] = {
+        {"card check failed", 1, L"1.5", 1, L"未检测到设备", WM_FW_STAGE_DONE, 4, 0, 1, kNoDevice, CFirmwareUpgradeDlg::kFailureColor, nullptr,
+         RETRY | EXIT | STATUS | PROGRESS | INFO, -1},
         {"index failed", 3, L"1.5", 1, L"访问服务器失败", WM_FW_STAGE_DONE, 1, 0, 3, L"访问服务器失败", CFirmwareUpgradeDlg::kFailureColor, nullptr,
          RETRY | EXIT | STATUS | PROGRESS | INFO, 60},
         {"package failed", 7, L"1.5", 1, L"下载固件失败", WM_FW_STAGE_DONE, 2, 0, 7, L"下载固件失败", CFirmwareUpgradeDlg::kFailureColor, nullptr,
@@ -283,7 +285,7 @@ TEST_F(FirmwareDialogTest, EachStageMessageSetsStateTextsButtonsAndProgress)
         {"reconnecting", 17, L"1.5", 0, L"", WM_FW_STEP, 24, 1, 17, nullptr, 0, L"正在重新连接设备...", STATUS | PROGRESS | INFO, 80},
         {"an unknown code", 17, L"1.5", 0, L"", WM_FW_STEP, 99, 0, 17, nullptr, 0, L"正在重新连接设备...", STATUS | PROGRESS | INFO, 80},
     };
-    m_card.SetCards(0);  // the first stage fails and starts no worker
+    m_card.SetCards(0);  // the card's check fails and no later stage starts
     uitest::ModalScript script;
     script.When("settled", [&] { return m_pDlg && Visible(m_pDlg->m_btnRetry); }, [&] {
         for (const auto& r : rows) {
