@@ -221,12 +221,8 @@ static std::wstring MissingLettersOfBox(HWND hBox, std::initializer_list<int> it
 {
     std::wstring missing;
     wchar_t szText[512] = {};
-    NONCLIENTMETRICSW metrics = {sizeof(metrics)};
-    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
-    const HFONT hCaption = ::CreateFontIndirectW(&metrics.lfCaptionFont);
     ::GetWindowTextW(hBox, szText, 512);
-    const std::wstring inCaption = uitest::MissingGlyphs(hCaption, szText);
-    ::DeleteObject(hCaption);
+    const std::wstring inCaption = uitest::MissingCaptionGlyphs(szText);
     if (!inCaption.empty())
         missing += L"caption: " + inCaption + L" ";
     for (int nID : items)
