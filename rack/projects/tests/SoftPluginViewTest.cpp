@@ -594,10 +594,10 @@ TEST_F(SoftPluginViewTest, LabelsAndTheNameTipAreLettersOverTheCanvas)
     shot = uitest::CaptureWindow(m_pView->m_hWnd);
     const auto white = [](COLORREF c) { return c == RGB(255, 255, 255); };
     const auto yellow = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) < 90; };
+    ASSERT_EQ(RGB(255, 255, 0), (COLORREF)CSettingConfig::m_ConfigData.m_ColorPlugNumFont);
     for (CSmpEffect* pNode : {In(), Out()})
     {
         SCOPED_TRACE(pNode == In() ? "IN" : "OUT");
-        ASSERT_EQ(RGB(255, 255, 0), (COLORREF)CSettingConfig::m_ConfigData.m_ColorPlugNumFont);
         const CPoint at = m_pView->m_Transform.PhyToLog(
             CPoint(pNode->m_x + pNode->m_rcBox.right - 47, pNode->m_y + pNode->m_rcBox.bottom - 20));
         const CRect rcCell(at, CSize(20, 10));
@@ -623,7 +623,8 @@ TEST_F(SoftPluginViewTest, LabelsAndTheNameTipAreLettersOverTheCanvas)
     });
     ASSERT_TRUE(bShown) << "no name tip came under the pointer";
     EXPECT_TRUE(uitest::SavePicture(shot, L"Veltaphon-vstview-nametip"));
-    // The view painted again without a move of the pointer: the same picture without the tip.
+    // The pointer off every box and the view painted again: the same picture without the tip.
+    ASSERT_TRUE(mouse.MoveToCanvas(CPoint(300, 30)));
     const uitest::PngImage plain = uitest::CaptureWindow(m_pView->m_hWnd);
     const auto light = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
     CRect rcChanged;
@@ -636,7 +637,7 @@ TEST_F(SoftPluginViewTest, LabelsAndTheNameTipAreLettersOverTheCanvas)
                 nDarkened += light(shot.GetPixel(x, y)) < light(plain.GetPixel(x, y)) ? 1 : 0;
                 rcChanged |= CRect(x, y, x + 1, y + 1);
             }
-    ASSERT_GT(nChanged, 20) << "the tip stayed after the view painted again";
+    ASSERT_GT(nChanged, 20) << "the tip stayed after the pointer left the box";
     // Letters change some pixels of their cell to the tip colour; a filled cell changes them all.
     EXPECT_GT(rcChanged.Width(), 4 * rcChanged.Height() / 3) << "the tip is a line of letters";
     EXPECT_LT(nChanged * 10, rcChanged.Width() * rcChanged.Height() * 6) << "the tip's cell is filled";
