@@ -153,6 +153,9 @@ TEST(QX47CplProgramTest, HideKeepsTheDialogHiddenAndASecondStartOnlyBringsItForw
     EXPECT_FALSE(IsWindowVisible(hFrame));
     EXPECT_FALSE(first.HasEnded());
     EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-raised"));
+    // Its caption, which the system shows for it, in letters the system's caption font has.
+    EXPECT_FALSE(TextOf(hDialog).empty()) << "the dialog has a caption";
+    EXPECT_EQ(L"", uitest::MissingCaptionGlyphs(TextOf(hDialog))) << "letters of the caption its font cannot draw";
 }
 
 TEST(QX47CplProgramTest, AStartWhileTheFullRackRunsSaysSoAndEnds)

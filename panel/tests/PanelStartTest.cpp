@@ -82,6 +82,8 @@ TEST_F(PanelStartTest, HideAnywhereStartsThePanelHiddenAndASecondStartShowsIt)
         EXPECT_TRUE(second.WaitEnded()) << "the second panel leaves";
         EXPECT_TRUE(::IsWindowVisible(hPanel)) << "and has shown the first one";
         EXPECT_EQ(hPanel, ::FindWindowW(kPanelClass, NULL)) << "one panel only";
+        EXPECT_FALSE(TextOf(hPanel).empty()) << "the panel has a caption";
+        EXPECT_EQ(L"", uitest::MissingCaptionGlyphs(TextOf(hPanel))) << "letters of the caption its font cannot draw";
     }
 }
 

@@ -1,6 +1,7 @@
 // The program folder as the suite is installed: the folders the rack's library panes scan are
 // there, the KX plug-in lies in "KXPlugin", and the rack program's first start lists it in its KX
-// plug-in pane (the pane keeps what it lists in the user's list file).
+// plug-in pane (the pane keeps what it lists in the user's list file), under a caption the system's
+// caption font draws.
 #include <gtest/gtest.h>
 #include <uitest/UiTest.h>
 #include <windows.h>
@@ -109,7 +110,13 @@ TEST(InstalledLayoutTest, TheRacksFirstStartListsTheKxPluginInItsPane)
     }, kStartBoundMs)) << "the KX plug-in pane's list: " << section;
     EXPECT_NE(std::string::npos, section.find("KXPlugin\\Dampfel.hdp")) << section;
     if (hFrame)
+    {
         EXPECT_TRUE(uitest::SaveScreenshot(hFrame, L"Veltaphon-installed-first-start"));
+        wchar_t szCaption[256] = {};
+        GetWindowTextW(hFrame, szCaption, 256);
+        EXPECT_NE(L'\0', szCaption[0]) << "the main window has a caption";
+        EXPECT_EQ(L"", uitest::MissingCaptionGlyphs(szCaption)) << "letters of the caption its font cannot draw";
+    }
 
     if (hFrame)
         PostMessageW(hFrame, WM_CLOSE, 0, 0);

@@ -184,13 +184,14 @@ TEST_F(HostDialog, ModelessRunFromOpenToRelease)
               DWORD(WS_POPUP | WS_CLIPCHILDREN | WS_SYSMENU));
     EXPECT_TRUE(exStyle & WS_EX_APPWINDOW);
     EXPECT_EQ(WindowRect(hWnd).Size(), CSize(1000, 700));
-    // Known fault: this bare window (no skin picture, controls without pictures) shows nothing but
-    // black on the test display. Its picture is kept and marked as one colour until the window
-    // draws something of its own; the check for blank pictures stays on for every other one.
+    // The test's root has no picture of its own, so the window shows black but for its caption
+    // buttons at the top right; centred as a 100 x 100 template before the manager sized it, the
+    // window reaches past the test screen's right edge: moved wholly onto it for its picture.
+    SetWindowPos(hWnd, NULL, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 #if QX47_COMPACT
-    uitest::SaveOneColourPicture(uitest::CaptureWindow(hWnd), L"CplLumarel-hostdialog");
+    uitest::SaveScreenshot(hWnd, L"CplLumarel-hostdialog");
 #else
-    uitest::SaveOneColourPicture(uitest::CaptureWindow(hWnd), L"Lumarel-hostdialog");
+    uitest::SaveScreenshot(hWnd, L"Lumarel-hostdialog");
 #endif
 
     w.closeVeto = true;

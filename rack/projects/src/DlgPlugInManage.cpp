@@ -135,6 +135,8 @@ BOOL CDlgPlugInManage::OnInitDialog()
     InsertColumns();
     FillListBox();
     SelectAtStart();
+    // The template is wider than an 800-pixel main window: centred on it, not hung from its corner.
+    CenterWindow();
     return TRUE;
 }
 

@@ -45,6 +45,9 @@ void CViewBackdrop::Paint(HWND hWnd, BITMAPINFOHEADER& header, CUILinearGradient
         gradient.SetColor1((DWORD)config.m_ColorBK);
         gradient.SetColor2((DWORD)config.m_ColorBK2);
         gradient.DrawLinearGradient(hMem, rcClient);
+        // The editors draw their labels and tips in the mode the context has: over the canvas,
+        // never on a box of the context's background colour.
+        ::SetBkMode(hMem, TRANSPARENT);
         paintCanvas(CDC::FromHandle(hMem));
         ::BitBlt(hDC, rcUpdate.left, rcUpdate.top, rcUpdate.Width(), rcUpdate.Height(), hMem, rcUpdate.left,
                  rcUpdate.top, SRCCOPY);

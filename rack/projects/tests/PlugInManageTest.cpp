@@ -304,6 +304,30 @@ TEST_F(PlugInManageTest, StartsOnTheDefaultListWithItsColumns)
     });
 }
 
+// The dialog is wider than an 800 x 600 main window: it opens centred on that window and wholly
+// on the screen, so neither of its sides hangs past the main window more than the other.
+TEST_F(PlugInManageTest, OpensCentredOnAnEightHundredPixelMainWindow)
+{
+    AddGroup(Text(10).c_str());
+    const CRect rcMain(240, 100, 1040, 700);
+    m_Main.SetWindowPos(nullptr, rcMain.left, rcMain.top, rcMain.Width(), rcMain.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect rcDlg;
+    CScriptedManageDlg dlg(&m_View, &m_Pane, &m_Main);
+    Run(dlg, [&](uitest::ModalScript& script) {
+        script.Then("placed", [&] {
+            ::GetWindowRect(m_hDlg, rcDlg);
+            EXPECT_TRUE(uitest::SaveScreenshot(::GetDesktopWindow(), L"Veltaphon-manager-placed"));
+        });
+    });
+    SCOPED_TRACE(testing::Message() << "dialog " << rcDlg.left << "," << rcDlg.top << " - " << rcDlg.right << ","
+                                    << rcDlg.bottom);
+    EXPECT_GT(rcDlg.Width(), rcMain.Width()) << "the template is no longer wider than the main window";
+    EXPECT_NEAR(rcMain.CenterPoint().x, rcDlg.CenterPoint().x, 1);
+    EXPECT_NEAR(rcMain.CenterPoint().y, rcDlg.CenterPoint().y, 1);
+    EXPECT_GE(rcDlg.left, 0);
+    EXPECT_LE(rcDlg.right, ::GetSystemMetrics(SM_CXSCREEN));
+}
+
 TEST_F(PlugInManageTest, ListCommandsChangeThePaneAndTheListFile)
 {
     AddGroup(Text(10).c_str());

@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include "RealMouse.h"
 #include "SimAsio.h"
 #include "support/PrjFileBuilder.h"
 #include "support/PrjFileRig.h"
@@ -38,11 +40,27 @@ const int kStripCy = 44;
 const int kSampleRate = 48000;
 const double kSineLevel = 0.4;
 
-// The view with engine 0's processing notifications counted (operations 7 and 6).
-class CCountingView : public CSoftPluginView
+// The view with engine 0's processing notifications counted (operations 7 and 6), and its mouse
+// messages kept in canvas units for the real mouse to wait on.
+class CCountingView : public CSoftPluginView, public IMouseHost
 {
 public:
     using CSoftPluginView::CSoftPluginView;
+    HWND CanvasWnd() const override { return m_hWnd; }
+    POINT ScreenOfCanvas(POINT canvas) const override
+    {
+        POINT pt = m_Transform.PhyToLog(CPoint(canvas));
+        ::ClientToScreen(m_hWnd, &pt);
+        return pt;
+    }
+    const std::vector<SMouseEvent>& MouseEvents() const override { return m_Mouse; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK)
+            m_Mouse.push_back({message, (UINT)wParam,
+                               m_Transform.LogToPhy(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)))});
+        return CSoftPluginView::WindowProc(message, wParam, lParam);
+    }
     int OnEffectStopping() override
     {
         ++m_nStops;
@@ -55,6 +73,7 @@ public:
     }
     int m_nStops = 0;
     int m_nStarts = 0;
+    std::vector<SMouseEvent> m_Mouse;
 };
 
 // The window around the view as the main window holds it: the view on top, below it a strip
@@ -546,6 +565,84 @@ TEST_F(SoftPluginViewTest, AnOpenedProjectPlaysThroughTheDriver)
     m_pHost->RedrawStrip();
     uitest::PumpPending();
     EXPECT_TRUE(uitest::SaveScreenshot(m_pHost->m_hWnd, L"Veltaphon-vstview"));
+}
+
+// The pixels of the picture inside the rectangle that pass the test.
+int CountPixels(const uitest::PngImage& shot, const CRect& rc, const std::function<bool(COLORREF)>& test)
+{
+    int n = 0;
+    for (int y = std::max(0L, rc.top); y < std::min((LONG)shot.Height(), rc.bottom); ++y)
+        for (int x = std::max(0L, rc.left); x < std::min((LONG)shot.Width(), rc.right); ++x)
+            n += test(shot.GetPixel(x, y)) ? 1 : 0;
+    return n;
+}
+
+// A fresh view, without a link or an opened project: the ASIO nodes' "IN" and "OUT" are drawn in
+// the label colour on their boxes, not on cells of the context's white background; a box moved
+// with the real mouse then shows its name tip beside the pointer on its title as letters over the
+// canvas, not as a white box.
+TEST_F(SoftPluginViewTest, LabelsAndTheNameTipAreLettersOverTheCanvas)
+{
+    MakeView(nullptr);
+    ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
+    CSmpEffect* pBox = LoadCopy(4611);
+    ASSERT_TRUE(pBox != nullptr && In() != nullptr && Out() != nullptr);
+    uitest::PngImage shot = uitest::CaptureWindow(m_pView->m_hWnd);
+    // The nodes are taller than the view: their bottoms, where the labels are, in sight.
+    In()->m_x = 10, In()->m_y = 270 - In()->m_rcBox.bottom, Out()->m_x = 430, Out()->m_y = 270 - Out()->m_rcBox.bottom;
+    pBox->m_x = 180, pBox->m_y = 40;
+    shot = uitest::CaptureWindow(m_pView->m_hWnd);
+    const auto white = [](COLORREF c) { return c == RGB(255, 255, 255); };
+    const auto yellow = [](COLORREF c) { return GetRValue(c) > 200 && GetGValue(c) > 200 && GetBValue(c) < 90; };
+    ASSERT_EQ(RGB(255, 255, 0), (COLORREF)CSettingConfig::m_ConfigData.m_ColorPlugNumFont);
+    for (CSmpEffect* pNode : {In(), Out()})
+    {
+        SCOPED_TRACE(pNode == In() ? "IN" : "OUT");
+        const CPoint at = m_pView->m_Transform.PhyToLog(
+            CPoint(pNode->m_x + pNode->m_rcBox.right - 47, pNode->m_y + pNode->m_rcBox.bottom - 20));
+        const CRect rcCell(at, CSize(20, 10));
+        EXPECT_GT(CountPixels(shot, rcCell, yellow), 5) << "the label is drawn";
+        EXPECT_EQ(0, CountPixels(shot, rcCell, white)) << "white background behind the label";
+    }
+    EXPECT_TRUE(uitest::SavePicture(shot, L"Veltaphon-vstview-fresh"));
+
+    // The box dragged by its title with the real mouse, then the pointer rests on the title.
+    CRealMouse mouse(*m_pView);
+    const CPoint grab(pBox->m_x + 20, pBox->m_y + 8), by(-20, 60);
+    ASSERT_TRUE(mouse.MoveToCanvas(grab) && mouse.LeftDown() && mouse.DragToCanvas(grab + by) && mouse.LeftUp());
+    ASSERT_TRUE(uitest::WaitFor([&] { return pBox->m_y >= 80; })) << "the box is at " << pBox->m_x << ", " << pBox->m_y;
+    const CPoint rest(pBox->m_x + 30, pBox->m_y + 10);
+    ASSERT_TRUE(mouse.MoveToCanvas(rest));
+    // Where the tip's letters go: right of the pointer, one line high.
+    const CPoint tipAt = m_pView->m_Transform.PhyToLog(CPoint(rest.x + 13, rest.y));
+    const CRect rcTip(tipAt, CSize(300, 22));
+    const bool bShown = uitest::WaitFor([&] {
+        uitest::PumpPending();
+        shot = uitest::CaptureAsShown(m_pView->m_hWnd);
+        return CountPixels(shot, rcTip, white) > 20;
+    });
+    ASSERT_TRUE(bShown) << "no name tip came under the pointer";
+    EXPECT_TRUE(uitest::SavePicture(shot, L"Veltaphon-vstview-nametip"));
+    // The pointer off every box and the view painted again: the same picture without the tip.
+    ASSERT_TRUE(mouse.MoveToCanvas(CPoint(300, 30)));
+    const uitest::PngImage plain = uitest::CaptureWindow(m_pView->m_hWnd);
+    const auto light = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); };
+    CRect rcChanged;
+    int nChanged = 0, nDarkened = 0;
+    for (int y = rcTip.top; y < rcTip.bottom; ++y)
+        for (int x = rcTip.left; x < rcTip.right; ++x)
+            if (shot.GetPixel(x, y) != plain.GetPixel(x, y))
+            {
+                ++nChanged;
+                nDarkened += light(shot.GetPixel(x, y)) < light(plain.GetPixel(x, y)) ? 1 : 0;
+                rcChanged |= CRect(x, y, x + 1, y + 1);
+            }
+    ASSERT_GT(nChanged, 20) << "the tip stayed after the pointer left the box";
+    // Letters change some pixels of their cell to the tip colour; a filled cell changes them all.
+    EXPECT_GT(rcChanged.Width(), 4 * rcChanged.Height() / 3) << "the tip is a line of letters";
+    EXPECT_LT(nChanged * 10, rcChanged.Width() * rcChanged.Height() * 6) << "the tip's cell is filled";
+    EXPECT_EQ(0, nDarkened) << "the letters are in the tip colour (white)";
+    CRealMouse::Park();
 }
 
 // The status line counts the effects without the ASIO nodes and the unlinked entries with them;

@@ -12,6 +12,7 @@
 #include <tlhelp32.h>
 #include <uitest/UiTest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -214,13 +215,36 @@ TEST_F(VeltaphonAppTest, ChecksPluginFilesWithTheEngineOfTheirIndex)
     CloseAndExit();
 }
 
-// The about box names the program and its version and rights in the language table's texts.
+// The letters of a box's caption (in the system's caption font) and of its items' texts (each in
+// its own font) that their fonts cannot draw, each after the name of what shows it.
+static std::wstring MissingLettersOfBox(HWND hBox, std::initializer_list<int> items)
+{
+    std::wstring missing;
+    wchar_t szText[512] = {};
+    ::GetWindowTextW(hBox, szText, 512);
+    const std::wstring inCaption = uitest::MissingCaptionGlyphs(szText);
+    if (!inCaption.empty())
+        missing += L"caption: " + inCaption + L" ";
+    for (int nID : items)
+    {
+        const HWND hItem = ::GetDlgItem(hBox, nID);
+        ::GetWindowTextW(hItem, szText, 512);
+        const std::wstring inItem = uitest::MissingGlyphs((HFONT)::SendMessageW(hItem, WM_GETFONT, 0, 0), szText);
+        if (!inItem.empty())
+            missing += L"item " + std::to_wstring(nID) + L": " + inItem + L" ";
+    }
+    return missing;
+}
+
+// The about box names the program and its version and rights in the language table's texts, in
+// fonts that have their letters.
 TEST_F(VeltaphonAppTest, AboutBoxShowsNameVersionAndRights)
 {
     ASSERT_TRUE(m_pApp->InitInstance());
     CLanguage& language = CLanguage::GetInstance();
     CAboutDlg dlg;
     CString strCaption, strOk, strVersion, strRights;
+    std::wstring missing;
     uitest::ModalScript script;
     script.When("the box is up", [&] { return dlg.GetSafeHwnd() != NULL && IsWindowVisible(dlg.GetSafeHwnd()); },
                 [&] {
@@ -228,6 +252,7 @@ TEST_F(VeltaphonAppTest, AboutBoxShowsNameVersionAndRights)
                     dlg.GetDlgItemText(IDOK, strOk);
                     dlg.GetDlgItemText(IDC_ABOUT_VERSION, strVersion);
                     dlg.GetDlgItemText(IDC_ABOUT_RIGHTS, strRights);
+                    missing = MissingLettersOfBox(dlg.GetSafeHwnd(), {IDC_ABOUT_VERSION, IDC_ABOUT_RIGHTS, IDOK});
                     uitest::SaveScreenshot(dlg.GetSafeHwnd(), L"Veltaphon-about");
                     dlg.PostMessage(WM_COMMAND, IDOK, 0);
                 });
@@ -239,5 +264,6 @@ TEST_F(VeltaphonAppTest, AboutBoxShowsNameVersionAndRights)
     EXPECT_EQ(CString(language.GetString(363)) + L"v2.1.0520.01", strVersion);
     EXPECT_EQ(0, strRights.Find(language.GetString(364)));
     EXPECT_GT(strRights.GetLength(), int(wcslen(language.GetString(364))));
+    EXPECT_EQ(L"", missing) << "letters of the box its fonts cannot draw";
     CloseAndExit();
 }

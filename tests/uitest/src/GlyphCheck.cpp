@@ -80,4 +80,16 @@ std::wstring MissingGlyphs(HFONT hFont, const std::wstring& text)
     }
     return missing;
 }
+
+std::wstring MissingCaptionGlyphs(const std::wstring& text)
+{
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+        return text;
+    const HFONT hCaption = ::CreateFontIndirectW(&metrics.lfCaptionFont);
+    const std::wstring missing = MissingGlyphs(hCaption, text);
+    ::DeleteObject(hCaption);
+    return missing;
+}
 } // namespace uitest

@@ -95,6 +95,12 @@ PngImage CaptureWindow(HWND hWnd)
     }
 }
 
+PngImage CaptureAsShown(HWND hWnd)
+{
+    WaitFor([&] { return !CoveredByAnotherProgram(hWnd); });
+    return CaptureScreenArea(hWnd);
+}
+
 std::wstring TestOutputFolder()
 {
     wchar_t szPath[MAX_PATH];
@@ -138,6 +144,11 @@ bool SaveScreenshot(HWND hWnd, LPCWSTR szName)
         image = CaptureWindow(hWnd);
         return !IsOneColour(image);
     });
+    return SavePicture(image, szName);
+}
+
+bool SavePicture(const PngImage& image, LPCWSTR szName)
+{
     const bool bSaved = image.Save(PicturePath(szName).c_str());
     if (IsOneColour(image))
     {

@@ -10,6 +10,10 @@
 namespace uitest
 {
 PngImage CaptureWindow(HWND hWnd);
+// What the screen shows inside the window's rectangle now, without the repaint: for what a window
+// draws once and takes away at its next paint (a tip under the pointer). Waits, within the
+// default bound, while another program's window lies over it.
+PngImage CaptureAsShown(HWND hWnd);
 // The folder screenshots go to: "testout" beside the test program, created when missing.
 std::wstring TestOutputFolder();
 // Captures hWnd into <TestOutputFolder>\<szName>.png; false when nothing could be written.
@@ -17,6 +21,9 @@ std::wstring TestOutputFolder();
 // within the default bound, until it is not; a picture that stays one colour is saved as it is,
 // fails the running test and answers false.
 bool SaveScreenshot(HWND hWnd, LPCWSTR szName);
+// Saves a picture already taken (CaptureAsShown) as SaveScreenshot does; a picture of one colour
+// is saved, fails the running test and answers false.
+bool SavePicture(const PngImage& image, LPCWSTR szName);
 // Whether every pixel of the image has the same colour (an empty image counts as one colour).
 bool IsOneColour(const PngImage& image);
 // Saves a picture that its test wants to be a single colour (a window filled with one colour on
