@@ -60,8 +60,10 @@ protected:
         CSettingConfig::m_ConfigData = m_Saved;
     }
 
-    // The canvas window as the display shows it now, and its pixel at a canvas point.
-    uitest::PngImage Capture() { return uitest::CaptureWindow(H().CanvasWnd()); }
+    // The canvas window as the display shows it now, and its pixel at a canvas point. Taken
+    // without a repaint: a repaint covers the bars, which would then be seen only when a pass
+    // happened to fall between it and the picture.
+    uitest::PngImage Capture() { return uitest::CaptureAsShown(H().CanvasWnd()); }
     COLORREF Pixel(const uitest::PngImage& shot, CPoint canvas)
     {
         CPoint pt = H().ScreenOf(canvas);
