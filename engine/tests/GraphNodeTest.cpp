@@ -201,16 +201,17 @@ TEST(GraphNodeGeometry, ProcessingFillsTheLevelCopies)
     std::vector<float> in(64, -0.5f);
     gain->SetInputBuffer(0, in.data(), 64);
     gain->SetInputBuffer(gain->m_pEffect->numInputs, in.data(), 64); // ignored
-    gain->EnterCritical();
-    gain->EffProcessReplacing(64);
-    gain->LeaveCritical();
+    auto process = [gain](long frames) {
+        gain->EnterCritical();
+        gain->EffProcessReplacing(frames);
+        gain->LeaveCritical();
+    };
+    process(64);
     EXPECT_EQ(gain->m_bCopiesValid, 0) << "nobody asked for the block";
     EXPECT_EQ(gain->m_ppInputCopies[0][63], 0.0f);
 
     gain->AskForLevelCopies();
-    gain->EnterCritical();
-    gain->EffProcessReplacing(64);
-    gain->LeaveCritical();
+    process(64);
     EXPECT_EQ(gain->m_bCopiesValid, 1);
     EXPECT_EQ(gain->m_nCopyFrames, 64);
     EXPECT_EQ(gain->m_ppInputCopies[0][63], -0.5f);
@@ -222,15 +223,11 @@ TEST(GraphNodeGeometry, ProcessingFillsTheLevelCopies)
     std::vector<float> louder(32, -0.75f);
     gain->SetInputBuffer(0, louder.data(), 32);
     gain->AskForLevelCopies();
-    gain->EnterCritical();
-    gain->EffProcessReplacing(32);
-    gain->LeaveCritical();
+    process(32);
     EXPECT_EQ(gain->m_nCopyFrames, 64);
     EXPECT_EQ(gain->m_ppInputCopies[0][0], -0.5f);
     gain->m_bCopiesValid = 0;   // read
-    gain->EnterCritical();
-    gain->EffProcessReplacing(32);
-    gain->LeaveCritical();
+    process(32);
     EXPECT_EQ(gain->m_bCopiesValid, 1);
     EXPECT_EQ(gain->m_nCopyFrames, 32);
     EXPECT_EQ(gain->m_ppInputCopies[0][0], -0.75f);
