@@ -9,7 +9,8 @@
 // previous one's output buffers and writes its own; the first reads the converted inputs) and
 // are timed where the engine is timed: in the driver's buffer switch, between the driver's own
 // work on its buffers. The same calls in a tight loop, with everything in the cache, are printed
-// too.
+// too, and the engine's block while a level display asks every node for its copies before every
+// block (the most the level bars can cost: they ask once per pass of theirs, every 50 ms).
 #include <Sonafer.h>
 #include "support/EngineRig.h"
 #include "support/SimAsio.h"
@@ -54,7 +55,14 @@ public:
         const int64_t start = Now();
         ASIOTime* r = pTime;
         if (direct == nullptr)
+        {
+            for (int k = 0; k < kPlugins && shown != nullptr; ++k)
+            {
+                shown[k]->m_bCopiesValid = 0;   // read
+                shown[k]->AskForLevelCopies();
+            }
             r = CSpecAsioHost::BufferSwitchTimeInfo(pTime, lIndex, bDirect);
+        }
         else
             CallDirectly(direct, GetInputBuffers());
         ticks.fetch_add(Now() - start);
@@ -64,11 +72,13 @@ public:
     std::atomic<int64_t> ticks{0};
     std::atomic<int> blocks{0};
     CSmpEffect* const* direct = nullptr;
+    CSmpEffect* const* shown = nullptr;   // the nodes whose copies a level display reads
 };
 
-double SwitchRound(CEngineRig& rig, CTimedAsioHost& host, CSmpEffect* const* direct)
+double SwitchRound(CEngineRig& rig, CTimedAsioHost& host, CSmpEffect* const* direct, CSmpEffect* const* shown = nullptr)
 {
     host.direct = direct;
+    host.shown = shown;
     host.ticks = 0;
     host.blocks = 0;
     if (!rig.asio->Start())
@@ -87,7 +97,7 @@ double TightRound(CSmpEffect* const* nodes, float** inputs)
     return (double)(Now() - start) / kBlocks;
 }
 
-// The graph nodes' own processing entry (the plug-in plus the copies the level display reads).
+// The graph nodes' own processing entry (nobody asking for level copies).
 double NodeRound(CSmpEffect* const* nodes)
 {
     const int64_t start = Now();
@@ -107,7 +117,7 @@ struct SChain
 
 struct SChainTimes
 {
-    double engine = 1e300, direct = 1e300, tight = 1e300, node = 1e300;
+    double engine = 1e300, direct = 1e300, tight = 1e300, node = 1e300, shown = 1e300;
 };
 
 // Builds the chain input -> 16 plug-ins -> output on its own driver instance and times it.
@@ -144,6 +154,7 @@ bool TimeChain(const SChain& chain, SChainTimes& times)
         times.direct = std::min(times.direct, SwitchRound(rig, *host, nodes));
         times.tight = std::min(times.tight, TightRound(nodes, rig.asio->GetInputBuffers()));
         times.node = std::min(times.node, NodeRound(nodes));
+        times.shown = std::min(times.shown, SwitchRound(rig, *host, nullptr, nodes));
     }
     return true;
 }
@@ -160,8 +171,9 @@ void Print(const SChain& chain, const SChainTimes& times)
     std::printf("  ratio engine / direct:     %10.3f (aim: at most %.2f)\n", times.engine / times.direct, chain.aim);
     std::printf("  the same calls in a tight loop: %.0f ns (ratio %.3f)\n", times.tight * ns,
                 times.engine / times.tight);
-    std::printf("  of the engine's block, the nodes' own processing entries (with level copies): %.0f ns\n",
-                times.node * ns);
+    std::printf("  of the engine's block, the nodes' own processing entries: %.0f ns\n", times.node * ns);
+    std::printf("  engine per block, level copies asked for before every block: %.0f ns (ratio %.3f)\n",
+                times.shown * ns, times.shown / times.direct);
 }
 }  // namespace
 

@@ -1,8 +1,10 @@
 // Opening a VST project of 60 linked gain plug-ins against one of 15, on engine 0 with the
 // simulated card's driver streaming: each project is saved once from a built graph, then opened
-// repeatedly (the previous graph emptied by the read itself). Rounds alternate between the two
-// sizes; the best round of each counts. The ratio of the times, divided by the ratio of the
-// sizes (4), shows how the open grows: 1 is linear.
+// repeatedly. An open replaces the graph it finds (the read empties it), so each timed open finds
+// the same project open already: the time is that of replacing a graph by one of the same size,
+// never depending on the other size. Rounds alternate between the two sizes; the best round of
+// each counts. The ratio of the times, divided by the ratio of the sizes (4), shows how the open
+// grows: 1 is linear.
 #include <Sonafer.h>
 #include <EffPrjFile.h>
 #include <QxTestGain.h>
@@ -14,7 +16,8 @@
 
 namespace
 {
-const int kRounds = 5;
+const int kRounds = 25;
+const double kAim = 4.4;
 char g_szDriver[] = "QX47 ASIO Driver";
 
 int64_t Now()
@@ -66,8 +69,10 @@ bool SaveChain(SonaferDealEntry& engine, CEffPrjFile& file, int n, const std::ws
     return file.SavePrjFile(path.c_str()) != FALSE;
 }
 
+// The project opened once untimed, then timed over itself.
 double TimeOpen(CEffPrjFile& file, const std::wstring& path)
 {
+    file.LoadPrjFile(path.c_str());
     const int64_t start = Now();
     file.LoadPrjFile(path.c_str());
     return Seconds(Now() - start);
@@ -103,10 +108,11 @@ int main()
         best15 = std::min(best15, TimeOpen(file, small));
         best60 = std::min(best60, TimeOpen(file, large));
     }
-    printf("open, 15 gain plug-ins: %.2f ms\n", best15 * 1000);
-    printf("open, 60 gain plug-ins: %.2f ms\n", best60 * 1000);
-    printf("ratio 60/15: %.2f (4.00 is linear; per plug-in %.2f)\n", best60 / best15, best60 / best15 / 4);
+    printf("open, 15 gain plug-ins: %.2f ms (best of %d)\n", best15 * 1000, kRounds);
+    printf("open, 60 gain plug-ins: %.2f ms (best of %d)\n", best60 * 1000, kRounds);
     printf("streaming after the opens: %d\n", engine.IsAsioStarted());
+    printf("ratio 60/15: %.2f (aim: at most %.1f; 4.00 is linear, per plug-in %.2f)\n", best60 / best15, kAim,
+           best60 / best15 / 4);
     engine.UnloadAsioDriver();
     engine.m_pPlugInList->RemoveAll();
     DeleteFileW(small.c_str());

@@ -72,6 +72,13 @@ public:
     using CEffect::EffProcessReplacing;
     virtual void EffProcess(long frames);
     virtual void EffProcessReplacing(long frames);
+    // The run plan's replacing call: as EffProcessReplacing, but the block has already marked
+    // its thread as inside plug-in processing (once for all its nodes) and checked the plug-in.
+    void ProcessReplacingInBlock(long frames);
+    // The level display asks for the copies of the next block this node processes. They are
+    // made only when asked and once the display has read the last ones (it clears
+    // m_bCopiesValid), so a block costs nothing for them while no bar is drawn.
+    void AskForLevelCopies() { m_bCopiesWanted.store(1, std::memory_order_relaxed); }
 
     void SetInputBuffer(int nIndex, const float* pData, long frames);
     float* GetOutputBuffer(int nIndex);
@@ -133,11 +140,13 @@ public:
     int m_nInputBufferCount;
     float** m_ppOutputBuffers;    // OUTPUT_BUFFER_SAMPLES each, one per plug-in output
     float** m_ppInputBuffers;     // BLOCK_SAMPLES each, one per plug-in input
-    float** m_ppOutputCopies;     // last block seen by the level display
+    float** m_ppOutputCopies;     // the block last asked for by the level display
     float** m_ppInputCopies;
-    // Written by the audio thread after each block, read and cleared by the level display.
+    // Written by the audio thread only while m_bCopiesValid is 0 and the display has asked;
+    // read by the display only while m_bCopiesValid is 1, which it clears when it has read them.
     std::atomic<int> m_nCopyFrames;
-    std::atomic<int> m_bCopiesValid; // 0 while the copies are written
+    std::atomic<int> m_bCopiesValid; // 1: the copies hold a block the display has not read
+    std::atomic<int> m_bCopiesWanted; // set by the display, cleared by the block that copies
     float m_fLevel;
     int m_nLoadNum;
     uint16_t m_wCurPresetCmd;     // 0xFFFF: none
@@ -166,6 +175,8 @@ private:
     bool AllocateBuffers();
     void FreeBuffers();
     void BuildPinsAndBox(int nInputs, int nOutputs);
+    long BlockFrames(long frames) const;
+    void CopyForLevelDisplay(long frames);
     int BoxWidth() const;
     LinkDataCount Needs() const;
     bool HasCriticalSection() const { return m_bHasCriticalSection; }

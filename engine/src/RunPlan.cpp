@@ -1,7 +1,9 @@
 #include "RunPlan.h"
 #include "AudioBlock.h"
 #include "PlugInList.h"
+#include "ProcessingScope.h"
 #include "SmpEffect.h"
+#include <algorithm>
 #include <new>
 #include <string.h>
 
@@ -58,7 +60,7 @@ CRunPlan* CRunPlan::Build(CPlugInList& list, CSmpEffect* const* ppOrder, int nOr
 // left out, as a block would skip them.
 void CRunPlan::AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* pInputNode)
 {
-    SStep step = {pNode, (int)m_Inputs.size(), 0, (int)m_Filled.size(), FedPins(pNode)};
+    SStep step = {pNode, (int)m_Inputs.size(), 0, (int)m_Filled.size(), FedPins(pNode), false};
     const CChannelList& links = pNode->m_ChannelList;
     for (int i = 0; i < links.GetCount(); ++i)
     {
@@ -75,6 +77,12 @@ void CRunPlan::AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* p
     }
     step.nInputs = (int)m_Inputs.size() - step.nFirstInput;
     m_Filled.resize(m_Filled.size() + (size_t)step.nPins);
+    // A node's output buffer is there in every block, a driver channel only when the block has it.
+    std::vector<unsigned char> fed((size_t)step.nPins);
+    for (size_t i = (size_t)step.nFirstInput; i < m_Inputs.size(); ++i)
+        if (m_Inputs[i].pSource != nullptr)
+            fed[(size_t)m_Inputs[i].nPin] = 1;
+    step.bAllFed = std::find(fed.begin(), fed.end(), 0) == fed.end();
     m_Steps.push_back(step);
 }
 
@@ -117,9 +125,15 @@ void CRunPlan::AddOutputs(CPlugInList& list, const CSmpEffect* pInputNode, const
 
 // --- The block's side ------------------------------------------------------------------------------
 
-void CRunPlan::RunStep(int nStep, float** ppBuffers, int nChannels, int n, bool bReplacing)
+void CRunPlan::Run(float** ppBuffers, int nChannels, int n, bool bReplacing)
 {
-    const SStep& step = m_Steps[(size_t)nStep];
+    CProcessingScope scope;
+    for (const SStep& step : m_Steps)
+        RunStep(step, ppBuffers, nChannels, n, bReplacing);
+}
+
+void CRunPlan::RunStep(const SStep& step, float** ppBuffers, int nChannels, int n, bool bReplacing)
+{
     CSmpEffect* pNode = step.pNode;
     pNode->EnterCritical();
     if (pNode->m_pEffect != nullptr)
@@ -142,23 +156,31 @@ void CRunPlan::RunStep(int nStep, float** ppBuffers, int nChannels, int n, bool 
     pNode->LeaveCritical();
 }
 
+const float* CRunPlan::Source(const SInput& input, float** ppBuffers, int nChannels)
+{
+    if (input.nChannel < 0)
+        return input.pSource;
+    return input.nChannel < nChannels && ppBuffers != nullptr ? ppBuffers[input.nChannel] : nullptr;
+}
+
+// A node whose every pin is fed by another node needs no record of which pins this block filled.
 void CRunPlan::GatherInputs(const SStep& step, float** ppBuffers, int nChannels, int n)
 {
     CSmpEffect* pNode = step.pNode;
-    unsigned char* pFilled = m_Filled.data() + step.nFirstPin;
-    memset(pFilled, 0, (size_t)step.nPins);
     const SInput* pInput = m_Inputs.data() + step.nFirstInput;
+    unsigned char* pFilled = step.bAllFed ? nullptr : m_Filled.data() + step.nFirstPin;
+    if (pFilled != nullptr)
+        memset(pFilled, 0, (size_t)step.nPins);
     for (int i = 0; i < step.nInputs; ++i, ++pInput)
     {
-        const float* pSource = pInput->pSource;
-        if (pInput->nChannel >= 0)
-            pSource = pInput->nChannel < nChannels && ppBuffers != nullptr ? ppBuffers[pInput->nChannel] : nullptr;
+        const float* pSource = Source(*pInput, ppBuffers, nChannels);
         if (pSource == nullptr)
             continue;
         CAudioBlock::Copy(pNode->m_ppInputBuffers[pInput->nPin], pSource, n);
-        pFilled[pInput->nPin] = 1;
+        if (pFilled != nullptr)
+            pFilled[pInput->nPin] = 1;
     }
-    for (int i = 0; i < step.nPins; ++i)
+    for (int i = 0; pFilled != nullptr && i < step.nPins; ++i)
         if (!pFilled[i])
             CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
 }
@@ -180,7 +202,7 @@ void CRunPlan::Process(CSmpEffect* pNode, int n, bool bReplacing)
 {
     if (bReplacing && (pNode->m_pEffect->flags & kCanReplacing))
     {
-        pNode->EffProcessReplacing(n);
+        pNode->ProcessReplacingInBlock(n);
         return;
     }
     for (int i = 0; i < pNode->m_nOutputBufferCount; ++i)

@@ -5,7 +5,7 @@
 // never changes afterwards; the graph host hands it to the audio thread in one atomic step, so a
 // block walks a flat list: it allocates nothing, walks no links and looks no node up by ID.
 //
-// Threads: Build on the UI thread; RunStep and ResultBuffers on the thread of the block in
+// Threads: Build on the UI thread; Run and ResultBuffers on the thread of the block in
 // progress (the driver's thread or the work thread), one block at a time, which alone writes the
 // plan's scratch pin flags. Mute and bypass are read from the nodes per block, so toggling them
 // needs no new plan.
@@ -36,11 +36,12 @@ public:
 
     int GetStepCount() const { return (int)m_Steps.size(); }
     CSmpEffect* GetNode(int nStep) const { return m_Steps[(size_t)nStep].pNode; }
-    // One node's turn, under its critical section: inputs copied from their sources (of several
-    // links into one pin the last wins; unfed pins are silent), then muted (runs on silence),
-    // bypassed (inputs pass to the outputs of the same number, further outputs are silent) or
-    // processed. ppBuffers holds the block's nChannels driver input buffers.
-    void RunStep(int nStep, float** ppBuffers, int nChannels, int n, bool bReplacing);
+    // Every node's turn in order, the thread marked as inside plug-in processing once for all.
+    // A turn runs under the node's critical section: inputs copied from their sources (of
+    // several links into one pin the last wins; unfed pins are silent), then muted (runs on
+    // silence), bypassed (inputs pass to the outputs of the same number, further outputs are
+    // silent) or processed. ppBuffers holds the block's nChannels driver input buffers.
+    void Run(float** ppBuffers, int nChannels, int n, bool bReplacing);
     // Fills ppResult[0..nOutputs) with each driver output's source for this block (null: none);
     // 1 when at least one output got a source.
     int ResultBuffers(float** ppBuffers, int nChannels, int nOutputs, float** ppResult) const;
@@ -59,6 +60,7 @@ private:
         int nInputs;
         int nFirstPin;         // into m_Filled
         int nPins;             // input pins the plug-in and the node's buffers both have
+        bool bAllFed;          // every pin has another node's output as a source: none is silenced
     };
     struct SOutput
     {
@@ -71,6 +73,8 @@ private:
     void AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* pInputNode);
     void AddOutputs(CPlugInList& list, const CSmpEffect* pInputNode, const CSmpEffect* pOutputNode);
     bool Runs(int nID) const;
+    void RunStep(const SStep& step, float** ppBuffers, int nChannels, int n, bool bReplacing);
+    static const float* Source(const SInput& input, float** ppBuffers, int nChannels);
     void GatherInputs(const SStep& step, float** ppBuffers, int nChannels, int n);
     static void Bypass(CSmpEffect* pNode, int n);
     static void Process(CSmpEffect* pNode, int n, bool bReplacing);

@@ -69,6 +69,7 @@ void CSmpEffect::InitFields(bool bCriticalSection)
     m_pBufferArena = nullptr;
     m_nCopyFrames = 0;
     m_bCopiesValid = 0;
+    m_bCopiesWanted = 0;
     m_fLevel = 0.0f;
     m_nLoadNum = 0;
     m_wCurPresetCmd = 0xFFFF;
@@ -286,20 +287,39 @@ void CSmpEffect::EffProcess(long frames)
     CEffect::EffProcess(m_ppInputBuffers, m_ppOutputBuffers, frames);
 }
 
+long CSmpEffect::BlockFrames(long frames) const
+{
+    return frames > BLOCK_SAMPLES ? BLOCK_SAMPLES : frames < 0 ? 0 : frames;
+}
+
 void CSmpEffect::EffProcessReplacing(long frames)
 {
-    if (frames > BLOCK_SAMPLES)
-        frames = BLOCK_SAMPLES;
-    if (frames < 0)
-        frames = 0;
+    frames = BlockFrames(frames);
     CEffect::EffProcessReplacing(m_ppInputBuffers, m_ppOutputBuffers, frames);
-    m_bCopiesValid = 0;
+    CopyForLevelDisplay(frames);
+}
+
+void CSmpEffect::ProcessReplacingInBlock(long frames)
+{
+    frames = BlockFrames(frames);
+    if (m_pEffect->processReplacing != nullptr)
+        m_pEffect->processReplacing(m_pEffect, m_ppInputBuffers, m_ppOutputBuffers, frames);
+    CopyForLevelDisplay(frames);
+}
+
+// The display reads the copies only while the flag is set, and this block writes them only while
+// it is clear: the two never touch them at the same time.
+void CSmpEffect::CopyForLevelDisplay(long frames)
+{
+    if (!m_bCopiesWanted.load(std::memory_order_relaxed) || m_bCopiesValid.load(std::memory_order_acquire))
+        return;
     for (int i = 0; i < m_nInputBufferCount; ++i)
         CAudioBlock::Copy(m_ppInputCopies[i], m_ppInputBuffers[i], frames);
     for (int i = 0; i < m_nOutputBufferCount; ++i)
         CAudioBlock::Copy(m_ppOutputCopies[i], m_ppOutputBuffers[i], frames);
-    m_nCopyFrames = (int)frames;
-    m_bCopiesValid = 1;
+    m_nCopyFrames.store((int)frames, std::memory_order_relaxed);
+    m_bCopiesWanted.store(0, std::memory_order_relaxed);
+    m_bCopiesValid.store(1, std::memory_order_release);
 }
 
 void CSmpEffect::SetInputBuffer(int nIndex, const float* pData, long frames)

@@ -230,10 +230,8 @@ void CSmpVSTHost::RunPlan(CRunPlan* pPlan, float** ppBuffers, int n, int& nProce
     }
     if (pPlan == nullptr)
         return;
-    const int nSteps = pPlan->GetStepCount();
-    for (int i = 0; i < nSteps; ++i)
-        pPlan->RunStep(i, ppBuffers, m_nBlockChannels, n, true);
-    nProcessed += nSteps;
+    pPlan->Run(ppBuffers, m_nBlockChannels, n, true);
+    nProcessed += pPlan->GetStepCount();
 }
 
 // Outside a block: a plan of this one node, from its links as they are now.
@@ -241,7 +239,7 @@ void CSmpVSTHost::PassThruOneEffect(float** ppBuffers, CSmpEffect* pNode, int n,
 {
     CRunPlan* pPlan = pNode != nullptr ? CRunPlan::Build(m_PlugInList, &pNode, 1) : nullptr;
     if (pPlan != nullptr && pPlan->GetStepCount() == 1)
-        pPlan->RunStep(0, ppBuffers, m_nBlockChannels, n, bReplacing != 0);
+        pPlan->Run(ppBuffers, m_nBlockChannels, n, bReplacing != 0);
     delete pPlan;
 }
 

@@ -6,6 +6,7 @@
 #include "ProcessingScope.h"
 #include <math.h>
 #include <string.h>
+#include <vector>
 
 CVSTHost* CVSTHost::m_pgHost = nullptr;
 CVSTHost* CVSTHost::m_pgHardHost = nullptr;
@@ -195,16 +196,22 @@ int CVSTHost::GetPreviousPlugIn(int)
     return GetNextPlugIn(-1);
 }
 
+// The smallest positive ID that no node has. Of the first count + 1 IDs one is free, so one pass
+// over the list marks what is taken: a project's loads do not each walk the list once per ID.
 int CVSTHost::GetSoftPlugInNewId()
 {
-    for (int id = 1;; ++id)
+    const int nCount = m_PlugInList.GetCount();
+    std::vector<unsigned char> taken((size_t)nCount + 2);
+    for (int i = 0; i < nCount; ++i)
     {
-        bool bUsed = false;
-        for (int i = 0; i < m_PlugInList.GetCount() && !bUsed; ++i)
-            bUsed = m_PlugInList.GetAt(i)->m_nPlugInID == id;
-        if (!bUsed)
-            return id;
+        const CSmpEffect* pNode = m_PlugInList.GetAt(i);
+        if (pNode != nullptr && pNode->m_nPlugInID > 0 && pNode->m_nPlugInID <= nCount + 1)
+            taken[(size_t)pNode->m_nPlugInID] = 1;
     }
+    int id = 1;
+    while (taken[(size_t)id])
+        ++id;
+    return id;
 }
 
 void CVSTHost::RemoveAt(int nIndex)

@@ -201,15 +201,36 @@ TEST(GraphNodeGeometry, ProcessingFillsTheLevelCopies)
     std::vector<float> in(64, -0.5f);
     gain->SetInputBuffer(0, in.data(), 64);
     gain->SetInputBuffer(gain->m_pEffect->numInputs, in.data(), 64); // ignored
-    gain->EnterCritical();
-    gain->EffProcessReplacing(64);
-    gain->LeaveCritical();
+    auto process = [gain](long frames) {
+        gain->EnterCritical();
+        gain->EffProcessReplacing(frames);
+        gain->LeaveCritical();
+    };
+    process(64);
+    EXPECT_EQ(gain->m_bCopiesValid, 0) << "nobody asked for the block";
+    EXPECT_EQ(gain->m_ppInputCopies[0][63], 0.0f);
+
+    gain->AskForLevelCopies();
+    process(64);
     EXPECT_EQ(gain->m_bCopiesValid, 1);
     EXPECT_EQ(gain->m_nCopyFrames, 64);
     EXPECT_EQ(gain->m_ppInputCopies[0][63], -0.5f);
     EXPECT_EQ(gain->m_ppOutputCopies[0][0], gain->GetOutputBuffer(0)[0]);
     EXPECT_LE(gain->CalcMax(64), 0.0f);
     EXPECT_EQ(gain->m_fLevel, gain->CalcMax(64));
+
+    // Until the display has read them, later blocks leave the copies alone, even when asked.
+    std::vector<float> louder(32, -0.75f);
+    gain->SetInputBuffer(0, louder.data(), 32);
+    gain->AskForLevelCopies();
+    process(32);
+    EXPECT_EQ(gain->m_nCopyFrames, 64);
+    EXPECT_EQ(gain->m_ppInputCopies[0][0], -0.5f);
+    gain->m_bCopiesValid = 0;   // read
+    process(32);
+    EXPECT_EQ(gain->m_bCopiesValid, 1);
+    EXPECT_EQ(gain->m_nCopyFrames, 32);
+    EXPECT_EQ(gain->m_ppInputCopies[0][0], -0.75f);
 }
 
 TEST(GraphNodeGeometry, CopiesAndAsioNodesOwnNothingShared)

@@ -148,9 +148,14 @@ TEST(RunPlan, AnEditBetweenTwoStartsIsWhatTheNextBlockRuns)
         bool bAlive = false;
         for (int i = 0; i < rig.host->m_PlugInList.GetCount(); ++i)
             bAlive = bAlive || rig.host->m_PlugInList.GetAt(i) == b;
+        // A node that runs copies the block its level bars asked for.
         a->m_nCopyFrames = 0;
+        a->AskForLevelCopies();
         if (bAlive)
+        {
             b->m_nCopyFrames = 0;
+            b->AskForLevelCopies();
+        }
         Block(rig);
         EXPECT_EQ(a->m_nCopyFrames == kFrames, c.aRuns);
         if (bAlive)

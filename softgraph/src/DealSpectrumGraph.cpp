@@ -173,13 +173,21 @@ void CDealSpectrumGraph::DrawPass()
     ::LeaveCriticalSection(&m_csDraw);
 }
 
-// An inactive box keeps its new-block flag, so that its bars come back with its first pass.
+// An inactive box keeps its new-block flag, so that its bars come back with its first pass. The
+// engine copies a block for the bars only when asked: an active box asks for the next one once it
+// has drawn the last (or has none yet); an inactive box, or a graph whose bars are hidden, costs
+// the engine nothing.
 void CDealSpectrumGraph::DrawOneSpectrm(CSmpEffect* pEffect)
 {
-    if (pEffect == nullptr || GraphKit::IsAsioNode(pEffect->m_nPlugInID) || !pEffect->m_bCopiesValid)
+    if (pEffect == nullptr || GraphKit::IsAsioNode(pEffect->m_nPlugInID))
         return;
     if (pEffect->m_bBypass || pEffect->m_bMute || !pEffect->m_bUIAttrSet || pEffect->m_bDisconnected)
         return;
+    if (!pEffect->m_bCopiesValid.load(std::memory_order_acquire))
+    {
+        pEffect->AskForLevelCopies();
+        return;
+    }
     const int nFrames = pEffect->m_nCopyFrames;
     for (int i = 0; i < pEffect->m_ChannelList.GetCount(); ++i)
     {
@@ -195,7 +203,8 @@ void CDealSpectrumGraph::DrawOneSpectrm(CSmpEffect* pEffect)
         else if (!bInput && end.m_nDirection == 1 && Config().m_ShowRightSpectrum)
             DrawOutputSpectrum(ptPin, ppCopies[end.m_nPin], nFrames);
     }
-    pEffect->m_bCopiesValid = 0;
+    pEffect->m_bCopiesValid.store(0, std::memory_order_release);
+    pEffect->AskForLevelCopies();
 }
 
 float CDealSpectrumGraph::CalcAverage(int nSamples, const float* pSamples)
