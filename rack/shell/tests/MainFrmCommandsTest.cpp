@@ -7,6 +7,7 @@
 #include <ResourceManager.h>
 #include <SimWebBrowser.h>
 #include <UIButton.h>
+#include <UICommonBuilder.h>
 #include <UITab.h>
 #include <uitest/UiTest.h>
 
@@ -618,5 +619,83 @@ TEST_F(MainFrmCommandsTest, EveryToolbarButtonAndEveryDefaultShortcutReachesItsC
             continue;
         }
         expectRoute(pView, nID, type);
+    }
+}
+
+// The items of the main menu, chosen with the pointer from the caption's menu button, open what
+// they name: the VST plug-in manager on the VST side, the settings, the manuals (missing here:
+// reported), the update check (no updater here: reported) and the about box. (The KX plug-in
+// manager opened this way does not show within the bound in this rig: MainFrmDlgTest opens it by
+// its command.)
+TEST_F(MainFrmCommandsTest, EveryMainMenuItemChosenWithThePointerOpensItsWindow)
+{
+    const std::wstring updater = std::wstring(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\upgrade.exe";
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(updater.c_str())) << "no updater is shipped to the tests";
+    ASSERT_TRUE(Start());
+    const HWND hFrame = FrameWnd();
+    auto box = [](const std::wstring& text) {
+        return [text] {
+            const HWND hBox = uitest::FindTopLevelStartingWith(Text(1).c_str());
+            return hBox && uitest::FindDescendant(hBox, L"Static", text.c_str()) != NULL ? hBox : HWND(NULL);
+        };
+    };
+    auto titled = [](const std::wstring& title) {
+        return [title] { return uitest::FindTopLevelStartingWith(title.c_str()); };
+    };
+    const struct
+    {
+        const char* pszWhat;
+        int nSide;
+        bool bHelp;                          // in the help submenu
+        UINT nID;
+        std::function<HWND()> findWindow;    // what the item opens
+        int nClose;                          // the button that closes it
+    } items[] = {
+        {"VST plug-in manager", CMainFrmDlg::SIDE_VST, false, 22824, titled(Text(460)), IDCANCEL},
+        {"settings", CMainFrmDlg::SIDE_KX, false, 22926, titled(Text(455)), IDCANCEL},
+        {"first manual", CMainFrmDlg::SIDE_KX, true, 43464, box(Text(471) + Text(473)), IDOK},
+        {"second manual", CMainFrmDlg::SIDE_KX, true, 43466, box(Text(471) + Text(470)), IDOK},
+        {"update", CMainFrmDlg::SIDE_KX, true, 43480, box(Text(517)), IDOK},
+        {"about", CMainFrmDlg::SIDE_KX, true, 57664, titled(Text(454)), IDOK},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.pszWhat);
+        Frame()->SwitchSide(item.nSide, TRUE);
+        HMENU hHelp = NULL;
+        bool bOpened = false;
+        UINT nState = 0;
+        uitest::ModalScript script;
+        script.When("the main menu", [] { return frameinput::OpenMenu() != NULL; }, [&] {
+            const HMENU hMain = frameinput::OpenMenu();
+            nState = GetMenuState(hMain, item.nID, MF_BYCOMMAND);
+            if (!item.bHelp) {
+                EXPECT_TRUE(frameinput::ClickMenuItem(hMain, frameinput::MenuPosition(hMain, item.nID)));
+                return;
+            }
+            const int nHelp = GetMenuItemCount(hMain) - 1;
+            hHelp = GetSubMenu(hMain, nHelp);
+            EXPECT_TRUE(frameinput::ClickMenuItem(hMain, nHelp));
+        });
+        if (item.bHelp) {
+            script.When("the help submenu", [&] { return hHelp && frameinput::MenuWindowOf(hHelp) != NULL; }, [&] {
+                EXPECT_TRUE(frameinput::ClickMenuItem(hHelp, frameinput::MenuPosition(hHelp, item.nID)));
+            });
+        }
+        script.When("its window", [&] { return item.findWindow() != NULL && IsWindowVisible(item.findWindow()); }, [&] {
+            bOpened = true;
+            const HWND hWindow = item.findWindow();
+            RedrawWindow(hWindow, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            const std::wstring picture = L"Veltaphon-mainmenu-" + std::to_wstring(item.nID);
+            EXPECT_TRUE(uitest::SaveScreenshot(hWindow, picture.c_str()));
+            uitest::PostButtonClick(hWindow, item.nClose);
+        });
+        // A window the button did not close fails the step, and the script cancels it.
+        script.When("its window closed", [&] { return item.findWindow() == NULL; }, [] {});
+        script.Start();
+        ASSERT_TRUE(BringToFront());
+        ASSERT_TRUE(frameinput::ClickControl(hFrame, Control(UIID_OPTION)));
+        EXPECT_TRUE(uitest::WaitFor([&] { return script.Finished() && item.findWindow() == NULL; })) << script.Failure();
+        script.Stop();
+        EXPECT_TRUE(bOpened) << "menu state " << nState;
     }
 }
