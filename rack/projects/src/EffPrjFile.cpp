@@ -46,6 +46,7 @@ enum
     TEXT_WRONG_FILE = 381,
     TEXT_TOO_NEW = 383,
     TEXT_BAD_RACK = 487,
+    TEXT_ENGINE_BUSY = 564,
     TEXT_NEW_PROJECT = 33,
     TEXT_EMPTY_PATH = 173,
     TEXT_ASK_KX_CLOSE = 178,
@@ -205,8 +206,13 @@ BOOL CEffPrjFile::ClearPrj()
         if (nAnswer == IDCANCEL || (nAnswer == IDYES && !SavePrj()))
             return FALSE;
     }
-    if (m_nKind == KIND_VST)
-        m_pDealEntry->StopEffect();
+    // As for an open: a block that does not end in time leaves the project as it was.
+    if (m_nKind == KIND_VST && !m_pDealEntry->StopEffect())
+    {
+        m_pDealEntry->StartEffect(1);
+        ShowText(TEXT_ENGINE_BUSY, kCaptionMessage, MB_ICONWARNING);
+        return FALSE;
+    }
     m_pPlugInList->BeginEdit();
     m_strPath.Empty();
     ClearPlugRecords();

@@ -9,16 +9,24 @@
 
 namespace
 {
-// Stops engine 0's processing for the scope and starts it again, rebuilding the order.
+enum
+{
+    TEXT_ENGINE_BUSY = 564,
+};
+
+// Stops engine 0's processing for the scope and starts it again, rebuilding the order. A block
+// that does not end within the engine's wait refuses the halt: Held() is then false, and the
+// graph must stay as it is.
 class CProcessingHalt
 {
 public:
     CProcessingHalt(SonaferDealEntry* pEngine, bool bHalt) : m_pEngine(bHalt ? pEngine : nullptr)
     {
         if (m_pEngine != nullptr)
-            m_pEngine->StopEffect();
+            m_bHeld = m_pEngine->StopEffect() != 0;
     }
     ~CProcessingHalt() { Resume(); }
+    bool Held() const { return m_bHeld; }
     void Resume()
     {
         if (m_pEngine != nullptr)
@@ -30,13 +38,25 @@ public:
 
 private:
     SonaferDealEntry* m_pEngine;
+    bool m_bHeld = true;
 };
+
+// A refused halt starts processing again at once: nothing changed, and the message that follows
+// must not keep the audio waiting.
+bool Refused(CProcessingHalt& halt)
+{
+    if (halt.Held())
+        return false;
+    halt.Resume();
+    return true;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Undo and redo: processing stops once around a step that needs it (the history then keeps it
 // stopped), the level bars keep out of the graph while the step changes it, and the editor
-// windows show the values the step restored.
+// windows show the values the step restored. A block that outlasts the engine's wait leaves the
+// step where it was, and the user is told.
 
 void CSoftPluginView::OnEditUndo()
 {
@@ -44,13 +64,21 @@ void CSoftPluginView::OnEditUndo()
         return;
     m_Calvex.OnEditCancelSelect();
     CProcessingHalt halt(m_pEngine, m_pUnRedo->IsUndoNeedStopEff() != 0);
-    CDealSpectrumGraph::CDrawLock drawing(&m_Calvex.m_Spectrum);
-    if (m_pUnRedo->Undo() == CUnRedo::RESULT_MOVED)
+    if (Refused(halt))
+        return ShowRefusal(TEXT_ENGINE_BUSY);
+    int nResult = CUnRedo::RESULT_NONE;
     {
-        m_Calvex.OnShowViewMid();
-        FitScrollRange();
+        CDealSpectrumGraph::CDrawLock drawing(&m_Calvex.m_Spectrum);
+        nResult = m_pUnRedo->Undo();
+        if (nResult == CUnRedo::RESULT_MOVED)
+        {
+            m_Calvex.OnShowViewMid();
+            FitScrollRange();
+        }
+        halt.Resume();
     }
-    halt.Resume();
+    if (nResult == CUnRedo::RESULT_REFUSED)
+        return ShowRefusal(TEXT_ENGINE_BUSY);
     Invalidate(FALSE);
     m_Calvex.RefreshPluginView(nullptr);
 }
@@ -61,9 +89,16 @@ void CSoftPluginView::OnEditRedo()
         return;
     m_Calvex.OnEditCancelSelect();
     CProcessingHalt halt(m_pEngine, m_pUnRedo->IsRedoNeedStopEff() != 0);
-    CDealSpectrumGraph::CDrawLock drawing(&m_Calvex.m_Spectrum);
-    const int nResult = m_pUnRedo->Redo();
-    halt.Resume();
+    if (Refused(halt))
+        return ShowRefusal(TEXT_ENGINE_BUSY);
+    int nResult = CUnRedo::RESULT_NONE;
+    {
+        CDealSpectrumGraph::CDrawLock drawing(&m_Calvex.m_Spectrum);
+        nResult = m_pUnRedo->Redo();
+        halt.Resume();
+    }
+    if (nResult == CUnRedo::RESULT_REFUSED)
+        return ShowRefusal(TEXT_ENGINE_BUSY);
     if (nResult == CUnRedo::RESULT_MOVED)
     {
         m_Calvex.OnShowViewMid();
@@ -78,6 +113,8 @@ void CSoftPluginView::OnEditDisconnect()
     if (m_bEditLock)
         return;
     CProcessingHalt halt(m_pEngine, true);
+    if (Refused(halt))
+        return ShowRefusal(TEXT_ENGINE_BUSY);
     m_Calvex.OnEditDisconnect();
 }
 

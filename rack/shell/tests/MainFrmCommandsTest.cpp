@@ -7,12 +7,15 @@
 #include <ResourceManager.h>
 #include <SimWebBrowser.h>
 #include <UIButton.h>
+#include <UICommonBuilder.h>
 #include <UITab.h>
 #include <uitest/UiTest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "AccelText.h"
+#include "FrameInput.h"
 #include "RackFrameRig.h"
 #include "ShortcutCmdTable.h"
 
@@ -65,32 +68,44 @@ protected:
 
 const std::vector<std::string> kNone;
 
+// Each command the frame hands to the current view: the view's operation, and whether the
+// toolbar is refreshed after it.
+const struct SRoute
+{
+    UINT nID;
+    const char* pszCall;
+    bool bRefresh;
+} kRoutes[] = {
+    {2000, "NewProject", true},          {2001, "OpenProject", true},        {2002, "SaveProject", true},
+    {2025, "SaveProjectAs", true},       {2003, "OnEditUndo", true},         {2004, "OnEditRedo", true},
+    {2005, "OnEditDelete", true},        {2006, "OnEditSideRoad", true},     {2007, "OnEditNoSideRoad", true},
+    {2008, "OnEditDisconnect", true},    {2009, "OnEditReconnect", true},    {2010, "OnEditMute", true},
+    {2011, "OnEditRespeak", true},       {2012, "OnMinSelectVst", true},     {2013, "OnMaxSelectVst", true},
+    {2014, "OnPluginOnLeft", true},      {2015, "OnPluginOnTop", true},      {2016, "OnPluginLevelEq", true},
+    {2017, "OnPluginVerEq", true},       {2018, "OnViewZoomIn", false},      {2019, "OnViewZoomOut", false},
+    {2020, "OnViewNormal", false},       {2031, "OnShowAllObj", false},      {2021, "OnDrawBkGrid", true},
+    {2022, "OnAutoAlign", true},         {2023, "OnMmMouseHand", true},      {2024, "OnMmMouseArrow", true},
+    {2027, "OnShowViewMid", true},       {2028, "ShowAsioSettings", false},  {2029, "OnWholeAdjustPostion", true},
+    {2030, "SaveEffectToDevice", false}, {2038, "OnEditCopy", false},        {2039, "OnEditPaste", false},
+    {22788, "OnEditCancelSelect", true}, {57642, "OnEditSelectAll", true},   {22886, "OnMenuSnapShots", false},
+    {23034, "ShowDeviceManageDlg", false}, {43005, "ToggleEditLock", false},
+};
+
+const SRoute* FindRoute(UINT nID)
+{
+    for (const SRoute& route : kRoutes) {
+        if (route.nID == nID)
+            return &route;
+    }
+    return NULL;
+}
+
 } // namespace
 
 // Each command goes to the current view's operation; the ones that change the graph refresh the
 // toolbar, handing the view the window's buttons.
 TEST_F(MainFrmCommandsTest, EveryCommandReachesTheCurrentViewOnEitherSideAndRefreshesTheToolbar)
 {
-    const struct
-    {
-        UINT nID;
-        const char* pszCall;
-        bool bRefresh;
-    } routes[] = {
-        {2000, "NewProject", true},          {2001, "OpenProject", true},        {2002, "SaveProject", true},
-        {2025, "SaveProjectAs", true},       {2003, "OnEditUndo", true},         {2004, "OnEditRedo", true},
-        {2005, "OnEditDelete", true},        {2006, "OnEditSideRoad", true},     {2007, "OnEditNoSideRoad", true},
-        {2008, "OnEditDisconnect", true},    {2009, "OnEditReconnect", true},    {2010, "OnEditMute", true},
-        {2011, "OnEditRespeak", true},       {2012, "OnMinSelectVst", true},     {2013, "OnMaxSelectVst", true},
-        {2014, "OnPluginOnLeft", true},      {2015, "OnPluginOnTop", true},      {2016, "OnPluginLevelEq", true},
-        {2017, "OnPluginVerEq", true},       {2018, "OnViewZoomIn", false},      {2019, "OnViewZoomOut", false},
-        {2020, "OnViewNormal", false},       {2031, "OnShowAllObj", false},      {2021, "OnDrawBkGrid", true},
-        {2022, "OnAutoAlign", true},         {2023, "OnMmMouseHand", true},      {2024, "OnMmMouseArrow", true},
-        {2027, "OnShowViewMid", true},       {2028, "ShowAsioSettings", false},  {2029, "OnWholeAdjustPostion", true},
-        {2030, "SaveEffectToDevice", false}, {2038, "OnEditCopy", false},        {2039, "OnEditPaste", false},
-        {22788, "OnEditCancelSelect", true}, {57642, "OnEditSelectAll", true},   {22886, "OnMenuSnapShots", false},
-        {23034, "ShowDeviceManageDlg", false}, {43005, "ToggleEditLock", false},
-    };
     ASSERT_TRUE(Start());
     for (int nSide : {CMainFrmDlg::SIDE_KX, CMainFrmDlg::SIDE_VST}) {
         SCOPED_TRACE(nSide == CMainFrmDlg::SIDE_KX ? "KX side" : "VST side");
@@ -98,7 +113,7 @@ TEST_F(MainFrmCommandsTest, EveryCommandReachesTheCurrentViewOnEitherSideAndRefr
         CCommandView* pView = SideView(nSide);
         CCommandView* pOther = SideView(1 - nSide);
         ASSERT_EQ(static_cast<CViewEx*>(pView), Frame()->GetCurrentView());
-        for (const auto& route : routes) {
+        for (const auto& route : kRoutes) {
             SCOPED_TRACE(route.nID);
             ClearCalls();
             Command(route.nID);
@@ -481,4 +496,206 @@ TEST_F(MainFrmCommandsTest, VideoTutorialShowsItsPageBesideTheProgram)
     EXPECT_NE(std::wstring::npos, log.find(L"Navigate " + page)) << std::string(CW2A(log.c_str()));
     EXPECT_EQ(CSize(500, 600), CRect(rc).Size());
     EXPECT_TRUE(uitest::WaitFor([] { return !SimBrowserExists(); }));
+}
+
+namespace {
+
+// Types the shortcut of a stored record through the display.
+void TypeShortcut(const ACCEL& record)
+{
+    const UINT vk = record.key;
+    switch (record.fVirt & (FCONTROL | FSHIFT | FALT)) {
+    case FCONTROL: uitest::SendChord({VK_CONTROL, vk}); break;
+    case FCONTROL | FSHIFT: uitest::SendChord({VK_CONTROL, VK_SHIFT, vk}); break;
+    case FSHIFT: uitest::SendChord({VK_SHIFT, vk}); break;
+    case FALT: uitest::SendChord({VK_MENU, vk}); break;
+    default: uitest::SendChord({vk}); break;
+    }
+}
+
+} // namespace
+
+// Every toolbar button clicked with the pointer and every default shortcut typed reach their
+// command on the running frame: the current view's operation with the toolbar's refresh, the text
+// note dialog, the panes and the sides. (The control panel's shortcut and button start a program:
+// MainFrmDeviceTest.)
+TEST_F(MainFrmCommandsTest, EveryToolbarButtonAndEveryDefaultShortcutReachesItsCommand)
+{
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    ASSERT_TRUE(Start());
+    for (int CConfigData::*pSwitch : {&CConfigData::m_MinSelect, &CConfigData::m_MaxSelect, &CConfigData::m_LeftAlign,
+                                      &CConfigData::m_TopAlign, &CConfigData::m_LevelEQ, &CConfigData::m_VerEQ,
+                                      &CConfigData::m_Adjust, &CConfigData::m_DwonLoadEffect})
+        config.*pSwitch = 1;
+    Frame()->ApplyToolbarSetting();
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);
+    const HWND hFrame = FrameWnd();
+    // Wide enough for every button: at the first start's width the last ones lie past the edge.
+    SetWindowPos(hFrame, NULL, 0, 0, 1200, 700, SWP_NOZORDER);
+    CRect client;
+    GetClientRect(hFrame, &client);
+    ASSERT_TRUE(uitest::WaitFor([&] { return Control(2032) && Control(2032)->GetRect().right < client.right; }));
+    // Runs the input, then waits for what the current view (or the window) shows of it.
+    auto expectCalls = [&](CCommandView* pView, const std::vector<std::string>& calls, const std::function<void()>& input) {
+        ClearCalls();
+        ASSERT_TRUE(BringToFront());
+        input();
+        EXPECT_TRUE(uitest::WaitFor([&] { return pView->m_calls.size() >= calls.size(); }));
+        EXPECT_EQ(calls, pView->m_calls);
+    };
+    // The view operation of the command, with the toolbar's refresh where it has one.
+    auto expectRoute = [&](CCommandView* pView, UINT nID, const std::function<void()>& input) {
+        const SRoute* pRoute = FindRoute(nID);
+        ASSERT_TRUE(pRoute != NULL);
+        std::vector<std::string> calls{pRoute->pszCall};
+        if (pRoute->bRefresh)
+            calls.push_back("UpdateToolBar");
+        expectCalls(pView, calls, input);
+    };
+    auto expectNoteDialog = [&](const std::function<void()>& input) {
+        uitest::ModalScript script;
+        script.When("the note dialog", [] { return uitest::FindTopLevel(NULL, Text(360).c_str()) != NULL; },
+                    [] {
+                        const HWND hNote = uitest::FindTopLevel(NULL, Text(360).c_str());
+                        RedrawWindow(hNote, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                        EXPECT_TRUE(uitest::SaveScreenshot(hNote, L"Veltaphon-toolbar-note"));
+                        uitest::PostButtonClick(hNote, IDCANCEL);
+                    });
+        script.Start();
+        ASSERT_TRUE(BringToFront());
+        input();
+        EXPECT_TRUE(uitest::WaitFor([&] { return script.Finished(); })) << script.Failure();
+        script.Stop();
+    };
+
+    int nButtons = 0;
+    for (int nID = CMainFrmDlg::TOOL_FIRST; nID < CMainFrmDlg::TOOL_FIRST + CMainFrmDlg::TOOL_COUNT; ++nID) {
+        CUIControl* pButton = Control(nID);
+        if (!pButton || !pButton->IsVisible())
+            continue;
+        SCOPED_TRACE(nID);
+        ++nButtons;
+        EXPECT_TRUE(CRect(client).PtInRect(pButton->GetRect().CenterPoint())) << "a button the user cannot reach";
+        auto click = [&] { EXPECT_TRUE(frameinput::ClickControl(hFrame, Control(nID))); };
+        if (nID == 2032) {
+            expectNoteDialog(click);
+            continue;
+        }
+        expectRoute(m_parts.m_pKx, UINT(nID), click);
+    }
+    EXPECT_EQ(30, nButtons) << "every button the toolbar settings switch";
+
+    ACCEL records[SHORTCUT_RECORD_MAX] = {};
+    const int nRecords = LoadDefaultShortcutRecords(records);
+    ASSERT_EQ(27, nRecords);
+    for (int i = 0; i < nRecords; ++i) {
+        const ACCEL& record = records[i];
+        SCOPED_TRACE(GetAccelText(record).GetString());
+        const UINT nID = record.cmd;
+        auto type = [&] { TypeShortcut(record); };
+        if (nID == 2037)
+            continue;
+        if (nID == 2035 || nID == 2036) {
+            const bool bKx = nID == 2035;
+            Frame()->SwitchSide(bKx ? CMainFrmDlg::SIDE_VST : CMainFrmDlg::SIDE_KX, TRUE);
+            ASSERT_TRUE(BringToFront());
+            type();
+            EXPECT_TRUE(uitest::WaitFor([&] { return Frame()->GetCurrentView() == SideView(bKx ? CMainFrmDlg::SIDE_KX : CMainFrmDlg::SIDE_VST); }));
+            continue;
+        }
+        if (nID == 2033 || nID == 2034) {
+            CPaneAudioTree* pPane = Frame()->GetPane(nID == 2033 ? CMainFrmParts::KX_PROJECT_PANE : CMainFrmParts::KX_PLUGIN_PANE);
+            Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);
+            Command(nID == 2033 ? 2034 : 2033);   // the other pane first
+            ASSERT_TRUE(BringToFront());
+            type();
+            EXPECT_TRUE(uitest::WaitFor([&] { return pPane->IsWindowVisible() && Frame()->GetCurrentPane() == pPane; }));
+            continue;
+        }
+        CCommandView* pView = static_cast<CCommandView*>(Frame()->GetCurrentView());
+        if (nID == 22788) {
+            // Escape also cancels the edit on its own.
+            expectCalls(pView, {"OnEditCancelSelect", "UpdateToolBar", "OnEditCancelSelect", "CancelHandTool", "UpdateToolBar"}, type);
+            continue;
+        }
+        expectRoute(pView, nID, type);
+    }
+}
+
+// The items of the main menu, chosen with the pointer from the caption's menu button, open what
+// they name: the VST plug-in manager on the VST side, the settings, the manuals (missing here:
+// reported), the update check (no updater here: reported) and the about box. (The KX plug-in
+// manager opened this way does not show within the bound in this rig: MainFrmDlgTest opens it by
+// its command.)
+TEST_F(MainFrmCommandsTest, EveryMainMenuItemChosenWithThePointerOpensItsWindow)
+{
+    const std::wstring updater = std::wstring(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\upgrade.exe";
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(updater.c_str())) << "no updater is shipped to the tests";
+    ASSERT_TRUE(Start());
+    const HWND hFrame = FrameWnd();
+    auto box = [](const std::wstring& text) {
+        return [text] {
+            const HWND hBox = uitest::FindTopLevelStartingWith(Text(1).c_str());
+            return hBox && uitest::FindDescendant(hBox, L"Static", text.c_str()) != NULL ? hBox : HWND(NULL);
+        };
+    };
+    auto titled = [](const std::wstring& title) {
+        return [title] { return uitest::FindTopLevelStartingWith(title.c_str()); };
+    };
+    const struct
+    {
+        const char* pszWhat;
+        int nSide;
+        bool bHelp;                          // in the help submenu
+        UINT nID;
+        std::function<HWND()> findWindow;    // what the item opens
+        int nClose;                          // the button that closes it
+    } items[] = {
+        {"VST plug-in manager", CMainFrmDlg::SIDE_VST, false, 22824, titled(Text(460)), IDCANCEL},
+        {"settings", CMainFrmDlg::SIDE_KX, false, 22926, titled(Text(455)), IDCANCEL},
+        {"first manual", CMainFrmDlg::SIDE_KX, true, 43464, box(Text(471) + Text(473)), IDOK},
+        {"second manual", CMainFrmDlg::SIDE_KX, true, 43466, box(Text(471) + Text(470)), IDOK},
+        {"update", CMainFrmDlg::SIDE_KX, true, 43480, box(Text(517)), IDOK},
+        {"about", CMainFrmDlg::SIDE_KX, true, 57664, titled(Text(454)), IDOK},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.pszWhat);
+        Frame()->SwitchSide(item.nSide, TRUE);
+        HMENU hHelp = NULL;
+        bool bOpened = false;
+        UINT nState = 0;
+        uitest::ModalScript script;
+        script.When("the main menu", [] { return frameinput::OpenMenu() != NULL; }, [&] {
+            const HMENU hMain = frameinput::OpenMenu();
+            nState = GetMenuState(hMain, item.nID, MF_BYCOMMAND);
+            if (!item.bHelp) {
+                EXPECT_TRUE(frameinput::ClickMenuItem(hMain, frameinput::MenuPosition(hMain, item.nID)));
+                return;
+            }
+            const int nHelp = GetMenuItemCount(hMain) - 1;
+            hHelp = GetSubMenu(hMain, nHelp);
+            EXPECT_TRUE(frameinput::ClickMenuItem(hMain, nHelp));
+        });
+        if (item.bHelp) {
+            script.When("the help submenu", [&] { return hHelp && frameinput::MenuWindowOf(hHelp) != NULL; }, [&] {
+                EXPECT_TRUE(frameinput::ClickMenuItem(hHelp, frameinput::MenuPosition(hHelp, item.nID)));
+            });
+        }
+        script.When("its window", [&] { return item.findWindow() != NULL && IsWindowVisible(item.findWindow()); }, [&] {
+            bOpened = true;
+            const HWND hWindow = item.findWindow();
+            RedrawWindow(hWindow, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            const std::wstring picture = L"Veltaphon-mainmenu-" + std::to_wstring(item.nID);
+            EXPECT_TRUE(uitest::SaveScreenshot(hWindow, picture.c_str()));
+            uitest::PostButtonClick(hWindow, item.nClose);
+        });
+        // A window the button did not close fails the step, and the script cancels it.
+        script.When("its window closed", [&] { return item.findWindow() == NULL; }, [] {});
+        script.Start();
+        ASSERT_TRUE(BringToFront());
+        ASSERT_TRUE(frameinput::ClickControl(hFrame, Control(UIID_OPTION)));
+        EXPECT_TRUE(uitest::WaitFor([&] { return script.Finished() && item.findWindow() == NULL; })) << script.Failure();
+        script.Stop();
+        EXPECT_TRUE(bOpened) << "menu state " << nState;
+    }
 }

@@ -1,13 +1,18 @@
 // The dialogs the program's own effect views open over the running rack on the simulated card and
 // ASIO driver: the ASIO settings from the VST view (2028), the channels of the ASIO input node
 // double-clicked on the VST canvas (1033), and the save of the KX effects to the card from the KX
-// view (2030), each used for what a user opens it for.
+// view (2030), each used for what a user opens it for; and the message the VST view gives when a
+// graph change is refused because an audio block outlasts the engine's wait.
 #include <DeviceManager.h>
 #include <EffPrjFile.h>
 #include <HardPluginView.h>
 #include <PlugInList.h>
+#include <QxTestSlow.h>
+#include <SOBJ_DATA.h>
+#include <SmpEffect.h>
 #include <SoftPluginView.h>
 #include <SonaferDealEntry.h>
+#include <UnRedo.h>
 #include <uitest/UiTest.h>
 
 #include <algorithm>
@@ -134,6 +139,96 @@ protected:
 
     std::wstring m_sourceKx;
     HMODULE m_hSourceKx = NULL;
+};
+
+bool BoxShows(const std::wstring& caption, const std::wstring& text)
+{
+    const HWND hBox = uitest::FindTopLevelStartingWith(caption.c_str());
+    return hBox && uitest::FindDescendant(hBox, L"Static", text.c_str()) != NULL;
+}
+
+// The VST view over an engine whose audio blocks can be made to outlast the engine's wait for
+// them: input -> slow -> slow -> output, and a gain effect on the input, recorded in the view's
+// history as added (so that undo removes it and redo brings it back).
+class MainFrmBusyEngineTest : public MainFrmViewDialogsTest
+{
+protected:
+    void TearDown() override
+    {
+        SetBlockSeconds(0.0f);
+        uitest::WaitFor([&] { return Engine().StopEffect() == 1; });
+        MainFrmViewDialogsTest::TearDown();
+    }
+
+    bool BuildGraph()
+    {
+        m_pView = dynamic_cast<CSoftPluginView*>(Frame()->GetVstView());
+        const std::string folder(CW2A(CDialogRig::ProgramFolder().c_str()));
+        m_pFirst = Engine().LoadPlugin((folder + "\\QxTestSlow.dll").c_str());
+        m_pSecond = Engine().LoadPlugin((folder + "\\QxTestSlow.dll").c_str());
+        CSmpEffect* pGain = Engine().LoadPlugin((folder + "\\QxTestGain.dll").c_str());
+        if (!m_pView || !m_pFirst || !m_pSecond || !pGain)
+            return false;
+        m_nGainID = pGain->m_pEffect->uniqueID;
+        SetBlockSeconds(0.0f);
+        CSmpEffect* pIn = Engine().m_pPlugInList->GetPlugInByID(CSmpEffect::ASIO_INPUT_ID);
+        Engine().AddOneLine(pIn, 0, m_pFirst, 0);
+        Engine().AddOneLine(m_pFirst, 0, m_pSecond, 0);
+        Engine().AddOneLine(m_pSecond, 0, Engine().m_pPlugInList->GetPlugInByID(CSmpEffect::ASIO_OUTPUT_ID), 0);
+        Engine().AddOneLine(pIn, 1, pGain, 0);
+        SOBJ_DATA added;
+        added.m_nKind = SOBJ_PLUGIN;
+        added.m_Plugin.CopyPlugin(pGain);
+        m_pView->m_pUnRedo->ClearAll();
+        m_pView->m_pUnRedo->Add(&added, OP_ADD);
+        Engine().StartEffect(1);
+        return Engine().IsEffectStop() == 0;
+    }
+
+    // Each slow effect sleeps this long in every block (at most one second).
+    void SetBlockSeconds(float fSeconds)
+    {
+        for (CSmpEffect* pSlow : {m_pFirst, m_pSecond})
+            if (pSlow)
+                pSlow->EffSetParameter(0, fSeconds);
+    }
+
+    // Blocks the second slow effect has finished.
+    int Blocks() const
+    {
+        auto count = (QxTestSlow_GetBlockCountProc)(void*)GetProcAddress(GetModuleHandleW(L"QxTestSlow.dll"),
+                                                                        "QxTestSlow_GetBlockCount");
+        return count ? count(m_pSecond->m_pEffect) : -1;
+    }
+
+    // Just after a block ended: the next one starts at the driver's next switch and, at two
+    // seconds, outlasts the engine's half-second wait whenever the input comes.
+    bool AtBlockStart() const
+    {
+        const int nBlocks = Blocks();
+        return uitest::WaitFor([&] { return Blocks() > nBlocks; }, 10000);
+    }
+
+    int Effects() const { return Engine().m_pPlugInList->GetCount(); }
+    bool HasGain() const
+    {
+        for (int i = 0; i < Effects(); ++i)
+            if (Engine().m_pPlugInList->GetAt(i)->m_pEffect && Engine().m_pPlugInList->GetAt(i)->m_pEffect->uniqueID == m_nGainID)
+                return true;
+        return false;
+    }
+    int Links() const
+    {
+        int n = 0;
+        for (int i = 0; i < Effects(); ++i)
+            n += Engine().m_pPlugInList->GetAt(i)->m_ChannelList.GetCount();
+        return n;
+    }
+
+    CSoftPluginView* m_pView = NULL;
+    CSmpEffect* m_pFirst = NULL;
+    CSmpEffect* m_pSecond = NULL;
+    int m_nGainID = 0;
 };
 
 } // namespace
@@ -272,4 +367,76 @@ TEST_F(MainFrmViewDialogsTest, SaveToCardFromTheKxViewStoresTheEffects)
     EXPECT_TRUE(bDone);
     EXPECT_EQ(1, SavesOnCard());
     EXPECT_TRUE(Devices().IsConnectDevice());
+}
+
+// A block that outlasts the engine's wait refuses what would change the graph under it: undo,
+// redo, disconnect and a new project, typed as their shortcuts, each tell the user (text 564)
+// and leave the graph, the history and the project as they were. Once the blocks are short again
+// the same keys go through.
+TEST_F(MainFrmBusyEngineTest, ARefusedHaltChangesNothingAndTellsTheUser)
+{
+    ASSERT_TRUE(StartOnSide(CMainFrmDlg::SIDE_VST));
+    ASSERT_TRUE(BuildGraph());
+    ASSERT_TRUE(HasGain());
+    CEffPrjFile* pFile = m_pView->GetPrjFile();
+    const CString strPath = pFile->m_strPath;
+    ASSERT_TRUE(pFile->IsPrjModified()) << "the new project asks first";
+
+    // Types the keys at the start of a long block; whether the refusal came, with its picture.
+    auto refused = [&](std::initializer_list<UINT> keys, const wchar_t* pszPicture, bool bAskSave = false) {
+        bool bTold = false;
+        uitest::ModalScript script;
+        if (bAskSave)
+            script.When("the save question", [&] { return BoxShows(Text(1), Text(378)); },
+                        [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDNO); });
+        script.When("the refusal", [&] { return BoxShows(Text(1), Text(564)); }, [&] {
+            const HWND hBox = uitest::FindTopLevelStartingWith(Text(1).c_str());
+            bTold = true;
+            EXPECT_TRUE(uitest::SaveScreenshot(hBox, pszPicture));
+            uitest::PostButtonClick(hBox, IDOK);
+        });
+        EXPECT_TRUE(BringToFront());
+        EXPECT_TRUE(AtBlockStart());
+        script.Start();
+        EXPECT_TRUE(uitest::SendChord(keys));
+        EXPECT_TRUE(uitest::WaitFor([&] { return script.Finished(); })) << script.Failure();
+        script.Stop();
+        return bTold;
+    };
+    // Short blocks again: the long one in progress ends, then a short one (the setting reaches
+    // an effect between blocks only).
+    auto typedOnShortBlocks = [&](std::initializer_list<UINT> keys) {
+        SetBlockSeconds(0.0f);
+        EXPECT_TRUE(AtBlockStart());
+        EXPECT_TRUE(AtBlockStart());
+        EXPECT_TRUE(BringToFront());
+        EXPECT_TRUE(uitest::SendChord(keys));
+    };
+    const int nEffects = Effects(), nLinks = Links();
+
+    SetBlockSeconds(1.0f);
+    EXPECT_TRUE(refused({VK_CONTROL, 'Z'}, L"Veltaphon-frame-busy-undo"));
+    EXPECT_TRUE(HasGain()) << "the undo was applied under a running block";
+    EXPECT_TRUE(m_pView->m_pUnRedo->UndoEnable()) << "the step stays next";
+
+    EXPECT_TRUE(refused({VK_CONTROL, 'N'}, L"Veltaphon-frame-busy-new", true));
+    EXPECT_EQ(nEffects, Effects());
+    EXPECT_EQ(nLinks, Links());
+    EXPECT_EQ(strPath, pFile->m_strPath);
+    EXPECT_TRUE(pFile->IsPrjModified()) << "the project is still the one the user had";
+
+    EXPECT_TRUE(BringToFront());
+    EXPECT_TRUE(uitest::SendChord({VK_CONTROL, 'A'}));
+    EXPECT_TRUE(refused({VK_MENU, 'D'}, L"Veltaphon-frame-busy-disconnect"));
+    EXPECT_EQ(nLinks, Links()) << "links cut under a running block";
+
+    // Short blocks: the undo goes through; long ones refuse its redo; short again, the redo.
+    typedOnShortBlocks({VK_CONTROL, 'Z'});
+    EXPECT_TRUE(uitest::WaitFor([&] { return !HasGain(); }));
+    SetBlockSeconds(1.0f);
+    EXPECT_TRUE(refused({VK_CONTROL, 'Y'}, L"Veltaphon-frame-busy-redo"));
+    EXPECT_FALSE(HasGain());
+    typedOnShortBlocks({VK_CONTROL, 'Y'});
+    EXPECT_TRUE(uitest::WaitFor([&] { return HasGain(); }));
+    EXPECT_EQ(nEffects, Effects());
 }
