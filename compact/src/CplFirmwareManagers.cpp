@@ -45,7 +45,7 @@ void CCplFirmwareManagers::DeleteAll(DWORD nWaitMs)
 {
     // Every worker is told at once, so they wind down together rather than one after another.
     for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
-        InterlockedExchange(&m_managers[i].pManager->m_bCancel, 1);
+        m_managers[i].pManager->m_bCancel.store(1);
     // A worker may be waiting for this thread to run its card's call, so sent messages are served.
     const ULONGLONG ullEnd = GetTickCount64() + nWaitMs;
     while (AnyBusy() && GetTickCount64() < ullEnd) {

@@ -6,13 +6,16 @@
 //
 // Threads: PackAndSend runs on the real-time sender's thread or on a download thread; the UI
 // thread prepares the packer and hands protocol objects over at connect and disconnect. One
-// transfer runs at a time: every transfer holds the protocol gate (m_csGate), so records of two
+// transfer runs at a time: every transfer holds the protocol gate (m_hGate), so records of two
 // downloads never interleave, and the UI thread takes the gate (LockProtocol) before it takes a
 // protocol object away.
-// Ownership: created and deleted by the device manager. Owns the reader, the packer and each
-// download's arguments (a copy of the program taken when the download starts, freed by its
-// thread); borrows the protocol object and the VU meters.
+// Ownership: created and deleted by the device manager. Owns the reader, the packer, the download
+// threads' handles and each download's arguments (a copy of the program taken when the download
+// starts, freed by its thread); borrows the protocol object and the VU meters. A download thread
+// that does not end within DOWNLOAD_WAIT_MS keeps the gate and the packer: they are not freed.
+#include <atomic>
 #include <cstdint>
+#include <vector>
 #include <windows.h>
 
 #include "DorvaneExport.h"
@@ -25,6 +28,8 @@ struct DspContext;
 
 class DORVANE_API CEffectSender {
 public:
+    enum { DOWNLOAD_WAIT_MS = 60000 };
+
     explicit CEffectSender(CKxVuMeters* meters);
     virtual ~CEffectSender();
     CEffectSender(const CEffectSender&) = delete;
@@ -46,17 +51,21 @@ public:
     void SetProtocol(CProtocol* protocol);
     CProtocol* GetProtocol() const { return m_pProtocol; }
     IPackData* GetPacker() const { return m_pPacker; }
-    int IsBusy() const { return m_nBusy > 0; }
+    int IsBusy() const { return m_nBusy.load() > 0; }
     // 1 once after a transfer failed: some of its records may be on the card, so what the card
     // runs is known no more and only a full transfer repairs it.
-    int TakeFailure() { return InterlockedExchange(&m_bFailed, 0) ? 1 : 0; }
+    int TakeFailure() { return m_bFailed.exchange(0) ? 1 : 0; }
 
     // UI thread: waits for the running transfer to end and keeps others out until UnlockProtocol.
     // Messages that the transfer sends to this thread's windows are handled meanwhile.
     void LockProtocol();
     void UnlockProtocol();
-    // Waits (handling sent messages) until no download thread is left.
-    void WaitDownloads();
+    // Waits (handling sent messages) until no download thread is left, at most DOWNLOAD_WAIT_MS:
+    // 1 when every one ended.
+    int WaitDownloads();
+    // Waits for the handle at most ms milliseconds, answering meanwhile the messages that other
+    // threads send to this thread's windows; WaitForSingleObject's answer.
+    static DWORD WaitAnswering(HANDLE handle, DWORD ms);
 
     // The reader thread; started by the constructor, stopped by StopReader or the destructor.
     void StopReader();
@@ -64,16 +73,14 @@ public:
 private:
     struct DownloadArgs;
     static DWORD WINAPI DownloadThread(void* args);
-    static void HandleSentMessages();
     int Transfer(const DspContext* source, uint16_t opCode, int partial, PFN_DOWNLOAD_PROGRESS progress, void* user);
 
     CHidReader m_Reader;
-    HANDLE m_hDownload;          // the last download thread
-    volatile LONG m_nDownloads;  // download threads not yet ended
-    volatile LONG m_nBusy;       // transfers being packed or sent, and downloads started
-    volatile LONG m_bFailed;     // a transfer failed since the last TakeFailure
+    std::vector<HANDLE> m_Downloads;  // UI thread: download threads not yet seen to end
+    std::atomic<LONG> m_nBusy;        // transfers being packed or sent, and downloads started
+    std::atomic<LONG> m_bFailed;      // a transfer failed since the last TakeFailure
     CProtocol* m_pProtocol;
     IPackData* m_pPacker;
     CKxVuMeters* m_pVuMeters;
-    CRITICAL_SECTION m_csGate;
+    HANDLE m_hGate;  // a mutex, so the UI thread can wait for it and answer messages
 };

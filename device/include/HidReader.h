@@ -6,6 +6,7 @@
 // Ownership: created and deleted by the download driver (one per process); the thread starts in
 // Start and is awaited in Stop. The protocol pointer is borrowed; whoever deletes a protocol
 // object first closes it (CProtocol::CloseCard) and then clears it here with SetProtocol(null).
+#include <atomic>
 #include <windows.h>
 #include "DorvaneExport.h"
 
@@ -30,7 +31,7 @@ private:
 
     void CancelCurrentRead();
 
-    volatile LONG m_bRun;
+    std::atomic<LONG> m_bRun;
     HANDLE m_hThread;
     HANDLE m_hEvent;  // auto-reset: a protocol object was handed over, or stop
     HANDLE m_hStop;   // manual-reset: set by Stop, ends the pause after a failed read

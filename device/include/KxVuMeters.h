@@ -10,6 +10,7 @@
 // set-up arrive on the reader thread too; m_csSetUp keeps two set-ups from interleaving.
 // Ownership: created and deleted by the device manager; the protocol object and the effects are
 // borrowed (the manager unbinds before it deletes the protocol, and removes effects it unloads).
+#include <atomic>
 #include <cstdint>
 #include <windows.h>
 
@@ -45,9 +46,9 @@ public:
     // The last value of a watched address while bound, else 0.
     uint8_t GetValue(uint16_t address) const;
 
-    int IsBound() const { return m_bBound; }
-    int IsActive() const { return m_bActive; }
-    int GetCount() const { return m_nCount; }
+    int IsBound() const { return m_bBound.load(); }
+    int IsActive() const { return m_bActive.load(); }
+    int GetCount() const { return m_nCount.load(); }
     uint16_t GetAddress(int position) const;
 
 private:
@@ -61,9 +62,9 @@ private:
     uint8_t* m_pValues;
     uint8_t* m_pWatched;
     uint16_t m_wAddr[MAX_ADDRESSES];
-    volatile LONG m_nCount;
-    volatile LONG m_bBound;
-    volatile LONG m_bActive;
+    std::atomic<LONG> m_nCount;
+    std::atomic<LONG> m_bBound;
+    std::atomic<LONG> m_bActive;
     CProtocol* m_pProtocol;
     CSmPluginList m_Plugins;
     mutable CRITICAL_SECTION m_csMap;

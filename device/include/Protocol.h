@@ -16,6 +16,7 @@
 // connection serves it, SetUiThread) waits at most UI_REQUEST_MS in all, for the request lock
 // and its tries together; a card that left such a request wholly unanswered has stopped
 // answering: its requests are aborted and its owner is asked to disconnect it and say so.
+#include <atomic>
 #include <cstdint>
 #include <windows.h>
 
@@ -89,7 +90,7 @@ public:
     // Ends the requests now waiting and fails every later one, without re-opening the card: the
     // connection is going away. Any thread.
     void AbortRequests();
-    int IsAborted() const { return m_bAborted; }
+    int IsAborted() const { return m_bAborted.load(); }
 
     enum { UI_REQUEST_MS = 1500 };
     void SetOwner(CDeviceManager* owner) { m_pOwner = owner; }
@@ -97,7 +98,7 @@ public:
     void SetUiThread(DWORD threadId) { m_dwUiThread = threadId; }
     CDeviceManager* GetOwner() const { return m_pOwner; }
     CHidBase& GetHid() { return m_Hid; }
-    int IsReading() const { return m_bReading; }
+    int IsReading() const { return m_bReading.load(); }
     int IsQuietSend() const { return m_bQuietSend; }
     uint16_t GetVID() const { return m_wVID; }
     uint16_t GetPID() const { return m_wPID; }
@@ -117,7 +118,7 @@ protected:
     int m_nNextId;
     HANDLE m_hReaderStopped;
     HANDLE m_hReaderTook;  // manual-reset, set when the reader takes the object up
-    volatile LONG m_bReading;
+    std::atomic<LONG> m_bReading;
     int m_bQuietSend;
     uint16_t m_wVID;
     uint16_t m_wPID;
@@ -157,8 +158,8 @@ private:
     DWORD m_dwUiThread;
     HANDLE m_hOwedArrived;  // auto-reset, set by the reader when it took an owed answer
     HANDLE m_hAbort;  // manual-reset, set by AbortRequests
-    volatile LONG m_bAborted;
+    std::atomic<LONG> m_bAborted;
     int m_nStaleNext;
-    volatile LONG m_nReaderState;
+    std::atomic<LONG> m_nReaderState;
     DWORD m_dwReaderThread;
 };

@@ -15,8 +15,11 @@
 // thread does touches windows other than by message: it sends 1034 to the view (the UI thread
 // answers it, also while it waits in LockProtocol or Stop), and it posts the message box of a
 // failed transfer, the knob and microphone write and a disconnect to the manager's UI window.
-// Ownership: embedded in the device manager; borrows the manager, the CEffectSender, the
-// connected card's protocol object and the DspContext of the last Send.
+// The debounce timer belongs to a message-only window of the sender's own, created on the thread
+// of the first Send, so each sender's timer reaches that sender and no other.
+// Ownership: embedded in the device manager; owns the timer window; borrows the manager, the
+// CEffectSender, the connected card's protocol object and the DspContext of the last Send.
+#include <atomic>
 #include <cstdint>
 #include <windows.h>
 
@@ -43,42 +46,44 @@ public:
     void Stop();
 
     void Send(DspContext* context, int sendAll);
+    // The timer's procedure: finds its sender through the timer's window.
     static void CALLBACK TimerProc(HWND hWnd, UINT msg, UINT_PTR id, DWORD time);
     static DWORD WINAPI SendingThread(void* self);
-    static void SendingCallback(int total, int done, void* window);
+    // Progress of a transfer; user is the sender.
+    static void SendingCallback(int total, int done, void* user);
 
     int IsSending() const;
     // Nothing armed, handed over or being sent.
     int IsIdle() const;
-    int IsInSendingThread() const { return m_bInSendingThread; }
+    int IsInSendingThread() const { return m_bInSendingThread.load(); }
     int IsConnectDevice() const;
     int ConnectDevice(const DevDesc& rec);
     void CleanData();
     void EnableOperation(int enable);
     int CompareDevicePath(const wchar_t* path) const;
-    void SendAllNextTime() { InterlockedExchange(&m_bSendAllNextTime, 1); }
-    int IsSendAllNextTime() const { return m_bSendAllNextTime; }
-    void NotSendAllHappen() { InterlockedExchange(&m_bNotSendAllHappened, 1); }
-    int IsNotSendAllHappened() const { return m_bNotSendAllHappened; }
+    void SendAllNextTime() { m_bSendAllNextTime.store(1); }
+    int IsSendAllNextTime() const { return m_bSendAllNextTime.load(); }
+    void NotSendAllHappen() { m_bNotSendAllHappened.store(1); }
+    int IsNotSendAllHappened() const { return m_bNotSendAllHappened.load(); }
     // The connected card's protocol object (null: not connected), with its type and whether it
     // wants quiet transfers, read here once so that the sending thread never asks the object.
     void SetController(CProtocol* controller, uint16_t protocolType);
-    CProtocol* GetController() const { return m_pController; }
+    CProtocol* GetController() const { return m_pController.load(); }
 
     DspContext m_Diff;     // what the next transfer sends (sending thread)
     DspContext m_Snap[2];  // the last two copies; m_bSendAll is each one's send-all flag
     int m_nCur;            // the newest copy
-    volatile LONG m_bRunning;
-    volatile LONG m_bSending;
-    volatile LONG m_bSendFailed;
-    volatile LONG m_bInSendingThread;
-    volatile LONG m_bSendAllNextTime;
-    volatile LONG m_bNotSendAllHappened;
+    std::atomic<LONG> m_bRunning;
+    std::atomic<LONG> m_bSending;
+    std::atomic<LONG> m_bSendFailed;
+    std::atomic<LONG> m_bInSendingThread;
+    std::atomic<LONG> m_bSendAllNextTime;
+    std::atomic<LONG> m_bNotSendAllHappened;
     CDeviceManager* m_pManager;
     CEffectSender* m_pEffectSender;
-    CProtocol* volatile m_pController;
+    std::atomic<CProtocol*> m_pController;
     HANDLE m_hWake;
-    UINT_PTR m_nTimer;
+    UINT_PTR m_nTimer;     // the armed timer's id (a new one each time it is armed), 0 for none
     DspContext* m_pContext;
 
 private:
@@ -94,11 +99,15 @@ private:
     void ClearSnapshotSendAll();
     void Notify(int code, LPARAM lParam = 0) const;
     void Arm(UINT ms);
+    bool CreateTimerWindow();
+    void DestroyTimerWindow();
 
     DspContext m_HandOff;         // the program copied by the timer procedure; m_bSendAll collects sendAll
-    int m_bHandOff;               // m_HandOff holds a copy not yet taken
-    volatile LONG m_bQuiet;       // the controller's m_bQuietSend
-    volatile LONG m_nProtocolType;
+    std::atomic<int> m_bHandOff;  // m_HandOff holds a copy not yet taken (written under m_csData)
+    std::atomic<LONG> m_bQuiet;   // the controller's m_bQuietSend
+    std::atomic<LONG> m_nProtocolType;
+    HWND m_hTimerWnd;             // message-only; its user data is this sender
+    UINT_PTR m_nLastTimerId;
     HANDLE m_hThread;
     CRITICAL_SECTION m_csData;    // m_HandOff, m_bHandOff, m_Snap, m_nCur
 };

@@ -1,16 +1,12 @@
 #include "EffectSender.h"
 
+#include <algorithm>
+
 #include "DspContext.h"
 #include "DspProgramCopy.h"
 #include "KxVuMeters.h"
 #include "PackData501.h"
 #include "PackData502.h"
-
-namespace {
-
-constexpr DWORD kPollMs = 2;
-
-}  // namespace
 
 // What a download thread sends; the thread owns it and frees it when it ends.
 struct CEffectSender::DownloadArgs {
@@ -23,48 +19,62 @@ struct CEffectSender::DownloadArgs {
 };
 
 CEffectSender::CEffectSender(CKxVuMeters* meters)
-    : m_hDownload(nullptr), m_nDownloads(0), m_nBusy(0), m_bFailed(0), m_pProtocol(nullptr), m_pPacker(nullptr), m_pVuMeters(meters)
+    : m_nBusy(0), m_bFailed(0), m_pProtocol(nullptr), m_pPacker(nullptr), m_pVuMeters(meters)
 {
-    InitializeCriticalSection(&m_csGate);
+    m_hGate = CreateMutexW(nullptr, FALSE, nullptr);
     m_Reader.Start();
 }
 
 CEffectSender::~CEffectSender()
 {
-    WaitDownloads();
+    const int ended = WaitDownloads();  // a transfer needs the reader for its replies
     StopReader();
-    if (m_hDownload)
-        CloseHandle(m_hDownload);
+    if (!ended)
+        return;  // a download still running uses the gate and the packer
     delete m_pPacker;
-    DeleteCriticalSection(&m_csGate);
+    if (m_hGate)
+        CloseHandle(m_hGate);
 }
 
 void CEffectSender::StopReader() { m_Reader.Stop(); }
 
-// Lets this thread answer the messages that another thread sends to its windows while it waits
-// for that thread; posted messages stay queued.
-void CEffectSender::HandleSentMessages()
+DWORD CEffectSender::WaitAnswering(HANDLE handle, DWORD ms)
 {
-    MSG msg;
-    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD spent = GetTickCount() - start;
+        const DWORD left = ms == INFINITE ? INFINITE : ms > spent ? ms - spent : 0;
+        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
+        if (result != WAIT_OBJECT_0 + 1)
+            return result;
+        // Sent messages are answered inside PeekMessage; posted ones stay queued.
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
 }
 
+// The running transfer ends within its own reply timeouts; the gate is not given up on, since
+// the caller is about to take the protocol object away from under it.
 void CEffectSender::LockProtocol()
 {
-    while (!TryEnterCriticalSection(&m_csGate)) {
-        HandleSentMessages();
-        Sleep(kPollMs);
-    }
+    const DWORD result = WaitAnswering(m_hGate, INFINITE);
+    (void)result;  // WAIT_OBJECT_0, or WAIT_ABANDONED_0 for a thread that ended holding it: owned both ways
 }
 
-void CEffectSender::UnlockProtocol() { LeaveCriticalSection(&m_csGate); }
+void CEffectSender::UnlockProtocol() { ReleaseMutex(m_hGate); }
 
-void CEffectSender::WaitDownloads()
+int CEffectSender::WaitDownloads()
 {
-    while (m_nDownloads > 0) {
-        HandleSentMessages();
-        Sleep(kPollMs);
+    const DWORD start = GetTickCount();
+    while (!m_Downloads.empty()) {
+        const DWORD spent = GetTickCount() - start;
+        const DWORD left = spent < DOWNLOAD_WAIT_MS ? DOWNLOAD_WAIT_MS - spent : 0;
+        if (WaitAnswering(m_Downloads.back(), left) != WAIT_OBJECT_0)
+            return 0;
+        CloseHandle(m_Downloads.back());
+        m_Downloads.pop_back();
     }
+    return 1;
 }
 
 void CEffectSender::SetProtocol(CProtocol* protocol)
@@ -107,18 +117,23 @@ int CEffectSender::StartDownload(const DspContext* source, uint16_t opCode, int 
     args->partial = partial;
     args->progress = progress;
     args->user = user;
-    InterlockedIncrement(&m_nBusy);
-    InterlockedIncrement(&m_nDownloads);
+    // Threads seen to have ended are closed, so the list holds only those that may still run.
+    m_Downloads.erase(std::remove_if(m_Downloads.begin(), m_Downloads.end(),
+                                     [](HANDLE h) {
+                                         if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0)
+                                             return false;
+                                         CloseHandle(h);
+                                         return true;
+                                     }),
+                      m_Downloads.end());
+    m_nBusy.fetch_add(1);
     HANDLE h = CreateThread(nullptr, 0, DownloadThread, args, 0, nullptr);
     if (!h) {
         delete args;
-        InterlockedDecrement(&m_nDownloads);
-        InterlockedDecrement(&m_nBusy);
+        m_nBusy.fetch_sub(1);
         return 0;
     }
-    if (m_hDownload)
-        CloseHandle(m_hDownload);
-    m_hDownload = h;
+    m_Downloads.push_back(h);
     return 1;
 }
 
@@ -128,8 +143,7 @@ DWORD WINAPI CEffectSender::DownloadThread(void* p)
     CEffectSender* self = args->self;
     self->PackAndSend(&args->program, args->opCode, args->partial, args->progress, args->user);
     delete args;
-    InterlockedDecrement(&self->m_nBusy);
-    InterlockedDecrement(&self->m_nDownloads);  // last: the sender may be deleted once this is 0
+    self->m_nBusy.fetch_sub(1);
     return 0;
 }
 
@@ -152,13 +166,15 @@ int CEffectSender::Transfer(const DspContext* source, uint16_t opCode, int parti
 int CEffectSender::PackAndSend(const DspContext* source, uint16_t opCode, int partial, PFN_DOWNLOAD_PROGRESS progress,
                                void* user)
 {
-    InterlockedIncrement(&m_nBusy);
-    EnterCriticalSection(&m_csGate);
+    m_nBusy.fetch_add(1);
+    // The gate is held only by transfers, bounded by their reply timeouts, and briefly by the UI
+    // thread while it swaps the protocol object.
+    WaitForSingleObject(m_hGate, INFINITE);
     const int ok = Transfer(source, opCode, partial, progress, user);
-    LeaveCriticalSection(&m_csGate);
-    InterlockedDecrement(&m_nBusy);
+    ReleaseMutex(m_hGate);
+    m_nBusy.fetch_sub(1);
     if (!ok) {
-        InterlockedExchange(&m_bFailed, 1);
+        m_bFailed.store(1);
         if (progress)
             progress(0, 0, user);
     }

@@ -38,10 +38,10 @@ int CHidReader::Start()
     if (m_hThread || !m_hEvent || !m_hStop)
         return 0;
     ResetEvent(m_hStop);
-    InterlockedExchange(&m_bRun, 1);
+    m_bRun.store(1);
     m_hThread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
     if (!m_hThread)
-        InterlockedExchange(&m_bRun, 0);
+        m_bRun.store(0);
     return m_hThread ? 1 : 0;
 }
 
@@ -49,7 +49,7 @@ int CHidReader::Stop()
 {
     if (!m_hThread)
         return 1;
-    InterlockedExchange(&m_bRun, 0);
+    m_bRun.store(0);
     SetEvent(m_hStop);
     SetEvent(m_hEvent);
     const DWORD start = GetTickCount();
@@ -101,16 +101,16 @@ CProtocol* CHidReader::TakeProtocol()
 
 void CHidReader::Run()
 {
-    while (m_bRun) {
+    while (m_bRun.load()) {
         WaitForSingleObject(m_hEvent, INFINITE);
-        if (!m_bRun)
+        if (!m_bRun.load())
             break;
         CProtocol* p = TakeProtocol();
         if (!p)
             continue;
-        while (m_bRun && p->IsReading()) {
+        while (m_bRun.load() && p->IsReading()) {
             const uint8_t* report = p->GetHid().Read();
-            if (!m_bRun || !p->IsReading())
+            if (!m_bRun.load() || !p->IsReading())
                 break;
             if (report)
                 p->OnReceive(report);

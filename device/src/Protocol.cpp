@@ -76,15 +76,15 @@ int CProtocol::OpenHid(const wchar_t* path)
     if (!m_Hid.Open(path))
         return 0;
     m_strPath = path;
-    InterlockedExchange(&m_bReading, 1);
+    m_bReading.store(1);
     return 1;
 }
 
 void CProtocol::CloseCard()
 {
     ResetEvent(m_hReaderStopped);
-    InterlockedExchange(&m_bReading, 0);
-    const LONG was = InterlockedExchange(&m_nReaderState, READER_CLOSING);
+    m_bReading.store(0);
+    const LONG was = m_nReaderState.exchange(READER_CLOSING);
     // Wait only for a reader that took this object up, and never on the reader's own thread.
     if (was == READER_HELD && GetCurrentThreadId() != m_dwReaderThread) {
         do
@@ -96,7 +96,8 @@ void CProtocol::CloseCard()
 
 int CProtocol::TakeByReader()
 {
-    if (InterlockedCompareExchange(&m_nReaderState, READER_HELD, READER_FREE) != READER_FREE)
+    LONG expected = READER_FREE;
+    if (!m_nReaderState.compare_exchange_strong(expected, READER_HELD))
         return 0;
     m_dwReaderThread = GetCurrentThreadId();
     SetEvent(m_hReaderTook);
@@ -108,7 +109,8 @@ int CProtocol::WaitTakenByReader(DWORD ms) { return WaitForSingleObject(m_hReade
 void CProtocol::LeftByReader()
 {
     m_dwReaderThread = 0;
-    InterlockedCompareExchange(&m_nReaderState, READER_FREE, READER_HELD);
+    LONG expected = READER_HELD;
+    m_nReaderState.compare_exchange_strong(expected, READER_FREE);
     SetEvent(m_hReaderStopped);
 }
 
@@ -166,7 +168,7 @@ CProtocol::StaleAnswer& CProtocol::FreeStaleSlot()
 
 void CProtocol::AbortRequests()
 {
-    InterlockedExchange(&m_bAborted, 1);
+    m_bAborted.store(1);
     if (m_hAbort)
         SetEvent(m_hAbort);
 }
@@ -191,7 +193,7 @@ DWORD CProtocol::OwedFor(int expect)
 void CProtocol::WaitForOwedAnswers(int expect)
 {
     const HANDLE waits[2] = {m_hOwedArrived, m_hAbort};
-    for (DWORD left = OwedFor(expect); left > 0 && !m_bAborted; left = OwedFor(expect))
+    for (DWORD left = OwedFor(expect); left > 0 && !m_bAborted.load(); left = OwedFor(expect))
         WaitForMultipleObjects(2, waits, FALSE, left);
 }
 
@@ -203,7 +205,7 @@ bool CProtocol::EnterRequest(DWORD waitMs)
 
 int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int timeoutMs)
 {
-    if (!request || !reply || tries <= 0 || m_bAborted)
+    if (!request || !reply || tries <= 0 || m_bAborted.load())
         return 0;
     memset(reply, 0, REPLY_BUF);
     const bool ui = m_dwUiThread != 0 && GetCurrentThreadId() == m_dwUiThread;
@@ -228,7 +230,7 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
     const int id = AddPending(request, reply, hEvent);
     int writes = 0, ok = 0, arrived = 0;
     const HANDLE waits[2] = {hEvent, m_hAbort};
-    for (int t = 0; t < tries && !ok && !m_bAborted; ++t) {
+    for (int t = 0; t < tries && !ok && !m_bAborted.load(); ++t) {
         if (!WriteReport(request, PAYLOAD))
             continue;  // nothing went out: the next try writes again
         ++writes;
@@ -241,7 +243,7 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
     const int answered = FinishPending(id, writes, lateMs, &arrived);
     ReleaseMutex(m_hRequestLock);
     CloseHandle(hEvent);
-    if (ui && writes > 0 && arrived == 0 && !m_bAborted)
+    if (ui && writes > 0 && arrived == 0 && !m_bAborted.load())
         DeclareSilent();
     return ok && answered;
 }
@@ -324,7 +326,7 @@ int CProtocol::SendRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS prog
 {
     if (!records)
         return 0;
-    if (!m_Hid.IsOpen() || m_bAborted)
+    if (!m_Hid.IsOpen() || m_bAborted.load())
         return 0;
     uint8_t reply[REPLY_BUF];
     const int count = static_cast<int>(records->GetSize());

@@ -1,5 +1,6 @@
 #include "ProtocolK23.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -28,8 +29,8 @@ constexpr int kHighRate = 88200;
 // The runtime's generator, seeded from the clock once per process.
 void SeedOnce()
 {
-    static volatile LONG seeded = 0;
-    if (InterlockedExchange(&seeded, 1) == 0)
+    static std::atomic<LONG> seeded{0};
+    if (seeded.exchange(1) == 0)
         srand(static_cast<unsigned>(time(nullptr)) ^ GetTickCount());
 }
 

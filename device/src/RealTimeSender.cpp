@@ -13,8 +13,7 @@
 
 namespace {
 
-// The one sender of the process, for the timer procedure and the progress callback.
-CRealTimeSender* volatile g_pSender = nullptr;
+const wchar_t kTimerWindowClass[] = L"QX47RealTimeSenderTimer";
 
 constexpr uint16_t kWholeAfterPartialType = 11;  // the card whose program stays whole after partial sends
 
@@ -43,17 +42,14 @@ CRealTimeSender::CRealTimeSender(CDeviceManager* manager)
     : m_nCur(0), m_bRunning(1), m_bSending(0), m_bSendFailed(0), m_bInSendingThread(0), m_bSendAllNextTime(0),
       m_bNotSendAllHappened(0), m_pManager(manager), m_pEffectSender(nullptr), m_pController(nullptr),
       m_hWake(nullptr), m_nTimer(0), m_pContext(nullptr), m_bHandOff(0), m_bQuiet(0), m_nProtocolType(0),
-      m_hThread(nullptr)
+      m_hTimerWnd(nullptr), m_nLastTimerId(0), m_hThread(nullptr)
 {
     InitializeCriticalSection(&m_csData);
-    g_pSender = this;
 }
 
 CRealTimeSender::~CRealTimeSender()
 {
     Stop();
-    if (g_pSender == this)
-        g_pSender = nullptr;
     DeleteCriticalSection(&m_csData);
 }
 
@@ -64,25 +60,20 @@ int CRealTimeSender::Init(CEffectSender* effectSender)
         m_hWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!m_hWake || m_hThread)
         return m_hThread != nullptr;
-    InterlockedExchange(&m_bRunning, 1);
+    m_bRunning.store(1);
     m_hThread = CreateThread(nullptr, 0, SendingThread, this, 0, nullptr);
     return m_hThread != nullptr;
 }
 
 void CRealTimeSender::Stop()
 {
-    if (m_nTimer) {
-        KillTimer(nullptr, m_nTimer);
-        m_nTimer = 0;
-    }
-    InterlockedExchange(&m_bRunning, 0);
+    DestroyTimerWindow();
+    m_bRunning.store(0);
     if (m_hThread) {
         SetEvent(m_hWake);
         // The running transfer still sends 1034 to this thread's windows; answer while waiting.
-        while (MsgWaitForMultipleObjects(1, &m_hThread, FALSE, INFINITE, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
-            MSG msg;
-            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        }
+        // It ends within its replies' timeouts, and the thread uses this object to its end.
+        CEffectSender::WaitAnswering(m_hThread, INFINITE);
         CloseHandle(m_hThread);
         m_hThread = nullptr;
     }
@@ -94,17 +85,20 @@ void CRealTimeSender::Stop()
 
 void CRealTimeSender::SetController(CProtocol* controller, uint16_t protocolType)
 {
-    InterlockedExchange(&m_bQuiet, controller ? controller->IsQuietSend() : 0);
-    InterlockedExchange(&m_nProtocolType, protocolType);
-    m_pController = controller;
+    m_bQuiet.store(controller ? controller->IsQuietSend() : 0);
+    m_nProtocolType.store(protocolType);
+    m_pController.store(controller);
 }
 
 int CRealTimeSender::IsSending() const
 {
-    return m_bSending || (m_pController && m_pEffectSender && m_pEffectSender->IsBusy());
+    return m_bSending.load() || (m_pController.load() && m_pEffectSender && m_pEffectSender->IsBusy());
 }
 
-int CRealTimeSender::IsIdle() const { return !m_nTimer && !m_bHandOff && !IsSending() && !m_bInSendingThread; }
+int CRealTimeSender::IsIdle() const
+{
+    return !m_nTimer && !m_bHandOff.load() && !IsSending() && !m_bInSendingThread.load();
+}
 
 int CRealTimeSender::IsConnectDevice() const { return m_pManager ? m_pManager->IsConnectDevice() : 0; }
 
@@ -127,8 +121,8 @@ void CRealTimeSender::CleanData()
     EmptyProgram(m_Snap[0]);
     EmptyProgram(m_Snap[1]);
     EmptyProgram(m_HandOff);
-    m_bHandOff = 0;
-    InterlockedExchange(&m_bNotSendAllHappened, 0);
+    m_bHandOff.store(0);
+    m_bNotSendAllHappened.store(0);
 }
 
 void CRealTimeSender::Notify(int code, LPARAM lParam) const
@@ -140,11 +134,48 @@ void CRealTimeSender::Notify(int code, LPARAM lParam) const
 
 // --- UI thread ----------------------------------------------------------------------------------
 
+bool CRealTimeSender::CreateTimerWindow()
+{
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCWSTR>(&TimerProc), &module);
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = module;
+    wc.lpszClassName = kTimerWindowClass;
+    if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return false;
+    m_hTimerWnd = CreateWindowExW(0, kTimerWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, nullptr);
+    if (!m_hTimerWnd)
+        return false;
+    SetWindowLongPtrW(m_hTimerWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return true;
+}
+
+// The window belongs to the thread that armed the first timer; from any other thread it is
+// cut loose from this sender and closed by its own thread.
+void CRealTimeSender::DestroyTimerWindow()
+{
+    m_nTimer = 0;
+    if (!m_hTimerWnd)
+        return;
+    SetWindowLongPtrW(m_hTimerWnd, GWLP_USERDATA, 0);
+    if (!DestroyWindow(m_hTimerWnd))
+        PostMessageW(m_hTimerWnd, WM_CLOSE, 0, 0);
+    m_hTimerWnd = nullptr;
+}
+
 void CRealTimeSender::Arm(UINT ms)
 {
+    if (!m_hTimerWnd && !CreateTimerWindow())
+        return;
     if (m_nTimer)
-        KillTimer(nullptr, m_nTimer);
-    m_nTimer = SetTimer(nullptr, 0, ms, TimerProc);
+        KillTimer(m_hTimerWnd, m_nTimer);
+    // A new id each time, so a WM_TIMER of the timer just replaced, still queued, is told apart.
+    if (++m_nLastTimerId == 0)
+        m_nLastTimerId = 1;
+    m_nTimer = SetTimer(m_hTimerWnd, m_nLastTimerId, ms, TimerProc) ? m_nLastTimerId : 0;
 }
 
 // A transfer that runs meanwhile does not swallow this edit: the timer still fires, and the copy
@@ -161,20 +192,20 @@ void CRealTimeSender::Send(DspContext* context, int sendAll)
     Arm(DEBOUNCE_MS);
 }
 
-void CALLBACK CRealTimeSender::TimerProc(HWND, UINT, UINT_PTR id, DWORD)
+void CALLBACK CRealTimeSender::TimerProc(HWND hWnd, UINT, UINT_PTR id, DWORD)
 {
-    CRealTimeSender* self = g_pSender;
+    CRealTimeSender* self = reinterpret_cast<CRealTimeSender*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
     if (self && self->m_nTimer == id)
         self->OnTimer();
     else
-        KillTimer(nullptr, id);
+        KillTimer(hWnd, id);
 }
 
 // While the compiler relinks (its flag is 0, as in a message box it shows mid-relink) the lists
 // are half built: wait 300 ms more and look again, so nothing is copied torn and nothing dropped.
 void CRealTimeSender::OnTimer()
 {
-    KillTimer(nullptr, m_nTimer);
+    KillTimer(m_hTimerWnd, m_nTimer);
     m_nTimer = 0;
     if (!m_pContext)
         return;
@@ -192,7 +223,7 @@ void CRealTimeSender::HandOff()
     const int32_t sendAll = m_HandOff.m_bSendAll;
     CopyDspProgram(m_HandOff, *m_pContext);
     m_HandOff.m_bSendAll = sendAll;
-    m_bHandOff = 1;
+    m_bHandOff.store(1);
 }
 
 // --- sending thread -----------------------------------------------------------------------------
@@ -205,9 +236,9 @@ DWORD WINAPI CRealTimeSender::SendingThread(void* self)
 
 void CRealTimeSender::Run()
 {
-    while (m_bRunning) {
+    while (m_bRunning.load()) {
         WaitForSingleObject(m_hWake, INFINITE);
-        if (!m_bRunning)
+        if (!m_bRunning.load())
             break;
         RunTransfer();
     }
@@ -222,7 +253,7 @@ void CRealTimeSender::CopyDspData()
     next.m_bCompiled = 1;
     next.m_bSendAll = m_HandOff.m_bSendAll;
     m_HandOff.m_bSendAll = 0;
-    m_bHandOff = 0;
+    m_bHandOff.store(0);
     m_nCur = 1 - m_nCur;
 }
 
@@ -233,10 +264,10 @@ int CRealTimeSender::GetDifferentDspData()
     m_Diff.m_DspType = cur.m_DspType;
     EmptyProgram(m_Diff);
     // After any failed transfer (this sender's or a save's) only the whole program repairs the card.
-    cur.m_bSendAll |= InterlockedExchange(&m_bSendFailed, 0) | (m_pEffectSender ? m_pEffectSender->TakeFailure() : 0);
+    cur.m_bSendAll |= m_bSendFailed.exchange(0) | (m_pEffectSender ? m_pEffectSender->TakeFailure() : 0);
     const bool sameShape = cur.m_RegisterList.GetCount() == old.m_RegisterList.GetCount() &&
                            cur.m_TriWordList.GetCount() == old.m_TriWordList.GetCount();
-    if (!m_bSendAllNextTime && !cur.m_bSendAll && sameShape) {
+    if (!m_bSendAllNextTime.load() && !cur.m_bSendAll && sameShape) {
         for (INT_PTR i = 0; i < cur.m_RegisterList.GetCount(); ++i) {
             if (SameRegister(cur.m_RegisterList[i], old.m_RegisterList[i]))
                 continue;
@@ -262,7 +293,7 @@ int CRealTimeSender::GetDifferentDspData()
 int CRealTimeSender::TakeHandOff(int* partial)
 {
     CScopedLock lock(&m_csData);
-    if (!m_bHandOff)
+    if (!m_bHandOff.load())
         return -1;
     CopyDspData();
     if (!GetDifferentDspData())
@@ -279,12 +310,12 @@ void CRealTimeSender::ClearSnapshotSendAll()
 
 void CRealTimeSender::RunTransfer()
 {
-    if (!m_pController) {
+    if (!m_pController.load()) {
         CScopedLock lock(&m_csData);
-        m_bHandOff = 0;  // no card to send it to; a connect sends the whole program anyway
+        m_bHandOff.store(0);  // no card to send it to; a connect sends the whole program anyway
         return;
     }
-    InterlockedExchange(&m_bSending, 1);
+    m_bSending.store(1);
     const int connection = m_pManager->GetConnectionSerial();
     const bool hasList = m_pManager->m_pPlugInList != nullptr;
     if (hasList)
@@ -294,36 +325,37 @@ void CRealTimeSender::RunTransfer()
     if (n <= 0) {
         if (hasList)
             Notify(DS_ENABLE_UI, 0);
-        InterlockedExchange(&m_bSending, 0);
+        m_bSending.store(0);
         return;
     }
-    InterlockedExchange(&m_bInSendingThread, 1);
-    if (InterlockedExchange(&m_bSendAllNextTime, 0)) {
-        if (!m_bQuiet) {
+    m_bInSendingThread.store(1);
+    if (m_bSendAllNextTime.exchange(0)) {
+        if (!m_bQuiet.load()) {
             Notify(DS_BUSY_BEGIN);
             Notify(DS_STATUS_TEXT, reinterpret_cast<LPARAM>(CLanguage::GetInstance().GetString(SENDING_TEXT)));
         }
-    } else if (n > BUSY_NOTICE_ABOVE && !m_bQuiet) {
+    } else if (n > BUSY_NOTICE_ABOVE && !m_bQuiet.load()) {
         Notify(DS_BUSY_BEGIN);
     }
-    InterlockedExchange(&m_bNotSendAllHappened, partial && m_nProtocolType != kWholeAfterPartialType ? 1 : 0);
-    if (!m_pEffectSender->PackAndSend(&m_Diff, PackLayout::kOpRealTime, partial, SendingCallback, m_pManager->m_hWnd))
-        InterlockedExchange(&m_bNotSendAllHappened, 1);
+    m_bNotSendAllHappened.store(partial && m_nProtocolType.load() != kWholeAfterPartialType ? 1 : 0);
+    if (!m_pEffectSender->PackAndSend(&m_Diff, PackLayout::kOpRealTime, partial, SendingCallback, this))
+        m_bNotSendAllHappened.store(1);
     m_pManager->PostToUi(CDeviceManager::UI_WRITE_DEVICE);
     ClearSnapshotSendAll();
     Notify(DS_BUSY_END);
     if (hasList)
         Notify(DS_ENABLE_UI, 0);
-    InterlockedExchange(&m_bSending, 0);
-    if (m_bSendFailed && m_pManager->m_bWantDisconnect)
+    m_bSending.store(0);
+    if (m_bSendFailed.load() && m_pManager->m_bWantDisconnect)
         m_pManager->PostToUi(CDeviceManager::UI_DISCONNECT_AFTER_SEND, static_cast<WPARAM>(connection));
-    InterlockedExchange(&m_bInSendingThread, 0);
+    m_bInSendingThread.store(0);
 }
 
 // Progress of a transfer, on the sending thread. A failure is shown by the UI thread.
-void CRealTimeSender::SendingCallback(int total, int done, void* window)
+void CRealTimeSender::SendingCallback(int total, int done, void* user)
 {
-    HWND view = static_cast<HWND>(window);
+    CRealTimeSender* self = static_cast<CRealTimeSender*>(user);
+    HWND view = self->m_pManager ? self->m_pManager->m_hWnd : nullptr;
     const bool toView = view && IsWindow(view);
     if (total > 0) {
         const int percent = static_cast<int>(static_cast<int64_t>(done) * 100 / total);
@@ -336,10 +368,7 @@ void CRealTimeSender::SendingCallback(int total, int done, void* window)
     }
     if (toView)
         SendMessageW(view, WM_DEVICE_STATE, DS_BUSY_END, 0);
-    CRealTimeSender* self = g_pSender;
-    if (!self)
-        return;
-    InterlockedExchange(&self->m_bSendFailed, 1);
+    self->m_bSendFailed.store(1);
     if (self->m_pManager)
         self->m_pManager->PostToUi(CDeviceManager::UI_SEND_FAILED);
 }

@@ -440,3 +440,35 @@ TEST_F(DownloadSenderTest, UnplugDuringADownloadEndsItAndTheNextPlugConnects)
     EXPECT_TRUE(WaitUntil([&] { return Memory(card).nFullHeaders >= 3 && Sender().IsIdle(); }, 20000))
         << "the whole program goes to the card again";
 }
+
+// Each sender's debounce timer reaches that sender: two senders armed at once on one thread both
+// see their own program half built and wait for it, then both hand their finished program over.
+TEST(RealTimeSenderTimer, TwoSendersEachGetTheirOwnTimer)
+{
+    DspContext contexts[2];
+    CRealTimeSender first(nullptr), second(nullptr);
+    CRealTimeSender* senders[2] = {&first, &second};
+    UINT_PTR armed[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        FillProgram(contexts[i], 4 + i, 2, 2);
+        contexts[i].m_bCompiled = 0;
+        ASSERT_TRUE(senders[i]->Init(nullptr));
+        senders[i]->Send(&contexts[i], 0);
+        armed[i] = senders[i]->m_nTimer;
+        ASSERT_NE(0u, armed[i]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        // A timer that reached its sender finds the program being relinked and arms anew.
+        EXPECT_TRUE(uitest::WaitFor([&] { return senders[i]->m_nTimer != armed[i]; }, 20000));
+        EXPECT_NE(0u, senders[i]->m_nTimer) << "the sender waits for its own program";
+        EXPECT_FALSE(senders[i]->IsIdle());
+    }
+    for (int i = 0; i < 2; ++i)
+        contexts[i].m_bCompiled = 1;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(uitest::WaitFor([&] { return senders[i]->IsIdle() != 0; }, 20000))
+            << "its timer fired, the copy was handed over and taken";
+    }
+}

@@ -7,8 +7,10 @@
 // Threads: Start, Stop, StartEffect and WaitBlockDone on the UI thread; HandOver, ProcessInline
 // and IsBusy on the driver's thread. A block is handed over only while none is busy, so the
 // block's arguments are written by one thread at a time.
-// Ownership: the engine facade creates and deletes it; the framework thread object deletes
-// itself when the thread ends; the graph host is borrowed.
+// Ownership: the engine facade creates and deletes it; it deletes the framework thread object
+// once the thread has ended; the graph host is borrowed. A thread that does not end within
+// STOP_WAIT_MS (a block stuck in a plug-in) keeps the start event and this object: Stop answers
+// 0 and the owner must then leave this object and what the block reads alive.
 #include <atomic>
 #include <QxMfc.h>
 #include "SonaferExport.h"
@@ -18,7 +20,7 @@ class CSmpVSTHost;
 class SONAFER_API CWorkThread
 {
 public:
-    enum { BLOCK_WAIT_MS = 500, STOP_POLL_MS = 50 };
+    enum { BLOCK_WAIT_MS = 500, STOP_WAIT_MS = 5000 };
 
     explicit CWorkThread(CSmpVSTHost* pHost);
     ~CWorkThread();
@@ -26,7 +28,9 @@ public:
     CWorkThread& operator=(const CWorkThread&) = delete;
 
     int Start();
-    void Stop();
+    // Ends the thread (after the block in progress) and closes the start event: 1, or 0 when the
+    // thread did not end within STOP_WAIT_MS.
+    int Stop();
     // Stops processing and waits at most BLOCK_WAIT_MS for the block in progress: 1 when no block
     // runs any more (the graph may change), 0 when one still runs after the wait (it must not).
     int WaitBlockDone();

@@ -57,6 +57,9 @@ CEffect::~CEffect()
     CEffect::Unload();
 }
 
+// Only a C++ exception that a plug-in lets out of its entry is caught here. mingw's catch (...)
+// does not catch access violations or other system exceptions (there is no structured exception
+// handling under this compiler), so a plug-in that crashes in its entry still ends the program.
 AEffect* CEffect::CallEntry(VstPluginMainProc pfnEntry, audioMasterCallback pfnHost)
 {
     try

@@ -6,6 +6,32 @@
 #include <limits.h>
 #include <string.h>
 
+namespace
+{
+
+// Holds the node's process lock for a block, when the node has one (null: none).
+class ProcessLock
+{
+public:
+    explicit ProcessLock(CRITICAL_SECTION* pcs) : m_pcs(pcs)
+    {
+        if (m_pcs != nullptr)
+            EnterCriticalSection(m_pcs);
+    }
+    ~ProcessLock()
+    {
+        if (m_pcs != nullptr)
+            LeaveCriticalSection(m_pcs);
+    }
+    ProcessLock(const ProcessLock&) = delete;
+    ProcessLock& operator=(const ProcessLock&) = delete;
+
+private:
+    CRITICAL_SECTION* m_pcs;
+};
+
+}  // namespace
+
 int(__stdcall* CSmpEffect::fnCompilerAdapterCallback)(CSmpEffect*, unsigned long) = nullptr;
 bool CSmpEffect::m_AbsAddrTable[CSmpEffect::ABS_ADDRESSES] = {};
 int CSmpEffect::m_nRecordVolCount = 0;
@@ -129,14 +155,12 @@ CSmpEffect::~CSmpEffect()
 {
     if (m_nPlugInID != ASIO_INPUT_ID && m_nPlugInID != ASIO_OUTPUT_ID)
     {
-        if (m_bHasCriticalSection)
-            EnterCriticalSection(&m_csProcess);
-        FreeBuffers();
-        if (m_bHasCriticalSection)
         {
-            LeaveCriticalSection(&m_csProcess);
-            DeleteCriticalSection(&m_csProcess);
+            ProcessLock lock(m_bHasCriticalSection ? &m_csProcess : nullptr);
+            FreeBuffers();
         }
+        if (m_bHasCriticalSection)
+            DeleteCriticalSection(&m_csProcess);
     }
 }
 
@@ -258,17 +282,16 @@ bool CSmpEffect::Unload()
             if (fnCompilerAdapterCallback != nullptr)
                 fnCompilerAdapterCallback(this, 2);
         }
-        // A block still running in the plug-in finishes before its library goes away.
-        if (m_bHasCriticalSection)
-            EnterCriticalSection(&m_csProcess);
+        // A block still running in the plug-in finishes before its library goes away; the lock
+        // is left on every way out, a throw included, or the audio thread would wait forever.
+        ProcessLock lock(m_bHasCriticalSection ? &m_csProcess : nullptr);
         bool bResult = CEffect::Unload();
         m_pKxRecord = nullptr;   // it lived in the library just freed
-        if (m_bHasCriticalSection)
-            LeaveCriticalSection(&m_csProcess);
         return bResult;
     }
     catch (...)
     {
+        // C++ exceptions only: see CEffect::CallEntry.
         return false;
     }
 }

@@ -73,8 +73,13 @@ SonaferDealEntry::~SonaferDealEntry()
     CSpecAsioHost* pAsioHost = m_pAsioManage != nullptr ? m_pAsioManage->m_pAsioHost : nullptr;
     if (pAsioHost != nullptr && CAsioHost::GetCurrentHost() == pAsioHost)
         pAsioHost->Stop();
-    if (m_pWorkThread != nullptr)
-        m_pWorkThread->Stop();
+    if (m_pWorkThread != nullptr && !m_pWorkThread->Stop())
+    {
+        // A block stuck in a plug-in still runs on the work thread: everything it reads stays.
+        AfxTrace(L"The audio work thread did not end within %d ms; the engine is left in memory.\n",
+                 static_cast<int>(CWorkThread::STOP_WAIT_MS));
+        return;
+    }
     if (m_pAsioManage != nullptr)
     {
         delete m_pAsioManage->m_pAsioHost;

@@ -14,7 +14,8 @@ CWorkThread::CWorkThread(CSmpVSTHost* pHost)
 
 CWorkThread::~CWorkThread()
 {
-    Stop();
+    if (!Stop())
+        return;   // the stuck thread may still set the done event
     if (m_hDoneEvent != nullptr)
         CloseHandle(m_hDoneEvent);
     m_hDoneEvent = nullptr;
@@ -22,7 +23,8 @@ CWorkThread::~CWorkThread()
 
 int CWorkThread::Start()
 {
-    Stop();
+    if (!Stop())
+        return 0;
     m_hStartEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (m_hStartEvent == nullptr)
         return 0;
@@ -34,27 +36,29 @@ int CWorkThread::Start()
         return 0;
     }
     m_pThread->SetThreadPriority(THREAD_PRIORITY_TIME_CRITICAL);
-    m_pThread->m_bAutoDelete = TRUE;
+    m_pThread->m_bAutoDelete = FALSE;   // Stop joins it through its handle, then deletes it
     m_pThread->ResumeThread();
     return 1;
 }
 
-void CWorkThread::Stop()
+int CWorkThread::Stop()
 {
     if (m_hStartEvent == nullptr)
-        return;
+        return 1;
     if (m_pThread != nullptr)
     {
         m_bQuit.store(1);
         SetEvent(m_hStartEvent);
-        while (m_bQuit.load() != 0)
-            Sleep(STOP_POLL_MS);
-        m_pThread = nullptr;   // deletes itself as it ends
+        if (WaitForSingleObject(m_pThread->m_hThread, STOP_WAIT_MS) != WAIT_OBJECT_0)
+            return 0;   // still in a block: it keeps its start event and thread object
+        delete m_pThread;
+        m_pThread = nullptr;
         // A block handed over just before the end was never run; with no thread left, none runs.
         m_bBusy.store(0);
     }
     CloseHandle(m_hStartEvent);
     m_hStartEvent = nullptr;
+    return 1;
 }
 
 UINT AFX_CDECL CWorkThread::ThreadProc(LPVOID pParam)

@@ -84,6 +84,31 @@ int SlowBlocks(CSmpEffect* slow)
     return count ? count(slow->m_pEffect) : -1;
 }
 
+// Puts the slow test plug-in between input and output, starts processing and waits until the
+// work thread runs one of its blocks: busy for 50 ms on end can only be its 700 ms block; an
+// ordinary block (the first ones may still run without it) is busy for microseconds. The plug-in,
+// or null when no such block came.
+CSmpEffect* StartSlowBlock(CEngineRig& rig)
+{
+    CSmpEffect* slow = rig.Load("QxTestSlow.dll", 0.7f);
+    CEngineRig::Link(rig.input, 0, slow, 0);
+    CEngineRig::Link(slow, 0, rig.output, 0);
+    rig.thread->StartEffect(1);
+    if (!rig.asio->Start())
+        return nullptr;
+    DWORD busySince = 0;
+    WaitFor(
+        [&] {
+            if (!rig.thread->IsBusy())
+                busySince = 0;
+            else if (!busySince)
+                busySince = GetTickCount();
+            return busySince != 0 && GetTickCount() - busySince >= 50;
+        },
+        10000);
+    return rig.thread->IsBusy() ? slow : nullptr;
+}
+
 using Expect = std::function<double(uint32_t frame)>;
 
 struct SGraphCase
@@ -374,24 +399,8 @@ TEST_F(AudioGraphTest, WaitBlockDoneIsBoundedAndTellsWhetherABlockStillRuns)
     Configure(true, 0, 256);
     CEngineRig rig;
     ASSERT_TRUE(rig.Open());
-    CSmpEffect* slow = rig.Load("QxTestSlow.dll", 0.7f);
-    CEngineRig::Link(rig.input, 0, slow, 0);
-    CEngineRig::Link(slow, 0, rig.output, 0);
-    rig.thread->StartEffect(1);
-    ASSERT_TRUE(rig.asio->Start());
-    // Busy for 50 ms on end can only be the 700 ms block of the slow plug-in; an ordinary block
-    // (the first ones may still run without it) is busy for microseconds.
-    DWORD busySince = 0;
-    WaitFor(
-        [&] {
-            if (!rig.thread->IsBusy())
-                busySince = 0;
-            else if (!busySince)
-                busySince = GetTickCount();
-            return busySince != 0 && GetTickCount() - busySince >= 50;
-        },
-        10000);
-    ASSERT_TRUE(rig.thread->IsBusy());
+    CSmpEffect* slow = StartSlowBlock(rig);
+    ASSERT_NE(slow, nullptr);
     const DWORD start = GetTickCount();
     EXPECT_EQ(rig.thread->WaitBlockDone(), 0);
     const DWORD waited = GetTickCount() - start;
@@ -409,6 +418,29 @@ TEST_F(AudioGraphTest, WaitBlockDoneIsBoundedAndTellsWhetherABlockStillRuns)
     ASSERT_TRUE(WaitFor([&] { return rig.thread->m_nBlockCount.load() >= handed + 12; }, 10000));
     EXPECT_TRUE(WaitFor([&] { return !rig.thread->IsBusy(); }, 5000));
     EXPECT_EQ(SlowBlocks(slow), 1);
+}
+
+// Stopping the work thread joins it: the block in progress ends first, then the thread, and a
+// stopped thread runs no further block that the driver hands over.
+TEST_F(AudioGraphTest, StopJoinsTheThreadAfterTheBlockInProgress)
+{
+    Configure(true, 0, 256);
+    CEngineRig rig;
+    ASSERT_TRUE(rig.Open());
+    CSmpEffect* slow = StartSlowBlock(rig);
+    ASSERT_NE(slow, nullptr);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(rig.thread->Stop(), 1);
+    EXPECT_LT(GetTickCount() - start, static_cast<DWORD>(CWorkThread::STOP_WAIT_MS));
+    EXPECT_EQ(rig.thread->m_pThread, nullptr);
+    EXPECT_EQ(rig.thread->m_hStartEvent, nullptr);
+    const int ran = SlowBlocks(slow);
+    EXPECT_GE(ran, 1) << "the block in progress ended before the thread";
+    const int handed = rig.thread->m_nBlockCount.load();
+    rig.asio->Stop();
+    EXPECT_EQ(SlowBlocks(slow), ran) << "no block runs without the thread";
+    EXPECT_LE(rig.thread->m_nBlockCount.load(), handed + 1);
+    EXPECT_EQ(rig.thread->Stop(), 1) << "a second stop has nothing to end";
 }
 
 // Outputs at or above the input count have no input to copy; with processing off they too must

@@ -266,7 +266,7 @@ void CDriverPanelApp::ReleaseInstanceMutex()
 void CDriverPanelApp::CancelUpgrades()
 {
     for (INT_PTR i = 0; i < m_arrUpgradeManagers.GetSize(); ++i)
-        ::InterlockedExchange(&m_arrUpgradeManagers[i]->m_bCancel, 1);
+        m_arrUpgradeManagers[i]->m_bCancel.store(1);
 }
 
 void CDriverPanelApp::FreeOneIdleUpgrade()
@@ -301,7 +301,7 @@ bool CDriverPanelApp::WaitForUpgrades()
     bool bAllEnded = true;
     for (INT_PTR i = 0; i < m_arrUpgradeManagers.GetSize(); ++i) {
         CFirmwareUpgradeManager* pManager = m_arrUpgradeManagers[i];
-        ::InterlockedExchange(&pManager->m_bCancel, 1);
+        pManager->m_bCancel.store(1);
         // A worker still running after the wait keeps its manager: freeing it under the worker
         // would crash the process that is about to end anyway.
         if (WaitUntilIdle(*pManager, kUpgradeWaitBoundMs))

@@ -1008,7 +1008,7 @@ bool CDriverPanelDlg::RunFirmwareDialog(CFirmwareUpgradeManager* pManager)
     CFirmwareUpgradeDlg dlg(pManager, m_hSkinRes, &PanelApp()->m_fontLarge, this);
     dlg.DoModal();
     // A dialog ended by the program's quit did not let go of the manager.
-    pManager->m_hWnd = NULL;
+    pManager->SetTargetWindow(NULL);
     return dlg.m_nState == CFirmwareUpgradeDlg::STATE_WRITING && !dlg.m_bWriteDone;
 }
 

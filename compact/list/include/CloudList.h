@@ -8,6 +8,7 @@
 // while the pane has not let go of it (Detach). The pane builds its tree from the result on the
 // UI thread. The thread never touches a window object, the tree or the pane.
 #include <QxMfc.h>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,8 @@ private:
     CRITICAL_SECTION m_Lock;
     HWND m_hTarget;
     UINT m_nMessage;
-    volatile LONG m_nRefs;
-    volatile LONG m_bCancel;
+    std::atomic<LONG> m_nRefs;
+    std::atomic<LONG> m_bCancel;
     CString m_strUrlFile;
     CString m_strDataFolder;
 };

@@ -26,12 +26,12 @@ CCloudListJob::~CCloudListJob()
 
 void CCloudListJob::AddRef()
 {
-    ::InterlockedIncrement(&m_nRefs);
+    m_nRefs.fetch_add(1);
 }
 
 void CCloudListJob::Release()
 {
-    if (::InterlockedDecrement(&m_nRefs) == 0)
+    if (m_nRefs.fetch_sub(1) == 1)
         delete this;
 }
 
@@ -52,7 +52,7 @@ void CCloudListJob::Detach()
 {
     ::EnterCriticalSection(&m_Lock);
     m_hTarget = nullptr;
-    ::InterlockedExchange(&m_bCancel, 1);
+    m_bCancel.store(1);
     ::LeaveCriticalSection(&m_Lock);
 }
 
@@ -74,7 +74,7 @@ void CCloudListJob::Deliver()
     {
         AddRef();
         if (!::PostMessageW(m_hTarget, m_nMessage, 0, (LPARAM)this))
-            ::InterlockedDecrement(&m_nRefs);  // the thread still holds one: never the last
+            m_nRefs.fetch_sub(1);  // the thread still holds one: never the last
     }
     ::LeaveCriticalSection(&m_Lock);
 }

@@ -4,6 +4,8 @@
 // finish. Used by the recorder and the player, which guard it with their own lock.
 //
 // Ownership: the object owns the blocks and headers from Allocate to Free (or its destruction).
+#include <atomic>
+
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -33,8 +35,12 @@ public:
     int TakeDone();
     void ClearQueue() { m_head = m_queued = 0; }
 
-    // The device sets the done bit on its own thread.
-    static bool IsDone(const WAVEHDR& h) { return (*reinterpret_cast<const volatile DWORD*>(&h.dwFlags) & WHDR_DONE) != 0; }
+    // The device sets the done bit on its own thread: an atomic read, ordered before the reads of
+    // the block that the bit hands over.
+    static bool IsDone(const WAVEHDR& h)
+    {
+        return (std::atomic_ref<DWORD>(const_cast<DWORD&>(h.dwFlags)).load() & WHDR_DONE) != 0;
+    }
 
 private:
     char* m_blocks = nullptr;

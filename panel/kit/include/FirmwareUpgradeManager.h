@@ -6,8 +6,9 @@
 //
 // The dialog calls the short steps on the UI thread and starts the ones that wait (the card's
 // check, the fetches, the write) with StartWorker; the workers report only by posting
-// WM_FW_STAGE_DONE (once per worker, whatever ends it) and WM_FW_STEP to m_hWnd. Only one worker
-// runs at a time.
+// WM_FW_STAGE_DONE (once per worker, whatever ends it) and WM_FW_STEP to the target window, which
+// the dialog sets and clears through SetTargetWindow: once that returns, no message goes to a
+// window it replaced. Only one worker runs at a time.
 //
 // Ownership: the creator deletes the manager once IsBusy answers false; the destructor cancels
 // and waits for a worker that still runs (its waits are bounded by the download and card
@@ -15,6 +16,7 @@
 // manager's.
 #include "QxMfc.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "FirmwareDevice.h"
@@ -70,7 +72,10 @@ public:
     // Marks the manager busy and starts the worker of the stage; a worker that cannot start
     // posts its failed stage at once.
     void StartWorker(EStage stage);
-    bool IsBusy() const { return m_bBusy != 0; }
+    bool IsBusy() const { return m_bBusy.load() != 0; }
+    // The window the workers post to (null: none); any thread.
+    void SetTargetWindow(HWND hWnd);
+    HWND GetTargetWindow() const;
     // Frees the step files and forgets the steps.
     void ClearSteps();
 
@@ -81,10 +86,9 @@ public:
     wchar_t m_szUrls[MAX_URLS][URL_CHARS];
     int m_nUrlCount;
     wchar_t m_szNeedHardwareVer[16];
-    volatile HWND m_hWnd;
     int m_nStepCount;
     int m_nCurStep;
-    volatile LONG m_bBusy;
+    std::atomic<LONG> m_bBusy;
     CHttpDownLoad m_download;
     BYTE* m_pIndexData;
     BYTE* m_pPackage;
@@ -95,8 +99,8 @@ public:
     wchar_t m_szFirmwareUrl[URL_CHARS];
     wchar_t m_szFirmwareMd5[48];
     FIRMWARE_STEP m_steps[MAX_STEPS];
-    volatile LONG m_bCancel;
-    volatile LONG m_bConnecting;
+    std::atomic<LONG> m_bCancel;
+    std::atomic<LONG> m_bConnecting;
 
 private:
     // The index fetch, the package download or the write, as m_nWorkerStage says.
@@ -114,6 +118,8 @@ private:
     void FreeSteps();
     void WaitForWorker();
 
+    mutable CCriticalSection m_csWnd;  // m_hWnd, held while a message is posted to it
+    HWND m_hWnd;
     EStage m_nWorkerStage;  // set by StartWorker before the worker starts
     HANDLE m_hWorker;       // the last worker's thread, for the destructor
 

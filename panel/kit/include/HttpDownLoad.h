@@ -12,6 +12,8 @@
 // requests at once on one object share it.
 #include "QxMfc.h"
 
+#include <atomic>
+
 class CHttpDownLoad {
 public:
     enum { ERROR_CHARS = 512, CHUNK = 4096 };
@@ -25,13 +27,13 @@ public:
     // received count after the whole body was read, 0 on any failure.
     // received is added to, never reset; contentLength receives the announced length.
     int HttpRequest(LPCTSTR pszUrl, BYTE* pBuffer, int nCapacity, int* pReceived, int* pContentLength,
-                    volatile LONG* pPause, volatile LONG* pCancel);
+                    const std::atomic<LONG>* pPause, const std::atomic<LONG>* pCancel);
 #ifdef QX47_COMPACT
     // 1 when the whole body was stored in the file at pszPath (created or replaced), else 0; a
     // partial file stays behind. A body announced longer than nMaxLength is refused before the
     // file is touched (contentLength still receives the announced length).
-    int HttpRequestToFile(LPCTSTR pszUrl, LPCTSTR pszPath, int* pReceived, int* pContentLength, volatile LONG* pPause,
-                          volatile LONG* pCancel, DWORD nMaxLength = 0x7FFFFFFF);
+    int HttpRequestToFile(LPCTSTR pszUrl, LPCTSTR pszPath, int* pReceived, int* pContentLength, const std::atomic<LONG>* pPause,
+                          const std::atomic<LONG>* pCancel, DWORD nMaxLength = 0x7FFFFFFF);
 #endif
 
     // The last request's failure, empty when it produced no message.
@@ -48,11 +50,11 @@ private:
 
     // Opens the request, checks the status and the length, then hands the open request to the
     // body step; closes everything whatever happens. Answers the body step's result, or 0.
-    int Perform(LPCTSTR pszUrl, int* pContentLength, CBodySink& sink, int* pReceived, volatile LONG* pPause,
-                volatile LONG* pCancel);
+    int Perform(LPCTSTR pszUrl, int* pContentLength, CBodySink& sink, int* pReceived, const std::atomic<LONG>* pPause,
+                const std::atomic<LONG>* pCancel);
     // Reads the body into the sink; true when exactly the announced length came.
-    bool ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, int* pReceived, volatile LONG* pPause,
-                  volatile LONG* pCancel);
+    bool ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, int* pReceived, const std::atomic<LONG>* pPause,
+                  const std::atomic<LONG>* pCancel);
     void SetError(LPCTSTR pszText);
 
     CHttpDownLoad(const CHttpDownLoad&) = delete;

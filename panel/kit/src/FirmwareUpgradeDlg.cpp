@@ -98,7 +98,7 @@ BOOL CFirmwareUpgradeDlg::OnInitDialog()
 #endif
     PaintBackground(RGB(30, 32, 38));
     CreateControls();
-    m_pManager->m_hWnd = m_hWnd;
+    m_pManager->SetTargetWindow(m_hWnd);
 #ifndef QX47_COMPACT
     if (m_pManager->m_pDevice)
         m_pManager->m_pDevice->WatchDeviceChanges(m_hWnd);
@@ -465,7 +465,7 @@ void CFirmwareUpgradeDlg::OnClose()
     switch (m_nState) {
     case STATE_FETCHING:
     case STATE_DOWNLOADING:
-        InterlockedExchange(&m_pManager->m_bCancel, 1);
+        m_pManager->m_bCancel.store(1);
         // A fetch sees the cancel at its next read: it gets a moment for that before the dialog
         // goes, and the dialog keeps answering meanwhile.
         SetTimer(TIMER_CANCEL_GRACE, kCancelGraceMs, NULL);
@@ -473,7 +473,7 @@ void CFirmwareUpgradeDlg::OnClose()
     case STATE_WRITING:
         if (!m_bWriteDone)
             return;  // the card is being written: it cannot be left now
-        InterlockedExchange(&m_pManager->m_bCancel, 1);
+        m_pManager->m_bCancel.store(1);
         break;
     default:
         break;
@@ -483,7 +483,7 @@ void CFirmwareUpgradeDlg::OnClose()
 
 void CFirmwareUpgradeDlg::CloseDialog()
 {
-    m_pManager->m_hWnd = NULL;
+    m_pManager->SetTargetWindow(NULL);
 #ifndef QX47_COMPACT
     if (m_pManager->m_pDevice)
         m_pManager->m_pDevice->WatchDeviceChanges(NULL);

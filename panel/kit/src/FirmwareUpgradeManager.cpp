@@ -151,8 +151,9 @@ BYTE* UnpackEntry(CZipMemoryReader& zip, const wchar_t* name, int* pnSize, const
 }  // namespace
 
 CFirmwareUpgradeManager::CFirmwareUpgradeManager()
-    : m_hMutex(nullptr), m_pDevice(nullptr), m_nUrlCount(0), m_hWnd(nullptr), m_nStepCount(0), m_nCurStep(0), m_bBusy(0),
-      m_pIndexData(nullptr), m_pPackage(nullptr), m_nPackageSize(0), m_bCancel(0), m_bConnecting(0), m_nWorkerStage(STAGE_INDEX), m_hWorker(nullptr)
+    : m_hMutex(nullptr), m_pDevice(nullptr), m_nUrlCount(0), m_nStepCount(0), m_nCurStep(0), m_bBusy(0),
+      m_pIndexData(nullptr), m_pPackage(nullptr), m_nPackageSize(0), m_bCancel(0), m_bConnecting(0), m_hWnd(nullptr),
+      m_nWorkerStage(STAGE_INDEX), m_hWorker(nullptr)
 {
     m_szError[0] = m_szUrlFile[0] = m_szNeedHardwareVer[0] = 0;
     memset(m_szUrls, 0, sizeof(m_szUrls));
@@ -162,8 +163,8 @@ CFirmwareUpgradeManager::CFirmwareUpgradeManager()
 
 CFirmwareUpgradeManager::~CFirmwareUpgradeManager()
 {
-    m_hWnd = nullptr;
-    InterlockedExchange(&m_bCancel, 1);
+    SetTargetWindow(nullptr);
+    m_bCancel.store(1);
     WaitForWorker();
     FreeSteps();
     delete[] m_pIndexData;
@@ -218,11 +219,23 @@ void CFirmwareUpgradeManager::SetErrorPrefixed(const wchar_t* pszPrefix)
     swprintf(m_szError, ERROR_CHARS, L"%ls%ls", pszPrefix, szCause);
 }
 
+void CFirmwareUpgradeManager::SetTargetWindow(HWND hWnd)
+{
+    CSingleLock lock(&m_csWnd, TRUE);
+    m_hWnd = hWnd;
+}
+
+HWND CFirmwareUpgradeManager::GetTargetWindow() const
+{
+    CSingleLock lock(&m_csWnd, TRUE);
+    return m_hWnd;
+}
+
 void CFirmwareUpgradeManager::Post(UINT message, WPARAM wParam, LPARAM lParam) const
 {
-    HWND hWnd = m_hWnd;
-    if (hWnd)
-        PostMessageW(hWnd, message, wParam, lParam);
+    CSingleLock lock(&m_csWnd, TRUE);
+    if (m_hWnd)
+        PostMessageW(m_hWnd, message, wParam, lParam);
 }
 
 void CFirmwareUpgradeManager::FreeSteps()
@@ -251,9 +264,9 @@ int CFirmwareUpgradeManager::InitTask(IFirmwareDevice* pDevice, const wchar_t* p
     ClearSteps();
     m_pDevice = pDevice;
     lstrcpynW(m_szUrlFile, pszUrlFile ? pszUrlFile : L"", URL_CHARS);
-    m_bBusy = 0;
-    m_bCancel = 0;
-    m_bConnecting = 1;
+    m_bBusy.store(0);
+    m_bCancel.store(0);
+    m_bConnecting.store(1);
     return 1;
 }
 
@@ -338,12 +351,12 @@ int CFirmwareUpgradeManager::CheckDevice()
 void CFirmwareUpgradeManager::StartWorker(EStage stage)
 {
     WaitForWorker();  // the previous worker posted its stage; its thread is ending
-    InterlockedExchange(&m_bBusy, 1);
+    m_bBusy.store(1);
     m_nWorkerStage = stage;
     CWinThread* thread = AfxBeginThread(WorkerThread, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (!thread) {
         Post(WM_FW_STAGE_DONE, stage, 0);
-        InterlockedExchange(&m_bBusy, 0);
+        m_bBusy.store(0);
         return;
     }
     DuplicateHandle(GetCurrentProcess(), thread->m_hThread, GetCurrentProcess(), &m_hWorker, SYNCHRONIZE, FALSE, 0);
@@ -372,14 +385,14 @@ UINT AFX_CDECL CFirmwareUpgradeManager::WorkerThread(LPVOID pParam)
         break;
     }
     self->Post(WM_FW_STAGE_DONE, stage, result);
-    InterlockedExchange(&self->m_bBusy, 0);
+    self->m_bBusy.store(0);
     return 0;
 }
 
 BYTE* CFirmwareUpgradeManager::Fetch(const wchar_t* pszUrl, int* pnLength, const wchar_t* pszAllocFailure)
 {
     int nReceived = 0, nLength = 0;
-    volatile LONG noPause = 0;
+    const std::atomic<LONG> noPause{0};
     const int nSize = m_download.HttpRequest(pszUrl, nullptr, 0, &nReceived, &nLength, &noPause, &m_bCancel);
     if (nSize <= 0) {
         SetError(m_download.m_szError);
@@ -692,10 +705,10 @@ int CFirmwareUpgradeManager::WriteFirmware()
     CUpgradeClock::Sleep(kBeforeWriteMs);
     Post(WM_FW_STEP, 21, 0);
     // Stays set when the card cannot be opened: nothing was written, so the write may run again.
-    InterlockedExchange(&m_bConnecting, 1);
+    m_bConnecting.store(1);
     if (!OpenSingleDevice())
         return 0;
-    InterlockedExchange(&m_bConnecting, 0);
+    m_bConnecting.store(0);
     wchar_t szFirmware[24], szHardware[24];
     wcscpy(szFirmware, m_szFirmwareVer);
     wcscpy(szHardware, m_szHardwareVer);

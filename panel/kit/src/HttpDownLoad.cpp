@@ -21,7 +21,7 @@ const wchar_t kHeaders[] = L"Accept: */*\r\nUser-Agent: Pellacor Http Client\r\n
 const DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
 const DWORD kPauseMs = 300;
 
-bool IsSet(volatile LONG* pFlag) { return pFlag && *pFlag != 0; }
+bool IsSet(const std::atomic<LONG>* pFlag) { return pFlag && pFlag->load() != 0; }
 
 // Closes and deletes what the request opened, request before connection.
 struct CloseAndDelete {
@@ -136,7 +136,7 @@ BOOL CHttpDownLoad::OnInitSession(CInternetSession* pSession)
 }
 
 int CHttpDownLoad::HttpRequest(LPCTSTR pszUrl, BYTE* pBuffer, int nCapacity, int* pReceived, int* pContentLength,
-                               volatile LONG* pPause, volatile LONG* pCancel)
+                               const std::atomic<LONG>* pPause, const std::atomic<LONG>* pCancel)
 {
     CMemorySink sink(pBuffer, nCapacity);
     return Perform(pszUrl, pContentLength, sink, pReceived, pPause, pCancel);
@@ -144,15 +144,15 @@ int CHttpDownLoad::HttpRequest(LPCTSTR pszUrl, BYTE* pBuffer, int nCapacity, int
 
 #ifdef QX47_COMPACT
 int CHttpDownLoad::HttpRequestToFile(LPCTSTR pszUrl, LPCTSTR pszPath, int* pReceived, int* pContentLength,
-                                     volatile LONG* pPause, volatile LONG* pCancel, DWORD nMaxLength)
+                                     const std::atomic<LONG>* pPause, const std::atomic<LONG>* pCancel, DWORD nMaxLength)
 {
     CFileSink sink(pszPath, nMaxLength);
     return Perform(pszUrl, pContentLength, sink, pReceived, pPause, pCancel);
 }
 #endif
 
-int CHttpDownLoad::Perform(LPCTSTR pszUrl, int* pContentLength, CBodySink& sink, int* pReceived, volatile LONG* pPause,
-                           volatile LONG* pCancel)
+int CHttpDownLoad::Perform(LPCTSTR pszUrl, int* pContentLength, CBodySink& sink, int* pReceived, const std::atomic<LONG>* pPause,
+                           const std::atomic<LONG>* pCancel)
 {
     m_szError[0] = 0;
     try {
@@ -212,8 +212,8 @@ int CHttpDownLoad::Perform(LPCTSTR pszUrl, int* pContentLength, CBodySink& sink,
     }
 }
 
-bool CHttpDownLoad::ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, int* pReceived, volatile LONG* pPause,
-                             volatile LONG* pCancel)
+bool CHttpDownLoad::ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, int* pReceived, const std::atomic<LONG>* pPause,
+                             const std::atomic<LONG>* pCancel)
 {
     int nLocal = 0;
     int* pCount = pReceived ? pReceived : &nLocal;

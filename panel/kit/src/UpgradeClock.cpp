@@ -1,7 +1,9 @@
 #include "UpgradeClock.h"
 
+#include <atomic>
+
 namespace {
-volatile LONG g_nDivisor = 1;
+std::atomic<LONG> g_nDivisor{1};
 }
 
 void CUpgradeClock::Sleep(DWORD ms)
@@ -13,6 +15,6 @@ void CUpgradeClock::Sleep(DWORD ms)
     ::Sleep(wait ? wait : 1);
 }
 
-void CUpgradeClock::SetDivisor(DWORD divisor) { InterlockedExchange(&g_nDivisor, divisor ? static_cast<LONG>(divisor) : 1); }
+void CUpgradeClock::SetDivisor(DWORD divisor) { g_nDivisor.store(divisor ? static_cast<LONG>(divisor) : 1); }
 
-DWORD CUpgradeClock::GetDivisor() { return static_cast<DWORD>(InterlockedCompareExchange(&g_nDivisor, 0, 0)); }
+DWORD CUpgradeClock::GetDivisor() { return static_cast<DWORD>(g_nDivisor.load()); }

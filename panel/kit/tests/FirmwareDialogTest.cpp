@@ -174,7 +174,7 @@ TEST_F(FirmwareDialogTest, AUserTakesTheCardFrom15To21AndCannotCloseTheWrite)
     EXPECT_EQ(1, Run(script));
     EXPECT_FALSE(bClosedDuringWrite);
     EXPECT_EQ(0x21, m_card.Firmware());
-    EXPECT_EQ(NULL, static_cast<HWND>(m_manager.m_hWnd));
+    EXPECT_EQ(NULL, m_manager.GetTargetWindow());
 }
 
 TEST_F(FirmwareDialogTest, AFailedWriteLeavesOnlyTheAdviceAndTheExit)
@@ -365,7 +365,7 @@ TEST_F(FirmwareDialogTest, ClosingCancelsAFetchOrDownloadAndWaitsForTheWrite)
         });
         EXPECT_EQ(1, Run(script));
         EXPECT_EQ(!r.closes, bStillOpen);
-        EXPECT_EQ(r.cancels ? 1 : 0, m_manager.m_bCancel);
+        EXPECT_EQ(r.cancels ? 1 : 0, m_manager.m_bCancel.load());
     }
 }
 

@@ -307,7 +307,7 @@ TEST_F(FirmwareUpdateTest, EveryWorkerPostsItsStageOnceWhateverEndsIt)
         CFirmwareUpgradeManager manager;
         manager.InitTask(&m_device, L"missing-upgrade.dat");
         wcscpy(manager.m_szFirmwareUrl, c.firmwareUrl);
-        manager.m_hWnd = log.m_hWnd;
+        manager.SetTargetWindow(log.m_hWnd);
         manager.StartWorker(c.stage);
         EXPECT_TRUE(uitest::WaitFor([&] { return !log.m_done.empty() && !manager.IsBusy(); }, 20000));
         uitest::PumpPending();

@@ -59,8 +59,8 @@ protected:
     std::vector<BYTE> m_buffer;
     int m_nReceived = 0;
     int m_nLength = 0;
-    volatile LONG m_pause = 0;
-    volatile LONG m_cancel = 0;
+    std::atomic<LONG> m_pause{0};
+    std::atomic<LONG> m_cancel{0};
 };
 
 CTestHttpServer* HttpDownLoadTest::s_server = nullptr;
@@ -168,7 +168,7 @@ TEST_F(HttpDownLoadTest, APausedDownloadHoldsItsChunkUntilResumed)
     CHttpDownLoad other;
     std::vector<BYTE> otherBuffer(8192);
     int nOther = 0, nOtherLength = 0;
-    volatile LONG noPause = 0, noCancel = 0;
+    std::atomic<LONG> noPause{0}, noCancel{0};
     EXPECT_EQ(8192, other.HttpRequest(s_server->Url(L"/slow/8192"), otherBuffer.data(), 8192, &nOther, &nOtherLength, &noPause, &noCancel));
     EXPECT_TRUE(WaitFor([&] { return s_server->CountRequests("/slow/8192") >= 2; }, 10000));
     EXPECT_EQ(0, *(volatile int*)&nReceived);

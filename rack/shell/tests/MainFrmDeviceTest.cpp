@@ -298,7 +298,7 @@ protected:
         return -1;
     }
     int ConnectedCard() const { return Devices()->IsConnectDevice() ? CardOf(Devices()->m_CurDevice) : -1; }
-    void SetSending(bool bSending) { InterlockedExchange(&Devices()->m_RealTimeSender.m_bSending, bSending ? 1 : 0); }
+    void SetSending(bool bSending) { Devices()->m_RealTimeSender.m_bSending.store(bSending ? 1 : 0); }
     LRESULT Send(UINT nMessage, WPARAM wParam = 0, LPARAM lParam = 0) { return Frame()->SendMessage(nMessage, wParam, lParam); }
     void Command(UINT nID) { Send(WM_COMMAND, nID, 0); }
     bool MutexFree() const

@@ -671,7 +671,7 @@ TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
     Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);
     ASSERT_TRUE(CardInMode(0));
     CRealTimeSender& sender = Devices()->m_RealTimeSender;
-    InterlockedExchange(&sender.m_bSending, 1);
+    sender.m_bSending.store(1);
     const int nModeCommands = m_pSim->CountRequests(m_nCard, kModeCommand);
     ClickSide(1);
     EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pKx), Frame()->GetCurrentView());
@@ -686,7 +686,7 @@ TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
     });
     during.Start();
     Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, FALSE);
-    InterlockedExchange(&sender.m_bSending, 0);
+    sender.m_bSending.store(0);
     EXPECT_TRUE(during.Finished()) << during.Failure();
     EXPECT_TRUE(CardInMode(1));
     EXPECT_EQ((std::vector<std::string>{"495", "494"}), shown);

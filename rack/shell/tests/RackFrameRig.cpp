@@ -164,7 +164,7 @@ CUIControl* RackFrameRig::Control(int nID) const
 void RackFrameRig::SetSending(bool bSending) const
 {
     if (m_pApp && m_pApp->m_pDeviceManager)
-        InterlockedExchange(&m_pApp->m_pDeviceManager->m_RealTimeSender.m_bSending, bSending ? 1 : 0);
+        m_pApp->m_pDeviceManager->m_RealTimeSender.m_bSending.store(bSending ? 1 : 0);
 }
 
 bool RackFrameRig::BringToFront() const
