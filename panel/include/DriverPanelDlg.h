@@ -12,6 +12,8 @@
 // the tray icon, the accelerator table and the notification thread. Threads: everything runs on the UI thread except the notification
 // thread, which waits on the driver's event and posts WM_DRIVER_NOTIFY; the dialog joins it before
 // its window goes.
+#include <atomic>
+
 #include "QxMfc.h"
 
 #include "BalloonTip.h"
@@ -168,7 +170,7 @@ private:
     HICON m_hIcon;
     int m_nCurPage;
     int m_nPrevPage;
-    volatile LONG m_bStopNotifyThread;
+    std::atomic<LONG> m_bStopNotifyThread;
     HANDLE m_hNotifyThread;
     CSkinButton m_btnClose;
     CSkinButton m_btnMin;

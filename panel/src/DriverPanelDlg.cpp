@@ -268,7 +268,7 @@ void CDriverPanelDlg::StopNotifyThread()
         return;
     // The thread reads the flag after each wake-up and then ends at once; it is joined so it
     // never outlives the dialog.
-    ::InterlockedExchange(&m_bStopNotifyThread, TRUE);
+    m_bStopNotifyThread = TRUE;
     ::SetEvent(m_evtDriverNotify);
     ::WaitForSingleObject(m_hNotifyThread, kNotifyThreadEndMs);
     ::CloseHandle(m_hNotifyThread);
@@ -281,7 +281,7 @@ DWORD WINAPI CDriverPanelDlg::DriverNotifyThread(LPVOID pParam)
     const HWND hWnd = pDlg->m_hWnd;
     for (;;) {
         ::WaitForSingleObject(pDlg->m_evtDriverNotify, INFINITE);
-        if (::InterlockedCompareExchange(&pDlg->m_bStopNotifyThread, 0, 0))
+        if (pDlg->m_bStopNotifyThread)
             return 0;
         ::PostMessageW(hWnd, WM_DRIVER_NOTIFY, 0, 0);
     }
