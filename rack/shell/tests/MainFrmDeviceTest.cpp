@@ -450,7 +450,8 @@ TEST_F(MainFrmDeviceTest, DisconnectNoCardAndAFailedConnectShowOnTheDeviceButton
     Command(43459);
     EXPECT_FALSE(Devices()->IsConnectDevice());
     EXPECT_EQ(Text(262), DeviceButtonText());
-    EXPECT_EQ(0, m_pSim->GetStats(0).nConnections);
+    // A transfer still running at the command lets the card go when it ends.
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_pSim->GetStats(0).nConnections == 0; })) << "the card was let go";
     Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-devbutton"));
     std::vector<SMenuItem> items = OpenDeviceMenu();
