@@ -209,10 +209,11 @@ protected:
         return visit;
     }
 
-    // Counts the sender's timer messages and lets them through.
+    // Counts the sender's timer messages (its own window's, by the id of the armed timer) and lets
+    // them through.
     static BOOL WINAPI CountSenderTicks(MSG* msg)
     {
-        if (msg->message == WM_TIMER && msg->hwnd == nullptr && s_pThis != nullptr &&
+        if (msg->message == WM_TIMER && s_pThis != nullptr &&
             msg->wParam == s_pThis->Sender().m_nTimer)
             ++s_nSenderTicks;
         return FALSE;
