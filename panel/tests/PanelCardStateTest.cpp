@@ -190,13 +190,14 @@ TEST_F(PanelCardStateTest, ARackThatDoesNotAnswerItsModeLeavesTheModeAsItWas)
     ASSERT_GE(card, 0);
     CDriverPanelDlg* pDlg = StartPanel();
     ASSERT_NE(nullptr, pDlg);
-    std::atomic<bool> bReady{false}, bRelease{false};
+    std::atomic<bool> bReady{false};
+    const HANDLE hRelease = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, hRelease);
     std::thread busyRack([&] {
         CStandInRack rack(1);
         bReady = true;
-        // Its thread is busy and reads no message until released.
-        while (!bRelease)
-            ::Sleep(10);
+        // Its thread is busy elsewhere and reads no message until released.
+        ::WaitForSingleObject(hRelease, 60000);
     });
     ASSERT_TRUE(uitest::WaitFor([&] { return bReady.load(); }, 30000));
     pDlg->m_dlgMixerCtl.SetMixMode(7);
@@ -204,8 +205,9 @@ TEST_F(PanelCardStateTest, ARackThatDoesNotAnswerItsModeLeavesTheModeAsItWas)
     const ULONGLONG ullStart = ::GetTickCount64();
     const BOOL bSynced = pDlg->SyncRackMode();
     const ULONGLONG ullTaken = ::GetTickCount64() - ullStart;
-    bRelease = true;
+    ::SetEvent(hRelease);
     busyRack.join();
+    ::CloseHandle(hRelease);
     EXPECT_FALSE(bSynced);
     EXPECT_LT(ullTaken, 5000u) << "the rack's silence is not waited out";
     EXPECT_EQ(7, pDlg->m_dlgMixerCtl.GetMixMode());
