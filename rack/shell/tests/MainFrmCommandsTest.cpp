@@ -488,6 +488,7 @@ TEST_F(MainFrmCommandsTest, VideoTutorialShowsItsPageBesideTheProgram)
         log = text;
         const HWND hDlg = uitest::FindTopLevel(NULL, Text(514).c_str());
         GetWindowRect(hDlg, &rc);
+        EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Veltaphon-frame-video-tutorial"));
         PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
     });
     script.Start();
