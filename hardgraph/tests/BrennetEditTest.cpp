@@ -338,14 +338,24 @@ TEST_F(HardCanvasTest, SelectedBoxAndPinPointQueries)
 }
 
 // A plug-in path too long for the engine is refused whole, by a drag-in and by a load from the
-// library: no box, no load.
+// library: no box, no load. So is the path of a real effect file that the effect's record cannot
+// hold whole (257 bytes): cut, it would name another file in the saved project.
 TEST_F(HardCanvasTest, PathsTooLongForTheEngineAreRefused)
 {
     Start(false);
-    const std::string tooLong = Folder() + "\\" + std::string(300, 'p') + ".hdp";
-    const int nBefore = Graph().GetCount();
-    EXPECT_EQ(nullptr, DragIn(tooLong, CPoint(200, 100)));
-    EXPECT_EQ(0, H().m_Brennet.LoadPlugin(CString(tooLong.c_str()), L""));
-    EXPECT_EQ(nBefore, Graph().GetCount());
-    EXPECT_EQ(0, H().m_pUnRedo->StepCount());
+    const std::string folder = Folder() + "\\";
+    ASSERT_LT(folder.size() + 4, 257u);
+    const std::string longName = std::string(257 - folder.size() - 4, 'q') + ".hdp";
+    const std::string existing = PrepareKx(longName, Through());
+    ASSERT_EQ(257u, existing.size());
+    const std::string paths[] = {folder + std::string(300, 'p') + ".hdp", existing};
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path.size());
+        const int nBefore = Graph().GetCount();
+        EXPECT_EQ(nullptr, DragIn(path, CPoint(200, 100)));
+        EXPECT_EQ(0, H().m_Brennet.LoadPlugin(CString(path.c_str()), L""));
+        EXPECT_EQ(nBefore, Graph().GetCount());
+        EXPECT_EQ(0, H().m_pUnRedo->StepCount());
+    }
 }
