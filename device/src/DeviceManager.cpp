@@ -1,4 +1,5 @@
 #include "DeviceManager.h"
+#include <ProgramPath.h>
 
 #include <cstring>
 #include <cwchar>
@@ -52,13 +53,7 @@ HWND CreateUiWindow(WNDPROC proc, void* manager)
 
 void KnownDeviceFilePath(wchar_t* out, DWORD chars)
 {
-    const DWORD n = GetModuleFileNameW(nullptr, out, chars);
-    wchar_t* slash = n && n < chars ? wcsrchr(out, L'\\') : nullptr;
-    if (slash)
-        *slash = 0;
-    else
-        out[0] = 0;
-    wcsncat(out, L"\\data\\devices.dat", chars - wcslen(out) - 1);
+    lstrcpynW(out, GetProgramFolder() + L"\\data\\devices.dat", (int)chars);
 }
 
 const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};

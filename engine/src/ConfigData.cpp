@@ -1,5 +1,7 @@
 #include "ConfigData.h"
-#include "ProgramFolder.h"
+#include <KernelHandle.h>
+#include <PathChecks.h>
+#include <ProgramPath.h>
 #include "WindowsVersion.h"
 #include <shlobj.h>
 #include <algorithm>
@@ -264,17 +266,6 @@ bool IsSoundFont(const LOGFONTW& font)
     return wmemchr(font.lfFaceName, 0, LF_FACESIZE) != nullptr;
 }
 
-bool FolderExists(const CString& strPath)
-{
-    DWORD nAttributes = GetFileAttributesW(strPath);
-    return nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FileExists(const CString& strPath)
-{
-    return !strPath.IsEmpty() && GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES;
-}
-
 void ReadFont(const ConfigEntry& entry, LOGFONTW& member, LPCWSTR pszFile, CStringArray* pBadKeys)
 {
     LOGFONTW font = member;
@@ -309,14 +300,16 @@ bool Differs(const CConfigData& a, const CConfigData& b, const ConfigEntry& entr
 // none of the sections a save writes (a file of something else, or one ruined by a crash).
 bool IsUnreadable(const CString& strPath)
 {
-    HANDLE hFile = CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return true;
     LARGE_INTEGER size = {};
-    const bool bEmpty = GetFileSizeEx(hFile, &size) && size.QuadPart == 0;
-    CloseHandle(hFile);
-    if (bEmpty)
+    {
+        const CKernelHandle hFile(CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+        if (!hFile.IsValid())
+            return true;
+        if (!GetFileSizeEx(hFile, &size))
+            size.QuadPart = -1;
+    }
+    if (size.QuadPart == 0)
         return false;
     for (const wchar_t* pszSection : {OPERATE, SYSTEM, COLOR, PATH, PLUGIN, SHORTCUT, OUTLOOK, TOOLBAR, NETWORK, TEXTBOX})
     {
@@ -405,13 +398,13 @@ void CConfigData::Construct(const CString& strLocalAppData, const CString& strPr
         return;
     }
     bool bUnreadableKept = false;
-    if (m_strReadPath == m_strIniPath && FileExists(m_strIniPath) && IsUnreadable(m_strIniPath))
+    if (m_strReadPath == m_strIniPath && PathExists(m_strIniPath) && IsUnreadable(m_strIniPath))
     {
         bUnreadableKept = !SetAside(m_strIniPath);
         m_strReadPath = strDefaultPath;
     }
-    if (!(FileExists(m_strReadPath) && LoadConfigInfo(NULL)) &&
-        !(m_strReadPath != strDefaultPath && FileExists(strDefaultPath) && LoadConfigInfo(strDefaultPath)))
+    if (!(PathExists(m_strReadPath) && LoadConfigInfo(NULL)) &&
+        !(m_strReadPath != strDefaultPath && PathExists(strDefaultPath) && LoadConfigInfo(strDefaultPath)))
         SetFirstStartValues();
     // A file that could not be moved (another program holds it) is taken to hold these values:
     // a save then adds only what the user changes, never the defaults.
@@ -434,7 +427,7 @@ void CConfigData::SettlePaths(const CString& strLocalAppData, const CString& str
         if (FolderExists(strFolder))
             m_strIniPath = strFolder + INI_NAME;
     }
-    m_strReadPath = FileExists(m_strIniPath) ? m_strIniPath : strDefaultPath;
+    m_strReadPath = PathExists(m_strIniPath) ? m_strIniPath : strDefaultPath;
     if (m_strIniPath.IsEmpty())
         m_strIniPath = strDefaultPath;
 }
@@ -454,7 +447,7 @@ BOOL CConfigData::LoadConfigInfo(LPCWSTR pszPath, CStringArray* pBadKeys)
 {
     const CString strFile = pszPath ? pszPath : (LPCWSTR)m_strReadPath;
     // The compact build reads no file at all.
-    if (!COMPACT_BUILD && FileExists(strFile) && IsUnreadable(strFile))
+    if (!COMPACT_BUILD && PathExists(strFile) && IsUnreadable(strFile))
         return FALSE;
     ReadFrom(strFile, pBadKeys);
     m_ColorPlugTriangle = m_ColorPlugMain;
@@ -521,7 +514,7 @@ void CConfigData::SaveConfingInfo(LPCWSTR pszPath)
     // The user's own file gets only what changed since it was read: a value it holds that
     // loading could not take stays as the user left it, instead of being replaced by the
     // default that stood in for it. Any other file, or a user file that is gone, gets all.
-    const CConfigData* pOnDisk = !pszPath && FileExists(m_strIniPath) ? m_pUserFileValues.get() : nullptr;
+    const CConfigData* pOnDisk = !pszPath && PathExists(m_strIniPath) ? m_pUserFileValues.get() : nullptr;
     for (const ConfigEntry& entry : ENTRIES)
     {
         if (pOnDisk && !Differs(*this, *pOnDisk, entry))

@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the layers of both graph editors share: GDI objects that are put back and freed
-// when a scope ends, the rectangles a box occupies, and the ANSI names of the engines.
+// Small pieces the layers of both graph editors share: the rectangles a box occupies and the
+// ANSI names of the engines.
 #include <QxMfc.h>
 #include <Sonafer.h>
 #include "GraphKitExport.h"
@@ -9,27 +9,6 @@ class CTransform;
 
 namespace GraphKit
 {
-// A GDI object selected into a DC for the scope; the object is deleted when bOwn.
-class CSelect
-{
-public:
-    CSelect(HDC hDC, HGDIOBJ hObj, bool bOwn = true) : m_hDC(hDC), m_hObj(hObj), m_hOld(::SelectObject(hDC, hObj)), m_bOwn(bOwn) {}
-    ~CSelect()
-    {
-        ::SelectObject(m_hDC, m_hOld);
-        if (m_bOwn)
-            ::DeleteObject(m_hObj);
-    }
-    CSelect(const CSelect&) = delete;
-    CSelect& operator=(const CSelect&) = delete;
-
-private:
-    HDC m_hDC;
-    HGDIOBJ m_hObj;
-    HGDIOBJ m_hOld;
-    bool m_bOwn;
-};
-
 // Title strip of every box and the rule of the fold button, in canvas units.
 enum { TITLE_HEIGHT = 20, BODY_TOP = 19, PIN_TOP = 36, PIN_STEP = 16, MIN_BOX_WIDTH = 70 };
 

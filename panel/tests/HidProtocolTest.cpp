@@ -413,7 +413,7 @@ TEST(HidList, ProbesAndWritesFromTwoThreadsNeverShareAFreedObject)
     const std::vector<uint8_t> data = Pattern(96);
     std::thread prober([&] {
         for (int i = 0; i < kRounds; ++i) {
-            CHidListLock use(list);
+            CCriticalSectionLock use(list.lock);
             RefreshHidList(list);
             OpenHidDevice(0, list);
             uint8_t firmware = 0;
@@ -424,7 +424,7 @@ TEST(HidList, ProbesAndWritesFromTwoThreadsNeverShareAFreedObject)
     });
     std::thread writer([&] {
         for (int i = 0; i < kRounds; ++i) {
-            CHidListLock use(list);
+            CCriticalSectionLock use(list.lock);
             RefreshHidList(list);
             OpenHidDevice(0, list);
             if (list.pProtocol && list.pProtocol->DoAction(1, reinterpret_cast<uintptr_t>(data.data()), 96))

@@ -1,4 +1,6 @@
 #include "ResourceManager.h"
+#include <ProgramPath.h>
+#include <PathChecks.h>
 #include "SkinPainter.h"
 #include "WindowMap.h"
 
@@ -61,12 +63,6 @@ ResourceName ResourceNameOf(const CString& key)
     int dot = res.name.ReverseFind(L'.');
     res.type = dot < 0 ? res.name : res.name.Mid(dot + 1);
     return res;
-}
-
-bool FileExists(const CString& path)
-{
-    DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // A GDI+ object that could not be made (or decoded) is dropped: callers only test for null.
@@ -432,10 +428,7 @@ wchar_t* CResourceManager::GetCurrentDir(wchar_t* pszOut, int nCount)
 {
     static wchar_t s_szFolder[MAX_PATH] = L"";
     if (!s_szFolder[0]) {
-        ::GetModuleFileNameW(NULL, s_szFolder, MAX_PATH);
-        wchar_t* pSlash = wcsrchr(s_szFolder, L'\\');
-        if (pSlash)
-            *pSlash = L'\0';
+        lstrcpynW(s_szFolder, GetProgramFolder(), MAX_PATH);
     }
     if (pszOut && nCount > 0)
         lstrcpynW(pszOut, s_szFolder, nCount);

@@ -1,5 +1,6 @@
 // CResourceManager, continued: the skin picture and the three memory DCs built from it.
 #include "ResourceManager.h"
+#include <PathChecks.h>
 #include "SkinPainter.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@ const wchar_t kCompactSkin[] = L"bg0820151107.png";
 #endif
 const COLORREF kNoSkinColour = 0x84A2B3;
 const int kNoSkinSize = 100;
-
-bool FileExists(const wchar_t* pszPath)
-{
-    DWORD attributes = ::GetFileAttributesW(pszPath);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The main window's DC, released when the scope ends.
 class MainWindowDC

@@ -1,4 +1,5 @@
 #include "PaneEffPrj.h"
+#include <PathChecks.h>
 #include <Language.h>
 #include <UIFolderBrowse.h>
 #include <UIMessageBox.h>
@@ -48,12 +49,6 @@ enum
     TEXT_ASK_RESTORE = 539,
     LISTED_DUPLICATES = 10,
 };
-
-bool FileExists(const CString& strPath)
-{
-    const DWORD dwAttributes = ::GetFileAttributesW(strPath);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 CString FolderOf(const CString& strPath)
 {

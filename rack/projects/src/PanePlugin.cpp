@@ -1,4 +1,5 @@
 #include "PanePlugin.h"
+#include <PathChecks.h>
 #include <memory>
 #include <Language.h>
 #include <UIFolderBrowse.h>

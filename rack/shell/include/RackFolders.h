@@ -25,6 +25,4 @@ public:
 
 private:
     static bool EnsureFolder(const CString& strFolder);
-    static bool FolderExists(const CString& strFolder);
-    static bool FileExists(const CString& strFile);
 };

@@ -1,4 +1,5 @@
 #include "CStartWithWindows.h"
+#include <ProgramPath.h>
 
 namespace
 {
@@ -98,7 +99,5 @@ void CStartWithWindows::DeleteCompactEntry()
 
 CString CStartWithWindows::GetProgramPath()
 {
-    wchar_t szPath[MAX_PATH] = {};
-    GetModuleFileNameW(NULL, szPath, MAX_PATH);
-    return szPath;
+    return GetProgramFile();
 }

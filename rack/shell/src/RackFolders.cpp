@@ -1,4 +1,6 @@
 #include "RackFolders.h"
+#include <ProgramPath.h>
+#include <PathChecks.h>
 
 #include <shlobj.h>
 
@@ -10,9 +12,7 @@ const wchar_t kUserFolder[] = L"Mirvok QX47";
 
 CString CRackFolders::ProgramFile()
 {
-    wchar_t szPath[MAX_PATH] = L"";
-    ::GetModuleFileNameW(NULL, szPath, MAX_PATH);
-    return szPath;
+    return GetProgramFile();
 }
 
 CString CRackFolders::LocalAppData()
@@ -21,18 +21,6 @@ CString CRackFolders::LocalAppData()
     if (FAILED(::SHGetFolderPathW(NULL, CSIDL_LOCAL_APPDATA, NULL, SHGFP_TYPE_CURRENT, szPath)))
         return CString();
     return szPath;
-}
-
-bool CRackFolders::FolderExists(const CString& strFolder)
-{
-    const DWORD dwAttributes = ::GetFileAttributesW(strFolder);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool CRackFolders::FileExists(const CString& strFile)
-{
-    const DWORD dwAttributes = ::GetFileAttributesW(strFile);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool CRackFolders::EnsureFolder(const CString& strFolder)

@@ -1,4 +1,5 @@
 #include "VeltaphonApp.h"
+#include <PathChecks.h>
 #include "RackAppRuntime.h"
 
 #include <DeviceManager.h>
@@ -30,12 +31,6 @@ const int kShowCompactWhenMini = 2;
 
 IAppStepRecorder* g_pNextRecorder = NULL;
 CMainFrmParts* g_pFrameParts = NULL;
-
-bool FileExists(const CString& strPath)
-{
-    const DWORD dwAttributes = ::GetFileAttributesW(strPath);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 void BringForward(HWND hWnd)
 {

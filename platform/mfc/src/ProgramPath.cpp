@@ -1,12 +1,12 @@
-#include "ProgramFolder.h"
+#include "ProgramPath.h"
 
-CString GetProgramFolder()
+CString GetProgramFile()
 {
     // Paths may exceed MAX_PATH; grow the buffer until the whole name fits.
     CString strPath;
     for (DWORD nSize = MAX_PATH;; nSize *= 2)
     {
-        DWORD nLen = GetModuleFileNameW(NULL, strPath.GetBuffer((int)nSize), nSize);
+        const DWORD nLen = ::GetModuleFileNameW(NULL, strPath.GetBuffer((int)nSize), nSize);
         if (nLen == 0)
         {
             strPath.ReleaseBuffer(0);
@@ -15,10 +15,15 @@ CString GetProgramFolder()
         if (nLen < nSize)
         {
             strPath.ReleaseBuffer((int)nLen);
-            break;
+            return strPath;
         }
         strPath.ReleaseBuffer(0);
     }
-    int nSlash = strPath.ReverseFind(L'\\');
+}
+
+CString GetProgramFolder()
+{
+    const CString strPath = GetProgramFile();
+    const int nSlash = strPath.ReverseFind(L'\\');
     return nSlash >= 0 ? strPath.Left(nSlash) : CString();
 }
