@@ -319,25 +319,25 @@ void CSmpEffect::EffProcessReplacing(long frames)
 {
     frames = BlockFrames(frames);
     CEffect::EffProcessReplacing(m_ppInputBuffers, m_ppOutputBuffers, frames);
-    CopyForLevelDisplay(frames);
+    CopyForLevelDisplay(m_ppInputBuffers, frames);
 }
 
-void CSmpEffect::ProcessReplacingInBlock(long frames)
+void CSmpEffect::ProcessReplacingInBlock(float** ppInputs, long frames)
 {
     frames = BlockFrames(frames);
     if (m_pEffect->processReplacing != nullptr)
-        m_pEffect->processReplacing(m_pEffect, m_ppInputBuffers, m_ppOutputBuffers, frames);
-    CopyForLevelDisplay(frames);
+        m_pEffect->processReplacing(m_pEffect, ppInputs, m_ppOutputBuffers, frames);
+    CopyForLevelDisplay(ppInputs, frames);
 }
 
 // The display reads the copies only while the flag is set, and this block writes them only while
 // it is clear: the two never touch them at the same time.
-void CSmpEffect::CopyForLevelDisplay(long frames)
+void CSmpEffect::CopyForLevelDisplay(float* const* ppInputs, long frames)
 {
     if (!m_bCopiesWanted.load(std::memory_order_relaxed) || m_bCopiesValid.load(std::memory_order_acquire))
         return;
     for (int i = 0; i < m_nInputBufferCount; ++i)
-        CAudioBlock::Copy(m_ppInputCopies[i], m_ppInputBuffers[i], frames);
+        CAudioBlock::Copy(m_ppInputCopies[i], ppInputs[i], frames);
     for (int i = 0; i < m_nOutputBufferCount; ++i)
         CAudioBlock::Copy(m_ppOutputCopies[i], m_ppOutputBuffers[i], frames);
     m_nCopyFrames.store((int)frames, std::memory_order_relaxed);
