@@ -183,5 +183,5 @@ private:
     LinkDataCount Needs() const;
     bool HasCriticalSection() const { return m_bHasCriticalSection; }
     bool m_bHasCriticalSection;
-    void* m_pBufferArena;         // holds every buffer of the four sets (software nodes)
+    void* m_pBufferArena;         // holds every buffer of the four sets (software nodes); VirtualAlloc
 };
