@@ -20,6 +20,7 @@
 #include "ProtocolK20.h"
 #include "SettingConfig.h"
 #include "SmpEffect.h"
+#include <StartMarks.h>
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -252,6 +253,7 @@ int CDeviceManager::ConnectNow(const DevDesc& record, int kxView)
         DisconnectNow();
         return 0;
     }
+    qx47::StartMark("CardOpened");
     m_CurDevice = rec;
     SetRefDevControllerObj(m_pProtocol);
     const int m = HandshakeArgument(kxView);
@@ -259,8 +261,10 @@ int CDeviceManager::ConnectNow(const DevDesc& record, int kxView)
         DisconnectNow();
         return 0;
     }
+    qx47::StartMark("CardHandshake");
     PrepareTransfers();
     StartAsioPath(m);
+    qx47::StartMark("AsioStarted");
     if (m_pDspContext) {
         m_pProtocol->FillResourceTotals(&m_CurDevice, &m_pDspContext->m_TotalCount);
         if (!IsDeviceResoureEnoughForCurrnetUsed(m_CurDevice)) {

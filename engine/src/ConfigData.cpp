@@ -8,6 +8,7 @@
 #include <memory>
 #include <limits.h>
 #include <wchar.h>
+#include <StartMarks.h>
 
 namespace
 {
@@ -355,7 +356,9 @@ void Recentre(int& nPos, int nLow, int nHigh, int nCentre)
 
 CConfigData::CConfigData()
 {
+    qx47::StartMark("SettingsStart");
     Construct(GetLocalAppDataFolder(), GetProgramFolder());
+    qx47::StartMark("Settings");
 }
 
 CConfigData::CConfigData(LPCWSTR pszLocalAppData, LPCWSTR pszProgramFolder)

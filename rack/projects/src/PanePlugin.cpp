@@ -11,6 +11,7 @@
 #include "LibraryTree.h"
 #include "TreeData.h"
 #include "TreeXml.h"
+#include <StartMarks.h>
 
 namespace
 {
@@ -90,6 +91,7 @@ int CPanePlugin::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pRoot->DeleteAllChildren();
     bool bAnyEntry = false;
     HTREEITEM hSelect = FillFromList(bAnyEntry);
+    qx47::StartMark("PluginListRead");
     if (!bAnyEntry)
     {
         if (m_pRoot->GetChildCount() == 0)
@@ -99,6 +101,7 @@ int CPanePlugin::OnCreate(LPCREATESTRUCT lpCreateStruct)
                 return 0;
         }
         ScanFolder(hSelect, m_strPaneFolder, m_Kind.nKind, FALSE);
+        qx47::StartMark("PluginFolderScanned");
         m_Tree.Expand(hSelect, TVE_EXPAND);
     }
     if (hSelect != nullptr)

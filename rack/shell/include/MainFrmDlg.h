@@ -88,6 +88,9 @@ public:
     BOOL IsPlacementDone() const { return m_bPlaced; }
     // Whether the start shows the window ("StartToTray" with an empty command line keeps it hidden).
     BOOL ShowAtStart() const { return m_bShowAtStart; }
+    // Whether the start's last steps are done: the card's connection with the ASIO start and the
+    // start project follow the window's first paint.
+    BOOL IsStartDone() const { return !m_bStartPending; }
 
     void SwitchSide(int nSide, BOOL bQuiet) override;
     void SetCompactLayout(BOOL bOn);
@@ -109,6 +112,7 @@ public:
         DEVICE_MENU_DISCONNECT = 299,   // 43459
         ID_DEVICE_MENU_LAST = 43460,
         TIMER_OPEN_PASSED_FILE = 10005,
+        TIMER_START_AFTER_PAINT = 10006,
     };
     // Detects the cards and connects the last one found, unless one is connected already.
     void ConnectFoundDevice() override;
@@ -280,6 +284,7 @@ private:
     bool CreatePane(CMainFrmParts::Pane pane, LPCWSTR pszName, UINT nID, bool bVisible);
     void ChooseStartSide();
     void OpenStartProject();
+    void FinishStart();
 
     // Sides and layouts (MainFrmSide.cpp)
     bool SwitchCardToKx(BOOL bQuiet);
@@ -316,6 +321,8 @@ private:
     void LeaveCardInKxMode(bool bWaitForTransfer);
     void OpenPassedPathWhenIdle();
     void OnOpenPassedFileTimer();
+    // A handed-over project waits for a transfer to end and for the start's own project.
+    bool HoldsPassedFile() const;
 
     // Dialogs the frame opens (MainFrmDialogOpeners.cpp)
     void ShowSkinChooser();
@@ -380,6 +387,7 @@ private:
     BOOL m_bShutDownDone;            // the end of the session already shut card and audio down
     CString m_strPassedPath;
     BOOL m_bPathPending;
+    BOOL m_bStartPending;            // the card's connection and the start project are still to come
 
     // Dialogs the frame opens: the background chooser (made at the first click, kept for the
     // window's life) and the manager of its current window (made again for every new window)

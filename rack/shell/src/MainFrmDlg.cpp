@@ -20,6 +20,7 @@
 #include <UITab.h>
 #include <UIToolBar.h>
 #include <ViewEx.h>
+#include <StartMarks.h>
 #include <imm.h>
 
 #include "MainFrmHost.h"
@@ -151,6 +152,7 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
       m_bHiddenDuringInit(kHiddenDuringInit),
       m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
       m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_bPathPending(FALSE),
+      m_bStartPending(FALSE),
       m_pSkinBuilder(NULL), m_pSkinManager(NULL)
 {
     for (CPaneAudioTree*& pPane : m_pPanes)
@@ -204,7 +206,9 @@ BOOL CMainFrmDlg::OnInitDialog()
     // The skinned controls are built by the framework's initialisation, which would show the
     // window too: whether the start shows it is decided below and by the application, so the
     // window stays hidden meanwhile (a start into the tray shows nothing at all).
+    qx47::StartMark("FrameInit");
     CUIDialogBase::OnInitDialog();
+    qx47::StartMark("SkinControls");
     m_bHiddenDuringInit = FALSE;
     ShowWindow(SW_HIDE);
     FindControls();
@@ -213,9 +217,11 @@ BOOL CMainFrmDlg::OnInitDialog()
     CreateProgressBar();
     if (!CreateViews() || !CreatePanes())
         return TRUE;   // a window without a start side, card or project
+    qx47::StartMark("ViewsAndPanes");
     BuildAcceleratorTable();
     CollectToolTips();
     MergeEffectPackList();
+    qx47::StartMark("PackMerge");
     for (CViewEx* pView : {m_pKxView, m_pVstView}) {
         if (pView)
             pView->SetStatusBar(m_pStatusLabel);
@@ -224,7 +230,15 @@ BOOL CMainFrmDlg::OnInitDialog()
     if (m_pSideTab)
         m_pSideTab->SetVisible(bBothViews);
     ChooseStartSide();
+    qx47::StartMark("StartSide");
+#if QX47_COMPACT
     OpenStartProject();
+#else
+    // The card's connection (its handshake and the ASIO driver's start take seconds) and the start
+    // project come once the window is painted: a timer's message comes after every paint message.
+    m_bStartPending = TRUE;
+    SetTimer(TIMER_START_AFTER_PAINT, USER_TIMER_MINIMUM, NULL);
+#endif
     ApplyToolbarSetting();
     ::ImmAssociateContext(m_hWnd, NULL);   // no input method on the window itself
     if (CSettingConfig::m_ConfigData.m_WinTopMost)
@@ -242,7 +256,21 @@ BOOL CMainFrmDlg::OnInitDialog()
     if (m_pKxView)
         m_pKxView->UpdateStatus();
 #endif
+    qx47::StartMark("FrameInitDone");
     return TRUE;
+}
+
+void CMainFrmDlg::FinishStart()
+{
+    if (!m_bStartPending)
+        return;
+    OpenStartProject();
+    qx47::StartMark("StartProject");
+    m_bStartPending = FALSE;
+    if (m_pKxView)
+        m_pKxView->UpdateStatus();
+    // A project handed over by a second start meanwhile opens after this one (its timer).
+    qx47::StartMark("StartDone");
 }
 
 void CMainFrmDlg::FindControls()
@@ -352,7 +380,9 @@ void CMainFrmDlg::OpenStartProject()
 {
     // A command line that names no project still keeps the recent project closed.
     const CString strPath = StartPath();
+    qx47::StartMark("CardConnecting");
     ConnectFoundDevice();
+    qx47::StartMark("CardConnection");
     if (!CSettingConfig::m_ConfigData.m_OpenRecentPrj || !strPath.IsEmpty()) {
         if (!strPath.IsEmpty())
             OpenProjectByExtension(strPath);
@@ -627,6 +657,12 @@ void CMainFrmDlg::OnPaint()
 {
     if (!IsIconic()) {
         CUIDialogBase::OnPaint();
+        if (qx47::StartMarksOn() && IsWindowVisible()) {
+            static bool s_bPainted = false;
+            if (!s_bPainted)
+                qx47::StartMark("FirstPaint");
+            s_bPainted = true;
+        }
         return;
     }
     CPaintDC dc(this);
@@ -669,6 +705,11 @@ void CMainFrmDlg::OnTimer(UINT_PTR nIDEvent)
         KillTimer(nIDEvent);
         if (IsWindowOf(m_pProgress))
             m_pProgress->ShowWindow(SW_HIDE);
+        return;
+    }
+    if (nIDEvent == TIMER_START_AFTER_PAINT) {
+        KillTimer(nIDEvent);
+        FinishStart();
         return;
     }
     if (nIDEvent == TIMER_OPEN_PASSED_FILE) {

@@ -170,7 +170,7 @@ LRESULT CMainFrmDlg::OnOpenPassedFile(WPARAM, LPARAM)
 {
     if (!m_bPathPending)
         return 0;
-    if (IsSending()) {
+    if (HoldsPassedFile()) {
         // Opened once the transfer is over, so the hand-over never stays blocked.
         SetTimer(TIMER_OPEN_PASSED_FILE, kPassedFileRetryMs, NULL);
         return 0;
@@ -179,9 +179,14 @@ LRESULT CMainFrmDlg::OnOpenPassedFile(WPARAM, LPARAM)
     return 0;
 }
 
+bool CMainFrmDlg::HoldsPassedFile() const
+{
+    return IsSending() || m_bStartPending;
+}
+
 void CMainFrmDlg::OnOpenPassedFileTimer()
 {
-    if (IsSending())
+    if (HoldsPassedFile())
         return;
     KillTimer(TIMER_OPEN_PASSED_FILE);
     OpenPassedPathWhenIdle();

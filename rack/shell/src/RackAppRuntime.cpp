@@ -4,6 +4,7 @@
 #include <CrashReport.h>
 
 #include "IAppStepRecorder.h"
+#include <StartMarks.h>
 #include "SkinScrollBar.h"
 
 namespace {
@@ -28,6 +29,12 @@ CRackAppRuntime::~CRackAppRuntime()
 
 void CRackAppRuntime::Step(const wchar_t* pszStep) const
 {
+    if (qx47::StartMarksOn()) {
+        char szName[64];
+        ::WideCharToMultiByte(CP_UTF8, 0, pszStep, -1, szName, sizeof(szName), NULL, NULL);
+        szName[sizeof(szName) - 1] = 0;
+        qx47::StartMark(szName);
+    }
     if (m_pRecorder)
         m_pRecorder->OnAppStep(pszStep);
 }
