@@ -82,7 +82,7 @@ WAVEFORMATEXTENSIBLE TestFormat()
 CDeviceManager::CDeviceManager()
     : m_pProtocol(nullptr), m_RealTimeSender(this), m_hWnd(nullptr), m_pPlugInList(nullptr), m_pDspContext(nullptr),
       m_pEngine(nullptr), m_bWantDisconnect(0), m_nRackMode(-1),
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
       m_fLastKnob8012(-1.0f), m_fLastKnob8014(-1.0f),
 #endif
       m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr), m_pEffectSender(nullptr),
@@ -641,7 +641,7 @@ void CDeviceManager::OnSendFailed()
 
 void CDeviceManager::OnKnobReport(uint8_t knob8012, uint8_t knob8014, uint8_t extra)
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     OnDeviceKnobChange(knob8012, knob8014, extra);
 #else
     (void)extra;
@@ -650,7 +650,7 @@ void CDeviceManager::OnKnobReport(uint8_t knob8012, uint8_t knob8014, uint8_t ex
 #endif
 }
 
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 void CDeviceManager::OnDeviceKnobChange(float a, float b, float)
 {
     if (!m_pPlugInList || m_pPlugInList->GetCount() == 0)

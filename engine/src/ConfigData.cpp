@@ -13,10 +13,8 @@
 namespace
 {
 #ifdef QX47_COMPACT
-const bool COMPACT_BUILD = true;
 const wchar_t USER_SUBFOLDER[] = L"\\QX47Simplified";
 #else
-const bool COMPACT_BUILD = false;
 const wchar_t USER_SUBFOLDER[] = L"\\Veltaphon";
 #endif
 const wchar_t COMPANY_FOLDER[] = L"\\Mirvok QX47";
@@ -229,8 +227,9 @@ bool ParseInt(const wchar_t* pszText, long long& nValue)
 // its text is no integer of the entry's range, which then goes on the list of bad keys.
 int ReadInt(const ConfigEntry& entry, LPCWSTR pszFile, CStringArray* pBadKeys)
 {
-    if (COMPACT_BUILD)
-        return entry.nCompactDefault;
+#ifdef QX47_COMPACT
+    return entry.nCompactDefault;
+#endif
     wchar_t szText[INT_TEXT_CHARS] = {};
     const DWORD nChars = GetPrivateProfileStringW(entry.pszSection, entry.pszKey, L"", szText, INT_TEXT_CHARS, pszFile);
     if (nChars == 0)
@@ -261,12 +260,16 @@ bool ReadStruct(LPCWSTR pszSection, LPCWSTR pszKey, T& member, LPCWSTR pszFile)
     return true;
 }
 
+#ifndef QX47_COMPACT
 // The font's face name is used as a terminated text.
 bool IsSoundFont(const LOGFONTW& font)
 {
     return wmemchr(font.lfFaceName, 0, LF_FACESIZE) != nullptr;
 }
+#endif
 
+#ifndef QX47_COMPACT
+// The compact build reads no font.
 void ReadFont(const ConfigEntry& entry, LOGFONTW& member, LPCWSTR pszFile, CStringArray* pBadKeys)
 {
     LOGFONTW font = member;
@@ -277,6 +280,7 @@ void ReadFont(const ConfigEntry& entry, LOGFONTW& member, LPCWSTR pszFile, CStri
     else if (pBadKeys)
         pBadKeys->Add(entry.pszKey);
 }
+#endif
 
 // Whether the entry's stored value differs between the two.
 bool Differs(const CConfigData& a, const CConfigData& b, const ConfigEntry& entry)
@@ -395,11 +399,10 @@ void CConfigData::Construct(const CString& strLocalAppData, const CString& strPr
     // settings at all is moved aside, so that no save writes defaults over it, and the shipped
     // default copy (or a first start) takes its place.
     const CString strDefaultPath = strProgramFolder + DEFAULT_INI;
-    if (COMPACT_BUILD)
-    {
-        LoadConfigInfo(NULL);
-        return;
-    }
+#ifdef QX47_COMPACT
+    LoadConfigInfo(NULL);
+    return;
+#endif
     bool bUnreadableKept = false;
     if (m_strReadPath == m_strIniPath && PathExists(m_strIniPath) && IsUnreadable(m_strIniPath))
     {
@@ -450,13 +453,17 @@ BOOL CConfigData::LoadConfigInfo(LPCWSTR pszPath, CStringArray* pBadKeys)
 {
     const CString strFile = pszPath ? pszPath : (LPCWSTR)m_strReadPath;
     // The compact build reads no file at all.
-    if (!COMPACT_BUILD && PathExists(strFile) && IsUnreadable(strFile))
+#ifndef QX47_COMPACT
+    if (PathExists(strFile) && IsUnreadable(strFile))
         return FALSE;
+#endif
     ReadFrom(strFile, pBadKeys);
     m_ColorPlugTriangle = m_ColorPlugMain;
     FitWindowsToScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    if (!COMPACT_BUILD && strFile.CompareNoCase(m_strIniPath) == 0)
+#ifndef QX47_COMPACT
+    if (strFile.CompareNoCase(m_strIniPath) == 0)
         RememberUserFile();
+#endif
     return TRUE;
 }
 
@@ -479,17 +486,20 @@ void CConfigData::ReadFrom(LPCWSTR pszFile, CStringArray* pBadKeys)
             break;
         case BKIMAGE_ENTRY:
             m_BkImagePath[0] = 0;
-            if (!COMPACT_BUILD)
-                GetPrivateProfileStringW(entry.pszSection, entry.pszKey, L"", m_BkImagePath, BKIMAGE_PATH_CHARS, pszFile);
+#ifndef QX47_COMPACT
+            GetPrivateProfileStringW(entry.pszSection, entry.pszKey, L"", m_BkImagePath, BKIMAGE_PATH_CHARS, pszFile);
+#endif
             break;
         case SHORTCUT_ENTRIES:
             m_Count = 0;
-            if (!COMPACT_BUILD)
-                ReadShortcuts(pszFile);
+#ifndef QX47_COMPACT
+            ReadShortcuts(pszFile);
+#endif
             break;
         case LOGFONT_ENTRY:
-            if (!COMPACT_BUILD)
-                ReadFont(entry, m_LogFont, pszFile, pBadKeys);
+#ifndef QX47_COMPACT
+            ReadFont(entry, m_LogFont, pszFile, pBadKeys);
+#endif
             break;
         }
     }
@@ -511,8 +521,9 @@ void CConfigData::ReadShortcuts(LPCWSTR pszFile)
 
 void CConfigData::SaveConfingInfo(LPCWSTR pszPath)
 {
-    if (COMPACT_BUILD)
-        return;
+#ifdef QX47_COMPACT
+    return;
+#endif
     LPCWSTR pszFile = pszPath ? pszPath : (LPCWSTR)m_strIniPath;
     // The user's own file gets only what changed since it was read: a value it holds that
     // loading could not take stays as the user left it, instead of being replaced by the

@@ -14,7 +14,7 @@
 #include <CriticalSectionLock.h>
 
 #include "CardConstants.h"
-#include "ProtocolQX47.h"
+#include "PanelProtocolQX47.h"
 
 struct SHidDeviceList {
     enum { MAX_DEVICES = 10, PATH_CHARS = 260 };
@@ -26,7 +26,7 @@ struct SHidDeviceList {
 
     int32_t nCount = 0;
     wchar_t szPaths[MAX_DEVICES][PATH_CHARS] = {};
-    CProtocolQX47* pProtocol = nullptr;
+    PanelHid::CProtocolQX47* pProtocol = nullptr;
     uint16_t wVid = CardConstants::kQx47Vid;
     uint16_t wPid = CardConstants::kQx47Pid;
     CRITICAL_SECTION lock;

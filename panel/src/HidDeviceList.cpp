@@ -32,7 +32,7 @@ void OpenHidDevice(int index, SHidDeviceList& list)
     if (index < 0 || index >= list.nCount)
         return;
     CloseHidDevice(list);
-    CProtocolQX47* protocol = new CProtocolQX47();
+    PanelHid::CProtocolQX47* protocol = new PanelHid::CProtocolQX47();
     if (!protocol->Init(list.wVid, list.wPid, list.szPaths[index]) || !protocol->Open()) {
         protocol->Close();
         delete protocol;

@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 #include <shlobj.h>
 #include "WebMgr.h"
 #endif
@@ -18,7 +18,7 @@ namespace {
 
 const int kDefaultFontHeight = 15;
 
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 // The compact build's web engine keeps its storage in the user's local application data, or
 // beside the program when that folder is unknown.
 void StartWebEngine()
@@ -146,7 +146,7 @@ CResourceManager* CResourceManager::CreateInstance()
     if (!gdiplusToken)
         Gdiplus::GdiplusStartup(&gdiplusToken, &input, NULL);
     _Instance = new CResourceManager;
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     StartWebEngine();
 #endif
     return _Instance;
@@ -159,13 +159,13 @@ CResourceManager* CResourceManager::GetInstance()
 
 void CResourceManager::DeleteInstance()
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     // The web engine started with the instance and stops after it, while GDI+ still runs.
     const bool bEngineRunning = _Instance != NULL;
 #endif
     delete _Instance;
     _Instance = NULL;
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     if (bEngineRunning)
         CWebMgr::WebShutdown();
 #endif

@@ -8,7 +8,7 @@
 namespace {
 
 const wchar_t kDefaultSkin[] = L"bg0020151107.png";
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 const wchar_t kCompactSkin[] = L"bg0820151107.png";
 #endif
 const COLORREF kNoSkinColour = 0x84A2B3;
@@ -81,7 +81,7 @@ void CResourceManager::ReleaseSkinMemDC()
 void CResourceManager::PrepareSkinMemDC()
 {
     ReleaseSkinMemDC();
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     lstrcpynW(m_szSkinImageFile, kCompactSkin, MAX_PATH);
     m_bSkinFromFile = FALSE;
 #endif

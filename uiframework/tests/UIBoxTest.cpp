@@ -21,7 +21,7 @@ namespace {
 
 const std::wstring kDefaultSkin = ProgramFolder() + L"\\SkinResDefault.skn";
 
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 const wchar_t kVariant[] = L"CplLumarel";
 #else
 const wchar_t kVariant[] = L"Lumarel";
@@ -315,7 +315,7 @@ TEST_F(BoxRun, CentredOnTheMainWindowOrInTheCompactBuildOnTheOwner)
         uitest::PostKey(GetFocus(), VK_RETURN);
     });
     EXPECT_EQ(answer, IDOK);
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     const CPoint expected = WindowRect(owner.Hwnd()).CenterPoint();
 #else
     const CPoint expected = WindowRect(mainWindow.Hwnd()).CenterPoint();

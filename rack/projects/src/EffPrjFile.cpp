@@ -156,7 +156,7 @@ int CEffPrjFile::AskSave(int nText)
 // answered No. Its closing question stays.
 int CEffPrjFile::AskSaveBeforeReplacing(int nText)
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     (void)nText;
     return IDNO;
 #else
@@ -167,7 +167,7 @@ int CEffPrjFile::AskSaveBeforeReplacing(int nText)
 // The compact program lets choosing the open file pass silently.
 void CEffPrjFile::ShowAlreadyOpen()
 {
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     ShowText(TEXT_ALREADY_OPEN, kCaptionMessage, 0);
 #endif
 }
@@ -175,7 +175,7 @@ void CEffPrjFile::ShowAlreadyOpen()
 // The compact program keeps no recent list and no project tree of its own.
 void CEffPrjFile::FileInTree(const CString& strPath)
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     (void)strPath;
 #else
     if (m_pShell != nullptr)

@@ -262,7 +262,7 @@ void CPaneEffPrj::OnAddFiles()
     bool bEnded = false;
     for (INT_PTR i = 0; i < files.GetSize() && !bEnded && IsGroupItem(hGroup); ++i)
     {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
         if (!FileExists(CString(files[i]).Trim()))
             continue;
 #endif

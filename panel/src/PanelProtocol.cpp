@@ -1,6 +1,8 @@
-#include "Protocol.h"
+#include "PanelProtocol.h"
 
 #include "CheckTable.h"
+
+namespace PanelHid {
 
 BOOL CProtocol::CheckReply(const uint8_t* reply, uint8_t command, int len)
 {
@@ -8,3 +10,5 @@ BOOL CProtocol::CheckReply(const uint8_t* reply, uint8_t command, int len)
         return FALSE;
     return CheckTableSum(reply, len) == reply[PAYLOAD - 1] && reply[0] == command && reply[3] == 0xFF;
 }
+
+}  // namespace PanelHid

@@ -38,7 +38,7 @@ const DWORD kPaneStyle = WS_CHILD;
 const int kTextCaption = 1;
 const int kTextTitle = 374;
 const int kTextNoProject = 166;
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 const BOOL kHiddenDuringInit = FALSE;   // the compact frame's showing brings its dialog forward
 #else
 const BOOL kHiddenDuringInit = TRUE;
@@ -104,11 +104,11 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_COMMAND_RANGE(43464, 43464, &CMainFrmDlg::OnManual)
     ON_COMMAND_RANGE(43466, 43466, &CMainFrmDlg::OnManual)
     ON_WM_HELPINFO()
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     ON_COMMAND(43478, &CMainFrmDlg::OnVideoTutorial)
 #endif
     ON_COMMAND(57664, &CMainFrmDlg::OnAbout)
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnAnswerNothing)
 #else
     ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnTrayNotify)
@@ -129,7 +129,7 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_MESSAGE(WM_POWERBROADCAST, &CMainFrmDlg::OnPowerBroadcast)
     ON_MESSAGE(CSpecAsioHost::WM_ASIO_RESET_REQUEST, &CMainFrmDlg::OnAsioResetRequest)
     ON_MESSAGE(WM_SETTEXT, &CMainFrmDlg::OnSetTextMessage)
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     ON_MESSAGE(WM_OPEN_PASSED_FILE, &CMainFrmDlg::OnAnswerNothing)
     ON_WM_SHOWWINDOW()
 #else
@@ -231,7 +231,7 @@ BOOL CMainFrmDlg::OnInitDialog()
         m_pSideTab->SetVisible(bBothViews);
     ChooseStartSide();
     qx47::StartMark("StartSide");
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     OpenStartProject();
 #else
     // The card's connection (its handshake and the ASIO driver's start take seconds) and the start
@@ -243,7 +243,7 @@ BOOL CMainFrmDlg::OnInitDialog()
     ::ImmAssociateContext(m_hWnd, NULL);   // no input method on the window itself
     if (CSettingConfig::m_ConfigData.m_WinTopMost)
         ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     // No taskbar button: the compact main dialog is the program's window.
     ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
 #else
@@ -252,7 +252,7 @@ BOOL CMainFrmDlg::OnInitDialog()
     m_bShowAtStart = !(CSettingConfig::m_ConfigData.m_StartToTray && StartPath().IsEmpty());
     m_autoHide.Init(m_hWnd, TIMER_AUTOHIDE_CHECK, TIMER_AUTOHIDE_SLIDE);
     DragAcceptFiles(TRUE);
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     if (m_pKxView)
         m_pKxView->UpdateStatus();
 #endif
@@ -420,7 +420,7 @@ int CMainFrmDlg::OpenPrjFile(const CString& strPath)
 int CMainFrmDlg::OpenProjectByExtension(LPCWSTR pszPath)
 {
     const CString strPath = pszPath ? pszPath : L"";
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     // The compact application opens every project of this frame: the panes' and the dropped ones.
     return CMainFrmHost::OpenProjectByExtension(strPath);
 #else
@@ -581,7 +581,7 @@ BOOL CMainFrmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     // Nothing the user asks for runs into a transfer to the card.
     if (IsSending())
         return TRUE;
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     if (m_tray.OnMenuCommand(LOWORD(wParam)))
         return TRUE;
 #endif

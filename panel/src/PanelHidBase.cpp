@@ -1,9 +1,11 @@
-#include "HidBase.h"
+#include "PanelHidBase.h"
 
 #include <cstring>
 #include <initializer_list>
 
 #include "HidPorts.h"
+
+namespace PanelHid {
 
 CHidBase::CHidBase() : m_hWrite(INVALID_HANDLE_VALUE), m_hRead(INVALID_HANDLE_VALUE), m_nInLen(0), m_nOutLen(0)
 {
@@ -107,3 +109,5 @@ BOOL CHidBase::Read(DWORD timeoutMs, const uint8_t** out)
     *out = m_InBuf + 1;
     return TRUE;
 }
+
+}  // namespace PanelHid

@@ -4,7 +4,7 @@
 
 #include <SettingConfig.h>
 
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
 LRESULT CMainFrmDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam)
 {
     return m_tray.OnNotifyIcon(wParam, lParam);

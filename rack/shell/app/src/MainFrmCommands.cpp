@@ -13,7 +13,7 @@
 #include <UIManager.h>
 #include <UITab.h>
 #include <UIToolBar.h>
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
 #include <UIWebPageDlg.h>
 #endif
 #include <ViewEx.h>
@@ -440,7 +440,7 @@ BOOL CMainFrmDlg::OnHelpInfo(HELPINFO*)
     return FALSE;
 }
 
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
 void CMainFrmDlg::OnVideoTutorial()
 {
     const CString strPage = CString(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\data\\videotutorial.html";

@@ -7,8 +7,12 @@
 // Threads: one caller at a time (the device list's lock keeps it so). Every write and read is
 // finished, completed or cancelled, before it returns, so a buffer or event is never reused while
 // the system may still touch it.
+// The device library has a CHidBase of its own with another interface; the panel's HID classes
+// live in namespace PanelHid, so a file that sees both headers still gets the one it names.
 #include <cstdint>
 #include <windows.h>
+
+namespace PanelHid {
 
 class CHidBase {
 public:
@@ -48,3 +52,5 @@ private:
     OVERLAPPED m_ovWrite;
     OVERLAPPED m_ovRead;
 };
+
+}  // namespace PanelHid

@@ -5,8 +5,10 @@
 // check byte) within 200 ms; 5 tries.
 //
 // Threads: one caller at a time, under the device list's lock (HidDeviceList.h).
-#include "HidBase.h"
-#include "Protocol.h"
+#include "PanelHidBase.h"
+#include "PanelProtocol.h"
+
+namespace PanelHid {
 
 class CProtocolQX47 : public CProtocol {
 public:
@@ -48,3 +50,5 @@ private:
     uint8_t m_Info[INFO_BYTES];  // the last device information reply, unscrambled
     uint8_t m_SessionKey[6];
 };
+
+}  // namespace PanelHid

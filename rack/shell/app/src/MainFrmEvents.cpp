@@ -72,7 +72,7 @@ void CMainFrmDlg::OnClose()
 {
     if (IsSending())
         return;
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     // The compact program ends through its own exit, never through the frame's close button.
     if (!m_bExitRequested && CSettingConfig::m_ConfigData.m_TrayBtnClose)
         return;
@@ -88,7 +88,7 @@ void CMainFrmDlg::OnClose()
         return;
     }
     SaveSettings();
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     m_tray.RemoveIcon();
 #endif
     StopAsio();
@@ -111,7 +111,7 @@ BOOL CMainFrmDlg::OnQueryEndSession()
     if (!AskSaveProjects())
         return FALSE;
     SaveSettings();
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     m_tray.RemoveIcon();
 #endif
     StopAsio();
@@ -154,7 +154,7 @@ LRESULT CMainFrmDlg::OnSetTextMessage(WPARAM wParam, LPARAM lParam)
 {
     if (wParam != kPassPathCode)
         return Default();
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     // A second start of the compact program only brings this one forward: no file is taken.
     return 0;
 #endif

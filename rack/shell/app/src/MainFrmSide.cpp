@@ -441,7 +441,7 @@ void CMainFrmDlg::SetCompactLayout(BOOL bOn)
     CRect rcClient;
     GetClientRect(&rcClient);
     LayoutChildren(rcClient.Size());
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     if (IsWindowOf(m_pCurPane))
         m_pCurPane->m_Tree.Invalidate();
 #endif

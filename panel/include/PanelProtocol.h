@@ -3,8 +3,11 @@
 // list, used for one operation, closed and deleted. The order of the virtual operations is the
 // panel's own layout of the protocol family (destructor, Init, Open, Close, DoAction, GetInfo,
 // CheckReply; a card's class adds after them).
+// Namespace PanelHid keeps it apart from the device library's protocol classes of the same names.
 #include <cstdint>
 #include <windows.h>
+
+namespace PanelHid {
 
 class CProtocol {
 public:
@@ -21,3 +24,5 @@ public:
     // byte 3 is 0xFF.
     virtual BOOL CheckReply(const uint8_t* reply, uint8_t command, int len);
 };
+
+}  // namespace PanelHid

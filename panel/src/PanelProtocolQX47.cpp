@@ -1,4 +1,4 @@
-#include "ProtocolQX47.h"
+#include "PanelProtocolQX47.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +26,8 @@ uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 constexpr int kMaxStale = 8;
 
 }  // namespace
+
+namespace PanelHid {
 
 CProtocolQX47::CProtocolQX47()
     : m_wVid(0), m_wPid(0), m_nReplyLen(0), m_nRequestLen(0), m_dwTimeoutMs(TIMEOUT_MS), m_nTries(TRIES)
@@ -213,3 +215,5 @@ BOOL CProtocolQX47::Transact(const uint8_t* request, uint8_t* reply, int tries, 
     }
     return FALSE;
 }
+
+}  // namespace PanelHid

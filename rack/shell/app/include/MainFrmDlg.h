@@ -48,7 +48,7 @@ struct SRackToolBar;
 #define WM_TOGGLE_COMPACT_LAYOUT (WM_USER + 115)
 
 // The frame's own resource commands lie 10000 higher in the compact build.
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 #define MAINFRM_COMMAND(id) ((id) + 10000)
 #else
 #define MAINFRM_COMMAND(id) (id)
@@ -197,7 +197,7 @@ public:
     void CollectToolTips();
     void ShowMainMenu();
     const CString& GetShortcutText(UINT nID) const { return m_strShortcutTexts[nID - TOOL_FIRST]; }
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     BOOL HasTrayIcon() const { return FALSE; }
 #else
     BOOL HasTrayIcon() const { return m_tray.IsIconAdded(); }
@@ -243,7 +243,7 @@ protected:
     afx_msg void OnShowWindowCommand();
     afx_msg void OnManual(UINT nID);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     afx_msg void OnVideoTutorial();
 #endif
     afx_msg void OnAbout();
@@ -264,7 +264,7 @@ protected:
     afx_msg LRESULT OnOpenPassedFile(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnRackModeQuery(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnToggleCompactLayout(WPARAM wParam, LPARAM lParam);
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     // The compact build's own (MainFrmCompact.cpp)
     afx_msg LRESULT OnAnswerNothing(WPARAM wParam, LPARAM lParam);
     afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
@@ -379,7 +379,7 @@ private:
     CString m_strToolTips[TOOL_COUNT];       // the buttons' own tips, without shortcuts
     CString m_strShortcutTexts[TOOL_COUNT];
     CRackManuals m_manuals;
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     CRackTray m_tray;
 #endif
     // Device connection, system events and hand-over
