@@ -26,22 +26,24 @@ void Block(CEngineRig& rig)
     rig.thread->ProcessInline(buffers, kFrames, 2, 0);
 }
 
-// Every sample of the node's output pin in the last block equals v.
-bool OutputIs(CSmpEffect* node, int pin, float v)
+// Every sample of a block's buffer equals v (a missing buffer never does).
+bool BlockIs(const float* p, float v)
 {
-    const float* p = node->GetOutputBuffer(pin);
     for (int i = 0; i < kFrames; ++i)
         if (p == nullptr || p[i] != v)
             return false;
     return true;
 }
 
+// The node's output pin, and its input pin, in the last block.
+bool OutputIs(CSmpEffect* node, int pin, float v)
+{
+    return BlockIs(node->GetOutputBuffer(pin), v);
+}
+
 bool InputIs(CSmpEffect* node, int pin, float v)
 {
-    for (int i = 0; i < kFrames; ++i)
-        if (node->m_ppInputBuffers[pin][i] != v)
-            return false;
-    return true;
+    return BlockIs(node->m_ppInputBuffers[pin], v);
 }
 
 struct SBypassCase
@@ -81,10 +83,7 @@ TEST(RunPlan, ABypassedPluginPassesItsInputsAndSilencesItsOtherOutputs)
 // Every sample of the pin's level-display input copy equals v.
 bool InputCopyIs(CSmpEffect* node, int pin, float v)
 {
-    for (int i = 0; i < kFrames; ++i)
-        if (node->m_ppInputCopies[pin][i] != v)
-            return false;
-    return true;
+    return BlockIs(node->m_ppInputCopies[pin], v);
 }
 
 // in -> A -> B, with A's outputs also read elsewhere or not. A pin that alone reads a node's
