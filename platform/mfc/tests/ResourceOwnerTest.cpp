@@ -169,19 +169,24 @@ TEST_F(CriticalSectionLockTest, LeftOnEveryWayOut)
 
 TEST_F(CriticalSectionLockTest, TryNeverWaitsForAnotherThread)
 {
-    std::atomic<bool> bHeld{false}, bDone{false};
+    std::atomic<bool> bHeld{false};
+    // The holder keeps the section until the test releases it, or for a generous bound.
+    CKernelHandle done(::CreateEventW(NULL, TRUE, FALSE, NULL));
     std::thread holder([&] {
         CCriticalSectionLock lock(m_section.m_sect);
         bHeld = true;
-        while (!bDone)
-            ::Sleep(1);
+        ::WaitForSingleObject(done, 30000);
     });
-    ASSERT_TRUE(WaitFor([&] { return bHeld.load(); }));
+    if (!WaitFor([&] { return bHeld.load(); })) {
+        ::SetEvent(done);
+        holder.join();
+        FAIL() << "the holder never took the section";
+    }
     {
         CCriticalSectionLock lock(m_section.m_sect, CCriticalSectionLock::TRY);
         EXPECT_FALSE(lock.Owns());
     }
-    bDone = true;
+    ::SetEvent(done);
     holder.join();
     CCriticalSectionLock lock(m_section.m_sect, CCriticalSectionLock::TRY);
     EXPECT_TRUE(lock.Owns());
