@@ -18,7 +18,8 @@
 
 namespace
 {
-const int kRounds = 25;
+// On a busy machine the best of 25 rounds still varied by a fifth from run to run.
+const int kRounds = 50;
 const double kAim = 4.4;
 char g_szDriver[] = "QX47 ASIO Driver";
 
