@@ -190,17 +190,30 @@ void CRunPlan::AddOutputs(CPlugInList& list, const CSmpEffect* pInputNode, const
 
 // --- The block's side ------------------------------------------------------------------------------
 
-void CRunPlan::Run(float** ppBuffers, int nChannels, int n, bool bReplacing)
+void CRunPlan::Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERunner eRunner)
 {
     CProcessingScope scope;
     for (const SStep& step : m_Steps)
-        RunStep(step, ppBuffers, nChannels, n, bReplacing);
+    {
+        if (eRunner == IN_BLOCK)
+        {
+            const bool bTaken = step.pNode->EnterBlockTurn();
+            RunStep(step, ppBuffers, nChannels, n, bReplacing);
+            step.pNode->LeaveBlockTurn(bTaken);
+        }
+        else
+        {
+            step.pNode->EnterCritical();
+            RunStep(step, ppBuffers, nChannels, n, bReplacing);
+            step.pNode->LeaveCritical();
+        }
+    }
 }
 
+// The caller holds the node's process lock.
 void CRunPlan::RunStep(const SStep& step, float** ppBuffers, int nChannels, int n, bool bReplacing)
 {
     CSmpEffect* pNode = step.pNode;
-    pNode->EnterCritical();
     if (pNode->m_pEffect != nullptr)
     {
         if (pNode->m_bMute)
@@ -218,7 +231,6 @@ void CRunPlan::RunStep(const SStep& step, float** ppBuffers, int nChannels, int 
                 Process(pNode, Inputs(step), n, bReplacing);
         }
     }
-    pNode->LeaveCritical();
 }
 
 const float* CRunPlan::Source(const SInput& input, float** ppBuffers, int nChannels)

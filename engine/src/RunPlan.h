@@ -31,6 +31,9 @@ class CRunPlan
 {
 public:
     enum { MAX_CHANNELS = 32 };
+    // Who runs the plan: the graph host's block (between its sequence marks, taking a node's
+    // section only while someone else holds it) or anyone else (the node's full process lock).
+    enum ERunner { IN_BLOCK, OUTSIDE_BLOCK };
 
     // The nodes of ppOrder that have a plug-in, in that order (ASIO nodes and empty entries are
     // left out); links and channel maps as the list holds them now. Null when memory runs out.
@@ -44,11 +47,11 @@ public:
     int GetStepCount() const { return (int)m_Steps.size(); }
     CSmpEffect* GetNode(int nStep) const { return m_Steps[(size_t)nStep].pNode; }
     // Every node's turn in order, the thread marked as inside plug-in processing once for all.
-    // A turn runs under the node's critical section: inputs copied from their sources (of
+    // A turn runs under the node's process lock (CSmpEffect::EnterBlockTurn in a block): inputs copied from their sources (of
     // several links into one pin the last wins; unfed pins are silent), then muted (runs on
     // silence), bypassed (inputs pass to the outputs of the same number, further outputs are
     // silent) or processed. ppBuffers holds the block's nChannels driver input buffers.
-    void Run(float** ppBuffers, int nChannels, int n, bool bReplacing);
+    void Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERunner eRunner);
     // Fills ppResult[0..nOutputs) with each driver output's source for this block (null: none);
     // 1 when at least one output got a source.
     int ResultBuffers(float** ppBuffers, int nChannels, int nOutputs, float** ppResult) const;
