@@ -156,9 +156,10 @@ CRunPlan* CSmpVSTHost::EnterPlan()
     }
 }
 
+// A release store: the UI thread that still sees the plan marked keeps it one round longer.
 void CSmpVSTHost::LeavePlan()
 {
-    m_pPlanInUse.store(nullptr);
+    m_pPlanInUse.store(nullptr, std::memory_order_release);
 }
 
 int CSmpVSTHost::JudgeIsInLinkListByEffID(int nID)
