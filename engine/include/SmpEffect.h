@@ -87,8 +87,28 @@ public:
     float** GetOutputBuffers() { return m_ppOutputBuffers; }
     float CalcMax(long frames);
     bool OnSetParameterAutomated(long index, float value);
-    void EnterCritical() { EnterCriticalSection(&m_csProcess); }
-    void LeaveCritical() { LeaveCriticalSection(&m_csProcess); }
+    // The process lock of everyone but the audio block (the node's unload and teardown, a node
+    // run outside a block): once it is held, no block is inside the node until LeaveCritical.
+    // It waits for a block in progress to end, so the thread of a block never takes it.
+    void EnterCritical();
+    void LeaveCritical();
+    // The block's side of the same lock: the critical section is taken only while someone else
+    // holds or waits for it, so an ordinary block pays one read per node instead of two locked
+    // instructions and two calls into the system. Answers whether the section was taken; the
+    // block hands that to LeaveBlockTurn. Only inside a block of the graph host, while its block
+    // sequence (m_pBlockSequence) is odd.
+    bool EnterBlockTurn()
+    {
+        if (m_nLockHolders.load() == 0)
+            return false;
+        EnterCriticalSection(&m_csProcess);
+        return true;
+    }
+    void LeaveBlockTurn(bool bTaken)
+    {
+        if (bTaken)
+            LeaveCriticalSection(&m_csProcess);
+    }
     const char* GetPluginName() const;
     int SetPrenameIfChanged(const wchar_t* pszName);
     void GetRegInfo(wchar_t* pszBuffer, int nSize) const;
@@ -168,6 +188,11 @@ public:
     int m_nRoutingNameCount;
     int m_bRoutingMatched;
     CRITICAL_SECTION m_csProcess;
+    // The graph host's block sequence (odd while one of its blocks runs), set by the host that
+    // runs the node (UI thread); null: no block runs it. The node's holders outside the block
+    // (EnterCritical up to LeaveCritical, waiting included).
+    std::atomic<unsigned>* m_pBlockSequence;
+    std::atomic<int> m_nLockHolders;
     CStringW m_strPrename;
     CStringW m_strRegInfo;
 

@@ -82,6 +82,7 @@ private:
     int m_nBlockChannels;                          // float buffers of the block being processed
     std::atomic<class CRunPlan*> m_pPlan;          // what the next block runs; null: nothing
     std::atomic<class CRunPlan*> m_pPlanInUse;     // the plan of the block in progress
+    std::atomic<unsigned> m_nBlockSequence;        // odd while a block runs (CSmpEffect::EnterCritical)
     CArray<class CRunPlan*, class CRunPlan*> m_LeftPlans;   // UI: replaced, maybe still read
     CArray<CSmpEffect*, CSmpEffect*> m_RunNodes;   // UI: the processing order of the last rebuild
 };

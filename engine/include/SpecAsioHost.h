@@ -74,10 +74,12 @@ private:
     void ConvertInputs(int nHalf);
     void ConvertOutput(int nChannel, const float* pSource, int nHalf);
     void SilenceHalf(int nHalf);
-    // The driver's buffers are written only between Open and Close: writers announce themselves,
-    // and Close waits for the (short, bounded) conversions in flight. One writer at a time owns a
-    // half: a block that ends late and the driver silencing that half for a dropped block would
-    // otherwise interleave their channels; the one that finds the half taken leaves it alone.
+    // The driver's buffers are written only between Open and Close: a writer takes its half
+    // first and then checks that the outputs are open, and Close waits for the (short, bounded)
+    // conversions in flight on either half. One writer at a time owns a half: a block that ends
+    // late and the driver silencing that half for a dropped block would otherwise interleave
+    // their channels; the one that finds the half taken leaves it alone. A block pays one
+    // exchange and one release store for it.
     bool BeginOutputWrite(int nHalf);
     void EndOutputWrite(int nHalf);
 
@@ -86,7 +88,6 @@ private:
     std::atomic<unsigned> m_nSwitchCount;          // buffer switches since construction
     unsigned m_nBlockSwitch;                       // the switch the block being processed came with
     std::atomic<int> m_nLateBlocks;
-    std::atomic<int> m_nOutputWriters;
     std::atomic<int> m_bHalfWriting[2];            // 1 while a writer owns the half
     std::atomic<int> m_bOutputsOpen;
 };

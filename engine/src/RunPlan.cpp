@@ -62,7 +62,7 @@ CRunPlan* CRunPlan::Build(CPlugInList& list, CSmpEffect* const* ppOrder, int nOr
 void CRunPlan::AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* pInputNode)
 {
     SStep step = {pNode, (int)m_Inputs.size(), 0, (int)m_Filled.size(), FedPins(pNode), false,
-                  (int)m_Slots.size(), pNode->m_nInputBufferCount > 0 ? pNode->m_nInputBufferCount : 0};
+                  (int)m_Slots.size(), pNode->m_nInputBufferCount > 0 ? pNode->m_nInputBufferCount : 0, 0, 0};
     const CChannelList& links = pNode->m_ChannelList;
     for (int i = 0; i < links.GetCount(); ++i)
     {
@@ -79,21 +79,23 @@ void CRunPlan::AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* p
     }
     step.nInputs = (int)m_Inputs.size() - step.nFirstInput;
     m_Filled.resize(m_Filled.size() + (size_t)step.nPins);
-    // A node's output buffer is there in every block, a driver channel only when the block has it.
-    std::vector<unsigned char> fed((size_t)step.nPins);
-    for (size_t i = (size_t)step.nFirstInput; i < m_Inputs.size(); ++i)
-        if (m_Inputs[i].pSource != nullptr)
-            fed[(size_t)m_Inputs[i].nPin] = 1;
-    step.bAllFed = std::find(fed.begin(), fed.end(), 0) == fed.end();
     for (int i = 0; i < step.nSlots; ++i)
         m_Slots.push_back(pNode->m_ppInputBuffers[i]);
     m_Steps.push_back(step);
 }
 
-// Which pins can read their source in place: counts every reader of each node output buffer,
-// then takes the copies that would be the only reader of their buffer out of the block's work.
+// Which pins can read their source in place: counts every reader of each node output buffer and
+// driver channel, then takes the copies that would be the only reader of their source out of the
+// block's work.
 void CRunPlan::LendSoleSources()
 {
+    int channelReaders[MAX_CHANNELS] = {};
+    for (const SInput& input : m_Inputs)
+        if (input.nChannel >= 0)
+            ++channelReaders[input.nChannel];
+    for (const SOutput& output : m_Outputs)
+        if (output.nInputChannel >= 0)
+            ++channelReaders[output.nInputChannel];
     std::vector<std::pair<const float*, int>> readers;
     auto count = [&readers](const float* pSource) {
         if (pSource == nullptr)
@@ -117,18 +119,40 @@ void CRunPlan::LendSoleSources()
         for (int i = step.nFirstInput; i < step.nFirstInput + step.nInputs; ++i)
             ++linksPerPin[(size_t)m_Inputs[(size_t)i].nPin];
         const int nFirstKept = (int)kept.size();
+        step.nFirstLent = (int)m_LentChannels.size();
         for (int i = step.nFirstInput; i < step.nFirstInput + step.nInputs; ++i)
         {
             const SInput& input = m_Inputs[(size_t)i];
             if (LendsTo(step, input, linksPerPin, readers))
                 m_Slots[(size_t)(step.nFirstSlot + input.nPin)] = (float*)input.pSource;
+            else if (input.nChannel >= 0 && linksPerPin[(size_t)input.nPin] == 1 &&
+                     channelReaders[input.nChannel] == 1 && input.nPin < step.nSlots)
+                m_LentChannels.push_back({input.nPin, input.nChannel});
             else
                 kept.push_back(input);
         }
+        step.nLent = (int)m_LentChannels.size() - step.nFirstLent;
         step.nFirstInput = nFirstKept;
         step.nInputs = (int)kept.size() - nFirstKept;
+        step.bAllFed = AllFed(step, kept);
     }
     m_Inputs.swap(kept);
+}
+
+// A node's output buffer is there in every block (copied or lent), a lent channel is handled by
+// LendChannels, and a copied driver channel is there only when the block has it.
+bool CRunPlan::AllFed(const SStep& step, const std::vector<SInput>& inputs) const
+{
+    std::vector<unsigned char> fed((size_t)step.nPins);
+    for (int i = step.nFirstInput; i < step.nFirstInput + step.nInputs; ++i)
+        if (inputs[(size_t)i].pSource != nullptr)
+            fed[(size_t)inputs[(size_t)i].nPin] = 1;
+    for (int i = step.nFirstLent; i < step.nFirstLent + step.nLent; ++i)
+        fed[(size_t)m_LentChannels[(size_t)i].nPin] = 1;
+    for (int i = 0; i < step.nPins && i < step.nSlots; ++i)
+        if (m_Slots[(size_t)(step.nFirstSlot + i)] != step.pNode->m_ppInputBuffers[i])
+            fed[(size_t)i] = 1;
+    return std::find(fed.begin(), fed.end(), 0) == fed.end();
 }
 
 // A node's own output is never lent to its input: the plug-in would then work in place.
@@ -190,17 +214,30 @@ void CRunPlan::AddOutputs(CPlugInList& list, const CSmpEffect* pInputNode, const
 
 // --- The block's side ------------------------------------------------------------------------------
 
-void CRunPlan::Run(float** ppBuffers, int nChannels, int n, bool bReplacing)
+void CRunPlan::Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERunner eRunner)
 {
     CProcessingScope scope;
     for (const SStep& step : m_Steps)
-        RunStep(step, ppBuffers, nChannels, n, bReplacing);
+    {
+        if (eRunner == IN_BLOCK)
+        {
+            const bool bTaken = step.pNode->EnterBlockTurn();
+            RunStep(step, ppBuffers, nChannels, n, bReplacing);
+            step.pNode->LeaveBlockTurn(bTaken);
+        }
+        else
+        {
+            step.pNode->EnterCritical();
+            RunStep(step, ppBuffers, nChannels, n, bReplacing);
+            step.pNode->LeaveCritical();
+        }
+    }
 }
 
+// The caller holds the node's process lock.
 void CRunPlan::RunStep(const SStep& step, float** ppBuffers, int nChannels, int n, bool bReplacing)
 {
     CSmpEffect* pNode = step.pNode;
-    pNode->EnterCritical();
     if (pNode->m_pEffect != nullptr)
     {
         if (pNode->m_bMute)
@@ -218,7 +255,6 @@ void CRunPlan::RunStep(const SStep& step, float** ppBuffers, int nChannels, int 
                 Process(pNode, Inputs(step), n, bReplacing);
         }
     }
-    pNode->LeaveCritical();
 }
 
 const float* CRunPlan::Source(const SInput& input, float** ppBuffers, int nChannels)
@@ -228,10 +264,27 @@ const float* CRunPlan::Source(const SInput& input, float** ppBuffers, int nChann
     return input.nChannel < nChannels && ppBuffers != nullptr ? ppBuffers[input.nChannel] : nullptr;
 }
 
+// A lent channel that this block does not have leaves its pin on the node's own buffer, silent.
+void CRunPlan::LendChannels(const SStep& step, float** ppBuffers, int nChannels, int n)
+{
+    const SLentChannel* pLent = m_LentChannels.data() + step.nFirstLent;
+    float** ppSlots = &m_Slots[(size_t)step.nFirstSlot];
+    for (int i = 0; i < step.nLent; ++i, ++pLent)
+    {
+        float* pChannel = pLent->nChannel < nChannels && ppBuffers != nullptr ? ppBuffers[pLent->nChannel] : nullptr;
+        float* pOwn = step.pNode->m_ppInputBuffers[pLent->nPin];
+        ppSlots[pLent->nPin] = pChannel != nullptr ? pChannel : pOwn;
+        if (pChannel == nullptr)
+            CAudioBlock::Zero(pOwn, n);
+    }
+}
+
 // A node whose every pin is fed by another node needs no record of which pins this block filled.
 void CRunPlan::GatherInputs(const SStep& step, float** ppBuffers, int nChannels, int n)
 {
     CSmpEffect* pNode = step.pNode;
+    if (step.nLent > 0)
+        LendChannels(step, ppBuffers, nChannels, n);
     const SInput* pInput = m_Inputs.data() + step.nFirstInput;
     unsigned char* pFilled = step.bAllFed ? nullptr : m_Filled.data() + step.nFirstPin;
     if (pFilled != nullptr)

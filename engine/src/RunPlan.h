@@ -9,7 +9,9 @@
 // driver output) is handed that output buffer itself instead of a copy of it in the node's own
 // input buffer: the copy would cost a block of writes per pin and node, and nobody could tell
 // the two apart. A plug-in that scribbles on its inputs then scribbles on a buffer only it reads.
-// A pin fed by a driver channel, by several links or by a shared output keeps its copy.
+// A pin that alone reads a driver input channel (one link, no other pin and no driver output
+// reading that channel) is handed the block's float buffer of that channel the same way.
+// A pin fed by several links or by a shared output or channel keeps its copy.
 //
 // Threads: Build on the UI thread; Run and ResultBuffers on the thread of the block in
 // progress (the driver's thread or the work thread), one block at a time, which alone writes the
@@ -31,6 +33,9 @@ class CRunPlan
 {
 public:
     enum { MAX_CHANNELS = 32 };
+    // Who runs the plan: the graph host's block (between its sequence marks, taking a node's
+    // section only while someone else holds it) or anyone else (the node's full process lock).
+    enum ERunner { IN_BLOCK, OUTSIDE_BLOCK };
 
     // The nodes of ppOrder that have a plug-in, in that order (ASIO nodes and empty entries are
     // left out); links and channel maps as the list holds them now. Null when memory runs out.
@@ -44,11 +49,11 @@ public:
     int GetStepCount() const { return (int)m_Steps.size(); }
     CSmpEffect* GetNode(int nStep) const { return m_Steps[(size_t)nStep].pNode; }
     // Every node's turn in order, the thread marked as inside plug-in processing once for all.
-    // A turn runs under the node's critical section: inputs copied from their sources (of
+    // A turn runs under the node's process lock (CSmpEffect::EnterBlockTurn in a block): inputs copied from their sources (of
     // several links into one pin the last wins; unfed pins are silent), then muted (runs on
     // silence), bypassed (inputs pass to the outputs of the same number, further outputs are
     // silent) or processed. ppBuffers holds the block's nChannels driver input buffers.
-    void Run(float** ppBuffers, int nChannels, int n, bool bReplacing);
+    void Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERunner eRunner);
     // Fills ppResult[0..nOutputs) with each driver output's source for this block (null: none);
     // 1 when at least one output got a source.
     int ResultBuffers(float** ppBuffers, int nChannels, int nOutputs, float** ppResult) const;
@@ -67,9 +72,18 @@ private:
         int nInputs;
         int nFirstPin;         // into m_Filled
         int nPins;             // input pins the plug-in and the node's buffers both have
-        bool bAllFed;          // every pin has another node's output as a source: none is silenced
+        bool bAllFed;          // every pin has another node's output or a lent channel as a source
         int nFirstSlot;        // into m_Slots: what the plug-in gets as its inputs, one per input buffer
         int nSlots;
+        int nFirstLent;        // into m_LentChannels
+        int nLent;
+    };
+    // A pin that reads a driver channel in place; without that channel in a block it reads its
+    // own input buffer, silenced.
+    struct SLentChannel
+    {
+        int nPin;
+        int nChannel;
     };
     struct SOutput
     {
@@ -84,6 +98,8 @@ private:
     void LendSoleSources();
     bool LendsTo(const SStep& step, const SInput& input, const std::vector<int>& linksPerPin,
                  const std::vector<std::pair<const float*, int>>& readers) const;
+    bool AllFed(const SStep& step, const std::vector<SInput>& inputs) const;
+    void LendChannels(const SStep& step, float** ppBuffers, int nChannels, int n);
     float** Inputs(const SStep& step);
     bool Runs(int nID) const;
     void RunStep(const SStep& step, float** ppBuffers, int nChannels, int n, bool bReplacing);
@@ -97,4 +113,6 @@ private:
     std::vector<SOutput> m_Outputs;
     std::vector<unsigned char> m_Filled;   // scratch of the block in progress: pin fed this block
     std::vector<float*> m_Slots;           // per step: a node's own input buffer or a lent output
+                                           // (a lent channel's slot is set by each block)
+    std::vector<SLentChannel> m_LentChannels;
 };

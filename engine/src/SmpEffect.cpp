@@ -9,25 +9,25 @@
 namespace
 {
 
-// Holds the node's process lock for a block, when the node has one (null: none).
+// Holds the node's process lock (EnterCritical), when the node has one (null: none).
 class ProcessLock
 {
 public:
-    explicit ProcessLock(CRITICAL_SECTION* pcs) : m_pcs(pcs)
+    explicit ProcessLock(CSmpEffect* pNode) : m_pNode(pNode)
     {
-        if (m_pcs != nullptr)
-            EnterCriticalSection(m_pcs);
+        if (m_pNode != nullptr)
+            m_pNode->EnterCritical();
     }
     ~ProcessLock()
     {
-        if (m_pcs != nullptr)
-            LeaveCriticalSection(m_pcs);
+        if (m_pNode != nullptr)
+            m_pNode->LeaveCritical();
     }
     ProcessLock(const ProcessLock&) = delete;
     ProcessLock& operator=(const ProcessLock&) = delete;
 
 private:
-    CRITICAL_SECTION* m_pcs;
+    CSmpEffect* m_pNode;
 };
 
 }  // namespace
@@ -107,6 +107,8 @@ void CSmpEffect::InitFields(bool bCriticalSection)
     m_nRoutingNameCount = 0;
     m_bRoutingMatched = 1;
     m_bHasCriticalSection = bCriticalSection;
+    m_pBlockSequence = nullptr;
+    m_nLockHolders = 0;
     if (bCriticalSection)
         InitializeCriticalSection(&m_csProcess);
     else
@@ -156,7 +158,7 @@ CSmpEffect::~CSmpEffect()
     if (m_nPlugInID != ASIO_INPUT_ID && m_nPlugInID != ASIO_OUTPUT_ID)
     {
         {
-            ProcessLock lock(m_bHasCriticalSection ? &m_csProcess : nullptr);
+            ProcessLock lock(m_bHasCriticalSection ? this : nullptr);
             FreeBuffers();
         }
         if (m_bHasCriticalSection)
@@ -289,7 +291,7 @@ bool CSmpEffect::Unload()
         }
         // A block still running in the plug-in finishes before its library goes away; the lock
         // is left on every way out, a throw included, or the audio thread would wait forever.
-        ProcessLock lock(m_bHasCriticalSection ? &m_csProcess : nullptr);
+        ProcessLock lock(m_bHasCriticalSection ? this : nullptr);
         bool bResult = CEffect::Unload();
         m_pKxRecord = nullptr;   // it lived in the library just freed
         return bResult;
@@ -348,6 +350,29 @@ void CSmpEffect::CopyForLevelDisplay(float* const* ppInputs, long frames)
     m_nCopyFrames.store((int)frames, std::memory_order_relaxed);
     m_bCopiesWanted.store(0, std::memory_order_relaxed);
     m_bCopiesValid.store(1, std::memory_order_release);
+}
+
+// Announced first, then the block in progress (if any) is waited out: a block that starts later
+// sees the announcement and takes the section, and one that started earlier may be inside the
+// node without it. Both sides use sequentially consistent operations, so either this thread sees
+// the block's odd sequence or that block sees the holder. The wait is not bounded, as a critical
+// section's is not: it lasts as long as the block's plug-ins take.
+void CSmpEffect::EnterCritical()
+{
+    m_nLockHolders.fetch_add(1);
+    if (m_pBlockSequence != nullptr)
+    {
+        const unsigned nSequence = m_pBlockSequence->load();
+        for (int i = 0; (nSequence & 1) != 0 && m_pBlockSequence->load() == nSequence; ++i)
+            Sleep(i < 64 ? 0 : 1);
+    }
+    EnterCriticalSection(&m_csProcess);
+}
+
+void CSmpEffect::LeaveCritical()
+{
+    LeaveCriticalSection(&m_csProcess);
+    m_nLockHolders.fetch_sub(1, std::memory_order_release);
 }
 
 void CSmpEffect::SetInputBuffer(int nIndex, const float* pData, long frames)

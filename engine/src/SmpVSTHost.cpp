@@ -9,7 +9,7 @@
 
 CSmpVSTHost::CSmpVSTHost(CAsioManage* pAsioManage, int nKind)
     : CVSTHost(nKind), m_pAsioManage(pAsioManage), m_pDspContext(nullptr), m_nBlockChannels(0), m_pPlan(nullptr),
-      m_pPlanInUse(nullptr)
+      m_pPlanInUse(nullptr), m_nBlockSequence(0)
 {
     memset(m_pResultBuffers, 0, sizeof(m_pResultBuffers));
     RegisterAsGraphHost();
@@ -18,6 +18,10 @@ CSmpVSTHost::CSmpVSTHost(CAsioManage* pAsioManage, int nKind)
 // The engine ends its blocks before its hosts go, so no plan is in use here.
 CSmpVSTHost::~CSmpVSTHost()
 {
+    // The nodes may outlive this part of the host (the plug-in list goes with the base).
+    for (int i = 0; i < m_PlugInList.GetCount(); ++i)
+        if (m_PlugInList.m_Array[i] != nullptr)
+            m_PlugInList.m_Array[i]->m_pBlockSequence = nullptr;
     delete m_pPlan.exchange(nullptr);
     for (INT_PTR i = 0; i < m_LeftPlans.GetSize(); ++i)
         delete m_LeftPlans[i];
@@ -26,7 +30,9 @@ CSmpVSTHost::~CSmpVSTHost()
 
 CEffect* CSmpVSTHost::CreateEffect()
 {
-    return new CSmpEffect(this, m_pDspContext);
+    CSmpEffect* pNode = new CSmpEffect(this, m_pDspContext);
+    pNode->m_pBlockSequence = &m_nBlockSequence;
+    return pNode;
 }
 
 CSpecAsioHost* CSmpVSTHost::AsioHost() const
@@ -100,6 +106,10 @@ void CSmpVSTHost::PublishRunPlan(int bRebuild)
         TakeOrder();
     else
         KeepOrder();
+    // A node put into the list by other means than this host's loads is run all the same.
+    for (INT_PTR i = 0; i < m_RunNodes.GetSize(); ++i)
+        if (m_RunNodes[i] != nullptr)
+            m_RunNodes[i]->m_pBlockSequence = &m_nBlockSequence;
     if (m_pLinkDeal != nullptr)
     {
         m_pLinkDeal->m_RunIndexList.RemoveAll();
@@ -146,9 +156,10 @@ CRunPlan* CSmpVSTHost::EnterPlan()
     }
 }
 
+// A release store: the UI thread that still sees the plan marked keeps it one round longer.
 void CSmpVSTHost::LeavePlan()
 {
-    m_pPlanInUse.store(nullptr);
+    m_pPlanInUse.store(nullptr, std::memory_order_release);
 }
 
 int CSmpVSTHost::JudgeIsInLinkListByEffID(int nID)
@@ -230,7 +241,12 @@ void CSmpVSTHost::RunPlan(CRunPlan* pPlan, float** ppBuffers, int n, int& nProce
     }
     if (pPlan == nullptr)
         return;
-    pPlan->Run(ppBuffers, m_nBlockChannels, n, true);
+    // Odd while the plan runs: a node's lock taken outside the block waits for it (EnterCritical),
+    // and the block takes a node's section only while someone outside holds it. One block at a
+    // time writes the sequence, so its end is a plain release store.
+    const unsigned nSequence = m_nBlockSequence.fetch_add(1) + 1;
+    pPlan->Run(ppBuffers, m_nBlockChannels, n, true, CRunPlan::IN_BLOCK);
+    m_nBlockSequence.store(nSequence + 1, std::memory_order_release);
     nProcessed += pPlan->GetStepCount();
 }
 
@@ -239,7 +255,7 @@ void CSmpVSTHost::PassThruOneEffect(float** ppBuffers, CSmpEffect* pNode, int n,
 {
     CRunPlan* pPlan = pNode != nullptr ? CRunPlan::Build(m_PlugInList, &pNode, 1) : nullptr;
     if (pPlan != nullptr && pPlan->GetStepCount() == 1)
-        pPlan->Run(ppBuffers, m_nBlockChannels, n, bReplacing != 0);
+        pPlan->Run(ppBuffers, m_nBlockChannels, n, bReplacing != 0, CRunPlan::OUTSIDE_BLOCK);
     delete pPlan;
 }
 

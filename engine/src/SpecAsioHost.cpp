@@ -7,7 +7,7 @@
 CSpecAsioHost::CSpecAsioHost(HWND hRackWnd)
     : m_hRackWnd(hRackWnd), m_nMessageCount(0), m_hNotifyWnd(nullptr), m_lDriverInputs(0), m_pWorkThread(nullptr),
       m_nFloatBufferSize(0), m_nCurrentHalf(0), m_nBlockHalf(0), m_nSwitchCount(0), m_nBlockSwitch(0), m_nLateBlocks(0),
-      m_nOutputWriters(0), m_bOutputsOpen(0)
+      m_bOutputsOpen(0)
 {
     memset(m_pInputBuffers, 0, sizeof(m_pInputBuffers));
     memset(m_pInputStore, 0, sizeof(m_pInputStore));
@@ -54,7 +54,7 @@ bool CSpecAsioHost::Open(char* pszDriverName, int* pBufferSize)
 bool CSpecAsioHost::Close()
 {
     m_bOutputsOpen.store(0);
-    while (m_nOutputWriters.load() != 0)
+    while (m_bHalfWriting[0].load() != 0 || m_bHalfWriting[1].load() != 0)
         Sleep(0);
     return CAsioHost::Close();
 }
@@ -98,20 +98,22 @@ void CSpecAsioHost::ConvertInputs(int nHalf)
     }
 }
 
+// Both sides are sequentially consistent: either Close sees the half taken and waits, or this
+// writer sees the outputs closed and lets the half go untouched.
 bool CSpecAsioHost::BeginOutputWrite(int nHalf)
 {
-    m_nOutputWriters.fetch_add(1);
     int nFree = 0;
-    if (m_bOutputsOpen.load() && m_bHalfWriting[nHalf].compare_exchange_strong(nFree, 1))
+    if (!m_bHalfWriting[nHalf].compare_exchange_strong(nFree, 1))
+        return false;
+    if (m_bOutputsOpen.load())
         return true;
-    m_nOutputWriters.fetch_sub(1);
+    m_bHalfWriting[nHalf].store(0, std::memory_order_release);
     return false;
 }
 
 void CSpecAsioHost::EndOutputWrite(int nHalf)
 {
-    m_bHalfWriting[nHalf].store(0);
-    m_nOutputWriters.fetch_sub(1);
+    m_bHalfWriting[nHalf].store(0, std::memory_order_release);
 }
 
 void CSpecAsioHost::ConvertOutput(int nChannel, const float* pSource, int nHalf)

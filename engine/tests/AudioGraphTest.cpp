@@ -36,6 +36,22 @@ double In(int channel, uint32_t frame)
     return channel == 0 ? -0.5 + (double)k / kFileFrames : 0.25 * std::sin(2.0 * 3.14159265358979 * k / 100.0);
 }
 
+// Waits (10 s at most) until the work thread has been busy with one block for `ms` on end.
+bool BusyFor(CEngineRig& rig, DWORD ms)
+{
+    DWORD busySince = 0;
+    WaitFor(
+        [&] {
+            if (!rig.thread->IsBusy())
+                busySince = 0;
+            else if (!busySince)
+                busySince = GetTickCount();
+            return busySince != 0 && GetTickCount() - busySince >= ms;
+        },
+        10000);
+    return busySince != 0 && rig.thread->IsBusy();
+}
+
 class AudioGraphTest : public ::testing::Test
 {
 protected:
@@ -73,6 +89,25 @@ protected:
         config.Set(kValCaptureMapping, mapping);
         return mapping;
     }
+    // Opens the driver streaming threaded 256-sample blocks, puts the slow test plug-in between
+    // input and output, starts processing and waits until the work thread runs one of its
+    // blocks: busy for 50 ms on end can only be its 700 ms block; an ordinary block (the first
+    // ones may still run without it) is busy for microseconds. The plug-in, or null when the
+    // driver did not open or no such block came.
+    CSmpEffect* StartSlowBlock(CEngineRig& rig)
+    {
+        Configure(true, 0, 256);
+        if (!rig.Open())
+            return nullptr;
+        CSmpEffect* slow = rig.Load("QxTestSlow.dll", 0.7f);
+        CEngineRig::Link(rig.input, 0, slow, 0);
+        CEngineRig::Link(slow, 0, rig.output, 0);
+        rig.thread->StartEffect(1);
+        if (!rig.asio->Start())
+            return nullptr;
+        return BusyFor(rig, 50) ? slow : nullptr;
+    }
+
     CSimAsioConfig config;
 };
 
@@ -84,30 +119,6 @@ int SlowBlocks(CSmpEffect* slow)
     return count ? count(slow->m_pEffect) : -1;
 }
 
-// Puts the slow test plug-in between input and output, starts processing and waits until the
-// work thread runs one of its blocks: busy for 50 ms on end can only be its 700 ms block; an
-// ordinary block (the first ones may still run without it) is busy for microseconds. The plug-in,
-// or null when no such block came.
-CSmpEffect* StartSlowBlock(CEngineRig& rig)
-{
-    CSmpEffect* slow = rig.Load("QxTestSlow.dll", 0.7f);
-    CEngineRig::Link(rig.input, 0, slow, 0);
-    CEngineRig::Link(slow, 0, rig.output, 0);
-    rig.thread->StartEffect(1);
-    if (!rig.asio->Start())
-        return nullptr;
-    DWORD busySince = 0;
-    WaitFor(
-        [&] {
-            if (!rig.thread->IsBusy())
-                busySince = 0;
-            else if (!busySince)
-                busySince = GetTickCount();
-            return busySince != 0 && GetTickCount() - busySince >= 50;
-        },
-        10000);
-    return rig.thread->IsBusy() ? slow : nullptr;
-}
 
 using Expect = std::function<double(uint32_t frame)>;
 
@@ -396,9 +407,7 @@ TEST_F(AudioGraphTest, PlansPublishedWhileBlocksRunAreFreedOnlyOnceNoBlockReadsT
 // running has ended: the UI thread may change the graph only once it answers 1.
 TEST_F(AudioGraphTest, WaitBlockDoneIsBoundedAndTellsWhetherABlockStillRuns)
 {
-    Configure(true, 0, 256);
     CEngineRig rig;
-    ASSERT_TRUE(rig.Open());
     CSmpEffect* slow = StartSlowBlock(rig);
     ASSERT_NE(slow, nullptr);
     const DWORD start = GetTickCount();
@@ -424,9 +433,7 @@ TEST_F(AudioGraphTest, WaitBlockDoneIsBoundedAndTellsWhetherABlockStillRuns)
 // stopped thread runs no further block that the driver hands over.
 TEST_F(AudioGraphTest, StopJoinsTheThreadAfterTheBlockInProgress)
 {
-    Configure(true, 0, 256);
     CEngineRig rig;
-    ASSERT_TRUE(rig.Open());
     CSmpEffect* slow = StartSlowBlock(rig);
     ASSERT_NE(slow, nullptr);
     const DWORD start = GetTickCount();
@@ -441,6 +448,25 @@ TEST_F(AudioGraphTest, StopJoinsTheThreadAfterTheBlockInProgress)
     EXPECT_EQ(SlowBlocks(slow), ran) << "no block runs without the thread";
     EXPECT_LE(rig.thread->m_nBlockCount.load(), handed + 1);
     EXPECT_EQ(rig.thread->Stop(), 1) << "a second stop has nothing to end";
+}
+
+// A node's process lock (the node's unload and teardown take it on the UI thread) and the block
+// never share the node: taken while a block is inside the plug-in, the lock waits for it; held,
+// it keeps the next blocks out of the node until it is let go.
+TEST_F(AudioGraphTest, TheNodeLockAndTheBlockNeverShareTheNode)
+{
+    CEngineRig rig;
+    CSmpEffect* slow = StartSlowBlock(rig);
+    ASSERT_NE(slow, nullptr);
+    slow->EnterCritical();
+    EXPECT_GE(SlowBlocks(slow), 1) << "the lock came before the block left the plug-in";
+    slow->EffSetParameter(0, 0.0f);   // no sleep: only the lock can keep a block busy now
+    const int ran = SlowBlocks(slow);
+    EXPECT_TRUE(BusyFor(rig, 300)) << "the next block did not wait for the lock";
+    EXPECT_EQ(SlowBlocks(slow), ran) << "a block ran the plug-in while the lock was held";
+    slow->LeaveCritical();
+    EXPECT_TRUE(WaitFor([&] { return SlowBlocks(slow) > ran + 10; }));
+    EXPECT_EQ(rig.thread->WaitBlockDone(), 1);
 }
 
 // Outputs at or above the input count have no input to copy; with processing off they too must

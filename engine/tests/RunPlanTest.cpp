@@ -35,15 +35,10 @@ bool BlockIs(const float* p, float v)
     return true;
 }
 
-// The node's output pin, and its input pin, in the last block.
+// The node's output pin in the last block.
 bool OutputIs(CSmpEffect* node, int pin, float v)
 {
     return BlockIs(node->GetOutputBuffer(pin), v);
-}
-
-bool InputIs(CSmpEffect* node, int pin, float v)
-{
-    return BlockIs(node->m_ppInputBuffers[pin], v);
 }
 
 struct SBypassCase
@@ -147,6 +142,61 @@ TEST(RunPlan, APinHearsItsSourceWhetherOrNotOthersReadIt)
     }
 }
 
+// in -> A on both channels, the channels also read elsewhere or not. A pin that alone reads a
+// driver channel may read the block's buffer in place; what A hears, what its level bars show
+// and what the other readers get must not depend on it.
+struct SChannelCase
+{
+    const char* what;
+    void (*extra)(CEngineRig& rig, CSmpEffect* c);
+    float cHears;          // C's pin 0 (0: C is not linked)
+};
+
+const SChannelCase kChannels[] = {
+    {"A alone reads the channels", nullptr, 0.0f},
+    {"C reads channel 0 too", [](CEngineRig& r, CSmpEffect* c) { CEngineRig::Link(r.input, 0, c, 0); }, kIn[0]},
+    {"channel 0 also goes straight to output 0", [](CEngineRig& r, CSmpEffect*) {
+         r.output->m_ChannelList.RemoveAll();
+         CEngineRig::Link(r.input, 0, r.output, 0);
+     }, 0.0f},
+};
+
+TEST(RunPlan, APinHearsItsDriverChannelWhetherOrNotOthersReadIt)
+{
+    for (const SChannelCase& c : kChannels)
+    {
+        SCOPED_TRACE(c.what);
+        CEngineRig rig;
+        rig.AddAsioNodes(2, 2);
+        CSmpEffect* a = rig.Load("QxTestGain.dll", 0.25f);
+        CSmpEffect* other = rig.Load("QxTestGain.dll", 0.25f);
+        ASSERT_TRUE(a && other);
+        for (int pin = 0; pin < 2; ++pin)
+        {
+            CEngineRig::Link(rig.input, pin, a, pin);
+            CEngineRig::Link(a, pin, rig.output, pin);
+        }
+        if (c.extra != nullptr)
+            c.extra(rig, other);
+        rig.thread->StartEffect(1);
+        for (int block = 0; block < 2; ++block)
+        {
+            a->m_bCopiesValid = 0;
+            a->AskForLevelCopies();
+            Block(rig);
+            for (int pin = 0; pin < 2; ++pin)
+            {
+                EXPECT_TRUE(OutputIs(a, pin, kIn[pin] * kA)) << "A, pin " << pin;
+                EXPECT_TRUE(InputCopyIs(a, pin, kIn[pin])) << "A's level copy, pin " << pin;
+            }
+            if (c.cHears != 0.0f)
+            {
+                EXPECT_TRUE(OutputIs(other, 0, c.cHears * kA)) << "C";
+            }
+        }
+    }
+}
+
 // The graph in -> A -> out with B beside it; each case edits it between two starts of processing
 // and the first block after the second start must run the edited graph, whatever ran between.
 struct SEditCase
@@ -233,7 +283,7 @@ TEST(RunPlan, AnEditBetweenTwoStartsIsWhatTheNextBlockRuns)
         }
         if (c.aRuns)
         {
-            EXPECT_TRUE(InputIs(a, 0, c.aInput));
+            EXPECT_TRUE(InputCopyIs(a, 0, c.aInput));
         }
     }
 }
