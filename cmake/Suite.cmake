@@ -11,6 +11,12 @@
 #   A GoogleTest program registered as one CTest test that runs under Wine; it links the shared
 #   test support (tests/support). Built by default only with QX47_BUILD_TESTS (the tests run in
 #   the x86_64 build).
+#
+# qx47_test_support(<name> [SOURCES ...] [INCLUDES <dirs>] [LINK ...])
+#   Support that test programs of other folders use too (fixtures, rigs, hosts): a static library
+#   compiled once (an interface library when it has headers only), whose include path (its folder,
+#   or INCLUDES) is its usage requirement. Programs link it; no folder reaches into another's tests
+#   by path. Built by default only with QX47_BUILD_TESTS.
 
 function(qx47_suite_library full)
   cmake_parse_arguments(A "STATIC" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
@@ -65,6 +71,27 @@ function(qx47_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
   qx47_lane_tests(${name})
+endfunction()
+
+function(qx47_test_support name)
+  cmake_parse_arguments(A "" "" "SOURCES;INCLUDES;LINK" ${ARGN})
+  if(NOT A_INCLUDES)
+    set(A_INCLUDES ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT A_SOURCES)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${A_INCLUDES})
+    target_link_libraries(${name} INTERFACE ${A_LINK})
+    return()
+  endif()
+  if(QX47_BUILD_TESTS)
+    add_library(${name} STATIC ${A_SOURCES})
+  else()
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${A_SOURCES})
+  endif()
+  target_compile_options(${name} PRIVATE -g0)
+  target_include_directories(${name} PUBLIC ${A_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${A_LINK})
 endfunction()
 
 # Test lanes. A Wine session has one display pointer and focus, one table of simulated cards, one
