@@ -1,11 +1,15 @@
 # Helpers shared by every folder of the suite.
 #
-# qx47_suite_library(<Full> COMPACT <CplName> [STATIC] SOURCES ... [LINK <suite libs, full names>] [DEPS <other targets>])
+# qx47_suite_library(<Full> COMPACT <CplName> [STATIC] [TEST_BUILD] SOURCES ... [LINK <suite libs, full names>] [DEPS <other targets>])
 #   Declares one suite library once and yields its full and compact builds. Both compile the same
 #   sources; the compact one defines QX47_COMPACT=1 and links the compact builds of its suite
 #   libraries. Both define <FULL>_EXPORTS while building, so the front-door header's export macro
 #   is the same for the two. STATIC makes two static libraries instead, for code that the two
-#   programs build in (the rack's shell and project code).
+#   programs build in (the rack's shell and project code). A shared library is shipped
+#   (qx47_shipping) unless it is a TEST_BUILD.
+#
+# qx47_shipping(<targets>...)
+#   Marks programs and libraries as shipped: qx47_shipping_check searches them for the simulators.
 #
 # qx47_test(<name> SOURCES ... [LINK ...] [TIMEOUT <s>])
 #   A GoogleTest program registered as one CTest test that runs under Wine; it links the shared
@@ -19,7 +23,7 @@
 #   by path. Built by default only with QX47_BUILD_TESTS.
 
 function(qx47_suite_library full)
-  cmake_parse_arguments(A "STATIC" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "STATIC;TEST_BUILD" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
   string(TOUPPER "${full}" upper)
   set_property(GLOBAL PROPERTY QX47_COMPACT_OF_${full} ${A_COMPACT})
   foreach(variant full compact)
@@ -52,7 +56,44 @@ function(qx47_suite_library full)
     if(variant STREQUAL "compact")
       target_compile_definitions(${target} PUBLIC QX47_COMPACT=1)
     endif()
+    if(NOT A_STATIC AND NOT A_TEST_BUILD)
+      qx47_shipping(${target})
+    endif()
   endforeach()
+endfunction()
+
+function(qx47_shipping)
+  set_property(GLOBAL APPEND PROPERTY QX47_SHIPPING ${ARGN})
+endfunction()
+
+# Two checks over the shipped binaries, with the other target's build beside this one
+# (build/<other target>/bin) when it exists: no shipped binary names a simulator, and a build
+# without the tests puts no simulator into the programs' folder. Call once, at the end of the top
+# folder.
+function(qx47_shipping_check)
+  get_property(shipped GLOBAL PROPERTY QX47_SHIPPING)
+  set(list "")
+  foreach(t ${shipped})
+    string(APPEND list "$<TARGET_FILE_NAME:${t}>\n")
+  endforeach()
+  set(list_file ${CMAKE_BINARY_DIR}/shipping.txt)
+  file(GENERATE OUTPUT ${list_file} CONTENT "${list}")
+  if(QX47_ARCH STREQUAL "x86_64")
+    set(other i686)
+  else()
+    set(other x86_64)
+  endif()
+  set(folders ${QX47_BIN} ${CMAKE_BINARY_DIR}/../${other}/bin)
+  find_program(QX47_PYTHON3 python3 REQUIRED)
+  set(script ${CMAKE_SOURCE_DIR}/tests/shipping/check-shipping.py)
+  add_test(NAME ShippedBinariesNameNoSimulator COMMAND ${QX47_PYTHON3} ${script} names ${list_file} ${folders})
+  # The device library and the control panel still carry the simulated HID port (CHidSimPort and
+  # its registry switch) until the programs reach simulated cards through the system's HID stack
+  # only; the check is kept, off, until then.
+  set_tests_properties(ShippedBinariesNameNoSimulator PROPERTIES DISABLED TRUE)
+  string(JOIN "\n" simulators ${QX47_SIM_BINARIES})
+  file(WRITE ${CMAKE_BINARY_DIR}/simulators.txt "${simulators}\n")
+  add_test(NAME ProgramFoldersHoldNoSimulator COMMAND ${QX47_PYTHON3} ${script} folders ${CMAKE_BINARY_DIR}/simulators.txt ${folders})
 endfunction()
 
 function(qx47_test name)

@@ -1,4 +1,5 @@
 #include "CanvasHelpers.h"
+#include <GdiSelection.h>
 #include <Sonafer.h>
 #include "Transform.h"
 #include <algorithm>
@@ -63,13 +64,9 @@ void DrawBand(HDC hDC, const CTransform* pTransform, CPoint a, CPoint b, COLORRE
         return;
     const CPoint from = pTransform->PhyToLog(a);
     const CPoint to = pTransform->PhyToLog(b);
-    HPEN hPen = ::CreatePen(PS_DOT, 1, crPen);
-    HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
-    HGDIOBJ hOldBrush = ::SelectObject(hDC, ::GetStockObject(HOLLOW_BRUSH));
+    CGdiSelection pen(hDC, ::CreatePen(PS_DOT, 1, crPen), CGdiSelection::OWN);
+    CGdiSelection brush(hDC, ::GetStockObject(HOLLOW_BRUSH));
     ::SetBkMode(hDC, TRANSPARENT);
     ::Rectangle(hDC, from.x, from.y, to.x, to.y);
-    ::SelectObject(hDC, hOldBrush);
-    ::SelectObject(hDC, hOldPen);
-    ::DeleteObject(hPen);
 }
 } // namespace TesselHelpers

@@ -1,4 +1,5 @@
 #include "DrawTextObject.h"
+#include <GdiSelection.h>
 #include <stdlib.h>
 #include <string.h>
 #include <algorithm>
@@ -267,26 +268,20 @@ void CDrawTextObject::SelectTextByIndex(int nIndex)
 
 void CDrawTextObject::DrawNote(HDC hDC, const text_obj& note)
 {
-    HFONT hFont = ::CreateFontIndirectW(&note.lfFont);
-    HGDIOBJ hOldFont = ::SelectObject(hDC, hFont);
+    CGdiSelection font(hDC, ::CreateFontIndirectW(&note.lfFont), CGdiSelection::OWN);
     ::SetTextColor(hDC, note.crColor);
     // A note read from a damaged file may lack its terminator: the text ends with its field.
     ::TextOutA(hDC, note.nOriginX, note.nOriginY, note.szText, (int)strnlen(note.szText, text_obj::TEXT_SIZE));
     if (note.bSelected)
     {
-        HPEN hPen = ::CreatePen(PS_SOLID, 1, RGB(255, 255, 0));
-        HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
+        CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, RGB(255, 255, 0)), CGdiSelection::OWN);
         const RECT& rc = note.rcBox;
         ::MoveToEx(hDC, rc.left, rc.top, NULL);
         ::LineTo(hDC, rc.left, rc.bottom);
         ::LineTo(hDC, rc.right, rc.bottom);
         ::LineTo(hDC, rc.right, rc.top);
         ::LineTo(hDC, rc.left, rc.top);
-        ::SelectObject(hDC, hOldPen);
-        ::DeleteObject(hPen);
     }
-    ::SelectObject(hDC, hOldFont);
-    ::DeleteObject(hFont);
 }
 
 void CDrawTextObject::DrawEditText(HDC hDC)

@@ -1,5 +1,6 @@
 #include "Tessel.h"
 #include <Sonafer.h>
+#include <GdiSelection.h>
 #include <stdlib.h>
 #include <string.h>
 #include <algorithm>
@@ -155,8 +156,7 @@ void CTessel::DrawReticle(HDC hDC)
     rc.NormalizeRect();
     const int nLeft = rc.left - Remainder(rc.left);
     const int nTop = rc.top - Remainder(rc.top);
-    HPEN hPen = ::CreatePen(PS_SOLID, 1, (COLORREF)CSettingConfig::m_ConfigData.m_ColorGrid);
-    HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
+    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, (COLORREF)CSettingConfig::m_ConfigData.m_ColorGrid), CGdiSelection::OWN);
     for (int x = nLeft; x < rc.right; x += GRID)
     {
         const CPoint from = m_pTransform->PhyToLog(CPoint(x, nTop - GRID));
@@ -171,25 +171,17 @@ void CTessel::DrawReticle(HDC hDC)
         ::MoveToEx(hDC, from.x, from.y, NULL);
         ::LineTo(hDC, to.x, to.y);
     }
-    ::SelectObject(hDC, hOldPen);
-    ::DeleteObject(hPen);
 }
 
 void CTessel::PaintMouseOnPort(HDC hDC)
 {
     if (!m_bPortValid)
         return;
-    HPEN hPen = ::CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
-    HBRUSH hBrush = ::CreateSolidBrush((COLORREF)CSettingConfig::m_ConfigData.m_ColorMouseOnChannel);
-    HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
-    HGDIOBJ hOldBrush = ::SelectObject(hDC, hBrush);
+    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, RGB(255, 0, 0)), CGdiSelection::OWN);
+    CGdiSelection brush(hDC, ::CreateSolidBrush((COLORREF)CSettingConfig::m_ConfigData.m_ColorMouseOnChannel), CGdiSelection::OWN);
     const CPoint tl = m_pTransform->PhyToLog(m_rcPort.TopLeft());
     const CPoint br = m_pTransform->PhyToLog(m_rcPort.BottomRight());
     ::Rectangle(hDC, tl.x, tl.y, br.x, br.y);
-    ::SelectObject(hDC, hOldBrush);
-    ::SelectObject(hDC, hOldPen);
-    ::DeleteObject(hBrush);
-    ::DeleteObject(hPen);
 }
 
 void CTessel::PaintTipMsg(HDC hDC)
@@ -200,13 +192,10 @@ void CTessel::PaintTipMsg(HDC hDC)
     lf.lfHeight = -::MulDiv(kTipPointSize, ::GetDeviceCaps(hDC, LOGPIXELSY), 72);
     lf.lfCharSet = DEFAULT_CHARSET;
     wcscpy(lf.lfFaceName, kTipFace);
-    HFONT hFont = ::CreateFontIndirectW(&lf);
-    HGDIOBJ hOldFont = ::SelectObject(hDC, hFont);
+    CGdiSelection font(hDC, ::CreateFontIndirectW(&lf), CGdiSelection::OWN);
     ::SetTextColor(hDC, (COLORREF)CSettingConfig::m_ConfigData.m_ColorPlugTipsFont);
     ::TextOutW(hDC, m_pTransform->PhyToLogX(m_rcPort.right + 4), m_pTransform->PhyToLogY(m_rcPort.bottom - 10),
                m_strPortTip, m_strPortTip.GetLength());
-    ::SelectObject(hDC, hOldFont);
-    ::DeleteObject(hFont);
 }
 
 void CTessel::PaintTippPlugName(HDC hDC)
@@ -220,13 +209,10 @@ void CTessel::PaintTippPlugName(HDC hDC)
         lf.lfHeight = lf.lfWidth = 1;
     lf.lfCharSet = DEFAULT_CHARSET;
     wcscpy(lf.lfFaceName, kTipFace);
-    HFONT hFont = ::CreateFontIndirectW(&lf);
-    HGDIOBJ hOldFont = ::SelectObject(hDC, hFont);
+    CGdiSelection font(hDC, ::CreateFontIndirectW(&lf), CGdiSelection::OWN);
     ::SetTextColor(hDC, (COLORREF)CSettingConfig::m_ConfigData.m_ColorPlugTipsFont);
     ::TextOutW(hDC, m_pTransform->PhyToLogX(m_rcPlugNameTip.left + 10), m_pTransform->PhyToLogY(m_rcPlugNameTip.top),
                m_strPlugNameTip, m_strPlugNameTip.GetLength());
-    ::SelectObject(hDC, hOldFont);
-    ::DeleteObject(hFont);
 }
 
 // ---- hit tests

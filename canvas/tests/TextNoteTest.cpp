@@ -74,7 +74,7 @@ TEST_F(TextNoteTest, PlacedNoteDraggedAtOnceUndoesToWhereItWasPlaced)
         ASSERT_EQ(i + 1, Notes().m_TextList.GetCount());
         EXPECT_EQ(notes[i].dropped, Origin(i)) << "the placed note followed the mouse";
         if (i == 0) {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
             const uitest::PngImage shot = RenderView(h.m_View, L"CplTessel-note-dragged");
 #else
             const uitest::PngImage shot = RenderView(h.m_View, L"Tessel-note-dragged");

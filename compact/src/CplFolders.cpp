@@ -1,4 +1,6 @@
 #include "CplFolders.h"
+#include <ProgramPath.h>
+#include <PathChecks.h>
 
 #include <shlobj.h>
 
@@ -10,16 +12,8 @@ const wchar_t kUserDataFolder[] = L"Mirvok QX47\\QX47Simplified";
 class CDiskFileSystem : public ICplFileSystem
 {
 public:
-    bool FolderExists(const CString& strPath) override
-    {
-        const DWORD dw = ::GetFileAttributesW(strPath);
-        return dw != INVALID_FILE_ATTRIBUTES && (dw & FILE_ATTRIBUTE_DIRECTORY);
-    }
-    bool FileExists(const CString& strPath) override
-    {
-        const DWORD dw = ::GetFileAttributesW(strPath);
-        return dw != INVALID_FILE_ATTRIBUTES && !(dw & FILE_ATTRIBUTE_DIRECTORY);
-    }
+    bool FolderExists(const CString& strPath) override { return ::FolderExists(strPath); }
+    bool FileExists(const CString& strPath) override { return ::FileExists(strPath); }
     void CreateFolder(const CString& strPath) override { ::CreateDirectoryW(strPath, NULL); }
 };
 
@@ -27,9 +21,7 @@ public:
 
 CString CCplFolders::ProgramFile()
 {
-    wchar_t szPath[MAX_PATH] = L"";
-    ::GetModuleFileNameW(NULL, szPath, MAX_PATH);
-    return szPath;
+    return GetProgramFile();
 }
 
 CString CCplFolders::LocalAppData()

@@ -1,4 +1,5 @@
 #include "EffectorSlots.h"
+#include <PathChecks.h>
 
 #include <Sonafer.h>
 #include <SonaferDealEntry.h>
@@ -13,12 +14,6 @@ const wchar_t* const kModeFiles[IEffector::MODE_COUNT] = {L"music", L"sing", L"m
 const wchar_t* const kModeNames[IEffector::MODE_COUNT] = {L"音乐模式", L"唱歌模式", L"喊麦模式", L"聊天模式"};
 // The slots the restore button puts back: the mixer and the effects, not the four gains.
 const int kRestoredSlots[] = {0, 5, 6, 7, 8, 9, 10, 11};
-
-bool FileExists(LPCWSTR pszPath)
-{
-    const DWORD attr = GetFileAttributesW(pszPath);
-    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
 
 CStringW TitleOf(LPCWSTR pszPath)
 {

@@ -1,4 +1,5 @@
 #include "ParamSave.h"
+#include <PathChecks.h>
 
 #include <shlwapi.h>
 
@@ -10,18 +11,6 @@ const wchar_t kVolume[] = L"Volume";
 const wchar_t kMute[] = L"Mute";
 const wchar_t kFixEffPrjPath[] = L"FixEffPrjPath";
 const wchar_t kCurTypeIsVST[] = L"curTypeIsVST";
-
-bool FileExists(LPCWSTR pszPath)
-{
-    const DWORD attr = GetFileAttributesW(pszPath);
-    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool FolderExists(LPCWSTR pszPath)
-{
-    const DWORD attr = GetFileAttributesW(pszPath);
-    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 
 bool ValidChannel(int nChannel) { return nChannel >= 0 && nChannel < CParamSave::CHANNEL_COUNT; }
 } // namespace

@@ -1,6 +1,7 @@
 // The compact main dialog in the tray: its icon, the click that shows or hides it, the tray menu
 // and starting with Windows.
 #include "QX47CplDlg.h"
+#include <ProgramPath.h>
 
 #include <Language.h>
 #include <UIMessageBox.h>
@@ -12,13 +13,6 @@
 namespace
 {
 const UINT kTrayIconId = 128;
-
-CString ProgramPath()
-{
-    wchar_t sz[MAX_PATH] = {0};
-    GetModuleFileNameW(NULL, sz, MAX_PATH);
-    return sz;
-}
 } // namespace
 
 void CQX47CplDlg::AddTrayIcon()
@@ -89,7 +83,7 @@ void CQX47CplDlg::ShowTrayMenu()
         return;
     menu.AppendString(CplDlgId::SHOW, L"显示窗口");
     menu.AppendSeparator();
-    menu.AppendString(CplDlgId::AUTOSTART, L"开机启动", CCplAutostart::IsSet(ProgramPath()) ? MF_CHECKED : 0);
+    menu.AppendString(CplDlgId::AUTOSTART, L"开机启动", CCplAutostart::IsSet(GetProgramFile()) ? MF_CHECKED : 0);
     menu.AppendSeparator();
     menu.AppendString(CplDlgId::EXIT, L"退出");
     CPoint pt;
@@ -100,7 +94,7 @@ void CQX47CplDlg::ShowTrayMenu()
 
 void CQX47CplDlg::OnAutostart()
 {
-    CCplAutostart::Toggle(ProgramPath(), [] {
+    CCplAutostart::Toggle(GetProgramFile(), [] {
         const CLanguage& language = CLanguage::GetInstance();
         return UIMsgBox(NULL,
                         L"Veltaphon和QX47精简版不能同时设置为开机启动，如果继续将QX47精简版设置为开机启动，"

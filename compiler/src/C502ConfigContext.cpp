@@ -1,4 +1,6 @@
 #include "C502ConfigContext.h"
+#include <ProgramPath.h>
+#include <PathChecks.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -90,16 +92,8 @@ int C502ConfigContext::Load(const wchar_t* pszPath)
     if (pszPath != nullptr)
         m_strPath = pszPath;
     else
-    {
-        wchar_t szModule[MAX_PATH] = {0};
-        GetModuleFileNameW(nullptr, szModule, MAX_PATH);
-        wchar_t* pSlash = wcsrchr(szModule, L'\\');
-        if (pSlash != nullptr)
-            pSlash[1] = 0;
-        m_strPath = szModule;
-        m_strPath += L"data\\VEK.ini";
-    }
-    if (GetFileAttributesW(m_strPath) == INVALID_FILE_ATTRIBUTES)
+        m_strPath = GetProgramFolder() + L"\\data\\VEK.ini";
+    if (!PathExists(m_strPath))
         m_strPath.Empty();
     Fill();
     if (m_strPath.IsEmpty() || IsSound())

@@ -10,6 +10,7 @@
 // "Gain" parameter from 0 to 1, default 0.75, a factor of 2 V). Exit code 0 when the measured gain
 // matches the plug-in's, 1 when streaming or the measurement failed, 2 on a usage error.
 #include <Sonafer.h>
+#include <ProgramPath.h>
 #include "CaptureLevels.h"
 #include <cmath>
 #include <cstdio>
@@ -45,12 +46,10 @@ bool ParseOptions(int argc, char** argv, SOptions& options)
     return options.dSeconds >= 0.2 && options.dSeconds <= 60.0 && options.dGain >= 0.0 && options.dGain <= 1.0;
 }
 
+// The program's folder in the system's ANSI code page.
 std::string ProgramFolder()
 {
-    char szPath[MAX_PATH];
-    const DWORD n = GetModuleFileNameA(nullptr, szPath, MAX_PATH);
-    std::string path(szPath, n);
-    return path.substr(0, path.rfind('\\'));
+    return std::string(CW2A(GetProgramFolder(), CP_ACP));
 }
 
 // The simulated card of this build becomes the installed "QX47 ASIO Driver" (when it lies beside

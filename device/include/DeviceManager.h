@@ -108,7 +108,7 @@ public:
     void SetRefDevControllerObj(CProtocol* protocol);
     void ClearupRefDevControllerObj();
     void ShowDeviceManageDlg() {}
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     void OnDeviceKnobChange(float a, float b, float c);
 #endif
 
@@ -129,7 +129,7 @@ public:
     SonaferDealEntry* m_pEngine;
     int m_bWantDisconnect;
     int m_nRackMode;
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     float m_fLastKnob8012;
     float m_fLastKnob8014;
 #endif

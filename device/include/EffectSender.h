@@ -64,7 +64,8 @@ public:
     // 1 when every one ended.
     int WaitDownloads();
     // Waits for the handle at most ms milliseconds, answering meanwhile the messages that other
-    // threads send to this thread's windows; WaitForSingleObject's answer.
+    // threads send to this thread's windows; WaitForSingleObject's answer. Without a handle it
+    // waits the whole time (WAIT_TIMEOUT).
     static DWORD WaitAnswering(HANDLE handle, DWORD ms);
 
     // The reader thread; started by the constructor, stopped by StopReader or the destructor.

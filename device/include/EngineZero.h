@@ -7,7 +7,8 @@
 //
 // Who installs a table: a test, before the first connect, on the UI thread; SetCalls(nullptr)
 // puts the facade's calls back. An installed table is borrowed and must stay alive while it is
-// installed.
+// installed. Only the tests' build of the library (DORVANE_ENGINE_ZERO_SEAM) exports SetCalls;
+// the shipped library exports nothing of this class.
 #include "DorvaneExport.h"
 
 class SonaferDealEntry;
@@ -24,10 +25,12 @@ struct EngineZeroCalls {
     int (*pfnHasAsioDriver)(SonaferDealEntry* engine);
 };
 
-class DORVANE_API CEngineZero {
+class CEngineZero {
 public:
+#if defined(DORVANE_ENGINE_ZERO_SEAM)
     // Installs the calls; null restores the engine facade's own.
-    static void SetCalls(const EngineZeroCalls* calls);
+    DORVANE_API static void SetCalls(const EngineZeroCalls* calls);
+#endif
 
     static int LoadAsioDriver(SonaferDealEntry* engine, const char* driverName, int sampleRate, int flags);
     static int StartAsio(SonaferDealEntry* engine);

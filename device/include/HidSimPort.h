@@ -1,6 +1,7 @@
 #pragma once
 // The cards a card simulator announces (SimCardTable.h): the search lists the plugged simulated
-// cards, the lengths come from a card's slot, and a registered window is put into the table's
+// cards, the lengths come from a card's slot (or, for a path of the system's, from its HID
+// capabilities), and a registered window is put into the table's
 // window list, where the simulator finds it for its arrival and removal notices. Used only when
 // the simulator registered itself on this machine (CHidPorts).
 #include <windows.h>

@@ -1,4 +1,6 @@
 #include "DeviceFile.h"
+#include <memory>
+#include <KernelHandle.h>
 
 #include <cstring>
 #include <cwchar>
@@ -132,9 +134,9 @@ int CDeviceFile::Read()
 {
     if (!m_pList)
         return 0;
-    HANDLE h = CreateFileW(m_szPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    const CKernelHandle h(CreateFileW(m_szPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.IsValid())
         return 0;
     LARGE_INTEGER size;
     std::vector<uint8_t> bytes;
@@ -145,12 +147,10 @@ int CDeviceFile::Read()
         whole = bytes.empty() || (ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
                                   got == bytes.size());
     }
-    CloseHandle(h);
     if (!whole)
         return 0;
-    CDeviceList* parsed = new CDeviceList();  // large: kept off the stack
+    const auto parsed = std::make_unique<CDeviceList>();  // large: kept off the stack
     Parse(bytes.data(), bytes.size(), *parsed);
     *m_pList = *parsed;
-    delete parsed;
     return 1;
 }

@@ -1,4 +1,5 @@
 #include "DeviceManager.h"
+#include <ProgramPath.h>
 
 #include <cstring>
 #include <cwchar>
@@ -19,6 +20,7 @@
 #include "ProtocolK20.h"
 #include "SettingConfig.h"
 #include "SmpEffect.h"
+#include <StartMarks.h>
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
 
@@ -52,13 +54,7 @@ HWND CreateUiWindow(WNDPROC proc, void* manager)
 
 void KnownDeviceFilePath(wchar_t* out, DWORD chars)
 {
-    const DWORD n = GetModuleFileNameW(nullptr, out, chars);
-    wchar_t* slash = n && n < chars ? wcsrchr(out, L'\\') : nullptr;
-    if (slash)
-        *slash = 0;
-    else
-        out[0] = 0;
-    wcsncat(out, L"\\data\\devices.dat", chars - wcslen(out) - 1);
+    lstrcpynW(out, GetProgramFolder() + L"\\data\\devices.dat", (int)chars);
 }
 
 const GUID kSubtypePcm = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
@@ -86,7 +82,7 @@ WAVEFORMATEXTENSIBLE TestFormat()
 CDeviceManager::CDeviceManager()
     : m_pProtocol(nullptr), m_RealTimeSender(this), m_hWnd(nullptr), m_pPlugInList(nullptr), m_pDspContext(nullptr),
       m_pEngine(nullptr), m_bWantDisconnect(0), m_nRackMode(-1),
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
       m_fLastKnob8012(-1.0f), m_fLastKnob8014(-1.0f),
 #endif
       m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr), m_pEffectSender(nullptr),
@@ -257,6 +253,7 @@ int CDeviceManager::ConnectNow(const DevDesc& record, int kxView)
         DisconnectNow();
         return 0;
     }
+    qx47::StartMark("CardOpened");
     m_CurDevice = rec;
     SetRefDevControllerObj(m_pProtocol);
     const int m = HandshakeArgument(kxView);
@@ -264,8 +261,10 @@ int CDeviceManager::ConnectNow(const DevDesc& record, int kxView)
         DisconnectNow();
         return 0;
     }
+    qx47::StartMark("CardHandshake");
     PrepareTransfers();
     StartAsioPath(m);
+    qx47::StartMark("AsioStarted");
     if (m_pDspContext) {
         m_pProtocol->FillResourceTotals(&m_CurDevice, &m_pDspContext->m_TotalCount);
         if (!IsDeviceResoureEnoughForCurrnetUsed(m_CurDevice)) {
@@ -642,7 +641,7 @@ void CDeviceManager::OnSendFailed()
 
 void CDeviceManager::OnKnobReport(uint8_t knob8012, uint8_t knob8014, uint8_t extra)
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     OnDeviceKnobChange(knob8012, knob8014, extra);
 #else
     (void)extra;
@@ -651,7 +650,7 @@ void CDeviceManager::OnKnobReport(uint8_t knob8012, uint8_t knob8014, uint8_t ex
 #endif
 }
 
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 void CDeviceManager::OnDeviceKnobChange(float a, float b, float)
 {
     if (!m_pPlugInList || m_pPlugInList->GetCount() == 0)

@@ -1,4 +1,5 @@
 #include "DriverLink.h"
+#include <ProgramPath.h>
 
 #include <cwchar>
 
@@ -25,18 +26,6 @@ int ReadValueInView(const wchar_t* key, const wchar_t* name, wchar_t* out, DWORD
         out[chars] = 0;
     }
     return out[0] != 0;
-}
-
-int ProgramFolder(wchar_t* out, DWORD chars)
-{
-    const DWORD n = GetModuleFileNameW(nullptr, out, chars);
-    if (n == 0 || n >= chars)
-        return 0;
-    wchar_t* slash = wcsrchr(out, L'\\');
-    if (!slash)
-        return 0;
-    *slash = 0;
-    return 1;
 }
 
 }  // namespace
@@ -69,11 +58,11 @@ int CDriverLink::Load(const wchar_t* setupKey)
         return 0;
     if (!ReadSetupValue(setupKey, L"InstallPath", m_szInstallPath, kInstallBytes))
         return 0;
-    wchar_t path[MAX_PATH];
-    if (!ProgramFolder(path, MAX_PATH))
+    const CString strFolder = GetProgramFolder();
+    if (strFolder.IsEmpty())
         return 0;
     wchar_t file[MAX_PATH];
-    if (swprintf(file, MAX_PATH, L"%ls\\audiodrvapi_%ls.dll", path, version) < 0)
+    if (swprintf(file, MAX_PATH, L"%ls\\audiodrvapi_%ls.dll", (LPCWSTR)strFolder, version) < 0)
         return 0;
     m_hLib = LoadLibraryW(file);
     if (!m_hLib)

@@ -44,8 +44,9 @@ DWORD CEffectSender::WaitAnswering(HANDLE handle, DWORD ms)
     for (;;) {
         const DWORD spent = GetTickCount() - start;
         const DWORD left = ms == INFINITE ? INFINITE : ms > spent ? ms - spent : 0;
-        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, left, QS_SENDMESSAGE);
-        if (result != WAIT_OBJECT_0 + 1)
+        const DWORD count = handle ? 1 : 0;
+        const DWORD result = MsgWaitForMultipleObjects(count, &handle, FALSE, left, QS_SENDMESSAGE);
+        if (result != WAIT_OBJECT_0 + count)
             return result;
         // Sent messages are answered inside PeekMessage; posted ones stay queued.
         MSG msg;

@@ -41,7 +41,9 @@ const EngineZeroCalls* g_pCalls = &kFacadeCalls;
 
 }  // namespace
 
+#if defined(DORVANE_ENGINE_ZERO_SEAM)
 void CEngineZero::SetCalls(const EngineZeroCalls* calls) { g_pCalls = calls ? calls : &kFacadeCalls; }
+#endif
 
 int CEngineZero::LoadAsioDriver(SonaferDealEntry* engine, const char* driverName, int sampleRate, int flags)
 {

@@ -1,4 +1,6 @@
 #include "HidBase.h"
+#include <KernelHandle.h>
+#include <CriticalSectionLock.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -43,13 +45,13 @@ int CHidBase::Open(const wchar_t* path)
 {
     if (!path || m_hWrite != INVALID_HANDLE_VALUE || m_hRead != INVALID_HANDLE_VALUE)
         return 0;
-    HANDLE probe = OpenShared(path, GENERIC_READ | GENERIC_WRITE);
-    if (probe == INVALID_HANDLE_VALUE)
-        return 0;
     int inLen = 0, outLen = 0;
-    const bool caps = CHidPorts::Current().GetReportLengths(probe, path, &inLen, &outLen);
-    CloseHandle(probe);
-    if (!caps || inLen < 1 || inLen > BUF_LEN || outLen < 1 || outLen > BUF_LEN)
+    {
+        const CKernelHandle probe(OpenShared(path, GENERIC_READ | GENERIC_WRITE));
+        if (!probe.IsValid() || !CHidPorts::Current().GetReportLengths(probe, path, &inLen, &outLen))
+            return 0;
+    }
+    if (inLen < 1 || inLen > BUF_LEN || outLen < 1 || outLen > BUF_LEN)
         return 0;
     m_nInLen = inLen;
     m_nOutLen = outLen;
@@ -81,20 +83,21 @@ void CHidBase::Close()
 {
     // Only a write the driver kept after its cancel can outlive its call; closing the handle ends
     // it with most drivers. One that is still not ended keeps its slot: it is never freed.
-    EnterCriticalSection(&m_csWrite);
-    if (m_hWrite != INVALID_HANDLE_VALUE)
-        CloseHandle(m_hWrite);
-    m_hWrite = INVALID_HANDLE_VALUE;
-    if (m_pStuckWrite && WaitForSingleObject(m_pStuckWrite->ov.hEvent, kCancelWaitMs) == WAIT_OBJECT_0)
-        TakeBackStuckWrite();
-    m_pStuckWrite = nullptr;
-    if (m_pWrite) {
-        if (m_pWrite->ov.hEvent)
-            CloseHandle(m_pWrite->ov.hEvent);
-        delete m_pWrite;
-        m_pWrite = nullptr;
+    {
+        CCriticalSectionLock lock(m_csWrite);
+        if (m_hWrite != INVALID_HANDLE_VALUE)
+            CloseHandle(m_hWrite);
+        m_hWrite = INVALID_HANDLE_VALUE;
+        if (m_pStuckWrite && WaitForSingleObject(m_pStuckWrite->ov.hEvent, kCancelWaitMs) == WAIT_OBJECT_0)
+            TakeBackStuckWrite();
+        m_pStuckWrite = nullptr;
+        if (m_pWrite) {
+            if (m_pWrite->ov.hEvent)
+                CloseHandle(m_pWrite->ov.hEvent);
+            delete m_pWrite;
+            m_pWrite = nullptr;
+        }
     }
-    LeaveCriticalSection(&m_csWrite);
     // The reader thread has left Read before the protocol closes its device, so no read is
     // pending here.
     if (m_hRead != INVALID_HANDLE_VALUE)
@@ -130,9 +133,8 @@ void CHidBase::CancelRead()
 
 DWORD CHidBase::GetLastWriteError() const
 {
-    EnterCriticalSection(const_cast<CRITICAL_SECTION*>(&m_csWrite));
+    CCriticalSectionLock lock(const_cast<CRITICAL_SECTION&>(m_csWrite));
     const DWORD error = m_dwLastWriteError;
-    LeaveCriticalSection(const_cast<CRITICAL_SECTION*>(&m_csWrite));
     return error;
 }
 
@@ -159,7 +161,7 @@ bool CHidBase::TakeBackStuckWrite()
 
 int CHidBase::Write(const uint8_t* payload, int n)
 {
-    EnterCriticalSection(&m_csWrite);
+    CCriticalSectionLock lock(m_csWrite);
     int result = 0;
     if (!payload || n <= 0) {
         result = FailWrite(ERROR_INVALID_PARAMETER);
@@ -172,7 +174,6 @@ int CHidBase::Write(const uint8_t* payload, int n)
     } else {
         result = WriteNow(payload, n);
     }
-    LeaveCriticalSection(&m_csWrite);
     return result;
 }
 

@@ -1,4 +1,5 @@
 #include "HidReader.h"
+#include <CriticalSectionLock.h>
 
 #include "Protocol.h"
 
@@ -67,17 +68,17 @@ int CHidReader::Stop()
 // taken away and deleted while m_csProtocol is held.
 void CHidReader::CancelCurrentRead()
 {
-    EnterCriticalSection(&m_csProtocol);
+    CCriticalSectionLock lock(m_csProtocol);
     if (m_pProtocol)
         m_pProtocol->GetHid().CancelRead();
-    LeaveCriticalSection(&m_csProtocol);
 }
 
 void CHidReader::SetProtocol(CProtocol* protocol)
 {
-    EnterCriticalSection(&m_csProtocol);
-    m_pProtocol = protocol;
-    LeaveCriticalSection(&m_csProtocol);
+    {
+        CCriticalSectionLock lock(m_csProtocol);
+        m_pProtocol = protocol;
+    }
     SetEvent(m_hEvent);
 }
 
@@ -91,11 +92,10 @@ DWORD WINAPI CHidReader::ThreadProc(void* self)
 // between looking at it and claiming it.
 CProtocol* CHidReader::TakeProtocol()
 {
-    EnterCriticalSection(&m_csProtocol);
+    CCriticalSectionLock lock(m_csProtocol);
     CProtocol* p = m_pProtocol;
     if (p && !p->TakeByReader())
         p = nullptr;
-    LeaveCriticalSection(&m_csProtocol);
     return p;
 }
 

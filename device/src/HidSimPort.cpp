@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "HidPorts.h"
 #include "SimCardTable.h"
 
 namespace {
@@ -42,10 +43,11 @@ int CHidSimPort::FindPaths(uint16_t vid, uint16_t pid, wchar_t (*paths)[PATH_CHA
     return found;
 }
 
-bool CHidSimPort::GetReportLengths(HANDLE, const wchar_t* path, int* inLen, int* outLen)
+bool CHidSimPort::GetReportLengths(HANDLE h, const wchar_t* path, int* inLen, int* outLen)
 {
+    // Any other path is a HID interface of the system: its own capabilities tell.
     if (!IsSimPath(path))
-        return false;
+        return CHidPorts::System().GetReportLengths(h, path, inLen, outLen);
     SimCardTable::View table(false);
     if (!table)
         return false;

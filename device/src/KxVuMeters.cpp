@@ -4,7 +4,7 @@
 
 #include "KxMicrocode.h"
 #include "Protocol.h"
-#include "ScopedLock.h"
+#include <CriticalSectionLock.h>
 #include "ReportCheck.h"
 #include "SmpEffect.h"
 
@@ -46,7 +46,7 @@ CKxVuMeters::~CKxVuMeters()
 
 void CKxVuMeters::Clear()
 {
-    CScopedLock lock(&m_csMap);
+    CCriticalSectionLock lock(m_csMap);
     memset(m_pValues, 0, kAddressSpace);
     memset(m_pWatched, 0, kAddressSpace);
     memset(m_wAddr, 0, sizeof(m_wAddr));
@@ -55,7 +55,7 @@ void CKxVuMeters::Clear()
 
 void CKxVuMeters::Bind(CProtocol* protocol)
 {
-    CScopedLock lock(&m_csSetUp);
+    CCriticalSectionLock lock(m_csSetUp);
     m_pProtocol = protocol;
     Clear();
     m_bActive = 0;
@@ -64,7 +64,7 @@ void CKxVuMeters::Bind(CProtocol* protocol)
 
 void CKxVuMeters::Unbind()
 {
-    CScopedLock lock(&m_csSetUp);
+    CCriticalSectionLock lock(m_csSetUp);
     if (m_bBound && m_pProtocol) {
         uint8_t request[CProtocol::PAYLOAD] = {CMD_SETUP};
         SendRequest(request);
@@ -92,7 +92,7 @@ int CKxVuMeters::AddPlugin(CSmpEffect* effect)
     if (rec->format == KX_FORMAT_SMALL || !rec->info)
         return 0;
     {
-        CScopedLock lock(&m_csSetUp);
+        CCriticalSectionLock lock(m_csSetUp);
         if (m_Plugins.GetIndexByObj(effect) >= 0 || !HasMeterRegister(effect))
             return 0;
         m_Plugins.Add(effect);
@@ -105,7 +105,7 @@ int CKxVuMeters::AddPlugin(CSmpEffect* effect)
 int CKxVuMeters::RemovePlugin(CSmpEffect* effect)
 {
     {
-        CScopedLock lock(&m_csSetUp);
+        CCriticalSectionLock lock(m_csSetUp);
         const int at = effect ? m_Plugins.GetIndexByObj(effect) : -1;
         if (at < 0)
             return 0;
@@ -119,7 +119,7 @@ int CKxVuMeters::RemovePlugin(CSmpEffect* effect)
 // Steps 1 to 3 of the set-up: the watched addresses of every meter register, in ascending order.
 int CKxVuMeters::CollectAddresses()
 {
-    CScopedLock lock(&m_csMap);
+    CCriticalSectionLock lock(m_csMap);
     memset(m_pValues, 0, kAddressSpace);
     memset(m_pWatched, 0, kAddressSpace);
     memset(m_wAddr, 0, sizeof(m_wAddr));
@@ -173,7 +173,7 @@ int CKxVuMeters::SendPages(int count)
 
 int CKxVuMeters::SetUp()
 {
-    CScopedLock lock(&m_csSetUp);
+    CCriticalSectionLock lock(m_csSetUp);
     if (!m_bBound || !m_pProtocol)
         return 0;
     const int count = CollectAddresses();
@@ -196,7 +196,7 @@ int CKxVuMeters::OnReport(const uint8_t* report)
         return 0;
     const int page = report[1] << 8 | report[2];
     const int n = report[4] < REPORT_PAGE ? report[4] : REPORT_PAGE;
-    CScopedLock lock(&m_csMap);
+    CCriticalSectionLock lock(m_csMap);
     for (int k = 0; k < n; ++k) {
         const int position = REPORT_PAGE * page + k;
         if (position >= m_nCount)
@@ -213,6 +213,6 @@ uint8_t CKxVuMeters::GetValue(uint16_t address) const
 
 uint16_t CKxVuMeters::GetAddress(int position) const
 {
-    CScopedLock lock(&m_csMap);
+    CCriticalSectionLock lock(m_csMap);
     return position >= 0 && position < m_nCount ? m_wAddr[position] : 0;
 }

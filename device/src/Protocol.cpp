@@ -1,4 +1,6 @@
 #include "Protocol.h"
+#include <KernelHandle.h>
+#include <CriticalSectionLock.h>
 
 #include <cstring>
 
@@ -121,10 +123,9 @@ int CProtocol::AddPending(const uint8_t* request, uint8_t* reply, HANDLE hEvent)
     obj.nExpect = (request[0] + 1) & 0xFF;
     obj.hEvent = hEvent;
     obj.pReply = reply;
-    EnterCriticalSection(&m_csPending);
+    CCriticalSectionLock lock(m_csPending);
     obj.nId = m_nNextId++;
     m_Pending.Add(obj);
-    LeaveCriticalSection(&m_csPending);
     return obj.nId;
 }
 
@@ -134,7 +135,7 @@ int CProtocol::FinishPending(int id, int writes, DWORD lateMs, int* arrived)
 {
     int answered = 0;
     *arrived = 0;
-    EnterCriticalSection(&m_csPending);
+    CCriticalSectionLock lock(m_csPending);
     for (INT_PTR i = 0; i < m_Pending.GetSize(); ++i) {
         const RecvObject& obj = m_Pending[i];
         if (obj.nId != id)
@@ -150,7 +151,6 @@ int CProtocol::FinishPending(int id, int writes, DWORD lateMs, int* arrived)
         m_Pending.RemoveAt(i);
         break;
     }
-    LeaveCriticalSection(&m_csPending);
     return answered;
 }
 
@@ -177,7 +177,7 @@ DWORD CProtocol::OwedFor(int expect)
 {
     const DWORD now = GetTickCount();
     DWORD left = 0;
-    EnterCriticalSection(&m_csPending);
+    CCriticalSectionLock lock(m_csPending);
     for (StaleAnswer& s : m_Stale) {
         if (s.nOwed <= 0 || s.nExpect != expect)
             continue;
@@ -186,7 +186,6 @@ DWORD CProtocol::OwedFor(int expect)
         else if (s.dwUntil - now > left)
             left = s.dwUntil - now;
     }
-    LeaveCriticalSection(&m_csPending);
     return left;
 }
 
@@ -220,8 +219,8 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
         tries = fit < 1 ? 1 : fit < tries ? fit : tries;
         timeoutMs = timeoutMs > static_cast<int>(left) ? static_cast<int>(left) : timeoutMs;
     }
-    HANDLE hEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!hEvent) {
+    const CKernelHandle hEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    if (!hEvent.IsValid()) {
         ReleaseMutex(m_hRequestLock);
         return 0;
     }
@@ -242,7 +241,6 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
     const DWORD lateMs = 2 * static_cast<DWORD>(timeoutMs) > kLateAnswerMs ? 2 * static_cast<DWORD>(timeoutMs) : kLateAnswerMs;
     const int answered = FinishPending(id, writes, lateMs, &arrived);
     ReleaseMutex(m_hRequestLock);
-    CloseHandle(hEvent);
     if (ui && writes > 0 && arrived == 0 && !m_bAborted.load())
         DeclareSilent();
     return ok && answered;
@@ -304,9 +302,11 @@ void CProtocol::OnReceive(const uint8_t* report)
 {
     if (!report)
         return;
-    EnterCriticalSection(&m_csPending);
-    const bool taken = TakeStale(report) || TakeByPending(report);
-    LeaveCriticalSection(&m_csPending);
+    bool taken = false;
+    {
+        CCriticalSectionLock lock(m_csPending);
+        taken = TakeStale(report) || TakeByPending(report);
+    }
     if (!taken)
         DispatchUnclaimed(report);
 }

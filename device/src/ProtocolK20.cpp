@@ -8,7 +8,7 @@
 #include "LinkDataCount.h"
 #include "PlugInList.h"
 #include "ReportCheck.h"
-#include "ScopedLock.h"
+#include <CriticalSectionLock.h>
 #include "SmpEffect.h"
 #include "VSTHost.h"
 
@@ -55,7 +55,7 @@ int CProtocolK20::Handshake(int)
     if (!Ask(request, reply, m_nTries, m_nTimeoutMs))
         return 0;
     {
-        CScopedLock lock(&m_csBlock);
+        CCriticalSectionLock lock(m_csBlock);
         memcpy(m_Block, reply, sizeof(m_Block));
     }
     int mic = reply[16] >> 4;
@@ -70,7 +70,7 @@ int CProtocolK20::Handshake(int)
 
     uint8_t write[PAYLOAD];
     {
-        CScopedLock lock(&m_csBlock);
+        CCriticalSectionLock lock(m_csBlock);
         memcpy(write, m_Block, PAYLOAD);
     }
     write[0] = 24;
@@ -124,7 +124,7 @@ void CProtocolK20::SetKnobValues(int* ids, float* values, int n)
     bool changed = false;
     uint8_t write[REPLY_BUF];
     {
-        CScopedLock lock(&m_csBlock);
+        CCriticalSectionLock lock(m_csBlock);
         for (int i = 0; i < n; ++i) {
             const int at = ids[i] == 8012 ? KNOB_8012 : ids[i] == 8014 ? KNOB_8014 : -1;
             const uint8_t v = static_cast<uint8_t>(static_cast<int>(values[i]) & 0xFF);
@@ -170,7 +170,7 @@ int CProtocolK20::GetDeviceInfo(uint32_t kind, void* out, int length, uint32_t, 
     }
     if (kind >= 2 && kind <= 4 && !m_bInfoRecord) {
         static const int kBlockByte[] = {28, 27, 29};  // kinds 2, 3, 4
-        CScopedLock lock(&m_csBlock);
+        CCriticalSectionLock lock(m_csBlock);
         *static_cast<uint8_t*>(out) = m_Block[kBlockByte[kind - 2]];
         return 1;
     }
@@ -230,7 +230,7 @@ int CProtocolK20::OnUnsolicited(const uint8_t* report)
     if (!report || report[0] != 27)
         return 0;
     {
-        CScopedLock lock(&m_csBlock);
+        CCriticalSectionLock lock(m_csBlock);
         m_Block[KNOB_8012] = report[KNOB_8012];
         m_Block[KNOB_8014] = report[KNOB_8014];
     }

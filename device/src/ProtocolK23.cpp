@@ -10,6 +10,7 @@
 #include "DeviceManager.h"
 #include "DeviceMessage.h"
 #include "DspContext.h"
+#include "EffectSender.h"
 #include "EngineZero.h"
 #include "LinkDataCount.h"
 #include "MixerRouting.h"
@@ -136,8 +137,10 @@ int CProtocolK23::MicCommand(int set, int type)
 
 int CProtocolK23::Handshake(int mode)
 {
+    // The card's waits answer what other programs send meanwhile (the control panel's questions,
+    // a second start's hand-over), so none of them hangs on this one for their length.
     if (m_Variant.dwHandshakeDelayMs)
-        Sleep(m_Variant.dwHandshakeDelayMs);
+        CEffectSender::WaitAnswering(nullptr, m_Variant.dwHandshakeDelayMs);
     if (!SetupSession(m_Variant.nSessionTimeoutMs) || !ReadInfo())
         return 0;
     int dspType = 1;
@@ -222,7 +225,7 @@ int CProtocolK23::CanLoadASIO(char* name) { return name && strcmp(name, m_Varian
 int CProtocolK23::StartASIO(SonaferDealEntry* engine)
 {
     if (m_pOwner && !m_pOwner->BeginPlaybackTest(m_Variant.pszPlaybackTest))
-        Sleep(m_Variant.dwAsioSettleMs);
+        CEffectSender::WaitAnswering(nullptr, m_Variant.dwAsioSettleMs);
     if (m_pOwner)
         m_pOwner->BeginRecordTest(m_Variant.pszRecordTest);
     const int xp = CSettingConfig::GetConfigData()->m_nOSVersion == kWindowsXp;

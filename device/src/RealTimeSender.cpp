@@ -9,7 +9,7 @@
 #include "Language.h"
 #include "PackData.h"
 #include "Protocol.h"
-#include "ScopedLock.h"
+#include <CriticalSectionLock.h>
 
 namespace {
 
@@ -117,7 +117,7 @@ void CRealTimeSender::EnableOperation(int enable)
 
 void CRealTimeSender::CleanData()
 {
-    CScopedLock lock(&m_csData);
+    CCriticalSectionLock lock(m_csData);
     EmptyProgram(m_Snap[0]);
     EmptyProgram(m_Snap[1]);
     EmptyProgram(m_HandOff);
@@ -186,7 +186,7 @@ void CRealTimeSender::Send(DspContext* context, int sendAll)
     if (m_pManager && !m_pManager->IsDeviceResoureEnoughForCurrnetUsed(m_pManager->m_CurDevice))
         return;
     if (sendAll) {
-        CScopedLock lock(&m_csData);
+        CCriticalSectionLock lock(m_csData);
         m_HandOff.m_bSendAll = 1;
     }
     Arm(DEBOUNCE_MS);
@@ -219,7 +219,7 @@ void CRealTimeSender::OnTimer()
 
 void CRealTimeSender::HandOff()
 {
-    CScopedLock lock(&m_csData);
+    CCriticalSectionLock lock(m_csData);
     const int32_t sendAll = m_HandOff.m_bSendAll;
     CopyDspProgram(m_HandOff, *m_pContext);
     m_HandOff.m_bSendAll = sendAll;
@@ -292,7 +292,7 @@ int CRealTimeSender::GetDifferentDspData()
 
 int CRealTimeSender::TakeHandOff(int* partial)
 {
-    CScopedLock lock(&m_csData);
+    CCriticalSectionLock lock(m_csData);
     if (!m_bHandOff.load())
         return -1;
     CopyDspData();
@@ -304,14 +304,14 @@ int CRealTimeSender::TakeHandOff(int* partial)
 
 void CRealTimeSender::ClearSnapshotSendAll()
 {
-    CScopedLock lock(&m_csData);
+    CCriticalSectionLock lock(m_csData);
     m_Snap[m_nCur].m_bSendAll = 0;
 }
 
 void CRealTimeSender::RunTransfer()
 {
     if (!m_pController.load()) {
-        CScopedLock lock(&m_csData);
+        CCriticalSectionLock lock(m_csData);
         m_bHandOff.store(0);  // no card to send it to; a connect sends the whole program anyway
         return;
     }

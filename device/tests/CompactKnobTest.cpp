@@ -10,7 +10,7 @@
 #include "ProtocolK20.h"
 #include "VSTHost.h"
 
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
 #error "this program tests the compact build of the device library"
 #endif
 

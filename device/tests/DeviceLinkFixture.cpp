@@ -57,6 +57,9 @@ HWND MakeWindow(const wchar_t* cls, WNDPROC proc)
     return CreateWindowW(cls, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
 }
 
+// Engine 0 faked through the seam of the library's tests' build; the other programs of this fixture
+// link the shipped library, whose manager calls the facade of the engine it is given (none here).
+#if defined(DORVANE_ENGINE_ZERO_SEAM)
 int FakeLoad(SonaferDealEntry*, const char* name, int rate, int flags)
 {
     Engine.Calls.push_back("LoadAsioDriver " + std::string(name) + " " + std::to_string(rate) + " " + std::to_string(flags));
@@ -72,6 +75,7 @@ int FakeHasAsio(SonaferDealEntry*) { return Engine.bAsioLoaded ? 1 : 0; }
 
 const EngineZeroCalls kFakeEngineCalls = {FakeLoad, FakeStartAsio, FakeStartEffect, FakeStopEffect,
                                           FakeStopAsio, FakeUnload, FakeHasAsio};
+#endif
 
 std::wstring ProgramFolder()
 {
@@ -98,7 +102,9 @@ void DeviceLinkTest::SetUp()
         CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, key, L"DriverVersion", L"sim");
         CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, key, L"InstallPath", bin.c_str());
     }
+#if defined(DORVANE_ENGINE_ZERO_SEAM)
     CEngineZero::SetCalls(&kFakeEngineCalls);
+#endif
     m_hView = MakeWindow(L"QX47DeviceTestView", ViewProc);
     m_hPanel = MakeWindow(L"D52D1506C11402CE1DRIVERPANEL", PanelProc);
     m_pSim = new CCardSim();
@@ -128,7 +134,9 @@ void DeviceLinkTest::TearDown()
     delete m_pSim;
     DestroyWindow(m_hView);
     DestroyWindow(m_hPanel);
+#if defined(DORVANE_ENGINE_ZERO_SEAM)
     CEngineZero::SetCalls(nullptr);
+#endif
     for (CSavedRegValue* saved : m_Saved)
         delete saved;
     m_Saved.clear();

@@ -2,7 +2,8 @@
 // Fixture of the device manager's tests: an in-process card simulator (which also serves the
 // simulated driver interface), a device manager whose known cards carry this program's own PID,
 // a view window that records message 1034, device notices and WM_COMMAND, a window of the control
-// panel's class that records message 1134, a recording message box, a fake engine 0, and the
+// panel's class that records message 1134, a recording message box, a fake engine 0 (in the programs that link the library's
+// tests' build), and the
 // registry values the tests change, restored afterwards.
 #include <gtest/gtest.h>
 

@@ -15,14 +15,13 @@ namespace {
 
 std::wstring CaptureName() { return L"QX47DeviceAsio-" + std::to_wstring(GetCurrentProcessId()); }
 
-// The fixture with the engine facade's own calls and a real engine 0. The engine is a member so
+// The fixture with the engine facade's own calls (the shipped library's only ones) and a real engine 0. The engine is a member so
 // that it outlives the device manager, which the base deletes (and disconnects) in TearDown.
 class EngineZeroTest : public DeviceLinkTest {
 protected:
     void SetUp() override
     {
         DeviceLinkTest::SetUp();
-        CEngineZero::SetCalls(nullptr);
         m_Sim.Set(kValCaptureMapping, CaptureName());
         m_Sim.Set(kValPreferredBufferSize, 128);
     }

@@ -38,17 +38,6 @@ bool Contains(const std::vector<std::wstring>& paths, const wchar_t* path)
     return false;
 }
 
-// Reads until a report with this command arrives (other tests' answers may be queued first).
-const uint8_t* ReadCommand(CHidBase& hid, uint8_t command)
-{
-    for (int i = 0; i < 8; ++i) {
-        const uint8_t* p = hid.Read();
-        if (!p || p[0] == command)
-            return p;
-    }
-    return nullptr;
-}
-
 // Records WM_DEVICECHANGE notices.
 struct NoticeWindow {
     struct Notice {

@@ -33,6 +33,17 @@ inline std::vector<uint8_t> MakeRequest(uint8_t command, uint16_t tag = 0)
     return p;
 }
 
+// Reads until a report with this command arrives (other tests' answers may be queued first).
+inline const uint8_t* ReadCommand(CHidBase& hid, uint8_t command)
+{
+    for (int i = 0; i < 8; ++i) {
+        const uint8_t* p = hid.Read();
+        if (!p || p[0] == command)
+            return p;
+    }
+    return nullptr;
+}
+
 class CTestProtocol : public CProtocol {
 public:
     int OpenCard(uint16_t vid, uint16_t pid) override

@@ -73,8 +73,10 @@ public:
     virtual void EffProcess(long frames);
     virtual void EffProcessReplacing(long frames);
     // The run plan's replacing call: as EffProcessReplacing, but the block has already marked
-    // its thread as inside plug-in processing (once for all its nodes) and checked the plug-in.
-    void ProcessReplacingInBlock(long frames);
+    // its thread as inside plug-in processing (once for all its nodes) and checked the plug-in,
+    // and the inputs are the block's: per pin the node's own input buffer or the output buffer
+    // lent to it (the level display copies what the plug-in read).
+    void ProcessReplacingInBlock(float** ppInputs, long frames);
     // The level display asks for the copies of the next block this node processes. They are
     // made only when asked and once the display has read the last ones (it clears
     // m_bCopiesValid), so a block costs nothing for them while no bar is drawn.
@@ -176,10 +178,10 @@ private:
     void FreeBuffers();
     void BuildPinsAndBox(int nInputs, int nOutputs);
     long BlockFrames(long frames) const;
-    void CopyForLevelDisplay(long frames);
+    void CopyForLevelDisplay(float* const* ppInputs, long frames);
     int BoxWidth() const;
     LinkDataCount Needs() const;
     bool HasCriticalSection() const { return m_bHasCriticalSection; }
     bool m_bHasCriticalSection;
-    void* m_pBufferArena;         // holds every buffer of the four sets (software nodes)
+    void* m_pBufferArena;         // holds every buffer of the four sets (software nodes); VirtualAlloc
 };

@@ -1,19 +1,20 @@
 #include "ConfigData.h"
-#include "ProgramFolder.h"
+#include <KernelHandle.h>
+#include <PathChecks.h>
+#include <ProgramPath.h>
 #include "WindowsVersion.h"
 #include <shlobj.h>
 #include <algorithm>
 #include <memory>
 #include <limits.h>
 #include <wchar.h>
+#include <StartMarks.h>
 
 namespace
 {
 #ifdef QX47_COMPACT
-const bool COMPACT_BUILD = true;
 const wchar_t USER_SUBFOLDER[] = L"\\QX47Simplified";
 #else
-const bool COMPACT_BUILD = false;
 const wchar_t USER_SUBFOLDER[] = L"\\Veltaphon";
 #endif
 const wchar_t COMPANY_FOLDER[] = L"\\Mirvok QX47";
@@ -226,8 +227,9 @@ bool ParseInt(const wchar_t* pszText, long long& nValue)
 // its text is no integer of the entry's range, which then goes on the list of bad keys.
 int ReadInt(const ConfigEntry& entry, LPCWSTR pszFile, CStringArray* pBadKeys)
 {
-    if (COMPACT_BUILD)
-        return entry.nCompactDefault;
+#ifdef QX47_COMPACT
+    return entry.nCompactDefault;
+#endif
     wchar_t szText[INT_TEXT_CHARS] = {};
     const DWORD nChars = GetPrivateProfileStringW(entry.pszSection, entry.pszKey, L"", szText, INT_TEXT_CHARS, pszFile);
     if (nChars == 0)
@@ -258,23 +260,16 @@ bool ReadStruct(LPCWSTR pszSection, LPCWSTR pszKey, T& member, LPCWSTR pszFile)
     return true;
 }
 
+#ifndef QX47_COMPACT
 // The font's face name is used as a terminated text.
 bool IsSoundFont(const LOGFONTW& font)
 {
     return wmemchr(font.lfFaceName, 0, LF_FACESIZE) != nullptr;
 }
+#endif
 
-bool FolderExists(const CString& strPath)
-{
-    DWORD nAttributes = GetFileAttributesW(strPath);
-    return nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FileExists(const CString& strPath)
-{
-    return !strPath.IsEmpty() && GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES;
-}
-
+#ifndef QX47_COMPACT
+// The compact build reads no font.
 void ReadFont(const ConfigEntry& entry, LOGFONTW& member, LPCWSTR pszFile, CStringArray* pBadKeys)
 {
     LOGFONTW font = member;
@@ -285,6 +280,7 @@ void ReadFont(const ConfigEntry& entry, LOGFONTW& member, LPCWSTR pszFile, CStri
     else if (pBadKeys)
         pBadKeys->Add(entry.pszKey);
 }
+#endif
 
 // Whether the entry's stored value differs between the two.
 bool Differs(const CConfigData& a, const CConfigData& b, const ConfigEntry& entry)
@@ -309,14 +305,16 @@ bool Differs(const CConfigData& a, const CConfigData& b, const ConfigEntry& entr
 // none of the sections a save writes (a file of something else, or one ruined by a crash).
 bool IsUnreadable(const CString& strPath)
 {
-    HANDLE hFile = CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
-                               FILE_ATTRIBUTE_NORMAL, NULL);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return true;
     LARGE_INTEGER size = {};
-    const bool bEmpty = GetFileSizeEx(hFile, &size) && size.QuadPart == 0;
-    CloseHandle(hFile);
-    if (bEmpty)
+    {
+        const CKernelHandle hFile(CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL));
+        if (!hFile.IsValid())
+            return true;
+        if (!GetFileSizeEx(hFile, &size))
+            size.QuadPart = -1;
+    }
+    if (size.QuadPart == 0)
         return false;
     for (const wchar_t* pszSection : {OPERATE, SYSTEM, COLOR, PATH, PLUGIN, SHORTCUT, OUTLOOK, TOOLBAR, NETWORK, TEXTBOX})
     {
@@ -362,7 +360,9 @@ void Recentre(int& nPos, int nLow, int nHigh, int nCentre)
 
 CConfigData::CConfigData()
 {
+    qx47::StartMark("SettingsStart");
     Construct(GetLocalAppDataFolder(), GetProgramFolder());
+    qx47::StartMark("Settings");
 }
 
 CConfigData::CConfigData(LPCWSTR pszLocalAppData, LPCWSTR pszProgramFolder)
@@ -399,19 +399,18 @@ void CConfigData::Construct(const CString& strLocalAppData, const CString& strPr
     // settings at all is moved aside, so that no save writes defaults over it, and the shipped
     // default copy (or a first start) takes its place.
     const CString strDefaultPath = strProgramFolder + DEFAULT_INI;
-    if (COMPACT_BUILD)
-    {
-        LoadConfigInfo(NULL);
-        return;
-    }
+#ifdef QX47_COMPACT
+    LoadConfigInfo(NULL);
+    return;
+#endif
     bool bUnreadableKept = false;
-    if (m_strReadPath == m_strIniPath && FileExists(m_strIniPath) && IsUnreadable(m_strIniPath))
+    if (m_strReadPath == m_strIniPath && PathExists(m_strIniPath) && IsUnreadable(m_strIniPath))
     {
         bUnreadableKept = !SetAside(m_strIniPath);
         m_strReadPath = strDefaultPath;
     }
-    if (!(FileExists(m_strReadPath) && LoadConfigInfo(NULL)) &&
-        !(m_strReadPath != strDefaultPath && FileExists(strDefaultPath) && LoadConfigInfo(strDefaultPath)))
+    if (!(PathExists(m_strReadPath) && LoadConfigInfo(NULL)) &&
+        !(m_strReadPath != strDefaultPath && PathExists(strDefaultPath) && LoadConfigInfo(strDefaultPath)))
         SetFirstStartValues();
     // A file that could not be moved (another program holds it) is taken to hold these values:
     // a save then adds only what the user changes, never the defaults.
@@ -434,7 +433,7 @@ void CConfigData::SettlePaths(const CString& strLocalAppData, const CString& str
         if (FolderExists(strFolder))
             m_strIniPath = strFolder + INI_NAME;
     }
-    m_strReadPath = FileExists(m_strIniPath) ? m_strIniPath : strDefaultPath;
+    m_strReadPath = PathExists(m_strIniPath) ? m_strIniPath : strDefaultPath;
     if (m_strIniPath.IsEmpty())
         m_strIniPath = strDefaultPath;
 }
@@ -454,13 +453,17 @@ BOOL CConfigData::LoadConfigInfo(LPCWSTR pszPath, CStringArray* pBadKeys)
 {
     const CString strFile = pszPath ? pszPath : (LPCWSTR)m_strReadPath;
     // The compact build reads no file at all.
-    if (!COMPACT_BUILD && FileExists(strFile) && IsUnreadable(strFile))
+#ifndef QX47_COMPACT
+    if (PathExists(strFile) && IsUnreadable(strFile))
         return FALSE;
+#endif
     ReadFrom(strFile, pBadKeys);
     m_ColorPlugTriangle = m_ColorPlugMain;
     FitWindowsToScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    if (!COMPACT_BUILD && strFile.CompareNoCase(m_strIniPath) == 0)
+#ifndef QX47_COMPACT
+    if (strFile.CompareNoCase(m_strIniPath) == 0)
         RememberUserFile();
+#endif
     return TRUE;
 }
 
@@ -483,17 +486,20 @@ void CConfigData::ReadFrom(LPCWSTR pszFile, CStringArray* pBadKeys)
             break;
         case BKIMAGE_ENTRY:
             m_BkImagePath[0] = 0;
-            if (!COMPACT_BUILD)
-                GetPrivateProfileStringW(entry.pszSection, entry.pszKey, L"", m_BkImagePath, BKIMAGE_PATH_CHARS, pszFile);
+#ifndef QX47_COMPACT
+            GetPrivateProfileStringW(entry.pszSection, entry.pszKey, L"", m_BkImagePath, BKIMAGE_PATH_CHARS, pszFile);
+#endif
             break;
         case SHORTCUT_ENTRIES:
             m_Count = 0;
-            if (!COMPACT_BUILD)
-                ReadShortcuts(pszFile);
+#ifndef QX47_COMPACT
+            ReadShortcuts(pszFile);
+#endif
             break;
         case LOGFONT_ENTRY:
-            if (!COMPACT_BUILD)
-                ReadFont(entry, m_LogFont, pszFile, pBadKeys);
+#ifndef QX47_COMPACT
+            ReadFont(entry, m_LogFont, pszFile, pBadKeys);
+#endif
             break;
         }
     }
@@ -515,13 +521,14 @@ void CConfigData::ReadShortcuts(LPCWSTR pszFile)
 
 void CConfigData::SaveConfingInfo(LPCWSTR pszPath)
 {
-    if (COMPACT_BUILD)
-        return;
+#ifdef QX47_COMPACT
+    return;
+#endif
     LPCWSTR pszFile = pszPath ? pszPath : (LPCWSTR)m_strIniPath;
     // The user's own file gets only what changed since it was read: a value it holds that
     // loading could not take stays as the user left it, instead of being replaced by the
     // default that stood in for it. Any other file, or a user file that is gone, gets all.
-    const CConfigData* pOnDisk = !pszPath && FileExists(m_strIniPath) ? m_pUserFileValues.get() : nullptr;
+    const CConfigData* pOnDisk = !pszPath && PathExists(m_strIniPath) ? m_pUserFileValues.get() : nullptr;
     for (const ConfigEntry& entry : ENTRIES)
     {
         if (pOnDisk && !Differs(*this, *pOnDisk, entry))

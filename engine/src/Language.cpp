@@ -1,5 +1,5 @@
 #include "Language.h"
-#include "ProgramFolder.h"
+#include <ProgramPath.h>
 
 namespace
 {

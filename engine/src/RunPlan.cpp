@@ -47,6 +47,7 @@ CRunPlan* CRunPlan::Build(CPlugInList& list, CSmpEffect* const* ppOrder, int nOr
                 pPlan->AddStep(list, ppOrder[i], pInput);
         if (pOutput != nullptr)
             pPlan->AddOutputs(list, pInput, pOutput);
+        pPlan->LendSoleSources();
         return pPlan;
     }
     catch (...)
@@ -60,7 +61,8 @@ CRunPlan* CRunPlan::Build(CPlugInList& list, CSmpEffect* const* ppOrder, int nOr
 // left out, as a block would skip them.
 void CRunPlan::AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* pInputNode)
 {
-    SStep step = {pNode, (int)m_Inputs.size(), 0, (int)m_Filled.size(), FedPins(pNode), false};
+    SStep step = {pNode, (int)m_Inputs.size(), 0, (int)m_Filled.size(), FedPins(pNode), false,
+                  (int)m_Slots.size(), pNode->m_nInputBufferCount > 0 ? pNode->m_nInputBufferCount : 0};
     const CChannelList& links = pNode->m_ChannelList;
     for (int i = 0; i < links.GetCount(); ++i)
     {
@@ -83,7 +85,70 @@ void CRunPlan::AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* p
         if (m_Inputs[i].pSource != nullptr)
             fed[(size_t)m_Inputs[i].nPin] = 1;
     step.bAllFed = std::find(fed.begin(), fed.end(), 0) == fed.end();
+    for (int i = 0; i < step.nSlots; ++i)
+        m_Slots.push_back(pNode->m_ppInputBuffers[i]);
     m_Steps.push_back(step);
+}
+
+// Which pins can read their source in place: counts every reader of each node output buffer,
+// then takes the copies that would be the only reader of their buffer out of the block's work.
+void CRunPlan::LendSoleSources()
+{
+    std::vector<std::pair<const float*, int>> readers;
+    auto count = [&readers](const float* pSource) {
+        if (pSource == nullptr)
+            return;
+        for (auto& reader : readers)
+            if (reader.first == pSource)
+            {
+                ++reader.second;
+                return;
+            }
+        readers.emplace_back(pSource, 1);
+    };
+    for (const SInput& input : m_Inputs)
+        count(input.pSource);
+    for (const SOutput& output : m_Outputs)
+        count(output.pSource);
+    std::vector<SInput> kept;
+    for (SStep& step : m_Steps)
+    {
+        std::vector<int> linksPerPin((size_t)step.nPins);
+        for (int i = step.nFirstInput; i < step.nFirstInput + step.nInputs; ++i)
+            ++linksPerPin[(size_t)m_Inputs[(size_t)i].nPin];
+        const int nFirstKept = (int)kept.size();
+        for (int i = step.nFirstInput; i < step.nFirstInput + step.nInputs; ++i)
+        {
+            const SInput& input = m_Inputs[(size_t)i];
+            if (LendsTo(step, input, linksPerPin, readers))
+                m_Slots[(size_t)(step.nFirstSlot + input.nPin)] = (float*)input.pSource;
+            else
+                kept.push_back(input);
+        }
+        step.nFirstInput = nFirstKept;
+        step.nInputs = (int)kept.size() - nFirstKept;
+    }
+    m_Inputs.swap(kept);
+}
+
+// A node's own output is never lent to its input: the plug-in would then work in place.
+bool CRunPlan::LendsTo(const SStep& step, const SInput& input, const std::vector<int>& linksPerPin,
+                       const std::vector<std::pair<const float*, int>>& readers) const
+{
+    if (input.pSource == nullptr || linksPerPin[(size_t)input.nPin] != 1)
+        return false;
+    for (int i = 0; i < step.pNode->m_nOutputBufferCount; ++i)
+        if (step.pNode->m_ppOutputBuffers[i] == input.pSource)
+            return false;
+    for (const auto& reader : readers)
+        if (reader.first == input.pSource)
+            return reader.second == 1;
+    return false;
+}
+
+float** CRunPlan::Inputs(const SStep& step)
+{
+    return step.nSlots > 0 ? &m_Slots[(size_t)step.nFirstSlot] : step.pNode->m_ppInputBuffers;
 }
 
 bool CRunPlan::Runs(int nID) const
@@ -142,15 +207,15 @@ void CRunPlan::RunStep(const SStep& step, float** ppBuffers, int nChannels, int 
         {
             for (int i = 0; i < step.nPins; ++i)
                 CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
-            Process(pNode, n, bReplacing);
+            Process(pNode, pNode->m_ppInputBuffers, n, bReplacing);
         }
         else
         {
             GatherInputs(step, ppBuffers, nChannels, n);
             if (pNode->m_bBypass)
-                Bypass(pNode, n);
+                Bypass(pNode, Inputs(step), n);
             else
-                Process(pNode, n, bReplacing);
+                Process(pNode, Inputs(step), n, bReplacing);
         }
     }
     pNode->LeaveCritical();
@@ -180,34 +245,35 @@ void CRunPlan::GatherInputs(const SStep& step, float** ppBuffers, int nChannels,
         if (pFilled != nullptr)
             pFilled[pInput->nPin] = 1;
     }
+    float* const* ppLent = &m_Slots[(size_t)step.nFirstSlot];
     for (int i = 0; pFilled != nullptr && i < step.nPins; ++i)
-        if (!pFilled[i])
+        if (!pFilled[i] && ppLent[i] == pNode->m_ppInputBuffers[i])
             CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
 }
 
 // Outputs without an input of their own play silence: keeping them would replay the last block
 // the plug-in made before the bypass, once per block.
-void CRunPlan::Bypass(CSmpEffect* pNode, int n)
+void CRunPlan::Bypass(CSmpEffect* pNode, float** ppInputs, int n)
 {
     for (int i = 0; i < pNode->m_nOutputBufferCount; ++i)
     {
-        if (i < pNode->m_nInputBufferCount && pNode->m_ppInputBuffers[i] != nullptr)
-            CAudioBlock::Copy(pNode->m_ppOutputBuffers[i], pNode->m_ppInputBuffers[i], n);
+        if (i < pNode->m_nInputBufferCount && ppInputs[i] != nullptr)
+            CAudioBlock::Copy(pNode->m_ppOutputBuffers[i], ppInputs[i], n);
         else
             CAudioBlock::Zero(pNode->m_ppOutputBuffers[i], n);
     }
 }
 
-void CRunPlan::Process(CSmpEffect* pNode, int n, bool bReplacing)
+void CRunPlan::Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplacing)
 {
     if (bReplacing && (pNode->m_pEffect->flags & kCanReplacing))
     {
-        pNode->ProcessReplacingInBlock(n);
+        pNode->ProcessReplacingInBlock(ppInputs, n);
         return;
     }
     for (int i = 0; i < pNode->m_nOutputBufferCount; ++i)
         CAudioBlock::Zero(pNode->m_ppOutputBuffers[i], n);
-    pNode->EffProcess(n);
+    pNode->EffProcess(ppInputs, pNode->m_ppOutputBuffers, n);
 }
 
 int CRunPlan::ResultBuffers(float** ppBuffers, int nChannels, int nOutputs, float** ppResult) const

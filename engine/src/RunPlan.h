@@ -5,6 +5,12 @@
 // never changes afterwards; the graph host hands it to the audio thread in one atomic step, so a
 // block walks a flat list: it allocates nothing, walks no links and looks no node up by ID.
 //
+// A pin fed by one link from another node's output that nothing else reads (no other pin, no
+// driver output) is handed that output buffer itself instead of a copy of it in the node's own
+// input buffer: the copy would cost a block of writes per pin and node, and nobody could tell
+// the two apart. A plug-in that scribbles on its inputs then scribbles on a buffer only it reads.
+// A pin fed by a driver channel, by several links or by a shared output keeps its copy.
+//
 // Threads: Build on the UI thread; Run and ResultBuffers on the thread of the block in
 // progress (the driver's thread or the work thread), one block at a time, which alone writes the
 // plan's scratch pin flags. Mute and bypass are read from the nodes per block, so toggling them
@@ -12,6 +18,7 @@
 // Ownership: the graph host creates and deletes its plans. The nodes are borrowed: a node leaves
 // the graph only while no block runs, and the next plan no longer names it.
 #include <stddef.h>
+#include <utility>
 #include <vector>
 
 class CPlugInList;
@@ -56,11 +63,13 @@ private:
     struct SStep
     {
         CSmpEffect* pNode;
-        int nFirstInput;       // into m_Inputs
+        int nFirstInput;       // into m_Inputs: the sources copied into the node's input buffers
         int nInputs;
         int nFirstPin;         // into m_Filled
         int nPins;             // input pins the plug-in and the node's buffers both have
         bool bAllFed;          // every pin has another node's output as a source: none is silenced
+        int nFirstSlot;        // into m_Slots: what the plug-in gets as its inputs, one per input buffer
+        int nSlots;
     };
     struct SOutput
     {
@@ -72,15 +81,20 @@ private:
     CRunPlan() = default;
     void AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* pInputNode);
     void AddOutputs(CPlugInList& list, const CSmpEffect* pInputNode, const CSmpEffect* pOutputNode);
+    void LendSoleSources();
+    bool LendsTo(const SStep& step, const SInput& input, const std::vector<int>& linksPerPin,
+                 const std::vector<std::pair<const float*, int>>& readers) const;
+    float** Inputs(const SStep& step);
     bool Runs(int nID) const;
     void RunStep(const SStep& step, float** ppBuffers, int nChannels, int n, bool bReplacing);
     static const float* Source(const SInput& input, float** ppBuffers, int nChannels);
     void GatherInputs(const SStep& step, float** ppBuffers, int nChannels, int n);
-    static void Bypass(CSmpEffect* pNode, int n);
-    static void Process(CSmpEffect* pNode, int n, bool bReplacing);
+    static void Bypass(CSmpEffect* pNode, float** ppInputs, int n);
+    static void Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplacing);
 
     std::vector<SStep> m_Steps;
     std::vector<SInput> m_Inputs;
     std::vector<SOutput> m_Outputs;
     std::vector<unsigned char> m_Filled;   // scratch of the block in progress: pin fed this block
+    std::vector<float*> m_Slots;           // per step: a node's own input buffer or a lent output
 };

@@ -217,12 +217,16 @@ bool CSmpEffect::AllocateBuffers()
     if (!bComplete || nIn + nOut == 0)
         return bComplete;
     const size_t salt = (size_t)(s_nArenas++ & 1) * kNodeSalt;
-    // Zeroed: the output buffers must start silent, and so start the rest.
-    m_pBufferArena = calloc(LayOutArena(nullptr, sets, counts, samples, salt) + kPage, 1);
+    // Straight from the system, not from the heap: its pages come zeroed (the output buffers must
+    // start silent) without a pass over them, and only the pages a block touches are ever made
+    // real, so a load costs the same however many nodes the graph holds. Through the heap, each
+    // node's quarter megabyte was zeroed at load and the heap grew with the graph, slowing every
+    // load, every plug-in's own allocations and the unloads after it.
+    m_pBufferArena = VirtualAlloc(nullptr, LayOutArena(nullptr, sets, counts, samples, salt), MEM_RESERVE | MEM_COMMIT,
+                                  PAGE_READWRITE);
     if (m_pBufferArena == nullptr)
         return false;
-    char* pBase = (char*)(((uintptr_t)m_pBufferArena + kPage - 1) & ~(uintptr_t)(kPage - 1));
-    LayOutArena(pBase, sets, counts, samples, salt);
+    LayOutArena((char*)m_pBufferArena, sets, counts, samples, salt);
     return true;
 }
 
@@ -233,7 +237,8 @@ void CSmpEffect::FreeBuffers()
         free(*pp);
         *pp = nullptr;
     }
-    free(m_pBufferArena);
+    if (m_pBufferArena != nullptr)
+        VirtualFree(m_pBufferArena, 0, MEM_RELEASE);
     m_pBufferArena = nullptr;
 }
 
@@ -319,25 +324,25 @@ void CSmpEffect::EffProcessReplacing(long frames)
 {
     frames = BlockFrames(frames);
     CEffect::EffProcessReplacing(m_ppInputBuffers, m_ppOutputBuffers, frames);
-    CopyForLevelDisplay(frames);
+    CopyForLevelDisplay(m_ppInputBuffers, frames);
 }
 
-void CSmpEffect::ProcessReplacingInBlock(long frames)
+void CSmpEffect::ProcessReplacingInBlock(float** ppInputs, long frames)
 {
     frames = BlockFrames(frames);
     if (m_pEffect->processReplacing != nullptr)
-        m_pEffect->processReplacing(m_pEffect, m_ppInputBuffers, m_ppOutputBuffers, frames);
-    CopyForLevelDisplay(frames);
+        m_pEffect->processReplacing(m_pEffect, ppInputs, m_ppOutputBuffers, frames);
+    CopyForLevelDisplay(ppInputs, frames);
 }
 
 // The display reads the copies only while the flag is set, and this block writes them only while
 // it is clear: the two never touch them at the same time.
-void CSmpEffect::CopyForLevelDisplay(long frames)
+void CSmpEffect::CopyForLevelDisplay(float* const* ppInputs, long frames)
 {
     if (!m_bCopiesWanted.load(std::memory_order_relaxed) || m_bCopiesValid.load(std::memory_order_acquire))
         return;
     for (int i = 0; i < m_nInputBufferCount; ++i)
-        CAudioBlock::Copy(m_ppInputCopies[i], m_ppInputBuffers[i], frames);
+        CAudioBlock::Copy(m_ppInputCopies[i], ppInputs[i], frames);
     for (int i = 0; i < m_nOutputBufferCount; ++i)
         CAudioBlock::Copy(m_ppOutputCopies[i], m_ppOutputBuffers[i], frames);
     m_nCopyFrames.store((int)frames, std::memory_order_relaxed);

@@ -1,6 +1,7 @@
 // Graph nodes, links and pins, the KX DSP code record with the resource bookkeeping against a
 // DspContext, and snapshots with their files.
 #include <gtest/gtest.h>
+#include <PathChecks.h>
 #include <Sonafer.h>
 #include "support/TestGraphHost.h"
 #include "support/Throws.h"
@@ -674,11 +675,6 @@ void WriteFile(const std::wstring& path, const std::vector<unsigned char>& data)
     fclose(f);
 }
 
-bool FileExists(const std::wstring& path)
-{
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 void PutU32(std::vector<unsigned char>& d, size_t at, uint32_t v)
 {
     memcpy(&d[at], &v, 4);
@@ -747,7 +743,7 @@ TEST(Snapshots, SaveLoadRoundTripAndLayout)
     std::vector<unsigned char> data = ReadFile(path);
     EXPECT_EQ(data.size(), 4 + A + 4 + 4 + 4 + B + 4 + C + 4 + 12);
     EXPECT_EQ(memcmp(&data[4], "QxTestKx", A), 0);
-    EXPECT_FALSE(FileExists(path + L".part"));
+    EXPECT_FALSE(PathExists((path + L".part").c_str()));
 
     EXPECT_EQ(f.manager.LoadFromFile(path.c_str()), 0) << "the name exists already";
     ASSERT_EQ(f.manager.Delete(0), 1);
@@ -919,10 +915,10 @@ TEST(Snapshots, FailedSaveLeavesNoFile)
     shortOne.Add(0.5f); // fewer values than the plug-in's 3 parameters
     f.node->m_SnapshotList.Add(shortOne);
     EXPECT_EQ(f.manager.SaveToFile(0, path.c_str()), 0);
-    EXPECT_FALSE(FileExists(path));
-    EXPECT_FALSE(FileExists(path + L".part"));
+    EXPECT_FALSE(PathExists(path.c_str()));
+    EXPECT_FALSE(PathExists((path + L".part").c_str()));
     EXPECT_EQ(f.manager.SaveAllToFile(path.c_str()), 0);
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(PathExists(path.c_str()));
 
     // An existing file stays as it was when the save fails.
     ASSERT_EQ(f.manager.Create(L"Full"), 1);

@@ -1,7 +1,7 @@
 // What a block runs, checked block by block without a driver: the engine's graph host and work
 // thread run blocks handed to them as the driver's thread would, and the nodes' own buffers show
-// what each block did. Bypass with more outputs than inputs, and edits made between two starts
-// of processing.
+// what each block did. Bypass with more outputs than inputs, a node's output read by one pin or
+// by several, and edits made between two starts of processing.
 #include <gtest/gtest.h>
 #include <Sonafer.h>
 #include <QxTestRecorder.h>
@@ -26,22 +26,24 @@ void Block(CEngineRig& rig)
     rig.thread->ProcessInline(buffers, kFrames, 2, 0);
 }
 
-// Every sample of the node's output pin in the last block equals v.
-bool OutputIs(CSmpEffect* node, int pin, float v)
+// Every sample of a block's buffer equals v (a missing buffer never does).
+bool BlockIs(const float* p, float v)
 {
-    const float* p = node->GetOutputBuffer(pin);
     for (int i = 0; i < kFrames; ++i)
         if (p == nullptr || p[i] != v)
             return false;
     return true;
 }
 
+// The node's output pin, and its input pin, in the last block.
+bool OutputIs(CSmpEffect* node, int pin, float v)
+{
+    return BlockIs(node->GetOutputBuffer(pin), v);
+}
+
 bool InputIs(CSmpEffect* node, int pin, float v)
 {
-    for (int i = 0; i < kFrames; ++i)
-        if (node->m_ppInputBuffers[pin][i] != v)
-            return false;
-    return true;
+    return BlockIs(node->m_ppInputBuffers[pin], v);
 }
 
 struct SBypassCase
@@ -75,6 +77,73 @@ TEST(RunPlan, ABypassedPluginPassesItsInputsAndSilencesItsOtherOutputs)
         Block(rig);
         for (int k = 0; k < c.outputs; ++k)
             EXPECT_TRUE(OutputIs(node, k, k < c.inputs ? kIn[k] : 0.0f)) << "bypassed, output " << k;
+    }
+}
+
+// Every sample of the pin's level-display input copy equals v.
+bool InputCopyIs(CSmpEffect* node, int pin, float v)
+{
+    return BlockIs(node->m_ppInputCopies[pin], v);
+}
+
+// in -> A -> B, with A's outputs also read elsewhere or not. A pin that alone reads a node's
+// output may read it in place; what B hears and what its level bars show must not depend on it.
+struct SFeedCase
+{
+    const char* what;
+    void (*extra)(CEngineRig& rig, CSmpEffect* a, CSmpEffect* b, CSmpEffect* c);
+    int heard[2];   // the pin of A that each input pin of B hears
+};
+
+const float kA = 0.5f, kB = 0.5f;   // gain factors (parameter 0.25)
+
+const SFeedCase kFeeds[] = {
+    {"A feeds B alone", nullptr, {0, 1}},
+    {"A also feeds the driver", [](CEngineRig& r, CSmpEffect* a, CSmpEffect*, CSmpEffect*) {
+         CEngineRig::Link(a, 0, r.output, 0);
+         CEngineRig::Link(a, 1, r.output, 1);
+     }, {0, 1}},
+    {"A also feeds C", [](CEngineRig&, CSmpEffect* a, CSmpEffect*, CSmpEffect* c) {
+         CEngineRig::Link(a, 0, c, 0);
+         CEngineRig::Link(a, 1, c, 1);
+     }, {0, 1}},
+    {"B's pin 0 has a second link, from A's pin 1", [](CEngineRig&, CSmpEffect* a, CSmpEffect* b, CSmpEffect*) {
+         CEngineRig::Link(a, 1, b, 0);
+     }, {1, 1}},
+};
+
+TEST(RunPlan, APinHearsItsSourceWhetherOrNotOthersReadIt)
+{
+    for (const SFeedCase& c : kFeeds)
+    {
+        SCOPED_TRACE(c.what);
+        CEngineRig rig;
+        rig.AddAsioNodes(2, 2);
+        CSmpEffect* a = rig.Load("QxTestGain.dll", 0.25f);
+        CSmpEffect* b = rig.Load("QxTestGain.dll", 0.25f);
+        CSmpEffect* third = rig.Load("QxTestGain.dll", 0.25f);
+        ASSERT_TRUE(a && b && third);
+        for (int pin = 0; pin < 2; ++pin)
+        {
+            CEngineRig::Link(rig.input, pin, a, pin);
+            CEngineRig::Link(a, pin, b, pin);
+        }
+        if (c.extra != nullptr)
+            c.extra(rig, a, b, third);
+        rig.thread->StartEffect(1);
+        for (int block = 0; block < 2; ++block)
+        {
+            b->m_bCopiesValid = 0;
+            b->AskForLevelCopies();
+            Block(rig);
+            const float heard[2] = {kIn[c.heard[0]] * kA, kIn[c.heard[1]] * kA};
+            for (int pin = 0; pin < 2; ++pin)
+            {
+                EXPECT_TRUE(OutputIs(a, pin, kIn[pin] * kA)) << "A, pin " << pin;
+                EXPECT_TRUE(OutputIs(b, pin, heard[pin] * kB)) << "B, pin " << pin;
+                EXPECT_TRUE(InputCopyIs(b, pin, heard[pin])) << "B's level copy, pin " << pin;
+            }
+        }
     }
 }
 

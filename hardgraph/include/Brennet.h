@@ -59,13 +59,11 @@ enum
 class BRENNET_API CBrennet : public CGraphFacade
 {
 public:
-    // Opens the plug-in window of an effect (owner window, undo history); set by whoever
-    // provides the plug-in windows.
-    typedef int (*PFN_OPEN_WINDOW)(CSmpEffect* pEffect, HWND hOwner, CUnRedo* pUnRedo);
+    // Opens the plug-in window of an effect (owner window, undo history); by default the KX
+    // plug-in window, replaced by whoever provides other plug-in windows.
     static PFN_OPEN_WINDOW s_pfnOpenWindow;
     // Shows a context menu at a screen point and answers the command chosen (0 for none); the
     // menu's own tracking unless a host puts another in place (a test reads the menu instead).
-    typedef UINT (*PFN_TRACK_MENU)(HMENU hMenu, CPoint ptScreen, HWND hOwner);
     static PFN_TRACK_MENU s_pfnTrackMenu;
 
     CBrennet();
@@ -77,11 +75,8 @@ public:
     void PaintMulti(HDC) {}
     void PaintSingle(HDC) {}
 
-    // Placing effects and their windows.
+    // Placing effects.
     void DragAndPaintHardPlugIn(const wchar_t* pszPath, const wchar_t* pszName);
-    int LoadPlugin(CString strPath, CString strName);
-    int ShowPluginDlg(CSmpEffect* pEffect) override;
-    void RefreshPluginView(CSmpEffect* pEffect);
 
     // Command states that set a check or an enable state only.
     void OnUpdateEditMove(CCmdUI* pCmdUI);
@@ -92,20 +87,10 @@ public:
     int OnUpdateEditDelete(CCmdUI* pCmdUI);
 
     // Commands and menus.
-    void OnCommand(UINT wParam, long lParam);
-    void BuildPopupMenu(CPoint windowPoint, CMenu& menu) override;
-    void OnEditDelete();
-    void OnEditDisconnect();
-    void OnEditReconnect();
-    void OnEditSideRoad();
-    void OnEditNoSideRoad();
-    void OnEditMute();
-    void OnEditRespeak();
-    int SetDisConnectState(int bDisconnect);
-    int SetSideRoadState(int bBypass);
-    int SetMuteState(int bMute);
-    void DeleteSelectListSChannel();
-    void OnEditPaste();
+    void OnEditDelete() override;
+    int SetDisConnectState(int bDisconnect) override;
+    int SetSideRoadState(int bBypass) override;
+    int SetMuteState(int bMute) override;
     // The undo step of a disconnect (1) or an allow-connection (0) that a caller made itself on
     // the selected effects' flags, recorded as the disconnect command records its own: for a
     // disconnect first the links of those effects (so call it before the links are removed),
@@ -132,15 +117,18 @@ public:
 protected:
     CGraphLinkLayer* NewLinkLine() override;
     CGraphEditState* NewEditState() override;
-    UINT TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner) override;
-    int OpenPluginWindow(CSmpEffect* pEffect) override;
     bool IsRenameRefused(const CSmpEffect& effect) const override;
-
-private:
-    void AppendBoxEntries(CMenu& menu, CSmpEffect* pEffect, int nPlugins);
-    void RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op);
-    template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply);
-    // The links of the selected effects (of those listed, when a list is given) and the selected
-    // links leave the channel lists and the selection.
-    void RemoveSelectedLinks(const std::vector<int>* pOnly);
+    bool IsRenameGreyed(const CSmpEffect& effect) const override;
+    // The device disconnect.
+    int OnEditorCommand(UINT nID) override;
+    // A second output effect of the card is refused.
+    bool IsLoadRefused(const CString& strPath) override;
+    // The resource message, when the effect has one, and the keyboard focus back to the view.
+    void AfterLoad(CSmpEffect& effect) override;
+    void TellNoEditor() override;
+    void RefreshWindow(HWND hWnd) override;
+    // The DSP program is relinked and sent after a state change and after a paste that brought a
+    // source and a sink.
+    void AfterStateChange() override;
+    void AfterSourceAndSinkPasted() override;
 };

@@ -1,9 +1,10 @@
 #include "GraphBoxLayer.h"
+#include <CompatibleDC.h>
+#include <GdiSelection.h>
 #include <Sonafer.h>
 #include <algorithm>
 #include "GraphHelpers.h"
 
-using GraphKit::CSelect;
 
 namespace
 {
@@ -363,8 +364,8 @@ void CGraphBoxLayer::PaintPlugIn(HDC hDC, CSmpEffect& effect)
         PaintBody(hDC, effect);
         PaintPorts(hDC, effect);
     }
-    CSelect pen(hDC, ::CreatePen(PS_SOLID, 1, crState));
-    CSelect brush(hDC, ::GetStockObject(NULL_BRUSH), false);
+    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, crState), CGdiSelection::OWN);
+    CGdiSelection brush(hDC, ::GetStockObject(NULL_BRUSH));
     const CRect rc = GraphKit::HitRect(effect);
     const CPoint tl = L(rc.left, rc.top), br = L(rc.right, rc.bottom);
     ::Rectangle(hDC, tl.x, tl.y, br.x, br.y);
@@ -380,13 +381,13 @@ void CGraphBoxLayer::PaintTitle(HDC hDC, CSmpEffect& effect, COLORREF crState)
     }
     const int x = effect.m_x, y = effect.m_y, w = GraphKit::BoxWidth(effect);
     {
-        CSelect pen(hDC, ::CreatePen(PS_SOLID, 1, kPortPen));
-        CSelect brush(hDC, ::CreateSolidBrush(crState));
+        CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, kPortPen), CGdiSelection::OWN);
+        CGdiSelection brush(hDC, ::CreateSolidBrush(crState), CGdiSelection::OWN);
         const CPoint tl = L(x, y), br = L(x + w, y + GraphKit::TITLE_HEIGHT);
         ::Rectangle(hDC, tl.x, tl.y, br.x, br.y);
     }
     ::SetTextColor(hDC, TitleColor(effect));
-    CSelect font(hDC, CreateTitleFont(m_pTransform->GetZoom()));
+    CGdiSelection font(hDC, CreateTitleFont(m_pTransform->GetZoom()), CGdiSelection::OWN);
     const CPoint tl = L(x, y + 5), br = L(x + w - 15, y + GraphKit::TITLE_HEIGHT);
     RECT rcText = {tl.x, tl.y, br.x, br.y};
     ::DrawTextW(hDC, strName, strName.GetLength(), &rcText, 0);
@@ -395,8 +396,8 @@ void CGraphBoxLayer::PaintTitle(HDC hDC, CSmpEffect& effect, COLORREF crState)
 void CGraphBoxLayer::PaintFoldButton(HDC hDC, const CSmpEffect& effect)
 {
     const COLORREF crMain = (COLORREF)Config().m_ColorPlugMain;
-    CSelect pen(hDC, ::CreatePen(PS_SOLID, 1, crMain));
-    CSelect brush(hDC, ::CreateSolidBrush(crMain));
+    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, crMain), CGdiSelection::OWN);
+    CGdiSelection brush(hDC, ::CreateSolidBrush(crMain), CGdiSelection::OWN);
     const int r = effect.m_x + effect.m_rcBox.right, y = effect.m_y;
     const bool bOpen = effect.m_bUIAttrSet != 0;
     const POINT tri[3] = {L(r - 14, y + (bOpen ? 12 : 8)), L(r - 4, y + (bOpen ? 12 : 8)), L(r - 9, y + (bOpen ? 5 : 15))};
@@ -413,19 +414,18 @@ void CGraphBoxLayer::PaintBody(HDC hDC, const CSmpEffect& effect)
     const int x = effect.m_x, y = effect.m_y;
     const CPoint tl = L(x + box.left, y + box.top + GraphKit::BODY_TOP), br = L(x + box.right, y + box.bottom);
     const int cx = std::max(1, (int)(br.x - tl.x)), cy = std::max(1, (int)(br.y - tl.y));
-    HDC hMem = ::CreateCompatibleDC(hDC);
     {
-        CSelect bitmap(hMem, ::CreateCompatibleBitmap(hDC, cx, cy));
+        CCompatibleDC hMem(hDC);
+        CGdiSelection bitmap(hMem, ::CreateCompatibleBitmap(hDC, cx, cy), CGdiSelection::OWN);
         {
-            CSelect brush(hMem, ::CreateSolidBrush(IsAsioNode(effect) ? kAsioBody : (COLORREF)Config().m_ColorPlugMain));
+            CGdiSelection brush(hMem, ::CreateSolidBrush(IsAsioNode(effect) ? kAsioBody : (COLORREF)Config().m_ColorPlugMain), CGdiSelection::OWN);
             ::Rectangle(hMem, 0, 0, cx, cy);
         }
         BLENDFUNCTION blend = {AC_SRC_OVER, 0, (BYTE)std::clamp(255 - Config().m_PluginTransparency, 0, 255), 0};
         ::AlphaBlend(hDC, tl.x, tl.y, cx, cy, hMem, 0, 0, cx, cy, blend);
     }
-    ::DeleteDC(hMem);
     ::SetTextColor(hDC, (COLORREF)Config().m_ColorPlugNumFont);
-    CSelect font(hDC, CreateBodyFont(m_pTransform->GetZoom()));
+    CGdiSelection font(hDC, CreateBodyFont(m_pTransform->GetZoom()), CGdiSelection::OWN);
     const int R = x + box.right, B = y + box.bottom;
     CString strId;
     CPoint at;
@@ -445,18 +445,18 @@ void CGraphBoxLayer::PaintBody(HDC hDC, const CSmpEffect& effect)
 void CGraphBoxLayer::PaintPorts(HDC hDC, const CSmpEffect& effect)
 {
     const CConfigData& c = Config();
-    CSelect pen(hDC, ::CreatePen(PS_SOLID, 1, kPortPen));
+    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, kPortPen), CGdiSelection::OWN);
     for (int i = 0; i < (int)effect.m_InputPins.GetCount(); ++i)
     {
         const int px = effect.m_x + effect.m_InputPins[i].x, py = effect.m_y + effect.m_InputPins[i].y;
         if (IsChannelPort(0, i, effect.m_ChannelList))
         {
-            CSelect brush(hDC, ::CreateSolidBrush((COLORREF)c.m_ColorLinkChannel));
+            CGdiSelection brush(hDC, ::CreateSolidBrush((COLORREF)c.m_ColorLinkChannel), CGdiSelection::OWN);
             const POINT tri[3] = {L(px, py - 3), L(px, py + 3), L(px + 10, py)};
             ::Polygon(hDC, tri, 3);
             continue;
         }
-        CSelect brush(hDC, ::CreateSolidBrush((COLORREF)c.m_ColorNoLinkChannel));
+        CGdiSelection brush(hDC, ::CreateSolidBrush((COLORREF)c.m_ColorNoLinkChannel), CGdiSelection::OWN);
         const CPoint tl = L(px, py - 3), br = L(px + 12, py + 3);
         ::Rectangle(hDC, tl.x, tl.y, br.x, br.y);
     }
@@ -464,7 +464,7 @@ void CGraphBoxLayer::PaintPorts(HDC hDC, const CSmpEffect& effect)
     {
         const int px = effect.m_x + effect.m_OutputPins[i].x, py = effect.m_y + effect.m_OutputPins[i].y;
         const bool bLinked = IsChannelPort(1, i, effect.m_ChannelList) != 0;
-        CSelect brush(hDC, ::CreateSolidBrush((COLORREF)(bLinked ? c.m_ColorLinkChannel : c.m_ColorNoLinkChannel)));
+        CGdiSelection brush(hDC, ::CreateSolidBrush((COLORREF)(bLinked ? c.m_ColorLinkChannel : c.m_ColorNoLinkChannel)), CGdiSelection::OWN);
         const CPoint tl = L(px - 12, py - 3), br = L(px, py + 3);
         ::Rectangle(hDC, tl.x, tl.y, br.x, br.y);
     }
@@ -475,8 +475,8 @@ void CGraphBoxLayer::PaintSelObj(HDC hDC)
     if (m_pTransform == nullptr || m_pSelObjList == nullptr)
         return;
     {
-        CSelect pen(hDC, ::CreatePen(PS_SOLID, 1, (COLORREF)Config().m_ColorSelectPlug));
-        CSelect brush(hDC, ::GetStockObject(NULL_BRUSH), false);
+        CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, (COLORREF)Config().m_ColorSelectPlug), CGdiSelection::OWN);
+        CGdiSelection brush(hDC, ::GetStockObject(NULL_BRUSH));
         for (int i = 0; i < m_pSelObjList->GetCount(); ++i)
         {
             const CSmpEffect* pEffect = SelectedEffect(i);

@@ -1,6 +1,7 @@
 // The facade operations both graph editors share: input routing, hit tests, the plug-in windows,
 // tools, zoom and grid, folding, alignment and layout, the selection's states and their command
-// states, the context menus' common parts, and copying.
+// states, the context menus' common parts, the command dispatch, loading, copy and paste, and the
+// state commands' common steps.
 #include "GraphFacade.h"
 #include <PluginLayout.h>
 #include <UIInputDlg.h>
@@ -37,15 +38,19 @@ enum
     KIND_SINK = 2,
     LEVEL_STEP = 140,
     VERTICAL_STEP = 136,
+    VIEW_UNDO = 60001,
+    VIEW_REDO = 60002,
 };
+// The plug-in's flag: it has an editor of its own.
+const VstInt32 kHasEditor = 1;
 } // namespace
 
-CGraphFacade::CGraphFacade(CGraphObjList* pObjList, const SCommandIds& ids)
+CGraphFacade::CGraphFacade(CGraphObjList* pObjList, const SCommandIds& ids, const SWindowHooks& hooks)
     : m_pObjList(pObjList), m_bAllExpanded(0), m_pView(nullptr),
       m_bDrawGrid(CSettingConfig::m_ConfigData.m_DrawGridFlag), m_CurrEditStatus(OP_OBJ_IDLE), m_hWnd(nullptr),
       m_pDealEntry(nullptr), m_pPlugInList(nullptr), m_pTessel(new CTessel), m_pTransform(nullptr),
       m_pMultiLineSetting(nullptr), m_pScrollHelper(nullptr), m_ptRButton(0, 0), m_State(), m_pUnRedo(nullptr),
-      m_Ids(ids)
+      m_Ids(ids), m_Hooks(hooks)
 {
     memset(m_CopyIdMap, 0, sizeof(m_CopyIdMap));
 }
@@ -62,6 +67,99 @@ UINT CGraphFacade::TrackAtCursor(HMENU hMenu, CPoint ptScreen, HWND hOwner)
 {
     return (UINT)::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, ptScreen.x, ptScreen.y, 0,
                                   hOwner, nullptr);
+}
+
+UINT CGraphFacade::TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner)
+{
+    return (*m_Hooks.ppfnTrackMenu)(hMenu, ptScreen, hOwner);
+}
+
+int CGraphFacade::OpenPluginWindow(CSmpEffect* pEffect)
+{
+    const PFN_OPEN_WINDOW pfnOpen = *m_Hooks.ppfnOpenWindow;
+    return pfnOpen != nullptr ? pfnOpen(pEffect, m_hWnd, m_pUnRedo) : 0;
+}
+
+int CGraphFacade::ShowPluginDlg(CSmpEffect* pEffect)
+{
+    if (pEffect == nullptr || pEffect->m_pEffect == nullptr)
+        return 0;
+    if (!(pEffect->m_pEffect->flags & kHasEditor))
+    {
+        TellNoEditor();
+        return 0;
+    }
+    return OpenPluginWindow(pEffect);
+}
+
+void CGraphFacade::RefreshPluginView(CSmpEffect* pEffect)
+{
+    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
+    {
+        CSmpEffect* pOne = m_pPlugInList->GetAt(i);
+        if (pOne != nullptr && (pEffect == nullptr || pOne == pEffect) && pOne->m_hEditorWnd != nullptr)
+            RefreshWindow(pOne->m_hEditorWnd);
+    }
+}
+
+// ---- commands
+
+// Copy, paste, rename, the notes and the editor window leave the undo state as it was; every other
+// command tells the main window that it may have changed.
+int CGraphFacade::OnCommand(UINT wParam, long)
+{
+    typedef void (CGraphFacade::*PFN_COMMAND)();
+    const struct
+    {
+        UINT nID;
+        PFN_COMMAND pfn;
+        bool bUndoState;
+    } commands[] = {
+        {m_Ids.nCopy, &CGraphFacade::OnEditCopy, false},
+        {m_Ids.nPaste, &CGraphFacade::OnEditPaste, false},
+        {m_Ids.nRename, &CGraphFacade::OnEditReName, false},
+        {m_Ids.nEditNote, &CGraphFacade::EditNoteAtRButton, false},
+        {m_Ids.nDeleteNote, &CGraphFacade::DeleteSelectedNotes, false},
+        {m_Ids.nEditorWindow, &CGraphFacade::OpenLastSelectedWindow, false},
+        {m_Ids.nDelete, &CGraphFacade::OnEditDelete, true},
+        {m_Ids.nNoSideRoad, &CGraphFacade::OnEditNoSideRoad, true},
+        {m_Ids.nSideRoad, &CGraphFacade::OnEditSideRoad, true},
+        {m_Ids.nMute, &CGraphFacade::OnEditMute, true},
+        {m_Ids.nRespeak, &CGraphFacade::OnEditRespeak, true},
+        {m_Ids.nSelectAll, &CGraphFacade::OnEditSelectAll, true},
+        {m_Ids.nDisconnect, &CGraphFacade::OnEditDisconnect, true},
+        {m_Ids.nReconnect, &CGraphFacade::OnEditReconnect, true},
+        {m_Ids.nMinSelect, &CGraphFacade::OnMinSelectVst, true},
+        {m_Ids.nMaxSelect, &CGraphFacade::OnMaxSelectVst, true},
+        {m_Ids.nUndo, &CGraphFacade::SendViewUndo, true},
+        {m_Ids.nRedo, &CGraphFacade::SendViewRedo, true},
+    };
+    const UINT nID = LOWORD(wParam);
+    if (OnEditorCommand(nID))
+        return 1;
+    for (const auto& command : commands)
+    {
+        if (command.nID != nID)
+            continue;
+        (this->*command.pfn)();
+        if (command.bUndoState)
+            NotifyUndoState();
+        return 1;
+    }
+    return 0;
+}
+
+// The view runs undo and redo: it knows what else the step touches.
+void CGraphFacade::SendViewUndo()
+{
+    if (m_hWnd != nullptr)
+        ::SendMessage(m_hWnd, WM_COMMAND, VIEW_UNDO, 0);
+}
+
+void CGraphFacade::SendViewRedo()
+{
+    if (m_hWnd != nullptr)
+        ::SendMessage(m_hWnd, WM_COMMAND, VIEW_REDO, 0);
 }
 
 void CGraphFacade::EditNoteAtRButton()
@@ -84,6 +182,32 @@ void CGraphFacade::OpenLastSelectedWindow()
     CheckPluginState(m_State);
     if (m_State.pLastPlugin != nullptr)
         ShowPluginDlg(m_State.pLastPlugin);
+}
+
+CSmpEffect* CGraphFacade::LoadEffect(const char* pszPath)
+{
+    return m_pDealEntry->LoadPlugin(pszPath);
+}
+
+// A path whose ANSI form does not fit the effect's path is refused rather than cut to another
+// file's name.
+int CGraphFacade::LoadPlugin(CString strPath, CString strName)
+{
+    char szPath[SPlugin::PATH_SIZE] = {};
+    if (m_pDealEntry == nullptr || !GraphKit::ToAnsiWhole(strPath, szPath, sizeof(szPath)) || IsLoadRefused(strPath))
+        return 0;
+    CSmpEffect* pEffect = LoadEffect(szPath);
+    if (pEffect == nullptr)
+        return 0;
+    const int n = m_pPlugInList->GetCount() - 1;
+    GraphKit::ToAnsi(strName, pEffect->m_szName, sizeof(pEffect->m_szName));
+    const CPoint cell((n % GRID_COLUMNS) * GRID_PIXELS, (n / GRID_COLUMNS) * GRID_PIXELS);
+    const CPoint at = m_pTransform != nullptr ? m_pTransform->LogToPhy(cell) : cell;
+    pEffect->m_x = at.x;
+    pEffect->m_y = at.y;
+    m_pTessel->SetSelAndUnRedo(pEffect);
+    AfterLoad(*pEffect);
+    return 1;
 }
 
 void CGraphFacade::InitCanvas(SonaferDealEntry* pDealEntry, CPlugInList* pPlugInList, CTransform* pTransform, CWnd* pView,
@@ -626,17 +750,26 @@ int CGraphFacade::OnUpdateEditUndo(CCmdUI* p) { return Answer(p, m_pUnRedo != nu
 
 int CGraphFacade::OnUpdateEditRedo(CCmdUI* p) { return Answer(p, m_pUnRedo != nullptr && m_pUnRedo->RedoEnable()); }
 
-// Select all takes the ASIO nodes too, so everything is every effect and every link.
+// Everything is every plug-in and every link (each link has an end in two channel lists). The
+// ASIO nodes are left out of the count: select all takes them, a selection that has every plug-in
+// and link is everything without them too.
 int CGraphFacade::OnUpdateEditSelectAll(CCmdUI* p)
 {
-    int nAll = 0, nEnds = 0;
+    int nAll = 0, nNodes = 0, nEnds = 0;
     for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
         if (const CSmpEffect* pEffect = m_pPlugInList->GetAt(i))
         {
             ++nAll;
+            nNodes += GraphKit::IsAsioNode(pEffect->m_nPlugInID);
             nEnds += pEffect->m_ChannelList.GetCount();
         }
-    return Answer(p, nAll > 0 && Selection().GetCount() != nAll + nEnds / 2);
+    int nSelected = 0;
+    for (int i = 0; i < Selection().GetCount(); ++i)
+    {
+        const CSelObj& sel = Selection()[i];
+        nSelected += sel.m_nType != CSelObj::TYPE_EFFECT || !GraphKit::IsAsioNode(sel.m_nPlugInID);
+    }
+    return Answer(p, nAll > 0 && nSelected != nAll - nNodes + nEnds / 2);
 }
 
 void CGraphFacade::AppendState(CMenu& menu, UINT nText, UINT nID, bool bGrey)
@@ -705,6 +838,44 @@ void CGraphFacade::ShowNoteMenu(CPoint windowPoint)
     menu.CreatePopupMenu();
     SetNotePopupMenu(menu);
     TrackMenu(menu, windowPoint);
+}
+
+void CGraphFacade::AppendBoxEntries(CMenu& menu, const CSmpEffect* pEffect, int nPlugins)
+{
+    SetPopupMenu(menu, &m_State);
+    AppendState(menu, TEXT_DELETE, m_Ids.nDelete);
+    if (nPlugins == 1)
+        AppendState(menu, TEXT_RENAME, m_Ids.nRename, pEffect != nullptr && IsRenameGreyed(*pEffect));
+}
+
+void CGraphFacade::BuildPopupMenu(CPoint windowPoint, CMenu& menu)
+{
+    menu.CreatePopupMenu();
+    const CPoint point = m_pTransform->LogToPhy(windowPoint);
+    if (Selection().GetCount() > 0 && IsPointAtSelectObj(point))
+    {
+        CheckPluginState(m_State);
+        if (m_State.nPlugins > 0)
+            AppendBoxEntries(menu, m_State.pLastPlugin, m_State.nPlugins);
+        else if (m_State.nLines > 0)
+            SetLinePopupMenu(menu);
+        return;
+    }
+    Selection().CancleSelect();
+    Refresh();
+    if (CSmpEffect* pEffect = IsRClickOnVst(point))
+    {
+        CheckPluginState(m_State);
+        if (!GraphKit::IsAsioNode(pEffect->m_nPlugInID))
+            AppendBoxEntries(menu, pEffect, 1);
+    }
+    else if (IsRClickOnLine(point))
+        SetLinePopupMenu(menu);
+    else
+    {
+        AppendCanvasEntries(menu);
+        SetViewPopupMenu(menu);
+    }
 }
 
 void CGraphFacade::ShowPopupMenu(CPoint windowPoint)
@@ -905,4 +1076,169 @@ void CGraphFacade::ModifyVstName()
     GraphKit::AddUpdateStep(*m_pUnRedo, update, OP_UPDATE);
     memcpy(pEffect->m_szName, update.m_szNewName, sizeof(pEffect->m_szName));
     NotifyUndoState();
+}
+
+// ---- state commands
+
+void CGraphFacade::RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op)
+{
+    m_pUnRedo->SetSameDo(1);
+    if (lines.m_LineList.GetCount() > 0)
+        m_pUnRedo->Add(&lines, OP_DELETE);
+    if (updates.m_PluginUpdateList.GetCount() > 0)
+        m_pUnRedo->Add(&updates, op);
+    m_pUnRedo->SetSameDo(0);
+}
+
+void CGraphFacade::AfterStateCommand(int nResult)
+{
+    if (nResult != 0)
+        RefreshPluginView(nullptr);
+    Refresh();
+}
+
+void CGraphFacade::OnEditReconnect() { AfterStateCommand(SetDisConnectState(0)); }
+
+void CGraphFacade::OnEditSideRoad() { AfterStateCommand(SetSideRoadState(1)); }
+
+void CGraphFacade::OnEditNoSideRoad() { AfterStateCommand(SetSideRoadState(0)); }
+
+void CGraphFacade::OnEditMute() { AfterStateCommand(SetMuteState(1)); }
+
+void CGraphFacade::OnEditRespeak() { AfterStateCommand(SetMuteState(0)); }
+
+// All or nothing: the flags, the undo record and the links change together inside the bracket.
+// When the bracket cannot be had, nothing changes and the user is told. Links go only from the
+// effects that this command disconnected.
+void CGraphFacade::OnEditDisconnect()
+{
+    if (Selection().GetCount() == 0)
+        return;
+    std::vector<int> wasConnected;
+    for (int i = 0; i < Selection().GetCount(); ++i)
+        if (const CSmpEffect* pEffect = SelectedPlugin(i))
+            if (!pEffect->m_bDisconnected)
+                wasConnected.push_back(pEffect->m_nPlugInID);
+    {
+        const std::unique_ptr<CLinkEdit> edit = OpenLinkEdit();
+        if (!edit->CanEdit())
+        {
+            TellLinksBusy();
+            return;
+        }
+        if (SetDisConnectState(1) == 0)
+            return;
+        std::vector<int> disconnected;
+        for (int nID : wasConnected)
+            if (const CSmpEffect* pEffect = m_pPlugInList->GetPlugInByID(nID))
+                if (pEffect->m_bDisconnected)
+                    disconnected.push_back(nID);
+        RemoveSelectedLinks(&disconnected);
+    }
+    Refresh();
+    RefreshPluginView(nullptr);
+}
+
+void CGraphFacade::DeleteSelectListSChannel()
+{
+    if (Selection().GetCount() == 0)
+        return;
+    const std::unique_ptr<CLinkEdit> edit = OpenLinkEdit();
+    if (edit->CanEdit())
+        RemoveSelectedLinks(nullptr);
+}
+
+// The ASIO nodes keep their links: a disconnect never takes them, so their links were not
+// recorded for undo.
+void CGraphFacade::RemoveSelectedLinks(const std::vector<int>* pOnly)
+{
+    for (int i = Selection().GetCount() - 1; i >= 0; --i)
+    {
+        const CSelObj sel = Selection()[i];
+        CSmpEffect* pEffect = SelectedPlugin(i);
+        if (sel.m_nType == CSelObj::TYPE_LINK)
+            Selection().RemoveAt(i);
+        else if (pEffect != nullptr &&
+                 (pOnly == nullptr || std::find(pOnly->begin(), pOnly->end(), sel.m_nPlugInID) != pOnly->end()))
+        {
+            for (int j = 0; j < m_pPlugInList->GetCount(); ++j)
+                if (CSmpEffect* pOther = m_pPlugInList->GetAt(j))
+                    DeleteLinkSChannel(*pOther, sel.m_nPlugInID);
+            pEffect->m_ChannelList.RemoveAll();
+        }
+    }
+}
+
+// ---- paste
+
+std::vector<CSmpEffect*> CGraphFacade::LoadCopies()
+{
+    std::vector<CSmpEffect*> pasted(COPY_ID_LIMIT, nullptr);
+    for (int i = 0; i < (int)m_CopyList.GetCount(); ++i)
+    {
+        const SPlugin& copy = m_CopyList[i];
+        if (copy.m_nPlugInID < 0 || copy.m_nPlugInID >= COPY_ID_LIMIT ||
+            IsLoadRefused(GraphKit::FromAnsi(copy.m_szPath, SPlugin::PATH_SIZE)))
+            continue;
+        CSmpEffect* pEffect = LoadEffect(copy.m_szPath);
+        if (pEffect == nullptr)
+            continue;
+        pasted[copy.m_nPlugInID] = pEffect;
+        m_CopyIdMap[copy.m_nPlugInID] = pEffect->m_nPlugInID;
+    }
+    return pasted;
+}
+
+// Links to copies that were not pasted, or from or to a disconnected effect, are not made.
+void CGraphFacade::PasteLinks(CSmpEffect& effect, const SPlugin& copy, const std::vector<CSmpEffect*>& pasted)
+{
+    for (int j = 0; !effect.m_bDisconnected && j < (int)copy.m_LineList.GetCount(); ++j)
+    {
+        const SLINE& line = copy.m_LineList[j];
+        CSmpEffect* pPeer = line.nPeerID >= 0 && line.nPeerID < COPY_ID_LIMIT ? pasted[line.nPeerID] : nullptr;
+        if (pPeer != nullptr && !pPeer->m_bDisconnected)
+            effect.m_ChannelList.Add(SChannelAttr(line.nDirection, line.nPin, pPeer->m_nPlugInID, line.nPeerPin));
+    }
+}
+
+void CGraphFacade::OnEditPaste()
+{
+    memset(m_CopyIdMap, 0, sizeof(m_CopyIdMap));
+    const int nCopies = (int)m_CopyList.GetCount();
+    if (nCopies == 0 || nCopies + m_pPlugInList->GetCount() > COPY_ID_LIMIT - 1 || m_pDealEntry == nullptr)
+        return;
+    Selection().CancleSelect();
+    SOBJ_DATA record;
+    record.m_nKind = SOBJ_PASTE;
+    m_pPlugInList->BeginEdit();
+    m_pUnRedo->SetSameDo(1);
+    const std::vector<CSmpEffect*> pasted = LoadCopies();
+    bool bSource = false, bSink = false;
+    {
+        const std::unique_ptr<CLinkEdit> edit = OpenLinkEdit();
+        for (int i = 0; i < nCopies; ++i)
+        {
+            SPlugin copy = m_CopyList[i];
+            CSmpEffect* pEffect = copy.m_nPlugInID >= 0 && copy.m_nPlugInID < COPY_ID_LIMIT ? pasted[copy.m_nPlugInID] : nullptr;
+            if (pEffect == nullptr)
+                continue;
+            copy.PasteData(pEffect);
+            Selection().Add(CSelObj::Effect(pEffect->m_nPlugInID));
+            if (edit->CanEdit())
+                PasteLinks(*pEffect, copy, pasted);
+            const int nIn = (int)pEffect->m_InputPins.GetCount(), nOut = (int)pEffect->m_OutputPins.GetCount();
+            bSource = bSource || (nIn == 0 && nOut > 0);
+            bSink = bSink || (nIn > 0 && nOut == 0);
+            SPlugin undo;
+            undo.CopyPlugin(pEffect);
+            record.m_PluginList.Add(undo);
+        }
+    }
+    if (record.m_PluginList.GetCount() > 0)
+        m_pUnRedo->Add(&record, OP_ADD);
+    m_pUnRedo->SetSameDo(0);
+    m_pPlugInList->EndEdit();
+    if (bSource && bSink)
+        AfterSourceAndSinkPasted();
+    Refresh();
 }

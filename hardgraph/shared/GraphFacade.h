@@ -3,9 +3,11 @@
 // view): the canvas and the object list they own, the input routing (a port starts a link line,
 // a box gets its edit state unless Ctrl or Shift is held), the hit tests, the plug-in windows,
 // tools, zoom and grid, folding, alignment and the whole-graph layout, the selection's states and
-// their command states, the common parts of the context menus, and copying. Each facade derives
-// from it and supplies its link and box classes, its edit state, its menus' command numbers and
-// menu tracking, and everything that changes its graph in its own way.
+// their command states, the common parts of the context menus, the command dispatch, copy and
+// paste, loading an effect onto the grid, and removing links. Each facade derives from it and
+// supplies its link and box classes, its edit state, its command numbers, and hooks for what its
+// graph does its own way: the effects it refuses, how it loads one, the bracket that keeps its
+// engine out while links change, and what follows a change (the hardware graph relinks its DSP).
 //
 // Ownership: the facade owns the canvas, the object list and the clipboard; the engine, its graph,
 // the transform, the scroll helper and the undo history are borrowed. UI thread only.
@@ -14,6 +16,9 @@
 #include "GraphKitExport.h"
 #include "GraphObjList.h"
 #include "PluginState.h"
+#include "GraphHelpers.h"
+#include <memory>
+#include <vector>
 
 class CMenu;
 class CCmdUI;
@@ -30,13 +35,33 @@ public:
     struct SCommandIds
     {
         UINT nDelete, nDisconnect, nReconnect, nSideRoad, nNoSideRoad, nMute, nRespeak, nEditorWindow, nCopy, nPaste,
-            nMinSelect, nMaxSelect, nUndo, nRedo, nSelectAll, nEditNote, nDeleteNote;
+            nMinSelect, nMaxSelect, nUndo, nRedo, nSelectAll, nEditNote, nDeleteNote, nRename;
+    };
+
+    // Opens the plug-in window of an effect (owner window, undo history).
+    typedef int (*PFN_OPEN_WINDOW)(CSmpEffect* pEffect, HWND hOwner, CUnRedo* pUnRedo);
+    // Shows a context menu at a screen point and answers the command chosen (0 for none).
+    typedef UINT (*PFN_TRACK_MENU)(HMENU hMenu, CPoint ptScreen, HWND hOwner);
+    // Where the facade finds them: each editor keeps its own pair, which a host may replace.
+    struct SWindowHooks
+    {
+        PFN_OPEN_WINDOW* ppfnOpenWindow;
+        PFN_TRACK_MENU* ppfnTrackMenu;
+    };
+
+    // A change of the graph's links; CanEdit is false when the engine cannot be kept out now and
+    // the links must stay as they are. The scope ends the bracket.
+    class GRAPHKIT_API CLinkEdit
+    {
+    public:
+        virtual ~CLinkEdit() {}
+        virtual bool CanEdit() const { return true; }
     };
 
     // The menu's own tracking; it sends its command to the owner, as a menu owned by the view does.
     static UINT TrackAtCursor(HMENU hMenu, CPoint ptScreen, HWND hOwner);
 
-    CGraphFacade(CGraphObjList* pObjList, const SCommandIds& ids);
+    CGraphFacade(CGraphObjList* pObjList, const SCommandIds& ids, const SWindowHooks& hooks);
     virtual ~CGraphFacade();
     CGraphFacade(const CGraphFacade&) = delete;
     CGraphFacade& operator=(const CGraphFacade&) = delete;
@@ -64,9 +89,16 @@ public:
     int IsVstInSelectList(int nID);
     void DrawLinkLine();
 
+    // Loads the effect of the path and places it on the grid, six to a row, selected, as one undo
+    // step; 0 (and nothing changed) when the path does not fit whole, the graph refuses it or the
+    // load fails.
+    int LoadPlugin(CString strPath, CString strName);
+
     // The plug-in windows. ShowPluginDlg opens the effect's editor window, or tells the user that
     // the plug-in has none.
-    virtual int ShowPluginDlg(CSmpEffect* pEffect) = 0;
+    int ShowPluginDlg(CSmpEffect* pEffect);
+    // Shows the effects' windows the states anew (every effect's when null).
+    void RefreshPluginView(CSmpEffect* pEffect);
     void ClosePlugInDlg();
     void SwitchPlugInShowState();
 
@@ -95,10 +127,29 @@ public:
     void ClearAllTextList();
     int IsDrawNewText();
 
+    // Commands: 1 when the command is the editor's, 0 for the view to handle.
+    int OnCommand(UINT wParam, long lParam);
+    // The state commands; each repaints the canvas and, after a change, the plug-in windows.
+    void OnEditReconnect();
+    void OnEditSideRoad();
+    void OnEditNoSideRoad();
+    void OnEditMute();
+    void OnEditRespeak();
+    virtual void OnEditDelete() = 0;
+    virtual int SetDisConnectState(int bDisconnect) = 0;
+    virtual int SetSideRoadState(int bBypass) = 0;
+    virtual int SetMuteState(int bMute) = 0;
+    // Disconnects the selected effects and takes their links away, all or nothing.
+    void OnEditDisconnect();
+    // The links of the selected effects and the selected links leave the graph and the selection.
+    void DeleteSelectListSChannel();
+
     // Menus and the selection.
     void ShowPopupMenu(CPoint windowPoint);
-    // The context menu for a window point, built but not shown.
-    virtual void BuildPopupMenu(CPoint windowPoint, CMenu& menu) = 0;
+    // The context menu for a window point, built but not shown: the entries for the selected
+    // objects under the point, else for the box or the link under it (none for an ASIO node), else
+    // the canvas's.
+    void BuildPopupMenu(CPoint windowPoint, CMenu& menu);
     void SetPopupMenu(CMenu& menu, PluginState* pState);
     void SetLinePopupMenu(CMenu& menu);
     void SetViewPopupMenu(CMenu& menu);
@@ -112,6 +163,8 @@ public:
     void DeleteLinkSChannel(CSmpEffect& effect, int nID);
     // Copies the selected effects (below ID 300) with their links among themselves.
     void OnEditCopy();
+    // Pastes the copies, offset, selected, with their links among themselves, as one undo step.
+    void OnEditPaste();
     void OnPluginOnLeft();
     void OnPluginOnTop();
     void OnPluginLevelEq();
@@ -163,17 +216,37 @@ protected:
     // The editor's own classes.
     virtual CGraphLinkLayer* NewLinkLine() = 0;
     virtual CGraphEditState* NewEditState() = 0;
-    // Shows a menu at a screen point; the command chosen, 0 for none.
-    virtual UINT TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner) = 0;
-    // Opens the effect's plug-in window, owned by the view, with the undo history.
-    virtual int OpenPluginWindow(CSmpEffect* pEffect) = 0;
     // Effects whose display name the effect itself decides are not renamed.
     virtual bool IsRenameRefused(const CSmpEffect&) const { return false; }
+    // The menu's rename entry is greyed for the effect.
+    virtual bool IsRenameGreyed(const CSmpEffect&) const { return false; }
+    // Entries of the canvas menu before undo, redo, select all and paste.
+    virtual void AppendCanvasEntries(CMenu&) {}
+    // A command only this editor has: 1 when handled.
+    virtual int OnEditorCommand(UINT) { return 0; }
+    // An effect of this library path that the graph does not take (load and paste).
+    virtual bool IsLoadRefused(const CString&) { return false; }
+    // Loads the effect into the engine; null when it fails.
+    virtual CSmpEffect* LoadEffect(const char* pszPath);
+    // What follows placing an effect that LoadPlugin loaded.
+    virtual void AfterLoad(CSmpEffect&) {}
+    // The bracket around a change of the graph's links.
+    virtual std::unique_ptr<CLinkEdit> OpenLinkEdit() { return std::unique_ptr<CLinkEdit>(new CLinkEdit); }
+    // The user is told that the links could not change now.
+    virtual void TellLinksBusy() {}
+    // The user is told that the plug-in has no editor.
+    virtual void TellNoEditor() = 0;
+    // Shows the states anew in the effect's open plug-in window.
+    virtual void RefreshWindow(HWND hWnd) = 0;
+    // After a paste that brought both a source and a sink.
+    virtual void AfterSourceAndSinkPasted() {}
 
     // The commands on text notes and the editor-window entry.
     void EditNoteAtRButton();
     void DeleteSelectedNotes();
     void OpenLastSelectedWindow();
+    void SendViewUndo();
+    void SendViewRedo();
 
     // Binds the canvas to the view's window and data.
     void InitCanvas(SonaferDealEntry* pDealEntry, CPlugInList* pPlugInList, CTransform* pTransform, CWnd* pView,
@@ -193,16 +266,68 @@ protected:
     void TrackMenu(CMenu& menu, CPoint windowPoint);
     void AppendState(CMenu& menu, UINT nText, UINT nID, bool bGrey = false);
     void RecordPositions(const CArray<CPoint, CPoint>& oldPos, const CIntDataList& ids, int nKind);
+    // The removed links (when any) and the state changes go in as one step.
+    void RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE op);
+    // The links of the selected plug-ins (of those listed, when a list is given) and the selected
+    // links leave the channel lists and the selection.
+    void RemoveSelectedLinks(const std::vector<int>* pOnly);
+    // Each selected plug-in the rule accepts gets the change; a zero answer takes it back. The kept
+    // changes are one step, after the links of the effects they disconnected when bTakeLinks (the
+    // caller removes those links); the sum of the answers.
+    template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply, bool bTakeLinks = false);
+    // What follows a state change that changed something.
+    virtual void AfterStateChange() {}
     // Enables the command when bOn; answers it as 1 or 0.
     static int Answer(CCmdUI* pCmdUI, bool bOn);
     // Enabled while some box is in the other state; also notes whether every box is expanded.
     int UpdateFold(CCmdUI* pCmdUI, bool bExpand);
 
 private:
+    // The state entries, delete, and rename when one plug-in is selected.
+    void AppendBoxEntries(CMenu& menu, const CSmpEffect* pEffect, int nPlugins);
+    UINT TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner);
+    int OpenPluginWindow(CSmpEffect* pEffect);
+    void AfterStateCommand(int nResult);
+    // Loads every copy's module; the pasted effect by the copy's ID.
+    std::vector<CSmpEffect*> LoadCopies();
+    void PasteLinks(CSmpEffect& effect, const SPlugin& copy, const std::vector<CSmpEffect*>& pasted);
     void AlignSelection(bool bLeft);
     void SpreadSelection(bool bHorizontal);
     void SetAllFolded(bool bFolded, bool bSelectedOnly);
     bool LinkHitsSquare(const CSmpEffect& out, const SChannelAttr& end, CPoint point);
 
     SCommandIds m_Ids;
+    SWindowHooks m_Hooks;
 };
+
+template <class ACCEPTS, class APPLY> int CGraphFacade::ChangeStates(ACCEPTS accepts, APPLY apply, bool bTakeLinks)
+{
+    SOBJ_DATA lines, updates;
+    lines.m_nKind = SOBJ_LINES;
+    updates.m_nKind = SOBJ_UPDATE;
+    int nResult = 0;
+    for (int i = 0; i < Selection().GetCount(); ++i)
+    {
+        CSmpEffect* pEffect = SelectedPlugin(i);
+        if (pEffect == nullptr || !accepts(*pEffect))
+            continue;
+        SPluginUpdate update = GraphKit::StateUpdate(*pEffect);
+        const int nAnswer = apply(*pEffect);
+        if (nAnswer == 0)
+        {
+            GraphKit::RestoreState(*pEffect, update);   // not taken: the box says so
+            continue;
+        }
+        if (bTakeLinks)
+            GraphKit::AddRemovedLinks(*pEffect, lines.m_LineList);
+        GraphKit::TakeNewState(update, *pEffect);
+        updates.m_PluginUpdateList.Add(update);
+        nResult += nAnswer;
+    }
+    if (nResult != 0)
+    {
+        RecordStates(lines, updates, OP_STATE);
+        AfterStateChange();
+    }
+    return nResult;
+}

@@ -129,6 +129,28 @@ void TakeNewState(SPluginUpdate& update, const CSmpEffect& effect)
     update.m_nNewMute = effect.m_bMute;
 }
 
+void RestoreState(CSmpEffect& effect, const SPluginUpdate& update)
+{
+    effect.m_bBypass = update.m_nOldBypass;
+    effect.m_bDisconnected = update.m_nOldDisconnect;
+    effect.m_bMute = update.m_nOldMute;
+}
+
+void AddRemovedLinks(const CSmpEffect& effect, CLineList& lines)
+{
+    for (int j = 0; j < effect.m_ChannelList.GetCount(); ++j)
+    {
+        const SChannelAttr& end = effect.m_ChannelList[j];
+        SLINE line;
+        line.nID = effect.m_nPlugInID;
+        line.nPin = end.m_nPin;
+        line.nDirection = 1 - end.m_nDirection;
+        line.nPeerID = end.m_nPeerID;
+        line.nPeerPin = end.m_nPeerPin;
+        lines.Add(line);
+    }
+}
+
 const wchar_t kTitleFace[] = L"\x5B8B\x4F53";
 
 HFONT ZoomedFont(const wchar_t* pszFace, int nHeight, int nWidth)

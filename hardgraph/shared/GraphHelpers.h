@@ -1,71 +1,55 @@
 #pragma once
-// Small pieces the layers of both graph editors share: GDI objects that are put back and freed
-// when a scope ends, the rectangles a box occupies, and the ANSI names of the engines. Compiled
-// into each editor library; not exported.
+// Small pieces the layers of both graph editors share: the rectangles a box occupies and the
+// ANSI names of the engines.
 #include <QxMfc.h>
 #include <Sonafer.h>
+#include "GraphKitExport.h"
 
 class CTransform;
 
 namespace GraphKit
 {
-// A GDI object selected into a DC for the scope; the object is deleted when bOwn.
-class CSelect
-{
-public:
-    CSelect(HDC hDC, HGDIOBJ hObj, bool bOwn = true) : m_hDC(hDC), m_hObj(hObj), m_hOld(::SelectObject(hDC, hObj)), m_bOwn(bOwn) {}
-    ~CSelect()
-    {
-        ::SelectObject(m_hDC, m_hOld);
-        if (m_bOwn)
-            ::DeleteObject(m_hObj);
-    }
-    CSelect(const CSelect&) = delete;
-    CSelect& operator=(const CSelect&) = delete;
-
-private:
-    HDC m_hDC;
-    HGDIOBJ m_hObj;
-    HGDIOBJ m_hOld;
-    bool m_bOwn;
-};
-
 // Title strip of every box and the rule of the fold button, in canvas units.
 enum { TITLE_HEIGHT = 20, BODY_TOP = 19, PIN_TOP = 36, PIN_STEP = 16, MIN_BOX_WIDTH = 70 };
 
 // The rectangle a box answers hits with: the whole box when unfolded, else its title strip.
-CRect HitRect(const CSmpEffect& effect);
+GRAPHKIT_API CRect HitRect(const CSmpEffect& effect);
 // The fold button square of a box (half-open).
-CRect FoldButtonRect(const CSmpEffect& effect);
-int BoxWidth(const CSmpEffect& effect);
+GRAPHKIT_API CRect FoldButtonRect(const CSmpEffect& effect);
+GRAPHKIT_API int BoxWidth(const CSmpEffect& effect);
 // Where a link leaves (bOutput) or enters a box: the pin's point when unfolded, the title strip's
 // lower corner when folded. Both hit tests and painting use it.
-CPoint LinkEnd(const CSmpEffect& effect, bool bOutput, int nPin);
+GRAPHKIT_API CPoint LinkEnd(const CSmpEffect& effect, bool bOutput, int nPin);
 // The lower-case file name of an ANSI path (after its last backslash).
-CString FileNameLower(const char* pszPath);
+GRAPHKIT_API CString FileNameLower(const char* pszPath);
 // UTF-16 to the thread's ANSI code page, cut to whole characters that fit nSize - 1 bytes.
-void ToAnsi(const wchar_t* pszText, char* pszOut, int nSize);
+GRAPHKIT_API void ToAnsi(const wchar_t* pszText, char* pszOut, int nSize);
 // UTF-16 to the thread's ANSI code page when the whole text fits nSize - 1 bytes; false (and an
 // empty buffer) when it does not.
-bool ToAnsiWhole(const wchar_t* pszText, char* pszOut, int nSize);
-CString FromAnsi(const char* pszText, int nMax);
+GRAPHKIT_API bool ToAnsiWhole(const wchar_t* pszText, char* pszOut, int nSize);
+GRAPHKIT_API CString FromAnsi(const char* pszText, int nMax);
 // The language text, or an empty string.
-CString Text(int nID);
+GRAPHKIT_API CString Text(int nID);
 // A font of the face with the height and width (pixels, already zoomed), 1 x 1 below one pixel.
-HFONT ZoomedFont(const wchar_t* pszFace, int nHeight, int nWidth);
+GRAPHKIT_API HFONT ZoomedFont(const wchar_t* pszFace, int nHeight, int nWidth);
 // The index of the effect in the list by identity, -1 when it is not there (the list's own
 // look-up answers 0, a real index, for an effect it does not hold).
-int IndexOf(CPlugInList& list, const CSmpEffect* pEffect);
+GRAPHKIT_API int IndexOf(CPlugInList& list, const CSmpEffect* pEffect);
 // The ASIO input and output nodes of the software graph (the hardware graph has none).
 inline bool IsAsioNode(int nID)
 {
     return nID >= CSmpEffect::ASIO_INPUT_ID;
 }
 // One undo step holding the one update record.
-void AddUpdateStep(CUnRedo& history, const SPluginUpdate& update, OP_TYPE op);
+GRAPHKIT_API void AddUpdateStep(CUnRedo& history, const SPluginUpdate& update, OP_TYPE op);
 // A state change's record: the effect's flags before (StateUpdate) and after (TakeNewState).
-SPluginUpdate StateUpdate(const CSmpEffect& effect);
-void TakeNewState(SPluginUpdate& update, const CSmpEffect& effect);
+GRAPHKIT_API SPluginUpdate StateUpdate(const CSmpEffect& effect);
+GRAPHKIT_API void TakeNewState(SPluginUpdate& update, const CSmpEffect& effect);
+// The effect's flags back as the record had them before.
+GRAPHKIT_API void RestoreState(CSmpEffect& effect, const SPluginUpdate& update);
+// Every link of the effect, as the record of links taken away holds it (the direction at the
+// peer's end); a link between two effects of one command is there once from each end.
+GRAPHKIT_API void AddRemovedLinks(const CSmpEffect& effect, CLineList& lines);
 // The face name "宋体" of the box titles.
-extern const wchar_t kTitleFace[];
+extern GRAPHKIT_API const wchar_t kTitleFace[];
 } // namespace GraphKit

@@ -1,10 +1,10 @@
 #include "GraphLinkLayer.h"
+#include <GdiSelection.h>
 #include <Sonafer.h>
 #include <algorithm>
 #include "GraphHelpers.h"
 #include "LineUtils.h"
 
-using GraphKit::CSelect;
 
 namespace
 {
@@ -383,7 +383,7 @@ void CGraphLinkLayer::OnSelectAll()
 
 void CGraphLinkLayer::PaintLine(HDC hDC, CPoint from, CPoint to)
 {
-    CSelect pen(hDC, ::CreatePen(PathPenStyle(), 1, (COLORREF)Config().m_ColorDrewLine));
+    CGdiSelection pen(hDC, ::CreatePen(PathPenStyle(), 1, (COLORREF)Config().m_ColorDrewLine), CGdiSelection::OWN);
     ::SetBkMode(hDC, TRANSPARENT);
     const CPoint a = m_pTransform->PhyToLog(from), b = m_pTransform->PhyToLog(to);
     ::MoveToEx(hDC, a.x, a.y, nullptr);
@@ -392,7 +392,7 @@ void CGraphLinkLayer::PaintLine(HDC hDC, CPoint from, CPoint to)
 
 void CGraphLinkLayer::PaintSelLine(HDC hDC, CPoint from, CPoint to)
 {
-    CSelect pen(hDC, ::CreatePen(PS_SOLID, 1, (COLORREF)Config().m_ColorSelectLine));
+    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, (COLORREF)Config().m_ColorSelectLine), CGdiSelection::OWN);
     const CPoint a = m_pTransform->PhyToLog(from), b = m_pTransform->PhyToLog(to);
     ::MoveToEx(hDC, a.x, a.y, nullptr);
     ::LineTo(hDC, b.x, b.y);
@@ -433,7 +433,7 @@ void CGraphLinkLayer::PaintSingle(HDC hDC)
     if (m_pTransform == nullptr || m_ptIn == CPoint(0, 0) || m_ptOut == CPoint(0, 0))
         return;
     {
-        CSelect pen(hDC, ::CreatePen(PathPenStyle(), 1, (COLORREF)Config().m_ColorDrawingLine));
+        CGdiSelection pen(hDC, ::CreatePen(PathPenStyle(), 1, (COLORREF)Config().m_ColorDrawingLine), CGdiSelection::OWN);
         const CPoint a = m_pTransform->PhyToLog(m_ptIn), b = m_pTransform->PhyToLog(m_ptOut);
         ::MoveToEx(hDC, a.x, a.y, nullptr);
         ::LineTo(hDC, b.x, b.y);
@@ -445,7 +445,7 @@ void CGraphLinkLayer::PaintSingle(HDC hDC)
     lf.lfHeight = -::MulDiv(kLabelPointSize, ::GetDeviceCaps(hDC, LOGPIXELSY), 720);
     lf.lfCharSet = DEFAULT_CHARSET;
     wcscpy(lf.lfFaceName, L"Rod");
-    CSelect font(hDC, ::CreateFontIndirectW(&lf));
+    CGdiSelection font(hDC, ::CreateFontIndirectW(&lf), CGdiSelection::OWN);
     ::SetTextColor(hDC, (COLORREF)Config().m_ColorPlugTipsFont);
     ::SetBkMode(hDC, TRANSPARENT);
     const CPoint at = m_pTransform->PhyToLog(CPoint(free.x + 4, free.y - 10));
@@ -490,8 +490,8 @@ void CGraphLinkLayer::PaintMouseOnPort(HDC hDC)
 
 void CGraphLinkLayer::PaintMouseOnThisPort(HDC hDC, CRect& rcZone)
 {
-    CSelect pen(hDC, ::CreatePen(PS_SOLID, 1, RGB(255, 0, 0)));
-    CSelect brush(hDC, ::CreateSolidBrush((COLORREF)Config().m_ColorMouseOnChannel));
+    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, RGB(255, 0, 0)), CGdiSelection::OWN);
+    CGdiSelection brush(hDC, ::CreateSolidBrush((COLORREF)Config().m_ColorMouseOnChannel), CGdiSelection::OWN);
     const CPoint tl = m_pTransform->PhyToLog(rcZone.TopLeft()), br = m_pTransform->PhyToLog(rcZone.BottomRight());
     ::Rectangle(hDC, tl.x, tl.y, br.x, br.y);
 }

@@ -3,16 +3,9 @@
 // with distance and rectangle questions, and static routines on double-precision points,
 // segments and straight lines.
 //
-// This source is compiled into both editor libraries (the hardware editor and the software
-// editor); each exports the class, so a library that builds it in marks it for export and
-// everyone else imports it. Plain value class: no threads, no ownership.
+// Part of the graph editors' shared library. Plain value class: no threads, no ownership.
 #include <QxMfc.h>
-
-#if defined(BRENNET_EXPORTS) || defined(CALVEX_EXPORTS)
-#define LINEUTILS_API __declspec(dllexport)
-#else
-#define LINEUTILS_API __declspec(dllimport)
-#endif
+#include "GraphKitExport.h"
 
 struct DPOINT
 {
@@ -34,7 +27,7 @@ struct LINE
     double c;
 };
 
-class LINEUTILS_API CLineUtils
+class GRAPHKIT_API CLineUtils
 {
 public:
     CLineUtils(CPoint start, CPoint end);

@@ -11,19 +11,16 @@ CBrennet::PFN_OPEN_WINDOW CBrennet::s_pfnOpenWindow = &CPlugInDlg::Open;
 namespace
 {
 const int kNoEditorText = 418;
-const VstInt32 kHasEditor = 1;
-} // namespace
 
-namespace
-{
 const CGraphFacade::SCommandIds kCommands = {
     ID_BRENNET_DELETE,     ID_BRENNET_DISCONNECT, ID_BRENNET_RECONNECT,     ID_BRENNET_SIDE_ROAD, ID_BRENNET_NO_SIDE_ROAD,
     ID_BRENNET_MUTE,       ID_BRENNET_RESPEAK,    ID_BRENNET_EDITOR_WINDOW, ID_BRENNET_COPY,      ID_BRENNET_PASTE,
     ID_BRENNET_MIN_SELECT, ID_BRENNET_MAX_SELECT, ID_BRENNET_UNDO,          ID_BRENNET_REDO,      ID_BRENNET_SELECT_ALL,
-    ID_BRENNET_EDIT_NOTE,  ID_BRENNET_DELETE_NOTE};
+    ID_BRENNET_EDIT_NOTE,  ID_BRENNET_DELETE_NOTE, ID_BRENNET_RENAME};
+const CGraphFacade::SWindowHooks kHooks = {&CBrennet::s_pfnOpenWindow, &CBrennet::s_pfnTrackMenu};
 } // namespace
 
-CBrennet::CBrennet() : CGraphFacade(new CDrawHardObjList, kCommands), m_pDeviceManager(nullptr) {}
+CBrennet::CBrennet() : CGraphFacade(new CDrawHardObjList, kCommands, kHooks), m_pDeviceManager(nullptr) {}
 
 CBrennet::~CBrennet() {}
 
@@ -66,52 +63,29 @@ CGraphEditState* CBrennet::NewEditState()
 
 // ---- placing effects and their windows
 
-int CBrennet::LoadPlugin(CString strPath, CString strName)
+bool CBrennet::IsLoadRefused(const CString& strPath)
 {
-    // A path whose ANSI form does not fit is refused rather than cut to another file's name.
-    char szPath[MAX_PATH] = {};
-    if (m_pDealEntry == nullptr || !GraphKit::ToAnsiWhole(strPath, szPath, sizeof(szPath)) ||
-        CDrawHardPlugIn::IsRefusedSecondOutput(m_pPlugInList, strPath))
-        return 0;
-    CSmpEffect* pEffect = m_pDealEntry->LoadPlugin(szPath);
-    if (pEffect == nullptr)
-        return 0;
-    const int n = m_pPlugInList->GetCount() - 1;
-    GraphKit::ToAnsi(strName, pEffect->m_szName, sizeof(pEffect->m_szName));
-    const CPoint cell((n % GRID_COLUMNS) * GRID_PIXELS, (n / GRID_COLUMNS) * GRID_PIXELS);
-    const CPoint at = m_pTransform != nullptr ? m_pTransform->LogToPhy(cell) : cell;
-    pEffect->m_x = at.x;
-    pEffect->m_y = at.y;
-    m_pTessel->SetSelAndUnRedo(pEffect);
+    return CDrawHardPlugIn::IsRefusedSecondOutput(m_pPlugInList, strPath) != FALSE;
+}
+
+void CBrennet::AfterLoad(CSmpEffect& effect)
+{
     wchar_t szInfo[CDrawHardPlugIn::REG_INFO_SIZE] = {};
-    pEffect->GetRegInfo(szInfo, CDrawHardPlugIn::REG_INFO_SIZE);
+    effect.GetRegInfo(szInfo, CDrawHardPlugIn::REG_INFO_SIZE);
     if (szInfo[0] != 0)
         CHardMessageBox::Show(nullptr, szInfo, 0);
     if (m_hWnd != nullptr)
         ::SetFocus(m_hWnd);
-    return 1;
 }
 
-int CBrennet::ShowPluginDlg(CSmpEffect* pEffect)
+void CBrennet::TellNoEditor()
 {
-    if (pEffect == nullptr || pEffect->m_pEffect == nullptr)
-        return 0;
-    if (!(pEffect->m_pEffect->flags & kHasEditor))
-    {
-        CHardMessageBox::Show(m_hWnd, GraphKit::Text(kNoEditorText), MB_ICONEXCLAMATION);
-        return 0;
-    }
-    return OpenPluginWindow(pEffect);
+    CHardMessageBox::Show(m_hWnd, GraphKit::Text(kNoEditorText), MB_ICONEXCLAMATION);
 }
 
-void CBrennet::RefreshPluginView(CSmpEffect* pEffect)
+void CBrennet::RefreshWindow(HWND hWnd)
 {
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-    {
-        CSmpEffect* pOne = m_pPlugInList->GetAt(i);
-        if (pOne != nullptr && (pEffect == nullptr || pOne == pEffect) && pOne->m_hEditorWnd != nullptr)
-            ::InvalidateRect(pOne->m_hEditorWnd, nullptr, FALSE);
-    }
+    ::InvalidateRect(hWnd, nullptr, FALSE);
 }
 
 // ---- command states

@@ -56,7 +56,7 @@ void CDrawHardPlugIn::LoadNewEffect()
     if (m_bLoading)
         return;
     // A path whose ANSI form does not fit is refused rather than cut to another file's name.
-    char szPath[MAX_PATH] = {};
+    char szPath[SPlugin::PATH_SIZE] = {};
     if (!GraphKit::ToAnsiWhole(m_strPlugInPath, szPath, sizeof(szPath)))
         return;
     m_bLoading = 1;

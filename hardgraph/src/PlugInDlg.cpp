@@ -1,6 +1,8 @@
 // The KX plug-in window: creation and placement, the routing list, the mouse and its hit zones,
 // mute and bypass, the menu's commands and painting.
 #include "PlugInDlg.h"
+#include <GdiSelection.h>
+#include <CompatibleDC.h>
 #include <commctrl.h>
 #include <DeviceManager.h>
 #include <ResourceManager.h>
@@ -660,9 +662,7 @@ void CPlugInDlg::PaintBitmap(CDC& dc, int nBitmap, CPoint at)
         return;
     BITMAP info = {};
     ::GetObjectW(m_Bitmaps[nIndex], sizeof(info), &info);
-    const HDC hMem = ::CreateCompatibleDC(dc.m_hDC);
-    const HGDIOBJ hOld = ::SelectObject(hMem, m_Bitmaps[nIndex]);
+    CCompatibleDC hMem(dc.m_hDC);
+    CGdiSelection bitmap(hMem, m_Bitmaps[nIndex]);
     ::BitBlt(dc.m_hDC, at.x, at.y, info.bmWidth, info.bmHeight, hMem, 0, 0, SRCCOPY);
-    ::SelectObject(hMem, hOld);
-    ::DeleteDC(hMem);
 }

@@ -1,4 +1,5 @@
 #include "ResCountOverlay.h"
+#include <GdiSelection.h>
 #include <DeviceManager.h>
 #include <Sonafer.h>
 #include "GraphHelpers.h"
@@ -65,7 +66,7 @@ void CResCountOverlay::Paint(HDC hDC)
     m_strText.Format(m_strFormat, u.m_nISRAM, t.m_nISRAM, u.m_nGPR, t.m_nGPR, u.m_niTram, t.m_niTram,
                      u.m_nItramSize, t.m_nItramSize);
     ::SetTextColor(hDC, TextColor());
-    GraphKit::CSelect font(hDC, m_font, false);
+    CGdiSelection font(hDC, m_font);
     SIZE size = {};
     ::GetTextExtentPoint32W(hDC, m_strText, m_strText.GetLength(), &size);
     ::TextOutW(hDC, rcClient.right - size.cx - kRightMargin, rcClient.top + kTopMargin, m_strText,

@@ -7,6 +7,7 @@
 #include "SkinResources.h"
 #include <UIInputDlg.h>
 #include "Language.h"
+#include "uitest/MessagePump.h"
 #include "uitest/ModalScript.h"
 #include "uitest/WindowCapture.h"
 #include "uitest/WindowInput.h"
@@ -338,14 +339,72 @@ TEST_F(HardCanvasTest, SelectedBoxAndPinPointQueries)
 }
 
 // A plug-in path too long for the engine is refused whole, by a drag-in and by a load from the
-// library: no box, no load.
+// library: no box, no load. So is the path of a real effect file that the effect's record cannot
+// hold whole (257 bytes): cut, it would name another file in the saved project.
 TEST_F(HardCanvasTest, PathsTooLongForTheEngineAreRefused)
 {
     Start(false);
-    const std::string tooLong = Folder() + "\\" + std::string(300, 'p') + ".hdp";
-    const int nBefore = Graph().GetCount();
-    EXPECT_EQ(nullptr, DragIn(tooLong, CPoint(200, 100)));
-    EXPECT_EQ(0, H().m_Brennet.LoadPlugin(CString(tooLong.c_str()), L""));
-    EXPECT_EQ(nBefore, Graph().GetCount());
-    EXPECT_EQ(0, H().m_pUnRedo->StepCount());
+    const std::string folder = Folder() + "\\";
+    ASSERT_LT(folder.size() + 4, 257u);
+    const std::string longName = std::string(257 - folder.size() - 4, 'q') + ".hdp";
+    const std::string existing = PrepareKx(longName, Through());
+    ASSERT_EQ(257u, existing.size());
+    const std::string paths[] = {folder + std::string(300, 'p') + ".hdp", existing};
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path.size());
+        const int nBefore = Graph().GetCount();
+        EXPECT_EQ(nullptr, DragIn(path, CPoint(200, 100)));
+        EXPECT_EQ(0, H().m_Brennet.LoadPlugin(CString(path.c_str()), L""));
+        EXPECT_EQ(nBefore, Graph().GetCount());
+        EXPECT_EQ(0, H().m_pUnRedo->StepCount());
+    }
+}
+
+// The KX view hands the commands of a menu entry to the facade first; the test host's view is
+// given that part here, so that the entry's command travels as it does in the program.
+namespace
+{
+CBrennet* g_pCommandFacade = nullptr;
+WNDPROC g_pfnViewProc = nullptr;
+
+LRESULT CALLBACK ViewHandingCommandsOn(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (nMsg == WM_COMMAND && g_pCommandFacade != nullptr && g_pCommandFacade->OnCommand((UINT)wParam, (long)lParam))
+        return 0;
+    return ::CallWindowProcW(g_pfnViewProc, hWnd, nMsg, wParam, lParam);
+}
+
+// The user picks the editor-window entry of the menu, when it offers one.
+UINT ChooseEditorWindow(HMENU hMenu, CPoint, HWND)
+{
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i)
+        if (::GetMenuItemID(hMenu, i) == ID_BRENNET_EDITOR_WINDOW && !(::GetMenuState(hMenu, i, MF_BYPOSITION) & MF_GRAYED))
+            return ID_BRENNET_EDITOR_WINDOW;
+    return 0;
+}
+} // namespace
+
+// The editor-window entry of an effect without an editor says so (418), as a double click does,
+// and opens no window.
+TEST_F(HardCanvasTest, TheEditorWindowEntryOfAnEffectWithoutAnEditorSaysSo)
+{
+    Start(false);
+    CSmpEffect* fx = LoadKx("no-editor.hdp", Through(), 240, 60);
+    ASSERT_NE(nullptr, fx);
+    ASSERT_NE(nullptr, fx->m_pEffect);
+    ASSERT_EQ(0, fx->m_pEffect->flags & 1) << "the plug-in has no editor";
+    const HWND hView = H().m_View.GetSafeHwnd();
+    g_pCommandFacade = &H().m_Brennet;
+    g_pfnViewProc = (WNDPROC)::SetWindowLongPtrW(hView, GWLP_WNDPROC, (LONG_PTR)&ViewHandingCommandsOn);
+    CBrennet::s_pfnTrackMenu = &ChooseEditorWindow;
+    ASSERT_TRUE(Mouse().MoveToCanvas(CPoint(fx->m_x + 20, fx->m_y + 10)));
+    ASSERT_TRUE(Mouse().RightDown());
+    ASSERT_TRUE(Mouse().RightUp());
+    EXPECT_TRUE(uitest::WaitFor([] { return !s_Boxes.empty(); })) << "the entry's command reached the facade";
+    ::SetWindowLongPtrW(hView, GWLP_WNDPROC, (LONG_PTR)g_pfnViewProc);
+    g_pCommandFacade = nullptr;
+    ASSERT_EQ(1u, s_Boxes.size());
+    EXPECT_EQ(Text(418), s_Boxes[0]);
+    EXPECT_EQ(nullptr, fx->m_hEditorWnd);
 }

@@ -247,7 +247,7 @@ TEST_F(HardCanvasTest, StateCommandsChangeFlagsRecordAndRelink)
         H().Selection().CancleSelect();
         H().Selection().Add(CSelObj::Effect(c.effect->m_nPlugInID));
         const int steps = H().m_pUnRedo->StepCount();
-        H().m_Brennet.OnCommand(c.command, 0);
+        EXPECT_EQ(1, H().m_Brennet.OnCommand(c.command, 0)) << "the editor's own command";
         EXPECT_EQ(c.bypass, c.effect->m_bBypass);
         EXPECT_EQ(c.mute, c.effect->m_bMute);
         EXPECT_EQ(c.disconnected, c.effect->m_bDisconnected);
@@ -261,6 +261,12 @@ TEST_F(HardCanvasTest, StateCommandsChangeFlagsRecordAndRelink)
         }
         ExpectCardHoldsTheShownLinks();
     }
+    H().Selection().CancleSelect();
+    H().Selection().Add(CSelObj::Effect(fx->m_nPlugInID));
+    const int nSteps = H().m_pUnRedo->StepCount();
+    EXPECT_EQ(0, H().m_Brennet.OnCommand(22815, 0)) << "the software graph's disconnect is the view's";
+    EXPECT_EQ(0, fx->m_bDisconnected);
+    EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount());
 
     // Disconnecting two linked effects: each link once per end, the links gone; undo brings back
     // each end once.
@@ -529,7 +535,7 @@ TEST(BrennetExports, EveryMethodIsExportedWithItsSignature)
     int (B::*atSelected)(int, CPoint) = &B::IsPointAtSelectVst;
     CPoint (B::*pinPoint)(int, int, CPoint) = &B::GetSelChannelPoint;
     int (B::*byId[])(int) = {&B::IsVstInSelectList, &B::SetDisConnectState, &B::SetSideRoadState, &B::SetMuteState};
-    void (B::*command)(UINT, long) = &B::OnCommand;
+    int (B::*command)(UINT, long) = &B::OnCommand;
     int (B::*counts[])() = {&B::GetSelectPlugCount, &B::IsDrawNewText};
     void (B::*state)(PluginState&) = &B::CheckPluginState;
     void (B::*popup)(CPoint) = &B::ShowPopupMenu;

@@ -4,6 +4,7 @@
 #include "HardCanvasFixture.h"
 #include <PlugInDlg.h>
 #include <PluginWindowKit.h>
+#include "RackWindowDouble.h"
 #include <fstream>
 #include "Language.h"
 #include "TestGraphHost.h"
@@ -560,35 +561,6 @@ TEST_F(PlugInDlgTest, RoutingListPatchesAndRenames)
     g_DspManager.m_DevTable256[2 * 16 + 3] = saved;
 }
 
-// The shell's double: the window of the rack class that records what it is sent.
-class CRackDouble
-{
-public:
-    CRackDouble()
-    {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = &Proc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = CPluginWindowKit::kRackWindowClass;
-        ::RegisterClassW(&wc);
-        m_hWnd = ::CreateWindowExW(0, CPluginWindowKit::kRackWindowClass, L"rack", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
-                                   nullptr, nullptr, wc.hInstance, nullptr);
-        s_nToggles = 0;
-    }
-    ~CRackDouble() { ::DestroyWindow(m_hWnd); }
-    HWND m_hWnd;
-    static int s_nToggles;
-
-private:
-    static LRESULT CALLBACK Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
-    {
-        if (nMsg == CPluginWindowKit::WM_RACK_TOGGLE)
-            ++s_nToggles;
-        return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
-    }
-};
-int CRackDouble::s_nToggles = 0;
-
 // Mixer 311: the rack button asks the rack window to toggle (1139); the window's place is kept
 // half a second after a move and used when it opens again.
 TEST_F(PlugInDlgTest, MixerRackButtonAndPosition)
@@ -598,18 +570,18 @@ TEST_F(PlugInDlgTest, MixerRackButtonAndPosition)
     spec.uniqueId = 311;
     CSmpEffect* fx = LoadKx("mx-fx.hdp", spec, 240, 60);
     ASSERT_NE(nullptr, fx);
-    CRackDouble rack;
+    CRackWindowDouble rack;
     CPlugInDlg* pDlg = OpenWindow(fx);
     ASSERT_NE(nullptr, pDlg);
     EXPECT_EQ(1, CSettingConfig::m_ConfigData.m_LastShowDO8);
     ClickZone(pDlg, CPlugInDlg::ZONE_BYPASS);
-    EXPECT_TRUE(uitest::WaitFor([] { return CRackDouble::s_nToggles == 1; })) << "1139 went to the rack window";
+    EXPECT_TRUE(uitest::WaitFor([] { return CRackWindowDouble::s_nToggles == 1; })) << "1139 went to the rack window";
     EXPECT_EQ(0, fx->m_bBypass) << "the rack button is no bypass";
 
     ::ShowWindow(rack.m_hWnd, SW_HIDE);
     ClickZone(pDlg, CPlugInDlg::ZONE_BYPASS);
     EXPECT_TRUE(::IsWindowVisible(rack.m_hWnd)) << "a hidden rack window is shown";
-    EXPECT_EQ(1, CRackDouble::s_nToggles);
+    EXPECT_EQ(1, CRackWindowDouble::s_nToggles);
 
     pDlg->SetWindowPos(nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     EXPECT_TRUE(uitest::WaitFor([] { return CSettingConfig::m_ConfigData.m_DO8PosX == 123 && CSettingConfig::m_ConfigData.m_DO8PosY == 77; }))

@@ -4,14 +4,17 @@
 //
 // Threads: the UI thread (probes, mode commands) and a firmware upgrade worker share one list.
 // Every function below takes the list's lock; a caller that opens, uses and closes the card holds
-// a CHidListLock for the whole use, so no other thread closes or replaces the protocol object
-// under it. The lock is recursive: the functions may be called while it is held. The UI thread
-// takes it only with CHidListLock::TRY.
+// a CCriticalSectionLock on `lock` for the whole use, so no other thread closes or replaces the
+// protocol object under it. The lock is recursive: the functions may be called while it is held.
+// The UI thread never waits for it (a firmware write holds it for a whole bulk write): it takes it
+// only with CCriticalSectionLock::TRY and leaves the card alone while Owns() is false.
 #include <cstdint>
 #include <windows.h>
 
+#include <CriticalSectionLock.h>
+
 #include "CardConstants.h"
-#include "ProtocolQX47.h"
+#include "PanelProtocolQX47.h"
 
 struct SHidDeviceList {
     enum { MAX_DEVICES = 10, PATH_CHARS = 260 };
@@ -23,32 +26,10 @@ struct SHidDeviceList {
 
     int32_t nCount = 0;
     wchar_t szPaths[MAX_DEVICES][PATH_CHARS] = {};
-    CProtocolQX47* pProtocol = nullptr;
+    PanelHid::CProtocolQX47* pProtocol = nullptr;
     uint16_t wVid = CardConstants::kQx47Vid;
     uint16_t wPid = CardConstants::kQx47Pid;
     CRITICAL_SECTION lock;
-};
-
-// Holds the list's lock from construction to destruction. The UI thread never waits for it (a
-// firmware write holds it for a whole bulk write): it takes it only when free, with TRY, and
-// leaves the card alone while Owns() is false.
-class CHidListLock {
-public:
-    enum ETry { TRY };
-    explicit CHidListLock(SHidDeviceList& list) : m_List(list), m_bOwns(true) { EnterCriticalSection(&m_List.lock); }
-    CHidListLock(SHidDeviceList& list, ETry) : m_List(list), m_bOwns(TryEnterCriticalSection(&list.lock) != FALSE) {}
-    ~CHidListLock()
-    {
-        if (m_bOwns)
-            LeaveCriticalSection(&m_List.lock);
-    }
-    CHidListLock(const CHidListLock&) = delete;
-    CHidListLock& operator=(const CHidListLock&) = delete;
-    bool Owns() const { return m_bOwns; }
-
-private:
-    SHidDeviceList& m_List;
-    const bool m_bOwns;
 };
 
 // Paths of the plugged cards with this VID and PID: copies at most ten (paths may be null) and

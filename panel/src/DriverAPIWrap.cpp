@@ -1,4 +1,5 @@
 #include "DriverAPIWrap.h"
+#include <ProgramPath.h>
 
 #include <cstring>
 #include <cwchar>
@@ -20,10 +21,8 @@ bool QueryString(HKEY key, const wchar_t* name, wchar_t* out, DWORD bytes)
 // The folder of the running program, with its trailing backslash.
 std::wstring ProgramFolder()
 {
-    wchar_t path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n < MAX_PATH ? n : 0);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+    const CString folder = GetProgramFolder();
+    return folder.IsEmpty() ? std::wstring() : std::wstring(static_cast<LPCWSTR>(folder)) + L"\\";
 }
 
 std::wstring Format(const wchar_t* format, unsigned a, unsigned b)

@@ -1,4 +1,6 @@
 #include "DriverPanelApp.h"
+#include <ProgramPath.h>
+#include <PathChecks.h>
 
 #include <commctrl.h>
 #include <gdiplus.h>
@@ -19,26 +21,6 @@ const wchar_t* const kHotKeySections[] = {L"Shortcut", L"GlobalHotKey"};
 // download stops at its next read once cancelled, within the download's time-outs.
 const DWORD kUpgradeWaitBoundMs = 180000;
 const DWORD kUpgradePollMs = 50;
-
-bool FolderExists(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool FileExists(const CString& path)
-{
-    const DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-CString ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(NULL, path, MAX_PATH);
-    CString folder(path);
-    return folder.Left(folder.ReverseFind(L'\\'));
-}
 
 // Waits until the manager's worker has ended, answering what other threads send to this thread's
 // windows meanwhile (the card's restart notices are sent, not posted); false when it still runs
@@ -86,7 +68,7 @@ CDriverPanelApp::CDriverPanelApp()
 
 void CDriverPanelApp::FindConfigPaths()
 {
-    m_strAppDir = ProgramFolder();
+    m_strAppDir = GetProgramFolder();
     const SConfigPaths paths = ResolveConfigPaths(m_strAppDir, LocalAppData());
     m_strDataDir = paths.strDataDir;
     m_strUserConfigIni = paths.strUserConfigIni;
@@ -243,7 +225,7 @@ BOOL CDriverPanelApp::SendCardMode(int mode)
         return FALSE;
     SHidDeviceList& list = *m_pHidList;
     // While a firmware write holds the card the mode command is refused, as when no card answers.
-    CHidListLock lock(list, CHidListLock::TRY);
+    CCriticalSectionLock lock(list.lock, CCriticalSectionLock::TRY);
     if (!lock.Owns() || RefreshHidList(list) < 1)
         return FALSE;
     OpenHidDevice(0, list);

@@ -1,4 +1,5 @@
 #include "DriverPanelDlg.h"
+#include <ProgramPath.h>
 
 #include <shellapi.h>
 
@@ -312,7 +313,7 @@ CDriverPanelDlg::EProbe CDriverPanelDlg::ProbeHid()
     if (!pApp || !pApp->m_pHidList)
         return PROBE_DONE;
     SHidDeviceList& list = *pApp->m_pHidList;
-    CHidListLock lock(list, CHidListLock::TRY);
+    CCriticalSectionLock lock(list.lock, CCriticalSectionLock::TRY);
     if (!lock.Owns())
         return PROBE_BUSY;
     if (RefreshHidList(list) < 1)
@@ -347,9 +348,9 @@ void CDriverPanelDlg::RunCardSetUp()
     // Held through the probe and the mode command, so a firmware write cannot take the card
     // between the two; while a write holds it the set-up looks again later instead of waiting.
     SHidDeviceList* pList = pApp ? pApp->m_pHidList : NULL;
-    std::optional<CHidListLock> lock;
+    std::optional<CCriticalSectionLock> lock;
     if (pList) {
-        lock.emplace(*pList, CHidListLock::TRY);
+        lock.emplace(pList->lock, CCriticalSectionLock::TRY);
         if (!lock->Owns()) {
             SetTimer(TIMER_CARD_SETUP, kHidRetryMs, NULL);
             return;
@@ -866,9 +867,7 @@ void CDriverPanelDlg::ShowPanelWindow(EShow show)
 
 CString CDriverPanelDlg::ModulePath()
 {
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(NULL, path, MAX_PATH);
-    return path;
+    return GetProgramFile();
 }
 
 void CDriverPanelDlg::ToggleAutoStart() { CAutoStart::Toggle(ModulePath()); }

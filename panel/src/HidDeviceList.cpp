@@ -19,7 +19,7 @@ int FindHidDevices(wchar_t (*paths)[SHidDeviceList::PATH_CHARS], uint16_t vid, u
 
 int RefreshHidList(SHidDeviceList& list)
 {
-    CHidListLock hold(list);
+    CCriticalSectionLock hold(list.lock);
     memset(list.szPaths, 0, sizeof(list.szPaths));
     const int found = FindHidDevices(list.szPaths, list.wVid, list.wPid);
     list.nCount = found < SHidDeviceList::MAX_DEVICES ? found : SHidDeviceList::MAX_DEVICES;
@@ -28,11 +28,11 @@ int RefreshHidList(SHidDeviceList& list)
 
 void OpenHidDevice(int index, SHidDeviceList& list)
 {
-    CHidListLock hold(list);
+    CCriticalSectionLock hold(list.lock);
     if (index < 0 || index >= list.nCount)
         return;
     CloseHidDevice(list);
-    CProtocolQX47* protocol = new CProtocolQX47();
+    PanelHid::CProtocolQX47* protocol = new PanelHid::CProtocolQX47();
     if (!protocol->Init(list.wVid, list.wPid, list.szPaths[index]) || !protocol->Open()) {
         protocol->Close();
         delete protocol;
@@ -43,7 +43,7 @@ void OpenHidDevice(int index, SHidDeviceList& list)
 
 void CloseHidDevice(SHidDeviceList& list)
 {
-    CHidListLock hold(list);
+    CCriticalSectionLock hold(list.lock);
     if (!list.pProtocol)
         return;
     list.pProtocol->Close();
@@ -53,7 +53,7 @@ void CloseHidDevice(SHidDeviceList& list)
 
 BOOL QueryHidInfo(SHidDeviceList& list, uint8_t* out, int kind)
 {
-    CHidListLock hold(list);
+    CCriticalSectionLock hold(list.lock);
     return list.pProtocol ? list.pProtocol->GetInfo(kind, out, 1) : FALSE;
 }
 

@@ -5,14 +5,23 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "CardSim.h"
 #include "CheckTable.h"
 #include "HidDeviceList.h"
-#include "ProtocolQX47.h"
+#include "PanelProtocolQX47.h"
 #include "testsupport/SavedRegValue.h"
 #include "testsupport/WaitFor.h"
+// The device library's classes of the same names, seen in the same file: neither header may hide
+// the other, whatever the include order.
+#include "ProtocolQX47.h"
+
+static_assert(!std::is_same_v<PanelHid::CProtocolQX47, ::CProtocolQX47>);
+static_assert(!std::is_same_v<PanelHid::CHidBase, ::CHidBase>);
+static_assert(std::is_base_of_v<PanelHid::CProtocol, PanelHid::CProtocolQX47>);
+static_assert(std::is_base_of_v<::CProtocol, ::CProtocolQX47>);
 
 namespace {
 
@@ -20,7 +29,7 @@ namespace {
 // every test program of the session, and others announce cards of their own at the same time.
 constexpr uint16_t kPid = 0x47D0;
 constexpr uint16_t kCrowdPid = 0x47D1;
-constexpr const wchar_t* kRackKey = CProtocolQX47::kRackKey;
+constexpr const wchar_t* kRackKey = PanelHid::CProtocolQX47::kRackKey;
 
 SimCardConfig PanelCard(bool strict, uint16_t pid = kPid)
 {
@@ -134,7 +143,7 @@ TEST_P(HidProtocolTest, OpenConnectsThenReadsTheDeviceInformation)
 TEST_P(HidProtocolTest, GetInfoNeedsRoomForItsItemAndAKnownKind)
 {
     ASSERT_TRUE(OpenFirst());
-    CProtocolQX47* p = m_List.pProtocol;
+    PanelHid::CProtocolQX47* p = m_List.pProtocol;
     uint8_t buf[32] = {};
     struct Case {
         int kind;
@@ -298,7 +307,7 @@ TEST(HidTransport, AWriteTheCardDoesNotTakeIsCancelledAndReported)
     SimCardConfig cfg = PanelCard(true, kCrowdPid);
     cfg.nInBufferReports = 1;
     const int card = sim.AddCard(cfg);
-    CHidBase hid;
+    PanelHid::CHidBase hid;
     ASSERT_TRUE(hid.Open(sim.GetPath(card)));
     auto request = [](uint8_t tag) {
         std::vector<uint8_t> r(40, 0);
@@ -307,7 +316,7 @@ TEST(HidTransport, AWriteTheCardDoesNotTakeIsCancelledAndReported)
         r[39] = CheckTableSum(r.data(), 39);
         return r;
     };
-    sim.StallReading(card, 4 * CHidBase::kWriteBoundMs);
+    sim.StallReading(card, 4 * PanelHid::CHidBase::kWriteBoundMs);
     std::vector<uint8_t> accepted;
     uint8_t failed = 0;
     for (uint8_t tag = 1; tag <= 4 && !failed; ++tag) {
@@ -330,7 +339,7 @@ TEST(HidTransport, AWriteTheCardDoesNotTakeIsCancelledAndReported)
 
 TEST(HidReply, CheckReplyNeedsCommandByte3AndCheck)
 {
-    CProtocolQX47 protocol;
+    PanelHid::CProtocolQX47 protocol;
     auto reply = [](uint8_t command, uint8_t byte3, bool sealed) {
         std::vector<uint8_t> r(40, 0);
         r[0] = command;
@@ -413,7 +422,7 @@ TEST(HidList, ProbesAndWritesFromTwoThreadsNeverShareAFreedObject)
     const std::vector<uint8_t> data = Pattern(96);
     std::thread prober([&] {
         for (int i = 0; i < kRounds; ++i) {
-            CHidListLock use(list);
+            CCriticalSectionLock use(list.lock);
             RefreshHidList(list);
             OpenHidDevice(0, list);
             uint8_t firmware = 0;
@@ -424,7 +433,7 @@ TEST(HidList, ProbesAndWritesFromTwoThreadsNeverShareAFreedObject)
     });
     std::thread writer([&] {
         for (int i = 0; i < kRounds; ++i) {
-            CHidListLock use(list);
+            CCriticalSectionLock use(list.lock);
             RefreshHidList(list);
             OpenHidDevice(0, list);
             if (list.pProtocol && list.pProtocol->DoAction(1, reinterpret_cast<uintptr_t>(data.data()), 96))

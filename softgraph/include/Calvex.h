@@ -66,10 +66,8 @@ class CALVEX_API CCalvex : public CGraphFacade
 public:
     // Opens the skinned plug-in window of an effect (owner window, undo history); set by whoever
     // provides the plug-in windows.
-    typedef int (*PFN_OPEN_WINDOW)(CSmpEffect* pEffect, HWND hOwner, CUnRedo* pUnRedo);
     static PFN_OPEN_WINDOW s_pfnOpenWindow;
     // Shows a context menu at a screen point and answers the command chosen (0 for none).
-    typedef UINT (*PFN_TRACK_MENU)(HMENU hMenu, CPoint ptScreen, HWND hOwner);
     static PFN_TRACK_MENU s_pfnTrackMenu;
     // The plain system message box (not the skinned one) for "this plug-in has no editor".
     typedef int(WINAPI* PFN_MESSAGE_BOX)(HWND hOwner, LPCWSTR pszText, LPCWSTR pszCaption, UINT nFlags);
@@ -90,11 +88,8 @@ public:
     void OnClose();
     void CloseSpectrum();
 
-    // Placing effects and their windows.
+    // Placing effects.
     void DragAndPaintSoftPlugIn(const wchar_t* pszPath, const wchar_t* pszName);
-    int LoadPlugin(CString strPath, CString strName);
-    int ShowPluginDlg(CSmpEffect* pEffect) override;
-    void RefreshPluginView(CSmpEffect* pEffect);
 
     // Command states that answer what they set.
     int OnUpdateEditMove(CCmdUI* pCmdUI);
@@ -106,21 +101,11 @@ public:
     int OnUpdateEditDelete(CCmdUI* pCmdUI);
 
     // Commands and menus.
-    int OnCommand(UINT wParam, long lParam);
-    void BuildPopupMenu(CPoint windowPoint, CMenu& menu) override;
-    void OnEditDelete();
-    void OnEditDisconnect();
-    void OnEditReconnect();
-    void OnEditSideRoad();
-    void OnEditNoSideRoad();
-    void OnEditMute();
-    void OnEditRespeak();
-    int SetDisConnectState(int bDisconnect);
-    int SetSideRoadState(int bBypass);
-    int SetMuteState(int bMute);
-    void DeleteSelectListSChannel();
+    void OnEditDelete() override;
+    int SetDisConnectState(int bDisconnect) override;
+    int SetSideRoadState(int bBypass) override;
+    int SetMuteState(int bMute) override;
     void DealPlugDisconnectUnRedoData();
-    void OnEditPaste();
     void OnEditUndo() {}
     void OnEditRedo() {}
 
@@ -129,17 +114,14 @@ public:
 protected:
     CGraphLinkLayer* NewLinkLine() override;
     CGraphEditState* NewEditState() override;
-    UINT TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner) override;
-    int OpenPluginWindow(CSmpEffect* pEffect) override;
-
-private:
-    void AppendBoxEntries(CMenu& menu);
-    void AppendMicEntry(CMenu& menu);
-    // The links of the selected plug-ins and the selected links leave the graph and the selection.
-    void RemoveSelectedLinks();
+    // Loads with the level bars kept out (the load halts processing on its own).
+    CSmpEffect* LoadEffect(const char* pszPath) override;
+    // Links change while no block runs and the level bars are kept out.
+    std::unique_ptr<CLinkEdit> OpenLinkEdit() override;
     // A graph change refused because the engine did not stop in time.
-    void TellEngineBusy();
-    void RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates);
-    template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply);
-    void PasteLinks(CSmpEffect& effect, const SPlugin& copy, const std::vector<CSmpEffect*>& pasted);
+    void TellLinksBusy() override;
+    void TellNoEditor() override;
+    void RefreshWindow(HWND hWnd) override;
+    // The view answers with the card's microphone type; the entry switches it.
+    void AppendCanvasEntries(CMenu& menu) override;
 };

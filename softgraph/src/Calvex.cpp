@@ -10,16 +10,16 @@ namespace
 {
 const int kNoEditorText = 418;
 const int kCaptionText = 1;
-const VstInt32 kHasEditor = 1;
 
 const CGraphFacade::SCommandIds kCommands = {
     ID_CALVEX_DELETE,     ID_CALVEX_DISCONNECT,  ID_CALVEX_RECONNECT,  ID_CALVEX_SIDE_ROAD,  ID_CALVEX_NO_SIDE_ROAD,
     ID_CALVEX_MUTE,       ID_CALVEX_RESPEAK,     ID_CALVEX_EDITOR_WINDOW, ID_CALVEX_COPY,    ID_CALVEX_PASTE,
     ID_CALVEX_MIN_SELECT, ID_CALVEX_MAX_SELECT,  ID_CALVEX_UNDO,       ID_CALVEX_REDO,       ID_CALVEX_SELECT_ALL,
-    ID_CALVEX_EDIT_NOTE,  ID_CALVEX_DELETE_NOTE};
+    ID_CALVEX_EDIT_NOTE,  ID_CALVEX_DELETE_NOTE, ID_CALVEX_RENAME};
+const CGraphFacade::SWindowHooks kHooks = {&CCalvex::s_pfnOpenWindow, &CCalvex::s_pfnTrackMenu};
 } // namespace
 
-CCalvex::CCalvex() : CGraphFacade(new CDrawSoftObjList, kCommands) {}
+CCalvex::CCalvex() : CGraphFacade(new CDrawSoftObjList, kCommands, kHooks) {}
 
 // The level-bar thread ends first: it reads the graph that the canvas shows.
 CCalvex::~CCalvex()
@@ -78,55 +78,22 @@ CGraphEditState* CCalvex::NewEditState()
     return new CDealPlugInGraph(this);
 }
 
-// ---- input
-
-// ---- hit tests
-
 // ---- placing effects and their windows
 
-// Six to a row on the 110-pixel grid; a path that does not fit the engine's buffer is refused.
-int CCalvex::LoadPlugin(CString strPath, CString strName)
+CSmpEffect* CCalvex::LoadEffect(const char* pszPath)
 {
-    char szPath[CDrawPlugIn::PATH_BYTES] = {};
-    if (m_pDealEntry == nullptr || !GraphKit::ToAnsiWhole(strPath, szPath, sizeof(szPath)))
-        return 0;
-    CSmpEffect* pEffect = nullptr;
-    {
-        CDealSpectrumGraph::CDrawLock drawing(&m_Spectrum);
-        pEffect = m_pDealEntry->LoadPlugin(szPath);
-    }
-    if (pEffect == nullptr)
-        return 0;
-    const int n = m_pPlugInList->GetCount() - 1;
-    GraphKit::ToAnsi(strName, pEffect->m_szName, sizeof(pEffect->m_szName));
-    const CPoint cell((n % GRID_COLUMNS) * GRID_PIXELS, (n / GRID_COLUMNS) * GRID_PIXELS);
-    const CPoint at = m_pTransform != nullptr ? m_pTransform->LogToPhy(cell) : cell;
-    pEffect->m_x = at.x;
-    pEffect->m_y = at.y;
-    m_pTessel->SetSelAndUnRedo(pEffect);
-    return 1;
+    CDealSpectrumGraph::CDrawLock drawing(&m_Spectrum);
+    return m_pDealEntry->LoadPlugin(pszPath);
 }
 
-int CCalvex::ShowPluginDlg(CSmpEffect* pEffect)
+void CCalvex::TellNoEditor()
 {
-    if (pEffect == nullptr || pEffect->m_pEffect == nullptr)
-        return 0;
-    if (!(pEffect->m_pEffect->flags & kHasEditor))
-    {
-        s_pfnMessageBox(nullptr, GraphKit::Text(kNoEditorText), GraphKit::Text(kCaptionText), MB_ICONWARNING);
-        return 0;
-    }
-    return OpenPluginWindow(pEffect);
+    s_pfnMessageBox(nullptr, GraphKit::Text(kNoEditorText), GraphKit::Text(kCaptionText), MB_ICONWARNING);
 }
 
-void CCalvex::RefreshPluginView(CSmpEffect* pEffect)
+void CCalvex::RefreshWindow(HWND hWnd)
 {
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-    {
-        CSmpEffect* pOne = m_pPlugInList->GetAt(i);
-        if (pOne != nullptr && (pEffect == nullptr || pOne == pEffect) && pOne->m_hEditorWnd != nullptr)
-            ::SendMessage(pOne->m_hEditorWnd, WM_COMMAND, ID_CALVEX_WINDOW_REFRESH, 0);
-    }
+    ::SendMessage(hWnd, WM_COMMAND, ID_CALVEX_WINDOW_REFRESH, 0);
 }
 
 // ---- command states

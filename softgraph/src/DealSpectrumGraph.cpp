@@ -1,4 +1,7 @@
 #include "DealSpectrumGraph.h"
+#include <GdiSelection.h>
+#include <CompatibleDC.h>
+#include <CriticalSectionLock.h>
 #include <Sonafer.h>
 #include <TesselLib.h>
 #include <cmath>
@@ -165,12 +168,12 @@ bool CDealSpectrumGraph::ShouldDraw() const
 // so that a pause (which waits for the turn's end) is not held up by the change.
 void CDealSpectrumGraph::DrawPass()
 {
-    if (!::TryEnterCriticalSection(&m_csDraw))
+    CCriticalSectionLock lock(m_csDraw, CCriticalSectionLock::TRY);
+    if (!lock.Owns())
         return;
     ++m_nPasses;
     for (int i = 0; i < m_pPlugInList->GetCount() && m_bEnabled; ++i)
         DrawOneSpectrm(m_pPlugInList->GetAt(i));
-    ::LeaveCriticalSection(&m_csDraw);
 }
 
 // An inactive box keeps its new-block flag, so that its bars come back with its first pass. The
@@ -249,23 +252,20 @@ void CDealSpectrumGraph::DrawBar(const CRect& rcCanvas, int nLevelPixels, bool b
     const HDC hDC = ::GetDC(m_hWnd);
     if (hDC == nullptr)
         return;
-    const HDC hMem = ::CreateCompatibleDC(hDC);
     {
-        GraphKit::CSelect bitmap(hMem, ::CreateCompatibleBitmap(hDC, cx, cy));
-        const HBRUSH hBody = ::CreateSolidBrush((COLORREF)Config().m_ColorPlugMain);
+        CCompatibleDC hMem(hDC);
+        CGdiSelection bitmap(hMem, ::CreateCompatibleBitmap(hDC, cx, cy), CGdiSelection::OWN);
+        const CGdiObjectOwner body(::CreateSolidBrush((COLORREF)Config().m_ColorPlugMain));
         RECT rcAll = {0, 0, cx, cy};
-        ::FillRect(hMem, &rcAll, hBody);
-        ::DeleteObject(hBody);
+        ::FillRect(hMem, &rcAll, static_cast<HBRUSH>(body.Get()));
         const int nLevel = std::max(0, std::min(nLevelPixels, cx));
         if (nLevel > 0)
         {
-            const HBRUSH hLevel = ::CreateSolidBrush((COLORREF)Config().m_SpectrumColor);
+            const CGdiObjectOwner level(::CreateSolidBrush((COLORREF)Config().m_SpectrumColor));
             RECT rcLevel = {bFromRight ? cx - nLevel : 0, 0, bFromRight ? cx : nLevel, cy};
-            ::FillRect(hMem, &rcLevel, hLevel);
-            ::DeleteObject(hLevel);
+            ::FillRect(hMem, &rcLevel, static_cast<HBRUSH>(level.Get()));
         }
         ::BitBlt(hDC, rcWindow.left, rcWindow.top, cx, cy, hMem, 0, 0, SRCCOPY);
     }
-    ::DeleteDC(hMem);
     ::ReleaseDC(m_hWnd, hDC);
 }

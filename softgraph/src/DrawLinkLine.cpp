@@ -1,4 +1,5 @@
 #include "DrawLinkLine.h"
+#include <GdiSelection.h>
 #include <Sonafer.h>
 #include <algorithm>
 #include "EngineEdit.h"
@@ -61,7 +62,8 @@ CPoint CDrawLinkLine::SelectedLinkStart(const CSmpEffect& out, int nPin) const
 
 void CDrawLinkLine::PaintSelLine(HDC hDC, CPoint from, CPoint to)
 {
-    GraphKit::CSelect pen(hDC, ::CreatePen(PathPenStyle(), 1, (COLORREF)CSettingConfig::m_ConfigData.m_ColorSelectLine));
+    CGdiSelection pen(hDC, ::CreatePen(PathPenStyle(), 1, (COLORREF)CSettingConfig::m_ConfigData.m_ColorSelectLine),
+                      CGdiSelection::OWN);
     const int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
     const CPoint a = m_pTransform->PhyToLog(from), b = m_pTransform->PhyToLog(to);
     ::MoveToEx(hDC, a.x, a.y, nullptr);

@@ -2,6 +2,8 @@
 // counted as plug-ins, get no menu entries, and a double click asks the view for their channel
 // dialog; a plug-in without an editor says so in the plain message box.
 #include "SoftCanvasFixture.h"
+#include "CanvasFixture.h"
+#include "GraphHelpers.h"
 #include "uitest/MessagePump.h"
 
 TEST_F(SoftCanvasTest, SelectAllThenDeleteLeavesBothNodesDeselected)
@@ -38,6 +40,32 @@ TEST_F(SoftCanvasTest, SelectAllThenDeleteLeavesBothNodesDeselected)
     EXPECT_EQ(0, H().m_Calvex.OnUpdateEditDelete(nullptr));
     H().m_Calvex.OnCommand(ID_CALVEX_DELETE, 0);
     EXPECT_EQ(2, Graph().GetCount());
+}
+
+// Whether everything is selected leaves the ASIO nodes out: every plug-in and every link selected
+// by a rubber band is everything (select all, which takes the nodes too, is everything as well).
+TEST_F(SoftCanvasTest, EverythingSelectedLeavesTheNodesOut)
+{
+    CSmpEffect* a = DragInGain(CPoint(200, 60), 1.0f);
+    CSmpEffect* b = DragInGain(CPoint(380, 60), 1.0f);
+    ASSERT_TRUE(a && b);
+    DrawLink(a, 0, b, 0);
+    ClickBox(a);
+    EXPECT_EQ(1, H().m_Calvex.OnUpdateEditSelectAll(nullptr)) << "b and the link are not selected";
+
+    const CRect around = GraphKit::HitRect(*a) | GraphKit::HitRect(*b);
+    ASSERT_TRUE(Mouse().MoveToCanvas(CPoint(around.left - 15, around.top - 15)));
+    ASSERT_TRUE(Mouse().LeftDown());
+    ASSERT_TRUE(Mouse().DragToCanvas(CPoint(around.right + 15, around.bottom + 15)));
+    ASSERT_TRUE(Mouse().LeftUp());
+    PluginState state;
+    H().m_Calvex.CheckPluginState(state);
+    ASSERT_EQ(2, state.nPlugins);
+    ASSERT_FALSE(Links().empty());
+    ASSERT_EQ((int)Links().size(), state.nLines) << "every link between them";
+    ASSERT_EQ(0, state.nNodes) << "the band leaves both nodes outside";
+    EXPECT_EQ(0, H().m_Calvex.OnUpdateEditSelectAll(nullptr)) << "every plug-in and link, no node";
+    RenderView(H().m_View, L"Calvex-everything-but-the-nodes");
 }
 
 TEST_F(SoftCanvasTest, NodesAreNeverCopiedAndGetEmptyMenus)

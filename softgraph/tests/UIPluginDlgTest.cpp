@@ -7,6 +7,7 @@
 #include <UIButton.h>
 #include <UIPluginDlg.h>
 #include <PluginWindowKit.h>
+#include "RackWindowDouble.h"
 #include <fstream>
 #include "Language.h"
 #include "SkinResources.h"
@@ -51,35 +52,6 @@ bool NoFolder(HWND, CString&)
 {
     return false;
 }
-
-// The rack window's stand-in: the shell's window class, counting the toggles it is sent.
-class CRackWindow
-{
-public:
-    CRackWindow()
-    {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = &Proc;
-        wc.hInstance = ::GetModuleHandleW(nullptr);
-        wc.lpszClassName = CPluginWindowKit::kRackWindowClass;
-        ::RegisterClassW(&wc);
-        m_hWnd = ::CreateWindowExW(0, CPluginWindowKit::kRackWindowClass, L"rack", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40,
-                                   nullptr, nullptr, wc.hInstance, nullptr);
-        s_nToggles = 0;
-    }
-    ~CRackWindow() { ::DestroyWindow(m_hWnd); }
-    HWND m_hWnd;
-    static int s_nToggles;
-
-private:
-    static LRESULT CALLBACK Proc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
-    {
-        if (nMsg == CPluginWindowKit::WM_RACK_TOGGLE)
-            ++s_nToggles;
-        return ::DefWindowProcW(hWnd, nMsg, wParam, lParam);
-    }
-};
-int CRackWindow::s_nToggles = 0;
 } // namespace
 
 class VstWindowTest : public SoftCanvasTest
@@ -229,13 +201,13 @@ TEST_F(VstWindowTest, Mix6RackButtonAndPlace)
     CSmpEffect* other = DragInGainWithEditor(CPoint(400, 60));
     ASSERT_TRUE(mixer && other);
     mixer->m_nUniqueID = CUIPluginDlg::UID_MIX6;
-    CRackWindow rack;
+    CRackWindowDouble rack;
     CUIPluginDlg* pDlg = OpenWindow(mixer);
     ASSERT_NE(nullptr, pDlg);
     EXPECT_EQ(1, CSettingConfig::m_ConfigData.m_LastShowVSTMX6);
     Shot(pDlg, L"Calvex-vstwindow-mix6");
     Click(pDlg, CUIPluginDlg::ID_BYPASS);
-    EXPECT_TRUE(uitest::WaitFor([] { return CRackWindow::s_nToggles == 1; })) << "1139 went to the rack window";
+    EXPECT_TRUE(uitest::WaitFor([] { return CRackWindowDouble::s_nToggles == 1; })) << "1139 went to the rack window";
     EXPECT_EQ(0, mixer->m_bBypass);
 
     ::SetWindowPos(pDlg->GetSafeHwnd(), nullptr, 141, 93, 0, 0, SWP_NOSIZE | SWP_NOZORDER);

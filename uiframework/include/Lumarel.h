@@ -47,7 +47,7 @@
 
 // The web page dialog: the full build's on the WebBrowser control, the compact build's on wke.
 #include "UIWebDlgFrame.h"
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 #include "IClientHandler.h"
 #include "WebMgr.h"
 #include "WebPageWnd.h"

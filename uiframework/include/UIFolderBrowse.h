@@ -1,6 +1,7 @@
 #pragma once
 // Asking for a folder with the Windows folder browser.
 #include <QxMfc.h>
+#include <shtypes.h>
 #include "LumarelExport.h"
 
 // Results of GetFolderFromDlg.
@@ -22,3 +23,8 @@ LUMAREL_API int GetFolderFromDlg(HWND owner, wchar_t* buffer, UINT bufferBytes);
 // (0), leaves the buffer unchanged when they do not (3); an empty or null path gives 1, a null
 // buffer -1.
 LUMAREL_API int StoreFolderPath(const wchar_t* path, wchar_t* buffer, UINT bufferBytes);
+
+// The steps after the browser: the chosen item's file-system path, of any length, stored as
+// StoreFolderPath stores it. A path that the shell cut at the old MAX_PATH limit is never stored:
+// 3 when the whole one cannot fit the buffer, else 1. A null item gives 1, a null buffer -1.
+LUMAREL_API int StoreFolderOfItem(PCIDLIST_ABSOLUTE item, wchar_t* buffer, UINT bufferBytes);

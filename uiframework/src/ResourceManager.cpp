@@ -1,10 +1,12 @@
 #include "ResourceManager.h"
+#include <ProgramPath.h>
+#include <PathChecks.h>
 #include "SkinPainter.h"
 #include "WindowMap.h"
 
 #include <string.h>
 
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 #include <shlobj.h>
 #include "WebMgr.h"
 #endif
@@ -16,7 +18,7 @@ namespace {
 
 const int kDefaultFontHeight = 15;
 
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 // The compact build's web engine keeps its storage in the user's local application data, or
 // beside the program when that folder is unknown.
 void StartWebEngine()
@@ -61,12 +63,6 @@ ResourceName ResourceNameOf(const CString& key)
     int dot = res.name.ReverseFind(L'.');
     res.type = dot < 0 ? res.name : res.name.Mid(dot + 1);
     return res;
-}
-
-bool FileExists(const CString& path)
-{
-    DWORD attributes = ::GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // A GDI+ object that could not be made (or decoded) is dropped: callers only test for null.
@@ -150,7 +146,7 @@ CResourceManager* CResourceManager::CreateInstance()
     if (!gdiplusToken)
         Gdiplus::GdiplusStartup(&gdiplusToken, &input, NULL);
     _Instance = new CResourceManager;
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     StartWebEngine();
 #endif
     return _Instance;
@@ -163,13 +159,13 @@ CResourceManager* CResourceManager::GetInstance()
 
 void CResourceManager::DeleteInstance()
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     // The web engine started with the instance and stops after it, while GDI+ still runs.
     const bool bEngineRunning = _Instance != NULL;
 #endif
     delete _Instance;
     _Instance = NULL;
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     if (bEngineRunning)
         CWebMgr::WebShutdown();
 #endif
@@ -432,10 +428,7 @@ wchar_t* CResourceManager::GetCurrentDir(wchar_t* pszOut, int nCount)
 {
     static wchar_t s_szFolder[MAX_PATH] = L"";
     if (!s_szFolder[0]) {
-        ::GetModuleFileNameW(NULL, s_szFolder, MAX_PATH);
-        wchar_t* pSlash = wcsrchr(s_szFolder, L'\\');
-        if (pSlash)
-            *pSlash = L'\0';
+        lstrcpynW(s_szFolder, GetProgramFolder(), MAX_PATH);
     }
     if (pszOut && nCount > 0)
         lstrcpynW(pszOut, s_szFolder, nCount);

@@ -1,5 +1,6 @@
 // CResourceManager, continued: the skin picture and the three memory DCs built from it.
 #include "ResourceManager.h"
+#include <PathChecks.h>
 #include "SkinPainter.h"
 
 #include <algorithm>
@@ -7,17 +8,11 @@
 namespace {
 
 const wchar_t kDefaultSkin[] = L"bg0020151107.png";
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 const wchar_t kCompactSkin[] = L"bg0820151107.png";
 #endif
 const COLORREF kNoSkinColour = 0x84A2B3;
 const int kNoSkinSize = 100;
-
-bool FileExists(const wchar_t* pszPath)
-{
-    DWORD attributes = ::GetFileAttributesW(pszPath);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 // The main window's DC, released when the scope ends.
 class MainWindowDC
@@ -86,7 +81,7 @@ void CResourceManager::ReleaseSkinMemDC()
 void CResourceManager::PrepareSkinMemDC()
 {
     ReleaseSkinMemDC();
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     lstrcpynW(m_szSkinImageFile, kCompactSkin, MAX_PATH);
     m_bSkinFromFile = FALSE;
 #endif

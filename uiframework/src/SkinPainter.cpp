@@ -1,4 +1,5 @@
 #include "SkinPainter.h"
+#include <GdiSelection.h>
 
 #include <gdiplus.h>
 #include <math.h>
@@ -59,22 +60,16 @@ DWORD BlendOverAverage(DWORD src, COLORREF avg, int alpha)
 
 void Line(HDC hDC, COLORREF clr, int x1, int y1, int x2, int y2)
 {
-    HPEN hPen = ::CreatePen(PS_SOLID, 1, clr);
-    HGDIOBJ hOld = ::SelectObject(hDC, hPen);
+    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, clr), CGdiSelection::OWN);
     ::MoveToEx(hDC, x1, y1, NULL);
     ::LineTo(hDC, x2, y2);
-    ::SelectObject(hDC, hOld);
-    ::DeleteObject(hPen);
 }
 
 void Chevron(HDC hDC, POINT a, POINT b, POINT c)
 {
-    HPEN hPen = ::CreatePen(PS_SOLID, 1, kChevron);
-    HGDIOBJ hOld = ::SelectObject(hDC, hPen);
+    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, kChevron), CGdiSelection::OWN);
     const POINT points[] = {a, b, c};
     ::Polyline(hDC, points, 3);
-    ::SelectObject(hDC, hOld);
-    ::DeleteObject(hPen);
 }
 
 void Fill(HDC hDC, int x, int y, int w, int h, COLORREF clr)

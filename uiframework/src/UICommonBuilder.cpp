@@ -1,4 +1,5 @@
 #include "UICommonBuilder.h"
+#include <ProgramPath.h>
 #include "ResourceManager.h"
 #include "UIButton.h"
 #include "UIDialog.h"
@@ -20,10 +21,7 @@ CString CUICommonBuilder::CommonImagePath(const wchar_t* pszFile)
     // the file name, so the folder just has to be the program's).
     static CString folder;
     if (folder.IsEmpty()) {
-        wchar_t path[MAX_PATH] = L"";
-        ::GetModuleFileNameW(NULL, path, MAX_PATH);
-        folder = path;
-        folder = folder.Left(folder.ReverseFind(L'\\')) + L"\\image\\common\\";
+        folder = GetProgramFolder() + L"\\image\\common\\";
     }
     return folder + pszFile;
 }

@@ -1,4 +1,6 @@
 #include "UIDialog.h"
+#include <GdiSelection.h>
+#include <CompatibleDC.h>
 #include "ResourceManager.h"
 #include "UIManager.h"
 
@@ -16,9 +18,8 @@ void BlendFrame(HDC hTarget, const CRect& rc)
     const int w = rc.Width(), h = rc.Height();
     if (w <= 2 * kFrameWidth || h <= 2 * kFrameWidth)
         return;
-    HDC hScratch = ::CreateCompatibleDC(hTarget);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hTarget, w, h);
-    HGDIOBJ hOld = ::SelectObject(hScratch, hBitmap);
+    CCompatibleDC hScratch(hTarget);
+    CGdiSelection bitmap(hScratch, ::CreateCompatibleBitmap(hTarget, w, h), CGdiSelection::OWN);
     const RECT all = {0, 0, w, h}, inner = {1, 1, w - 1, h - 1};
     ::FillRect(hScratch, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
     ::FillRect(hScratch, &inner, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
@@ -31,9 +32,6 @@ void BlendFrame(HDC hTarget, const CRect& rc)
         const int sw = s.right - s.left, sh = s.bottom - s.top;
         ::GdiAlphaBlend(hTarget, rc.left + s.left, rc.top + s.top, sw, sh, hScratch, s.left, s.top, sw, sh, blend);
     }
-    ::SelectObject(hScratch, hOld);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hScratch);
 }
 
 } // namespace

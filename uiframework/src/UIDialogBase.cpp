@@ -93,7 +93,7 @@ BOOL CUIDialogBase::OnInitDialog()
     CResourceManager::WindowMap().Add(m_hWnd, m_pManager);
     CResourceManager* pResources = CResourceManager::GetInstance();
     HICON hIcon = pResources ? pResources->GetMainWndSmallIcon() : NULL;
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     if (hIcon)
         SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
     ShowWindow(SW_SHOW);

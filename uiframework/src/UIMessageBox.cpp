@@ -209,7 +209,7 @@ CUIPanel* CUIMessageBox::CreateButtonPanel(const TextSize& size)
 void CUIMessageBox::CenterBox(HWND hWnd)
 {
     CWnd* pBox = CWnd::FromHandle(hWnd);
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     // The compact program's boxes stand over the window that asked.
     pBox->CenterWindow(pBox->GetParent());
 #else

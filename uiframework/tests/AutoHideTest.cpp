@@ -318,7 +318,7 @@ void SaveScreenTop(const CRect& rc)
         for (int x = 0; x < rc.Width(); ++x)
             picture.SetPixel(x, y, GetPixel(screen, rc.left + x, rc.top + y));
     ReleaseDC(NULL, screen);
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     picture.Save((uitest::TestOutputFolder() + L"\\CplLumarel-autohide-strip.png").c_str());
 #else
     picture.Save((uitest::TestOutputFolder() + L"\\Lumarel-autohide-strip.png").c_str());

@@ -347,7 +347,7 @@ TEST_F(ResourceManager, StartUpFindsTheDefaultSkinBesideTheProgram)
     }
     // The backgrounds are opaque; the caption strips keep their transparent corners.
     EXPECT_NE(canvas.Pixel(60, 10), 0u);
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     EXPECT_TRUE(canvas.SavePng(TestOutPath(L"CplLumarel-skin-images.png")));
 #else
     EXPECT_TRUE(canvas.SavePng(TestOutPath(L"Lumarel-skin-images.png")));

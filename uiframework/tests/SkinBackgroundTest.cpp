@@ -77,7 +77,7 @@ protected:
     ScratchFolder scratch;
 };
 
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
 
 TEST_F(SkinBackground, AverageIsTheExactMeanOfTheChannels)
 {
@@ -258,7 +258,7 @@ TEST_F(SkinBackground, PictureOfTheFadedSkinAndTheAtlas)
     StretchBlt(canvas.Dc(), 0, 210, 768, 144, m->GetScrollMemDC()->GetSafeHdc(), 0, 0, 192, 36, SRCCOPY);
     const COLORREF skinPixel = PixelOf(m->GetSkinMemDC(), 10, 10);
     EXPECT_EQ(canvas.Pixel(10, 10), DWORD(GetRValue(skinPixel)) << 16 | GetGValue(skinPixel) << 8 | GetBValue(skinPixel));
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     EXPECT_TRUE(canvas.SavePng(TestOutPath(L"CplLumarel-skin.png")));
 #else
     EXPECT_TRUE(canvas.SavePng(TestOutPath(L"Lumarel-skin.png")));

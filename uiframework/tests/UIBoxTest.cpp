@@ -2,8 +2,11 @@
 // text) and real modal runs answered with posted keys and clicks, as a user would answer them.
 #include <Lumarel.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 #include <uitest/UiTest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -18,7 +21,7 @@ namespace {
 
 const std::wstring kDefaultSkin = ProgramFolder() + L"\\SkinResDefault.skn";
 
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
 const wchar_t kVariant[] = L"CplLumarel";
 #else
 const wchar_t kVariant[] = L"Lumarel";
@@ -312,7 +315,7 @@ TEST_F(BoxRun, CentredOnTheMainWindowOrInTheCompactBuildOnTheOwner)
         uitest::PostKey(GetFocus(), VK_RETURN);
     });
     EXPECT_EQ(answer, IDOK);
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     const CPoint expected = WindowRect(owner.Hwnd()).CenterPoint();
 #else
     const CPoint expected = WindowRect(mainWindow.Hwnd()).CenterPoint();
@@ -671,6 +674,94 @@ TEST(FolderRules, PathGoesIntoTheBufferOnlyWhenItFits)
         EXPECT_EQ(buffer[c.result == 0 ? wcslen(c.path) + 1 : 3], L'#');   // nothing written past it
     }
     EXPECT_EQ(StoreFolderPath(L"C:\\", nullptr, 520), -1);
+}
+
+// The shell's item of a folder as the browser makes it while the user opens folder after folder:
+// each level is the child that the folder above lists under that name.
+PIDLIST_ABSOLUTE ItemOpenedDownTo(const std::wstring& top, const std::wstring& folder)
+{
+    PIDLIST_ABSOLUTE item = ILCreateFromPathW(top.c_str());
+    for (size_t at = top.size(); item && at < folder.size();) {
+        const size_t next = std::min(folder.find(L'\\', at + 1), folder.size());
+        const std::wstring name = folder.substr(at + 1, next - at - 1);
+        IShellFolder* parent = nullptr;
+        IEnumIDList* children = nullptr;
+        PIDLIST_ABSOLUTE child = nullptr;
+        if (SUCCEEDED(SHBindToObject(nullptr, item, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&parent))) &&
+            parent->EnumObjects(nullptr, SHCONTF_FOLDERS, &children) == S_OK) {
+            PITEMID_CHILD id = nullptr;
+            while (!child && children->Next(1, &id, nullptr) == S_OK) {
+                STRRET ret = {};
+                wchar_t* listed = nullptr;
+                if (SUCCEEDED(parent->GetDisplayNameOf(id, SHGDN_INFOLDER | SHGDN_FORPARSING, &ret)) &&
+                    SUCCEEDED(StrRetToStrW(&ret, id, &listed)) && name == listed)
+                    child = ILCombine(item, id);
+                CoTaskMemFree(listed);
+                ILFree(id);
+            }
+            children->Release();
+        }
+        if (parent)
+            parent->Release();
+        ILFree(item);
+        item = child;
+        at = next;
+    }
+    return item;
+}
+
+// The step after the browser: the chosen folder's path goes to the caller whole when it fits the
+// 260 characters the callers pass, and a folder deeper than the system's old limit is "buffer too
+// small" (3), never a path cut at that limit taken for the folder (the shell here answers TRUE
+// with one). With a buffer big enough for the whole path, it is stored whole or not at all.
+TEST(FolderRules, ChosenFolderOfAnyDepth)
+{
+    ScratchFolder scratch;
+    std::wstring root = scratch.Path(L"");
+    root.pop_back();
+    const std::wstring outer = root + L"\\" + std::wstring(100, L'd');
+    const std::wstring parent = outer + L"\\" + std::wstring(200 - outer.size() - 1, L'e');
+    const std::wstring fits = parent + L"\\" + std::wstring(MAX_PATH - 1 - parent.size() - 1, L'f');
+    const std::wstring deep = parent + L"\\" + std::wstring(100, L'g');
+    const std::wstring made[] = {outer, parent, fits, deep};
+    for (const std::wstring& folder : made)
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), NULL)) << GetLastError();
+    ASSERT_EQ(fits.size(), size_t(MAX_PATH - 1));
+    ASSERT_GT(deep.size(), size_t(MAX_PATH));
+    const UINT kCallers = MAX_PATH * sizeof(wchar_t);
+    const UINT kWhole = UINT(deep.size() + 1) * sizeof(wchar_t);
+    const struct {
+        const char* name;
+        std::wstring folder;
+        UINT bytes;
+        std::vector<int> results;   // what may come back (the first where the system gives the whole path)
+    } cases[] = {
+        {"a short folder", parent, kCallers, {0}},
+        {"a folder path of 259 characters", fits, kCallers, {0}},
+        {"a folder path longer than MAX_PATH", deep, kCallers, {3}},
+        {"the same in a buffer for its whole path", deep, kWhole, {0, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PIDLIST_ABSOLUTE item = ItemOpenedDownTo(root, c.folder);
+        ASSERT_NE(item, nullptr);
+        std::vector<wchar_t> buffer(c.bytes / sizeof(wchar_t), L'#');
+        const int result = StoreFolderOfItem(item, buffer.data(), c.bytes);
+        EXPECT_TRUE(std::find(c.results.begin(), c.results.end(), result) != c.results.end()) << "result " << result;
+        if (result == 0)
+            EXPECT_EQ(std::wstring(buffer.data()), c.folder);
+        else
+            EXPECT_EQ(std::count(buffer.begin(), buffer.end(), L'#'), std::ptrdiff_t(buffer.size())) << "buffer unchanged";
+        ILFree(item);
+    }
+    wchar_t buffer[MAX_PATH] = L"unchanged";
+    EXPECT_EQ(StoreFolderOfItem(nullptr, buffer, sizeof(buffer)), 1);
+    EXPECT_STREQ(buffer, L"unchanged");
+    PIDLIST_ABSOLUTE item = ILCreateFromPathW(parent.c_str());
+    EXPECT_EQ(StoreFolderOfItem(item, nullptr, kCallers), -1);
+    ILFree(item);
+    for (const std::wstring& folder : {deep, fits, parent, outer})
+        RemoveDirectoryW((L"\\\\?\\" + folder).c_str());
 }
 
 TEST_F(BoxRun, FolderBrowserCancelledOrWithoutABuffer)

@@ -839,7 +839,7 @@ TEST_F(Controls, PictureOfTheControlFamily)
     // The background came from the skin; the panel's colour is inside its border.
     EXPECT_EQ(canvas.Pixel(5, 300), Rgb(GetPixel(resources->GetMainDlgBkDC()->GetSafeHdc(), 5, 300)));
     EXPECT_EQ(canvas.Pixel(15, 55), 0xECF0F6u);
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     EXPECT_TRUE(canvas.SavePng(TestOutPath(L"CplLumarel-controls.png")));
 #else
     EXPECT_TRUE(canvas.SavePng(TestOutPath(L"Lumarel-controls.png")));

@@ -188,7 +188,7 @@ TEST_F(HostDialog, ModelessRunFromOpenToRelease)
     // buttons at the top right; centred as a 100 x 100 template before the manager sized it, the
     // window reaches past the test screen's right edge: moved wholly onto it for its picture.
     SetWindowPos(hWnd, NULL, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     uitest::SaveScreenshot(hWnd, L"CplLumarel-hostdialog");
 #else
     uitest::SaveScreenshot(hWnd, L"Lumarel-hostdialog");
@@ -229,7 +229,7 @@ TEST_F(HostDialog, ModalRunHandsOutTheRunningDialog)
     EXPECT_FALSE(IsWindow(seen));
     EXPECT_EQ(std::count(w.events.begin(), w.events.end(), int(UIEVENT_CLOSE)), 1);
     // The compact build shows the window before building its tree; the full one after.
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     EXPECT_TRUE(w.visibleAtBuild);
 #else
     EXPECT_FALSE(w.visibleAtBuild);
@@ -385,7 +385,7 @@ TEST_F(HostDialog, ToolTipAfterTheHoverTimeBesideTheCursor)
     const CRect tipRect = WindowRect(tip);
     EXPECT_NEAR(tipRect.left, target.x + 15, 2);
     EXPECT_NEAR(tipRect.top, target.y + 25, 2);
-    #if QX47_COMPACT
+    #ifdef QX47_COMPACT
     uitest::SaveScreenshot(hWnd, L"CplLumarel-hostdialog-tip");
 #else
     uitest::SaveScreenshot(hWnd, L"Lumarel-hostdialog-tip");
@@ -466,7 +466,7 @@ TEST_F(HostDialog, OneLeaveMessagePerLeaveAfterARestOrWithout)
         ASSERT_TRUE(uitest::WaitFor([&] { return w.manager.GetHotControl() == close; }));
         if (c.rest) {
             ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(tip) != FALSE; }));
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
             uitest::SaveScreenshot(hWnd, L"CplLumarel-hostdialog-rest");
 #else
             uitest::SaveScreenshot(hWnd, L"Lumarel-hostdialog-rest");

@@ -1,4 +1,5 @@
 #include "CloudList.h"
+#include <CriticalSectionLock.h>
 #include <HttpDownLoad.h>
 #include <Markup.h>
 #include <UpgradeUrl.h>
@@ -50,10 +51,9 @@ bool CCloudListJob::Start()
 
 void CCloudListJob::Detach()
 {
-    ::EnterCriticalSection(&m_Lock);
+    CCriticalSectionLock lock(m_Lock);
     m_hTarget = nullptr;
     m_bCancel.store(1);
-    ::LeaveCriticalSection(&m_Lock);
 }
 
 DWORD WINAPI CCloudListJob::ThreadProc(LPVOID pParam)
@@ -69,14 +69,13 @@ DWORD WINAPI CCloudListJob::ThreadProc(LPVOID pParam)
 // refused drops it.
 void CCloudListJob::Deliver()
 {
-    ::EnterCriticalSection(&m_Lock);
+    CCriticalSectionLock lock(m_Lock);
     if (m_hTarget != nullptr)
     {
         AddRef();
         if (!::PostMessageW(m_hTarget, m_nMessage, 0, (LPARAM)this))
             m_nRefs.fetch_sub(1);  // the thread still holds one: never the last
     }
-    ::LeaveCriticalSection(&m_Lock);
 }
 
 void CCloudListJob::Fetch()

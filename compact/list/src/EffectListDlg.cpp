@@ -1,4 +1,5 @@
 #include "EffectListDlg.h"
+#include <PathChecks.h>
 #include <IEffector.h>
 #include <SkinScrollBar.h>
 #include <TreeData.h>
@@ -19,12 +20,6 @@ const int kTabTop = 53;
 const int kDragBand = 48;
 const wchar_t* const kTabTexts[CEffectListDlg::TAB_COUNT] = {
     L"VST\x5531\x6B4C", L"KX\x5531\x6B4C", L"\x4E91\x7AEF\x4E0B\x8F7D", L"\x97F3\x6548\x6269\x5C55"};
-
-bool FileExists(LPCWSTR pszPath)
-{
-    const DWORD dwAttributes = ::GetFileAttributesW(pszPath);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 } // namespace
 
 BEGIN_MESSAGE_MAP(CEffectListDlg, CDialogEx)

@@ -1,4 +1,5 @@
 #include "PaneSingPrj.h"
+#include <PathChecks.h>
 #include <EffPrjTreeData.h>
 #include <IEffector.h>
 #include <Language.h>
@@ -9,12 +10,6 @@
 namespace
 {
 enum { TEXT_CAPTION = 1, TEXT_DEFAULT_GROUP = 10, TEXT_FILE_MISSING = 193 };
-
-bool FileExists(const CString& strPath)
-{
-    const DWORD dwAttributes = ::GetFileAttributesW(strPath);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 CString TitleOf(const CString& strPath)
 {

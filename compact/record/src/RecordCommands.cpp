@@ -1,4 +1,5 @@
 #include "RecordCommands.h"
+#include <PathChecks.h>
 
 namespace {
 
@@ -14,11 +15,6 @@ int Clamp(LPARAM level)
 int ValidDevice(int nIndex, UINT nCount)
 {
     return static_cast<UINT>(nIndex) < nCount ? nIndex : 0;
-}
-
-bool FileExists(const CString& path)
-{
-    return !path.IsEmpty() && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
@@ -135,7 +131,7 @@ void CRecordCommands::OnPlaybackCommand()
         return;
     }
     m_nOutDevice = ValidDevice(m_nOutDevice, count);
-    if (!FileExists(m_strRecordPath)) {
+    if (!PathExists(m_strRecordPath)) {
         m_view.ShowMessage(L"请先进行录音！");
         return;
     }

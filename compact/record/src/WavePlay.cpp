@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "WaveLock.h"
+#include <CriticalSectionLock.h>
 
 namespace {
 
@@ -61,7 +61,7 @@ BOOL CWavePlay::Play(LPCWSTR path)
     m_playing = TRUE;
     m_readPos = 0;
     m_stopping = m_endPosted = false;
-    CWaveLock lock(m_lock);
+    CCriticalSectionLock lock(m_lock);
     for (int i = 0; i < m_bufferCount; ++i) {
         DWORD length = 0;
         if (!ReadBlock(i, length))
@@ -82,7 +82,7 @@ void CWavePlay::Stop()
     if (!m_hWaveOut || !m_playing)
         return;
     {
-        CWaveLock lock(m_lock);
+        CCriticalSectionLock lock(m_lock);
         m_stopping = true;
     }
     m_worker.End();
@@ -207,7 +207,7 @@ void CALLBACK CWavePlay::WaveOutProc(HWAVEOUT, UINT msg, DWORD_PTR instance, DWO
 void CWavePlay::Drain()
 {
     for (;;) {
-        CWaveLock lock(m_lock);
+        CCriticalSectionLock lock(m_lock);
         if (m_stopping)
             return;
         const int i = m_buffers.TakeDone();

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "WaveLock.h"
+#include <CriticalSectionLock.h>
 
 CWaveRecord::CWaveRecord()
     : m_api(&SWaveApi::System()), m_hWaveIn(nullptr), m_recording(FALSE), m_hNotify(nullptr), m_hFile(nullptr),
@@ -75,7 +75,7 @@ BOOL CWaveRecord::Start(int bitsPerSample)
         return FALSE;
     }
     {
-        CWaveLock lock(m_lock);
+        CCriticalSectionLock lock(m_lock);
         for (int i = 0; i < m_buffers.Count(); ++i)
             QueueBlock(i, L"waveInPrepareHeader Failed", L"waveInAddBuffer failed");
     }
@@ -133,7 +133,7 @@ BOOL CWaveRecord::CreateWaveFile(LPCWSTR path)
         mmioClose(h, 0);
         return FALSE;
     }
-    CWaveLock lock(m_lock);
+    CCriticalSectionLock lock(m_lock);
     m_ckRiff = riff;
     m_ckData = data;
     m_hFile = h;
@@ -145,7 +145,7 @@ void CWaveRecord::Stop()
     if (!m_hWaveIn || !m_recording)
         return;
     {
-        CWaveLock lock(m_lock);
+        CCriticalSectionLock lock(m_lock);
         m_stopping = true;
     }
     m_worker.End();
@@ -184,7 +184,7 @@ void CALLBACK CWaveRecord::WaveInProc(HWAVEIN, UINT msg, DWORD_PTR instance, DWO
 void CWaveRecord::Drain()
 {
     for (;;) {
-        CWaveLock lock(m_lock);
+        CCriticalSectionLock lock(m_lock);
         if (m_stopping || m_writeFailed)
             return;
         const int i = m_buffers.TakeDone();

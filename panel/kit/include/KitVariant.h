@@ -1,11 +1,6 @@
 #pragma once
-// The kit is compiled twice: for the control panel and, with QX47_COMPACT, for the compact
-// program, whose controls draw and map a little differently.
-#ifdef QX47_COMPACT
-constexpr bool kCompactKit = true;
-#else
-constexpr bool kCompactKit = false;
-#endif
+// The kit is compiled twice: for the control panel and, with QX47_COMPACT defined, for the compact
+// program, whose controls draw and map a little differently (#ifdef QX47_COMPACT).
 
 // Posted by the transparent statics to their parent: wParam the control id, lParam 1 when the
 // mouse arrives over a hot static, 0 when it leaves.

@@ -53,7 +53,11 @@ CSliderGeometry CBitmapSlider::Geometry() const
     geometry.m_nMarginTop = m_nMarginTop;
     geometry.m_nMarginBottom = m_nMarginBottom;
     geometry.m_bVertical = m_bVertical != FALSE;
-    geometry.m_bMaxAtTop = kCompactKit;
+#ifdef QX47_COMPACT
+    geometry.m_bMaxAtTop = true;
+#else
+    geometry.m_bMaxAtTop = false;
+#endif
     return geometry;
 }
 

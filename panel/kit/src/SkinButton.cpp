@@ -68,8 +68,10 @@ bool CSkinButton::LoadSet(HMODULE hSkin, const LPCTSTR* ppszNames, int nFirstSlo
         return false;
     if (ppszNames[0])
         ResizeTo(m_images[nFirstSlot]);
-    else if (ppszNames[1] && !kCompactKit)
+#ifndef QX47_COMPACT
+    else if (ppszNames[1])
         ResizeTo(m_images[nFirstSlot + 1]);
+#endif
     return true;
 }
 

@@ -57,18 +57,22 @@ TEST_F(KitWindowTest, EachVariantPlacesImageAndCaption)
     dlg.m_flatPush.GetClientRect(&rc);
     EXPECT_EQ(CSize(40, 20), rc.Size()) << "push button sized to its normal image";
     dlg.m_close.GetClientRect(&rc);
-    EXPECT_EQ(kCompactKit ? 30 : 32, rc.Width());
+#ifdef QX47_COMPACT
+    EXPECT_EQ(30, rc.Width());
+#else
+    EXPECT_EQ(32, rc.Width());
+#endif
 
     EXPECT_TRUE(HasInk(dlg.m_flatPush, CRect(0, 0, 40, 20), RGB(255, 255, 255))) << "push caption in white";
     const bool bCheckCaption = HasInk(dlg.m_flatCheck, CRect(20, 0, 80, 16), RGB(255, 255, 255));
     const COLORREF farRight = ScreenPixel(dlg.m_flatCheck, CPoint(70, 8));
-    if (kCompactKit) {
-        EXPECT_TRUE(bCheckCaption) << "compact: check boxes are captioned beside the image";
-        EXPECT_NE(kCheckNormal, farRight) << "compact: the 16-pixel image is not stretched";
-    } else {
-        EXPECT_FALSE(bCheckCaption) << "panel: only push buttons are captioned";
-        EXPECT_EQ(kCheckNormal, farRight) << "panel: the image is stretched over the button";
-    }
+#ifdef QX47_COMPACT
+    EXPECT_TRUE(bCheckCaption) << "compact: check boxes are captioned beside the image";
+    EXPECT_NE(kCheckNormal, farRight) << "compact: the 16-pixel image is not stretched";
+#else
+    EXPECT_FALSE(bCheckCaption) << "panel: only push buttons are captioned";
+    EXPECT_EQ(kCheckNormal, farRight) << "panel: the image is stretched over the button";
+#endif
 
     // A button given only a hot image: the panel sizes it to that image, the compact program
     // waits for a normal one.
@@ -76,7 +80,11 @@ TEST_F(KitWindowTest, EachVariantPlacesImageAndCaption)
     ASSERT_TRUE(hotOnly.Create(L"", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(400, 20, 410, 30), &dlg, 1999));
     EXPECT_TRUE(hotOnly.SetImages(TestSkin(), NULL, L"PB_H", NULL, NULL));
     hotOnly.GetClientRect(&rc);
-    EXPECT_EQ(kCompactKit ? CSize(10, 10) : CSize(40, 20), rc.Size());
+#ifdef QX47_COMPACT
+    EXPECT_EQ(CSize(10, 10), rc.Size());
+#else
+    EXPECT_EQ(CSize(40, 20), rc.Size());
+#endif
     EXPECT_FALSE(hotOnly.SetImages(TestSkin(), L"PB_N", L"NO_SUCH", NULL, NULL)) << "a missing image is reported";
     hotOnly.DestroyWindow();
 }

@@ -35,7 +35,7 @@ public:
 private:
     void Probe()
     {
-        CHidListLock hold(m_List);
+        CCriticalSectionLock hold(m_List.lock);
         if (RefreshHidList(m_List) != 1)
             return;
         OpenHidDevice(0, m_List);

@@ -36,7 +36,7 @@ public:
     {
         ID_ASIO_SETTINGS = 2028,
         ID_SAVE_TO_CARD = 2030,
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
         ID_DEVICE_MANAGER = 33034,
         ID_CANCEL_SELECT = 32788,
         ID_TOOL_22823 = 32823,

@@ -1,4 +1,6 @@
 #include "EffPrjFile.h"
+#include <KernelHandle.h>
+#include <PathChecks.h>
 #include "TreeData.h"
 #include <ctype.h>
 #include <string.h>
@@ -67,11 +69,6 @@ CString Wide(const std::string& ansi)
 std::string Ansi(const wchar_t* psz)
 {
     return std::string(CW2A(psz, CP_THREAD_ACP));
-}
-
-bool FileExists(const char* psz)
-{
-    return psz[0] != '\0' && GetFileAttributesA(psz) != INVALID_FILE_ATTRIBUTES;
 }
 
 
@@ -159,7 +156,7 @@ int CEffPrjFile::AskSave(int nText)
 // answered No. Its closing question stays.
 int CEffPrjFile::AskSaveBeforeReplacing(int nText)
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     (void)nText;
     return IDNO;
 #else
@@ -170,7 +167,7 @@ int CEffPrjFile::AskSaveBeforeReplacing(int nText)
 // The compact program lets choosing the open file pass silently.
 void CEffPrjFile::ShowAlreadyOpen()
 {
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     ShowText(TEXT_ALREADY_OPEN, kCaptionMessage, 0);
 #endif
 }
@@ -178,7 +175,7 @@ void CEffPrjFile::ShowAlreadyOpen()
 // The compact program keeps no recent list and no project tree of its own.
 void CEffPrjFile::FileInTree(const CString& strPath)
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     (void)strPath;
 #else
     if (m_pShell != nullptr)
@@ -563,8 +560,8 @@ BOOL CEffPrjFile::LoadPrjFile(LPCWSTR pszPath)
 
 bool CEffPrjFile::ReadWholeFile(LPCWSTR pszPath, std::string& bytes)
 {
-    HANDLE h = CreateFileW(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    const CKernelHandle h(CreateFileW(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!h.IsValid())
         return false;
     LARGE_INTEGER size = {};
     bool bRead = GetFileSizeEx(h, &size) && size.QuadPart <= MAX_FILE_BYTES;
@@ -574,7 +571,6 @@ bool CEffPrjFile::ReadWholeFile(LPCWSTR pszPath, std::string& bytes)
         DWORD nRead = 0;
         bRead = bytes.empty() || (ReadFile(h, &bytes[0], (DWORD)bytes.size(), &nRead, nullptr) && nRead == bytes.size());
     }
-    CloseHandle(h);
     return bRead;
 }
 
@@ -694,7 +690,7 @@ void CEffPrjFile::SetDaFileFor(const SPrjPlugin& record)
         return;
     }
     std::string name = record.daName;
-    if (!FileExists(name.c_str()))
+    if (!PathExistsAnsi(name.c_str()))
     {
         std::string file = name.substr(name.find_last_of("\\/") == std::string::npos ? 0 : name.find_last_of("\\/") + 1);
         file = file.substr(0, file.find_last_of('.'));
@@ -718,7 +714,7 @@ bool CEffPrjFile::FindPluginFile(const SPrjPlugin& record, char* pszBuffer, int&
             return true;
         }
     }
-    if (IsLocalPath(record.path) && FileExists(record.path.c_str()))
+    if (IsLocalPath(record.path) && PathExistsAnsi(record.path.c_str()))
     {
         CopyAnsi(pszBuffer, PATH_BUFFER, record.path);
         return true;
@@ -1024,7 +1020,7 @@ BOOL CEffPrjFile::IsSameTextObj(const text_obj& a, const text_obj& b)
 
 BOOL CEffPrjFile::LocatePlugin(char* pszBuffer, int nUniqueID)
 {
-    if (FileExists(pszBuffer))
+    if (PathExistsAnsi(pszBuffer))
         return TRUE;
     const CString strPath = Wide(pszBuffer);
     return FindPluginInLibrary(pszBuffer, GetProgramFolder(), FileNameOf(strPath), nUniqueID);
@@ -1043,7 +1039,7 @@ BOOL CEffPrjFile::FindPluginInLibrary(char* pszBuffer, const CString& /*strFolde
             {
                 CopyAnsi(m_szWorkPath, sizeof(m_szWorkPath), Ansi(record.path));
                 CopyAnsi(pszBuffer, PATH_BUFFER, m_szWorkPath);
-                if (FileExists(pszBuffer))
+                if (PathExistsAnsi(pszBuffer))
                     return TRUE;
             }
     if (m_PlugRecords.GetSize() == 0)

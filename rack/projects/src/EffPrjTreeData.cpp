@@ -1,4 +1,5 @@
 #include "EffPrjTreeData.h"
+#include <PathChecks.h>
 #include <Markup.h>
 #include <shlobj.h>
 #include "LibraryTree.h"

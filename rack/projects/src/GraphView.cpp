@@ -352,7 +352,7 @@ void CGraphView::OnUpdateEditLock(CCmdUI* pCmdUI)
 
 int CGraphView::IsProjectModified()
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     return 0;
 #else
     return m_pPrjFile != nullptr && m_pPrjFile->IsPrjModified() ? 1 : 0;

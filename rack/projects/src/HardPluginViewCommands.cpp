@@ -11,7 +11,7 @@
 #include "IRackShell.h"
 #include "SRackToolBar.h"
 #include "ViewEditStates.h"
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
 #include <UISaveEffectDlg.h>
 #endif
 
@@ -118,7 +118,7 @@ void CHardPluginView::SaveProjectAs()
 
 void CHardPluginView::CloseProject()
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     m_pPrjFile->m_nSaveAnswer = IDNO;
 #else
     m_pPrjFile->AskSavePrj();
@@ -172,7 +172,7 @@ void CHardPluginView::SaveEffectToDevice()
 {
     if (m_bEditLock || IsSending())
         return;
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     CUISaveEffectDlg dlg(m_pDeviceManager);
     dlg.ShowModal(this);
 #endif
@@ -366,7 +366,7 @@ void CHardPluginView::UpdateStatus()
     CViewStatusLine::SFigures figures = Figures();
     figures.nSelected = m_Brennet.GetSelectPlugCount();
     const CSmpEffect* pSelected = figures.nSelected == 1 ? m_Brennet.GetOnePluginFromSelList() : nullptr;
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     // The compact program's status line never shows the card.
     const bool bCard = false;
 #else

@@ -41,7 +41,7 @@ LRESULT CHardPluginView::OnDeviceState(WPARAM wParam, LPARAM lParam)
     case DS_DISCONNECTED_AFTER_SEND:
         // A card pulled during a transfer ends up here rather than in OnCardRemoved: the compact
         // dialog must hear of it the same way.
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
         SetTimer(ID_TIMER_REMOVAL, ARRIVAL_WAIT_MS, nullptr);
 #else
         if (m_pShell != nullptr)
@@ -176,7 +176,7 @@ void CHardPluginView::ConnectArrivedCard()
         }
         m_pShell->SetDeviceLabel(strLabel);
     }
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     if (m_pDeviceManager->IsConnectDevice())
         TellCompactDialog(CARD_BACK);
 #else
@@ -207,7 +207,7 @@ void CHardPluginView::OnCardRemoved(const CString& strPath)
         if (!sender.IsSending() && !sender.IsInSendingThread() && m_pDeviceManager->IsWantDisconnect() == 1)
         {
             m_pDeviceManager->DisconnectDevice();
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
             // The compact program looks for a card once the system has settled, then tells its
             // dialog what it found.
             SetTimer(ID_TIMER_REMOVAL, ARRIVAL_WAIT_MS, nullptr);

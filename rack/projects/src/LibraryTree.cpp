@@ -1,4 +1,5 @@
 #include "LibraryTree.h"
+#include <PathChecks.h>
 #include <Sonafer.h>
 #include <UIMessageBox.h>
 #include "CheckPluginFile.h"

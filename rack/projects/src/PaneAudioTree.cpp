@@ -1,4 +1,6 @@
 #include "PaneAudioTree.h"
+#include <GdiSelection.h>
+#include <CompatibleDC.h>
 #include <algorithm>
 #include <ConfigData.h>
 #include <Language.h>
@@ -154,28 +156,27 @@ void CPaneAudioTree::OnPaint()
     const HDC hDC = ::BeginPaint(m_hWnd, &ps);
     CRect rcClient;
     GetClientRect(rcClient);
-    const HDC hMem = ::CreateCompatibleDC(hDC);
-    const HBITMAP hBitmap = ::CreateCompatibleBitmap(hDC, std::max(1, rcClient.Width()), std::max(1, rcClient.Height()));
-    const HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
-    ::FillRect(hMem, rcClient, (HBRUSH)::GetStockObject(WHITE_BRUSH));
-    CResourceManager* pResources = CResourceManager::GetInstance();
-    const HWND hMain = CResourceManager::GetMainHWND();
-    if (pResources != nullptr && hMain != nullptr && pResources->GetMainDlgBkDC()->GetSafeHdc() != nullptr)
     {
-        POINT pt = {rcClient.right - 2, 0};
-        ::MapWindowPoints(m_hWnd, hMain, &pt, 1);
-        ::BitBlt(hMem, rcClient.right - 2, 0, 2, rcClient.Height(), pResources->GetMainDlgBkDC()->GetSafeHdc(), pt.x,
-                 pt.y, SRCCOPY);
+        CCompatibleDC hMem(hDC);
+        CGdiSelection bitmap(hMem, ::CreateCompatibleBitmap(hDC, std::max(1, rcClient.Width()), std::max(1, rcClient.Height())),
+                             CGdiSelection::OWN);
+        ::FillRect(hMem, rcClient, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+        CResourceManager* pResources = CResourceManager::GetInstance();
+        const HWND hMain = CResourceManager::GetMainHWND();
+        if (pResources != nullptr && hMain != nullptr && pResources->GetMainDlgBkDC()->GetSafeHdc() != nullptr)
+        {
+            POINT pt = {rcClient.right - 2, 0};
+            ::MapWindowPoints(m_hWnd, hMain, &pt, 1);
+            ::BitBlt(hMem, rcClient.right - 2, 0, 2, rcClient.Height(), pResources->GetMainDlgBkDC()->GetSafeHdc(), pt.x,
+                     pt.y, SRCCOPY);
+        }
+        m_Gradient.SetColor1((DWORD)CSettingConfig::m_ConfigData.m_ColorBK);
+        m_Gradient.SetColor2((DWORD)CSettingConfig::m_ConfigData.m_ColorBK2);
+        m_Gradient.DrawLinearGradient(hMem, rcClient);
+        const CRect rcUpdate(ps.rcPaint);
+        ::BitBlt(hDC, rcUpdate.left, rcUpdate.top, rcUpdate.Width(), rcUpdate.Height(), hMem, rcUpdate.left, rcUpdate.top,
+                 SRCCOPY);
     }
-    m_Gradient.SetColor1((DWORD)CSettingConfig::m_ConfigData.m_ColorBK);
-    m_Gradient.SetColor2((DWORD)CSettingConfig::m_ConfigData.m_ColorBK2);
-    m_Gradient.DrawLinearGradient(hMem, rcClient);
-    const CRect rcUpdate(ps.rcPaint);
-    ::BitBlt(hDC, rcUpdate.left, rcUpdate.top, rcUpdate.Width(), rcUpdate.Height(), hMem, rcUpdate.left, rcUpdate.top,
-             SRCCOPY);
-    ::SelectObject(hMem, hOld);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMem);
     ::EndPaint(m_hWnd, &ps);
 }
 

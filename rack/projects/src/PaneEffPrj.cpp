@@ -1,4 +1,5 @@
 #include "PaneEffPrj.h"
+#include <PathChecks.h>
 #include <Language.h>
 #include <UIFolderBrowse.h>
 #include <UIMessageBox.h>
@@ -48,12 +49,6 @@ enum
     TEXT_ASK_RESTORE = 539,
     LISTED_DUPLICATES = 10,
 };
-
-bool FileExists(const CString& strPath)
-{
-    const DWORD dwAttributes = ::GetFileAttributesW(strPath);
-    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 CString FolderOf(const CString& strPath)
 {
@@ -267,7 +262,7 @@ void CPaneEffPrj::OnAddFiles()
     bool bEnded = false;
     for (INT_PTR i = 0; i < files.GetSize() && !bEnded && IsGroupItem(hGroup); ++i)
     {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
         if (!FileExists(CString(files[i]).Trim()))
             continue;
 #endif

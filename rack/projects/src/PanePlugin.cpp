@@ -1,4 +1,5 @@
 #include "PanePlugin.h"
+#include <PathChecks.h>
 #include <memory>
 #include <Language.h>
 #include <UIFolderBrowse.h>
@@ -10,6 +11,7 @@
 #include "LibraryTree.h"
 #include "TreeData.h"
 #include "TreeXml.h"
+#include <StartMarks.h>
 
 namespace
 {
@@ -89,6 +91,7 @@ int CPanePlugin::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pRoot->DeleteAllChildren();
     bool bAnyEntry = false;
     HTREEITEM hSelect = FillFromList(bAnyEntry);
+    qx47::StartMark("PluginListRead");
     if (!bAnyEntry)
     {
         if (m_pRoot->GetChildCount() == 0)
@@ -98,6 +101,7 @@ int CPanePlugin::OnCreate(LPCREATESTRUCT lpCreateStruct)
                 return 0;
         }
         ScanFolder(hSelect, m_strPaneFolder, m_Kind.nKind, FALSE);
+        qx47::StartMark("PluginFolderScanned");
         m_Tree.Expand(hSelect, TVE_EXPAND);
     }
     if (hSelect != nullptr)

@@ -1,4 +1,5 @@
 #include "PaneSoftPlugin.h"
+#include <PathChecks.h>
 #include <Markup.h>
 #include "LibraryTree.h"
 #include "PluginTreeData.h"

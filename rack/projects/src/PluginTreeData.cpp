@@ -1,4 +1,5 @@
 #include "PluginTreeData.h"
+#include <PathChecks.h>
 #include <Markup.h>
 #include <wchar.h>
 #include "TreeXml.h"

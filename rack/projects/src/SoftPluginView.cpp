@@ -9,7 +9,7 @@
 #include <Sonafer.h>
 #include "EffPrjFile.h"
 #include "IRackShell.h"
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
 #include <UIASIOInOutDlg.h>
 #include <UIASIOSettingDlg.h>
 #endif
@@ -216,7 +216,7 @@ LRESULT CSoftPluginView::OnShowAsioIoDialog(WPARAM wParam, LPARAM)
 {
     if (wParam != ASIO_INPUT_ID && wParam != ASIO_OUTPUT_ID)
         return 0;
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     CUIASIOInOutDlg dlg(m_pEngine, (int)wParam);
     dlg.ShowModal(this);
 #endif
@@ -279,7 +279,7 @@ int CSoftPluginView::OnDriverLoaded()
 void CSoftPluginView::ReapplyChannelLinks()
 {
     m_strLinkedPath = GetProjectPath();
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     if (m_pChnnManager != nullptr && m_pChnnManager->ChangeAsioLink())
         TakeSavedState();
 #else
@@ -416,7 +416,7 @@ void CSoftPluginView::SaveProjectAs()
 
 void CSoftPluginView::CloseProject()
 {
-#if QX47_COMPACT
+#ifdef QX47_COMPACT
     m_pPrjFile->m_nSaveAnswer = IDNO;
 #else
     m_pPrjFile->AskSavePrj();
@@ -467,7 +467,7 @@ int CSoftPluginView::ShowPluginDlg(CSmpEffect* pEffect)
 
 void CSoftPluginView::ShowAsioSettings()
 {
-#if !QX47_COMPACT
+#ifndef QX47_COMPACT
     CUIASIOSettingDlg dlg(m_pEngine, m_pDeviceManager);
     dlg.ShowModal(this);
 #endif

@@ -1,4 +1,5 @@
 #include "TreeData.h"
+#include <ProgramPath.h>
 #include <Markup.h>
 
 CTreeData::CTreeData() : m_pData(nullptr), m_pParent(nullptr), m_bCollapsed(0) {}
@@ -166,11 +167,6 @@ void CTreeData::FindChildByName(const CTreeData* pRoot, CString& strPath, const 
 
 CString CTreeData::GetProgramFolder()
 {
-    static const CString s_strFolder = [] {
-        wchar_t szPath[MAX_PATH * 4] = {};
-        const DWORD n = GetModuleFileNameW(nullptr, szPath, MAX_PATH * 4);
-        const CString strPath(szPath, (int)n);
-        return strPath.Left(strPath.ReverseFind(L'\\'));
-    }();
+    static const CString s_strFolder = ::GetProgramFolder();
     return s_strFolder;
 }

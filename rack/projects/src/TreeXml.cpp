@@ -1,4 +1,5 @@
 #include "TreeXml.h"
+#include <PathChecks.h>
 #include <Markup.h>
 #include <wchar.h>
 
@@ -8,12 +9,6 @@ CString FileNameOf(const CString& strPath, bool bEmptyWithoutBackslash)
     if (nSlash < 0)
         return bEmptyWithoutBackslash ? CString() : strPath;
     return strPath.Mid(nSlash + 1);
-}
-
-bool FileExists(const CString& strPath)
-{
-    const DWORD dwAttributes = ::GetFileAttributesW(strPath);
-    return !strPath.IsEmpty() && dwAttributes != INVALID_FILE_ATTRIBUTES && (dwAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 void ReadGroups(CMarkup& xml, CTreeData* pTarget, CTreeData& reader, const std::function<CTreeData*()>& newGroup)

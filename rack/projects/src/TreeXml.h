@@ -8,7 +8,6 @@ class CMarkup;
 // The text after the last backslash; without a backslash the whole text, or empty when
 // bEmptyWithoutBackslash.
 CString FileNameOf(const CString& strPath, bool bEmptyWithoutBackslash);
-bool FileExists(const CString& strPath);
 // Every "Items" element of the entered element, in order: a group from newGroup named after its
 // "Name", appended to the target and filled by the reader; the document is left on the last one,
 // so the items read next are those after the last group.

@@ -1,4 +1,6 @@
 #include "ViewBackdrop.h"
+#include <GdiSelection.h>
+#include <CompatibleDC.h>
 
 #include <Lumarel.h>
 #include <SettingConfig.h>
@@ -26,10 +28,9 @@ void CViewBackdrop::Paint(HWND hWnd, BITMAPINFOHEADER& header, CUILinearGradient
         header.biWidth = rcClient.Width();
         header.biHeight = rcClient.Height();
         void* pBits = nullptr;
-        const HDC hMem = ::CreateCompatibleDC(hDC);
-        const HBITMAP hBitmap =
-            ::CreateDIBSection(hDC, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &pBits, nullptr, 0);
-        const HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+        CCompatibleDC hMem(hDC);
+        CGdiSelection bitmap(hMem, ::CreateDIBSection(hDC, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &pBits, nullptr, 0),
+                             CGdiSelection::OWN);
         // The memory context's origin is the enlarged rectangle's top-left corner.
         ::SetViewportOrgEx(hMem, -rcClient.left, -rcClient.top, nullptr);
         CResourceManager* pResources = CResourceManager::GetInstance();
@@ -51,9 +52,6 @@ void CViewBackdrop::Paint(HWND hWnd, BITMAPINFOHEADER& header, CUILinearGradient
         paintCanvas(CDC::FromHandle(hMem));
         ::BitBlt(hDC, rcUpdate.left, rcUpdate.top, rcUpdate.Width(), rcUpdate.Height(), hMem, rcUpdate.left,
                  rcUpdate.top, SRCCOPY);
-        ::SelectObject(hMem, hOld);
-        ::DeleteObject(hBitmap);
-        ::DeleteDC(hMem);
     }
     ::EndPaint(hWnd, &ps);
 }

@@ -1,4 +1,6 @@
 #include "VividTree.h"
+#include <GdiSelection.h>
+#include <CompatibleDC.h>
 #include <algorithm>
 #include <ConfigData.h>
 #include <ResourceManager.h>
@@ -98,20 +100,18 @@ void CVividTree::OnPaint()
         m_nRowLeft = rcClient.left;
         m_nRowWidth = rcClient.Width();
     }
-    const HDC hMem = ::CreateCompatibleDC(hDC);
-    const HBITMAP hBitmap = ::CreateCompatibleBitmap(hDC, std::max(1, rcClient.Width()), std::max(1, rcClient.Height()));
-    const HGDIOBJ hOldBitmap = ::SelectObject(hMem, hBitmap);
-    const HFONT hFont = (HFONT)::SendMessageW(m_hWnd, WM_GETFONT, 0, 0);
-    const HGDIOBJ hOldFont = ::SelectObject(hMem, hFont != nullptr ? (HGDIOBJ)hFont : ::GetStockObject(DEFAULT_GUI_FONT));
-    ::SetBkMode(hMem, TRANSPARENT);
-    PaintBackground(hMem);
-    for (HTREEITEM hItem = GetFirstVisibleItem(); hItem != nullptr; hItem = GetNextVisibleItem(hItem))
-        PaintRow(hMem, hItem);
-    ::BitBlt(hDC, 0, 0, rcClient.Width(), rcClient.Height(), hMem, 0, 0, SRCCOPY);
-    ::SelectObject(hMem, hOldFont);
-    ::SelectObject(hMem, hOldBitmap);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMem);
+    {
+        CCompatibleDC hMem(hDC);
+        CGdiSelection bitmap(hMem, ::CreateCompatibleBitmap(hDC, std::max(1, rcClient.Width()), std::max(1, rcClient.Height())),
+                             CGdiSelection::OWN);
+        const HFONT hFont = (HFONT)::SendMessageW(m_hWnd, WM_GETFONT, 0, 0);
+        CGdiSelection font(hMem, hFont != nullptr ? (HGDIOBJ)hFont : ::GetStockObject(DEFAULT_GUI_FONT));
+        ::SetBkMode(hMem, TRANSPARENT);
+        PaintBackground(hMem);
+        for (HTREEITEM hItem = GetFirstVisibleItem(); hItem != nullptr; hItem = GetNextVisibleItem(hItem))
+            PaintRow(hMem, hItem);
+        ::BitBlt(hDC, 0, 0, rcClient.Width(), rcClient.Height(), hMem, 0, 0, SRCCOPY);
+    }
     ::EndPaint(m_hWnd, &ps);
 }
 
@@ -198,12 +198,10 @@ void CVividTree::PaintGlyph(HDC hDC, HTREEITEM hItem, const CRect& rcText)
     BITMAP bm;
     if (glyph.GetSafeHandle() == nullptr || !::GetObjectW(glyph.GetSafeHandle(), sizeof(bm), &bm))
         return;
-    const HDC hGlyph = ::CreateCompatibleDC(hDC);
-    const HGDIOBJ hOld = ::SelectObject(hGlyph, glyph.GetSafeHandle());
+    CCompatibleDC hGlyph(hDC);
+    CGdiSelection selected(hGlyph, glyph.GetSafeHandle());
     ::BitBlt(hDC, rcText.left - bm.bmWidth - 2, rcText.top + (rcText.Height() - bm.bmHeight) / 2, bm.bmWidth,
              bm.bmHeight, hGlyph, 0, 0, SRCAND);
-    ::SelectObject(hGlyph, hOld);
-    ::DeleteDC(hGlyph);
 }
 
 void CVividTree::SetHover(HTREEITEM hItem)

@@ -5,7 +5,9 @@
 
 #include <functional>
 
-static_assert(QX47_COMPACT, "built against the compact program's project side");
+#ifndef QX47_COMPACT
+#error "built against the compact program's project side"
+#endif
 
 class CplProjectFileTest : public PrjFileFixture
 {

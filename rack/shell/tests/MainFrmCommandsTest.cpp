@@ -488,6 +488,7 @@ TEST_F(MainFrmCommandsTest, VideoTutorialShowsItsPageBesideTheProgram)
         log = text;
         const HWND hDlg = uitest::FindTopLevel(NULL, Text(514).c_str());
         GetWindowRect(hDlg, &rc);
+        EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Veltaphon-frame-video-tutorial"));
         PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
     });
     script.Start();
@@ -623,12 +624,12 @@ TEST_F(MainFrmCommandsTest, EveryToolbarButtonAndEveryDefaultShortcutReachesItsC
 }
 
 // The items of the main menu, chosen with the pointer from the caption's menu button, open what
-// they name: the VST plug-in manager on the VST side, the settings, the manuals (missing here:
-// reported), the update check (no updater here: reported) and the about box. (The KX plug-in
-// manager opened this way does not show within the bound in this rig: MainFrmDlgTest opens it by
-// its command.)
+// they name: the plug-in manager of the current side (the program's own views, whose kind names
+// the manager), the settings, the manuals (missing here: reported), the update check (no updater
+// here: reported) and the about box.
 TEST_F(MainFrmCommandsTest, EveryMainMenuItemChosenWithThePointerOpensItsWindow)
 {
+    m_bOwnViews = true;
     const std::wstring updater = std::wstring(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\upgrade.exe";
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(updater.c_str())) << "no updater is shipped to the tests";
     ASSERT_TRUE(Start());
@@ -652,6 +653,7 @@ TEST_F(MainFrmCommandsTest, EveryMainMenuItemChosenWithThePointerOpensItsWindow)
         int nClose;                          // the button that closes it
     } items[] = {
         {"VST plug-in manager", CMainFrmDlg::SIDE_VST, false, 22824, titled(Text(460)), IDCANCEL},
+        {"KX plug-in manager", CMainFrmDlg::SIDE_KX, false, 22823, titled(Text(459)), IDCANCEL},
         {"settings", CMainFrmDlg::SIDE_KX, false, 22926, titled(Text(455)), IDCANCEL},
         {"first manual", CMainFrmDlg::SIDE_KX, true, 43464, box(Text(471) + Text(473)), IDOK},
         {"second manual", CMainFrmDlg::SIDE_KX, true, 43466, box(Text(471) + Text(470)), IDOK},

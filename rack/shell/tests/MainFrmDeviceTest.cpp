@@ -30,6 +30,7 @@
 #include "FrameInput.h"
 #include "MainFrmDlg.h"
 #include "PackVersion.h"
+#include "RackFrameClose.h"
 #include "VeltaphonApp.h"
 
 namespace {
@@ -249,7 +250,9 @@ protected:
             RemoveDirectoryW(folder.c_str());
     }
 
-    bool Start(int nCards = 1)
+    // The application's start up to its message loop: the card and the start project follow
+    // with the window's messages.
+    bool Launch(int nCards = 1)
     {
         while (m_pSim->GetCardCount() < nCards)
             m_pSim->AddCard();
@@ -260,6 +263,8 @@ protected:
         m_pApp->AfxInitModule(GetModuleHandleW(NULL), m_szCommandLine, SW_SHOWNORMAL);
         return m_pApp->InitInstance() != FALSE;
     }
+
+    bool Start(int nCards = 1) { return Launch(nCards) && WaitForRackStart(*m_pApp); }
 
     // Closes the window (when it is still there) and ends the application object.
     void Stop()
@@ -443,6 +448,75 @@ TEST_F(MainFrmDeviceTest, StartConnectsTheLastCardAndTheMenuSwitchesToTheOther)
 
 // 43459 disconnects and the button says so; with no card the menu beeps and says 68; a
 // connection that fails says 261.
+// What the window and the card show as the card's connection begins: noted when the message that
+// begins it comes to the window, before it is handled.
+namespace {
+struct SAtConnection
+{
+    HWND hFrame = NULL;
+    HWND hKxView = NULL;
+    CCardSim* pSim = NULL;
+    bool bSeen = false;
+    bool bVisible = false;
+    bool bLeftToPaint = true;   // the frame or the KX view still had something to paint
+    int nSessions = -1;         // the card's session set-ups so far
+};
+SAtConnection g_atConnection;
+
+BOOL WINAPI NoteConnectionStart(MSG* pMsg)
+{
+    SAtConnection& at = g_atConnection;
+    if (!at.bSeen && pMsg->hwnd == at.hFrame && pMsg->message == WM_TIMER &&
+        pMsg->wParam == CMainFrmDlg::TIMER_START_AFTER_PAINT) {
+        at.bSeen = true;
+        at.bVisible = IsWindowVisible(at.hFrame) != FALSE;
+        at.bLeftToPaint = GetUpdateRect(at.hFrame, NULL, FALSE) || GetUpdateRect(at.hKxView, NULL, FALSE);
+        at.nSessions = at.pSim->GetStatus(0).nSessions;
+    }
+    return AfxPreTranslateMessage(pMsg);
+}
+} // namespace
+
+// The window comes up whole and painted before the card's connection (its handshake and the ASIO
+// driver's start take seconds) begins; the card follows with the window's messages, and a project
+// handed over meanwhile opens once the start is done.
+TEST_F(MainFrmDeviceTest, TheWindowIsPaintedBeforeTheCardConnectsAndAHandOverWaitsForTheStart)
+{
+    ASSERT_TRUE(Launch());
+    const HWND hFrame = Frame()->GetSafeHwnd();
+    EXPECT_TRUE(IsWindowVisible(hFrame));
+    EXPECT_FALSE(Frame()->IsStartDone());
+    EXPECT_FALSE(Devices()->IsConnectDevice());
+    EXPECT_EQ(0, m_pSim->GetStatus(0).nSessions);
+
+    const std::wstring kx = m_folder + L"\\Early.hpj";
+    std::ofstream(kx.c_str()) << "";
+    EXPECT_EQ(1, Send(WM_SETTEXT, 255, reinterpret_cast<LPARAM>(kx.c_str())));
+    EXPECT_EQ(0, Send(WM_OPEN_PASSED_FILE));
+    EXPECT_TRUE(m_parts.m_pKx->m_opened.empty()) << "not before the start's own steps";
+
+    g_atConnection = SAtConnection();
+    g_atConnection.hFrame = hFrame;
+    g_atConnection.hKxView = Frame()->GetKxView()->GetSafeHwnd();
+    g_atConnection.pSim = m_pSim.get();
+    uitest::SetMessageFilter(&NoteConnectionStart);
+    const bool bStarted = WaitForRackStart(*m_pApp);
+    uitest::SetMessageFilter(&AfxPreTranslateMessage);
+    ASSERT_TRUE(bStarted);
+    EXPECT_TRUE(g_atConnection.bSeen);
+    EXPECT_TRUE(g_atConnection.bVisible);
+    EXPECT_FALSE(g_atConnection.bLeftToPaint);
+    EXPECT_EQ(0, g_atConnection.nSessions);
+
+    EXPECT_EQ(0, ConnectedCard());
+    EXPECT_GE(m_pSim->GetStatus(0).nSessions, 1);
+    EXPECT_EQ(CardText(Devices()->m_CurDevice), DeviceButtonText());
+    EXPECT_TRUE(uitest::WaitFor([&] { return !m_parts.m_pKx->m_opened.empty(); }));
+    EXPECT_EQ(std::vector<std::wstring>{kx}, m_parts.m_pKx->m_opened);
+    EXPECT_TRUE(uitest::SaveScreenshot(hFrame, L"Veltaphon-start-card"));
+    DeleteFileW(kx.c_str());
+}
+
 TEST_F(MainFrmDeviceTest, DisconnectNoCardAndAFailedConnectShowOnTheDeviceButton)
 {
     ASSERT_TRUE(Start());
@@ -718,7 +792,9 @@ TEST_F(MainFrmDeviceTest, ControlPanelAndUpdaterStartFromTheButtonTheShortcutAnd
     EXPECT_EQ(m_install + L"\\Strovane.exe|\n", Recorded(m_record));
     DeleteFileW(m_record.c_str());
 
-    DeleteFileW((m_install + L"\\Strovane.exe").c_str());
+    // The stand-in may still be ending after its record: its file goes once it has.
+    const std::wstring installed = m_install + L"\\Strovane.exe";
+    ASSERT_TRUE(uitest::WaitFor([&] { return DeleteFileW(installed.c_str()) || !Exists(installed); }));
     const std::wstring own = m_folder + L"\\Strovane.exe";
     m_pApp->m_strProgramDir = m_folder.c_str();
     EXPECT_TRUE(AnswerBox(Text(375), [&] { Command(2037); }));

@@ -247,7 +247,7 @@ protected:
         m_pApp->m_strListFile = m_pApp->m_strUserListFile = m_listFile.c_str();
         lstrcpynW(m_szCommandLine, pszCommandLine, MAX_PATH);
         m_pApp->AfxInitModule(GetModuleHandleW(NULL), m_szCommandLine, SW_SHOWNORMAL);
-        return m_pApp->InitInstance() != FALSE;
+        return m_pApp->InitInstance() != FALSE && WaitForRackStart(*m_pApp);
     }
 
     void Stop()

@@ -6,6 +6,7 @@
 #include <DeviceManager.h>
 #include <EffPrjFile.h>
 #include <HardPluginView.h>
+#include <PaneAudioTree.h>
 #include <PlugInList.h>
 #include <QxTestSlow.h>
 #include <SOBJ_DATA.h>
@@ -13,6 +14,7 @@
 #include <SoftPluginView.h>
 #include <SonaferDealEntry.h>
 #include <UnRedo.h>
+#include <commctrl.h>
 #include <uitest/UiTest.h>
 
 #include <algorithm>
@@ -367,6 +369,85 @@ TEST_F(MainFrmViewDialogsTest, SaveToCardFromTheKxViewStoresTheEffects)
     EXPECT_TRUE(bDone);
     EXPECT_EQ(1, SavesOnCard());
     EXPECT_TRUE(Devices().IsConnectDevice());
+}
+
+namespace {
+
+// The windows the frame owns that a user would see (its tool tips come and go with the pointer).
+std::vector<HWND> OwnedWindows(HWND hOwner)
+{
+    std::vector<HWND> windows;
+    for (HWND h = GetTopWindow(NULL); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        wchar_t szClass[64] = L"";
+        GetClassNameW(h, szClass, 64);
+        if (GetWindow(h, GW_OWNER) == hOwner && IsWindowVisible(h) && wcscmp(szClass, TOOLTIPS_CLASSW) != 0)
+            windows.push_back(h);
+    }
+    return windows;
+}
+
+} // namespace
+
+// The snapshot, device manager and edit lock commands have no button, key or menu item in the
+// rack; another window sends them (or a shortcut stored for them). The first two leave the KX
+// view, its selection, the card and the window as they were; the lock refuses the select-all and
+// delete keys until it is sent again, and then the same keys delete the effect.
+TEST_F(MainFrmViewDialogsTest, CommandsWithoutAnInputOfTheirOwnReachTheKxView)
+{
+    ASSERT_TRUE(StartOnSide(CMainFrmDlg::SIDE_KX));
+    CHardPluginView* pKx = dynamic_cast<CHardPluginView*>(Frame()->GetKxView());
+    ASSERT_TRUE(pKx != NULL);
+    ASSERT_TRUE(PlaceSourceEffect(pKx));
+    CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
+    auto hasSource = [&] {
+        for (int i = 0; i < graph.GetCount(); ++i)
+            if (strcmp(graph.GetAt(i)->m_szName, "Source") == 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(hasSource());
+    const int nEffects = graph.GetCount();
+    CRealTimeSender& sender = Devices().m_RealTimeSender;
+    auto typeAndWait = [&](std::initializer_list<UINT> keys, const std::function<bool()>& done) {
+        ASSERT_TRUE(BringToFront());
+        ASSERT_TRUE(uitest::SendChord(keys));
+        ASSERT_TRUE(uitest::WaitFor(done));
+    };
+    typeAndWait({VK_CONTROL, 'A'}, [&] { return pKx->m_Brennet.GetSelectPlugCount() > 0; });
+    const int nSelected = pKx->m_Brennet.GetSelectPlugCount();
+    for (UINT nID : {22886u, 23034u}) {
+        SCOPED_TRACE(nID);
+        ASSERT_TRUE(uitest::WaitFor([&] { return sender.IsIdle() != 0; }));
+        const size_t nPasses = m_pSim->GetDspMemory(0).Headers.size();
+        const std::vector<HWND> windows = OwnedWindows(FrameWnd());
+        Command(nID);
+        EXPECT_EQ(windows, OwnedWindows(FrameWnd())) << "no window opened";
+        EXPECT_TRUE(IsWindowEnabled(FrameWnd()));
+        EXPECT_EQ(nEffects, graph.GetCount());
+        EXPECT_EQ(nSelected, pKx->m_Brennet.GetSelectPlugCount());
+        EXPECT_TRUE(uitest::WaitFor([&] { return sender.IsIdle() != 0; }));
+        EXPECT_EQ(nPasses, m_pSim->GetDspMemory(0).Headers.size()) << "nothing sent to the card";
+    }
+
+    // Locked: the lock cancels the selection, and the keys select and delete nothing. The pane
+    // key that follows them, which the lock does not touch, shows they were all taken.
+    Command(43005);
+    EXPECT_EQ(0, pKx->m_Brennet.GetSelectPlugCount());
+    CPaneAudioTree* pPluginPane = Frame()->GetPane(CMainFrmParts::KX_PLUGIN_PANE);
+    ASSERT_NE(pPluginPane, Frame()->GetCurrentPane());
+    ASSERT_TRUE(BringToFront());
+    ASSERT_TRUE(uitest::SendChord({VK_CONTROL, 'A'}));
+    ASSERT_TRUE(uitest::SendChord({VK_DELETE}));
+    typeAndWait({VK_CONTROL, '2'}, [&] { return Frame()->GetCurrentPane() == pPluginPane; });
+    EXPECT_TRUE(hasSource());
+    EXPECT_EQ(0, pKx->m_Brennet.GetSelectPlugCount());
+    pKx->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-locked"));
+
+    // Unlocked again: the same keys delete the effect.
+    Command(43005);
+    typeAndWait({VK_CONTROL, 'A'}, [&] { return pKx->m_Brennet.GetSelectPlugCount() > 0; });
+    typeAndWait({VK_DELETE}, [&] { return !hasSource(); });
 }
 
 // A block that outlasts the engine's wait refuses what would change the graph under it: undo,

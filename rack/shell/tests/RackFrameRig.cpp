@@ -140,7 +140,7 @@ bool RackFrameRig::Start()
     CVeltaphonApp::SetFrameParts(NULL);
     m_pApp->m_strListFile = m_pApp->m_strUserListFile = m_listFile.c_str();
     m_pApp->AfxInitModule(GetModuleHandleW(NULL), m_szCommandLine, SW_SHOWNORMAL);
-    if (!m_pApp->InitInstance())
+    if (!m_pApp->InitInstance() || !WaitForRackStart(*m_pApp))
         return false;
     return m_bOwnViews ? Frame()->GetKxView() && Frame()->GetVstView() : m_parts.m_pKx && m_parts.m_pVst;
 }

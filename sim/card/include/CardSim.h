@@ -41,6 +41,12 @@ struct SimCardConfig {
     // After a complete firmware image the card restarts: once the host closed its handles (or
     // after a second), it is unplugged for this long and comes back running the image.
     DWORD nRestartMs = 1000;
+    // The card also appears on the system's HID stack: a root device of the test kit's HID driver
+    // (installed in the test prefix) forwards the reports of its HID interface to this card's
+    // pipe; unplugging and replugging the card remove and make that device.
+    bool bSystemHid = false;
+    // The report lengths (report ID byte included) that the HID device declares; 0: the card's.
+    int nHidReportLen = 0;
 };
 
 // The card's side of the session and of the commands it keeps (types 11 and 14 decode their
@@ -138,8 +144,9 @@ public:
     CCardSim(const CCardSim&) = delete;
     CCardSim& operator=(const CCardSim&) = delete;
 
-    // Announces and plugs in a new card; its index, or -1.
+    // Announces and plugs in a new card; its index, or -1 (GetAddError tells why).
     int AddCard(const SimCardConfig& config = SimCardConfig());
+    const std::wstring& GetAddError() const { return m_AddError; }
     int GetCardCount() const { return static_cast<int>(m_Cards.size()); }
     const wchar_t* GetPath(int card) const;
 
@@ -214,4 +221,5 @@ private:
     void* m_hSection;  // keeps the announcement table alive while the simulator runs
     void* m_hDriverSection;  // the simulated driver's section (SimDriverTable.h), while the simulator runs
     HANDLE m_hStop;  // set by the destructor: a restart in progress ends its wait at once
+    std::wstring m_AddError;
 };

@@ -8,6 +8,8 @@
 #include "ReportCheck.h"
 #include "SimCardPort.h"
 #include "SimCardState.h"
+#include "SimHidDevice.h"
+#include "SimProcess.h"
 #include "SimCardTable.h"
 #include "SimDriverTable.h"
 
@@ -15,18 +17,6 @@ namespace {
 
 // Interface class of HID devices; notices carry it as a device interface would.
 const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
-
-bool OwnerAlive(uint32_t pid)
-{
-    if (pid == GetCurrentProcessId())
-        return true;
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!h)
-        return false;
-    const bool alive = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    CloseHandle(h);
-    return alive;
-}
 
 void SetSlotState(int slot, uint32_t state)
 {
@@ -39,6 +29,9 @@ void SetSlotState(int slot, uint32_t state)
 
 struct CCardSim::Card {
     std::unique_ptr<CSimCardState> state;
+    // The card on the system's HID stack (bSystemHid). Declared before the port so that the port,
+    // destroyed first, closes the pipes the driver reads before the device is removed.
+    std::unique_ptr<CSimHidDevice> hid;
     std::unique_ptr<CSimCardPort> port;
     wchar_t szPath[SimCardTable::kPathChars];
     int nSlot = -1;
@@ -78,6 +71,7 @@ CCardSim::~CCardSim()
     CloseHandle(m_hStop);
     for (size_t i = 0; i < m_Cards.size(); ++i) {
         m_Cards[i]->port.reset();
+        m_Cards[i]->hid.reset();  // after the pipes closed: the driver's read then ends
         SetSlotState(m_Cards[i]->nSlot, SimCardTable::kSlotFree);
     }
     if (m_hSection)
@@ -105,15 +99,27 @@ int CCardSim::AddCard(const SimCardConfig& config)
     card->state = std::make_unique<CSimCardState>(config);
     card->state->SetImageHandler([this, index] { StartRestart(index); });
     card->port = std::make_unique<CSimCardPort>(card->state.get(), card->szPath, config.nInBufferReports);
-    if (!card->port->Start())
+    m_AddError.clear();
+    if (!card->port->Start()) {
+        m_AddError = L"the card's pipe could not be served";
         return -1;
+    }
+    if (config.bSystemHid) {
+        CSimHidDevice::RemoveStale();
+        const int reportLen = config.nHidReportLen ? config.nHidReportLen : CardConstants::kReportLen;
+        card->hid = std::make_unique<CSimHidDevice>(card->szPath, config.wVID, config.wPID, reportLen, index);
+        if (!card->hid->Plug()) {
+            m_AddError = L"the card's HID device: " + card->hid->GetError();
+            return -1;
+        }
+    }
     {
         SimCardTable::View table(true);
         if (!table)
             return -1;
         for (int s = 0; s < SimCardTable::kMaxCards && card->nSlot < 0; ++s) {
             SimCardTable::Slot& slot = table->Cards[s];
-            if (slot.nState != SimCardTable::kSlotFree && OwnerAlive(slot.nOwnerPid))
+            if (slot.nState != SimCardTable::kSlotFree && IsSimProcessAlive(slot.nOwnerPid))
                 continue;
             slot.wVID = config.wVID;
             slot.wPID = config.wPID;
@@ -154,6 +160,8 @@ void CCardSim::Unplug(int card)
     if (!c || !c->bPlugged)
         return;
     c->port->SetPlugged(false);
+    if (c->hid)
+        c->hid->Unplug();
     c->state->NoteUnplugged();
     c->bPlugged = false;
     SetSlotState(c->nSlot, SimCardTable::kSlotUnplugged);
@@ -168,6 +176,8 @@ void CCardSim::Replug(int card)
     if (!c || c->bPlugged)
         return;
     c->port->SetPlugged(true);
+    if (c->hid)
+        c->hid->Plug();
     c->bPlugged = true;
     SetSlotState(c->nSlot, SimCardTable::kSlotPlugged);
     UpdateDriverDevices();

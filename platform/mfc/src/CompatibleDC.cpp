@@ -1,0 +1,9 @@
+#include "CompatibleDC.h"
+
+CCompatibleDC::CCompatibleDC(HDC hCompatibleWith) : m_hDC(::CreateCompatibleDC(hCompatibleWith)) {}
+
+CCompatibleDC::~CCompatibleDC()
+{
+    if (m_hDC != NULL)
+        ::DeleteDC(m_hDC);
+}

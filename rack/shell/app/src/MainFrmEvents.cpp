@@ -1,0 +1,217 @@
+// The main window's system events and the messages of other programs: closing and the end of
+// the Windows session (both leave the card in KX mode and disconnected), the resume after a
+// suspend, the ASIO driver's reset request, the hand-over of a project by a second start, the
+// control panel's side question and the plug-in editors' compact switch.
+#include "MainFrmDlg.h"
+
+#include <DeviceManager.h>
+#include <SettingConfig.h>
+#include <SonaferDealEntry.h>
+#include <ViewEx.h>
+
+#include "MainFrmDeviceRules.h"
+#include "MainFrmHost.h"
+
+namespace {
+
+const WPARAM kPassPathCode = 255;
+const DWORD kSessionEndTransferWaitMs = 1000;
+const UINT kPassedFileRetryMs = 200;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Closing and the end of the session
+
+bool CMainFrmDlg::AskSaveProjects()
+{
+    // Closing the effect windows changes the two remembered settings; they are kept as the user
+    // left them.
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    const int nLastShowDo8 = config.m_LastShowDO8;
+    const int nLastShowMx6 = config.m_LastShowVSTMX6;
+    bool bGoOn = !m_pKxView || m_pKxView->AskSaveAndClose();
+    if (bGoOn && m_pVstView)
+        bGoOn = m_pVstView->AskSaveAndClose() != FALSE;
+    RefreshToolbar();
+    if (bGoOn) {
+        config.m_LastShowDO8 = nLastShowDo8;
+        config.m_LastShowVSTMX6 = nLastShowMx6;
+    }
+    return bGoOn;
+}
+
+void CMainFrmDlg::SaveSettings()
+{
+    CSettingConfig::m_ConfigData.SaveConfingInfo();
+}
+
+void CMainFrmDlg::StopAsio()
+{
+    SonaferDealEntry* pVst = CMainFrmHost::Engine(false);
+    if (!pVst || !pVst->IsAsioLoaded())
+        return;
+    pVst->StopEffect();
+    pVst->StopAsio();
+    pVst->UnloadAsioDriver();
+}
+
+void CMainFrmDlg::LeaveCardInKxMode(bool bWaitForTransfer)
+{
+    if (!m_pDeviceManager)
+        return;
+    // At the end of the session the transfer gets one second to finish; the card goes either way.
+    const DWORD dwStart = ::GetTickCount();
+    while (bWaitForTransfer && IsSending() && ::GetTickCount() - dwStart < kSessionEndTransferWaitMs)
+        ::Sleep(10);
+    m_pDeviceManager->SwitchRackMode(1, 0, 2);
+    m_pDeviceManager->DisconnectDevice();
+}
+
+void CMainFrmDlg::OnClose()
+{
+    if (IsSending())
+        return;
+#ifdef QX47_COMPACT
+    // The compact program ends through its own exit, never through the frame's close button.
+    if (!m_bExitRequested && CSettingConfig::m_ConfigData.m_TrayBtnClose)
+        return;
+#else
+    // The close button only hides the window while the tray icon can bring it back.
+    if (!m_bExitRequested && CSettingConfig::m_ConfigData.m_TrayBtnClose && HasTrayIcon()) {
+        ShowWindow(SW_HIDE);
+        return;
+    }
+#endif
+    if (!AskSaveProjects()) {
+        m_bExitRequested = FALSE;   // the tray's exit asked, the user kept the rack
+        return;
+    }
+    SaveSettings();
+#ifndef QX47_COMPACT
+    m_tray.RemoveIcon();
+#endif
+    StopAsio();
+    LeaveCardInKxMode(false);
+    CloseFrame();
+}
+
+void CMainFrmDlg::OnExitCommand()
+{
+    RequestExit();
+    SendMessage(WM_CLOSE);
+}
+
+BOOL CMainFrmDlg::OnQueryEndSession()
+{
+    if (!CUIDialogBase::OnQueryEndSession())
+        return FALSE;
+    // Unsaved projects are asked for first; a cancel keeps the session from ending and leaves
+    // card and audio as they are.
+    if (!AskSaveProjects())
+        return FALSE;
+    SaveSettings();
+#ifndef QX47_COMPACT
+    m_tray.RemoveIcon();
+#endif
+    StopAsio();
+    LeaveCardInKxMode(true);
+    m_bShutDownDone = TRUE;
+    return TRUE;
+}
+
+void CMainFrmDlg::OnEndSession(BOOL bEnding)
+{
+    CUIDialogBase::OnEndSession(bEnding);
+    // A session that goes on after another program refused to end it leaves a rack that was not
+    // shut down running as it was.
+    if (!m_bShutDownDone)
+        return;
+    if (!bEnding)
+        CloseFrame();   // its card and audio are down already
+    else
+        CMainFrmHost::ReleaseInstanceMutex();
+}
+
+LRESULT CMainFrmDlg::OnPowerBroadcast(WPARAM wParam, LPARAM)
+{
+    if (wParam == PBT_APMRESUMEAUTOMATIC && m_pDeviceManager) {
+        m_pDeviceManager->DisconnectDevice();
+        ConnectFoundDevice(m_pDeviceManager->DetectDevice());
+    }
+    return Default();
+}
+
+LRESULT CMainFrmDlg::OnAsioResetRequest(WPARAM, LPARAM)
+{
+    return IsWindowOf(m_pVstView) ? m_pVstView->ResetASIO() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages of other programs
+
+LRESULT CMainFrmDlg::OnSetTextMessage(WPARAM wParam, LPARAM lParam)
+{
+    if (wParam != kPassPathCode)
+        return Default();
+#ifdef QX47_COMPACT
+    // A second start of the compact program only brings this one forward: no file is taken.
+    return 0;
+#endif
+    const LPCWSTR pszPath = reinterpret_cast<LPCWSTR>(lParam);
+    if (m_bPathPending || IsSending() || !pszPath || !*pszPath)
+        return 0;
+    m_bPathPending = TRUE;
+    m_strPassedPath = pszPath;
+    return 1;
+}
+
+LRESULT CMainFrmDlg::OnOpenPassedFile(WPARAM, LPARAM)
+{
+    if (!m_bPathPending)
+        return 0;
+    if (HoldsPassedFile()) {
+        // Opened once the transfer is over, so the hand-over never stays blocked.
+        SetTimer(TIMER_OPEN_PASSED_FILE, kPassedFileRetryMs, NULL);
+        return 0;
+    }
+    OpenPassedPathWhenIdle();
+    return 0;
+}
+
+bool CMainFrmDlg::HoldsPassedFile() const
+{
+    return IsSending() || m_bStartPending;
+}
+
+void CMainFrmDlg::OnOpenPassedFileTimer()
+{
+    if (HoldsPassedFile())
+        return;
+    KillTimer(TIMER_OPEN_PASSED_FILE);
+    OpenPassedPathWhenIdle();
+}
+
+void CMainFrmDlg::OpenPassedPathWhenIdle()
+{
+    if (!m_bPathPending)
+        return;
+    // Still pending while it opens: a hand-over during its messages is refused.
+    CMainFrmHost::OpenProjectByExtension(m_strPassedPath);
+    m_bPathPending = FALSE;
+}
+
+LRESULT CMainFrmDlg::OnRackModeQuery(WPARAM wParam, LPARAM)
+{
+    const CMainFrmDeviceRules::CurrentView view = !m_pCurView                ? CMainFrmDeviceRules::VIEW_NONE
+                                                  : m_pCurView == m_pVstView ? CMainFrmDeviceRules::VIEW_VST
+                                                                             : CMainFrmDeviceRules::VIEW_KX;
+    const bool bCard = m_pDeviceManager && m_pDeviceManager->IsConnectDevice();
+    return CMainFrmDeviceRules::RackModeAnswer(wParam, bCard, view);
+}
+
+LRESULT CMainFrmDlg::OnToggleCompactLayout(WPARAM, LPARAM)
+{
+    SetCompactLayout(!m_bCompact);
+    return 0;
+}

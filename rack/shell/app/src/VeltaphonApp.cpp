@@ -1,0 +1,300 @@
+#include "VeltaphonApp.h"
+#include <PathChecks.h>
+#include "RackAppRuntime.h"
+
+#include <DeviceManager.h>
+#include <Effect.h>
+#include <Language.h>
+#include <PLUG_RECORD.h>
+#include <ResourceManager.h>
+#include <SettingConfig.h>
+#include <SonaferDealEntry.h>
+
+#include "AboutPage.h"
+#include "CDlgShortcutSetting.h"
+#include "CSettingsDialog.h"
+#include "IAppStepRecorder.h"
+#include "MainFrmDlg.h"
+#include "RackFolders.h"
+#include "VeltaphonResource.h"
+
+namespace {
+
+const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
+const wchar_t kCompactClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
+const wchar_t kOtherRackClass[] = L"11D52D1506C11402CE1D";
+const int kTextCaption = 1;
+const int kTextCompactRuns = 558;
+const UINT kPassPathCode = 255;
+const int kShowCompactLayout = 0;
+const int kShowCompactWhenMini = 2;
+
+IAppStepRecorder* g_pNextRecorder = NULL;
+CMainFrmParts* g_pFrameParts = NULL;
+
+void BringForward(HWND hWnd)
+{
+    ::ShowWindow(hWnd, SW_SHOWNORMAL);
+    ::SetForegroundWindow(hWnd);
+}
+
+// The path a second start hands over: its command line with every double quote removed.
+CString PassedPath(const wchar_t* pszCommandLine)
+{
+    CString strPath = pszCommandLine ? pszCommandLine : L"";
+    strPath.Remove(L'"');
+    return strPath;
+}
+
+template <class T> void DeleteAndClear(T*& pObject)
+{
+    delete pObject;
+    pObject = NULL;
+}
+
+} // namespace
+
+void CVeltaphonApp::SetStepRecorder(IAppStepRecorder* pRecorder)
+{
+    g_pNextRecorder = pRecorder;
+}
+
+void CVeltaphonApp::SetFrameParts(CMainFrmParts* pParts)
+{
+    g_pFrameParts = pParts;
+}
+
+CVeltaphonApp::CVeltaphonApp()
+    : m_pVstEngine(NULL), m_pKxEngine(NULL), m_hInstanceMutex(NULL), m_pDeviceManager(NULL), m_pMainFrame(NULL),
+      m_mainFrmBuilder(1, 1, 1, 1, 1, 1), m_runtime(g_pNextRecorder, m_hInstanceMutex), m_pFrameParts(g_pFrameParts)
+{
+    m_runtime.SetUpCrashReporter();
+    SettleFolders();
+}
+
+CVeltaphonApp::~CVeltaphonApp()
+{
+    ReleaseInstanceMutex();
+    DeleteLongLivedObjects();
+}
+
+void CVeltaphonApp::Step(const wchar_t* pszStep) const
+{
+    m_runtime.Step(pszStep);
+}
+
+void CVeltaphonApp::SettleFolders()
+{
+    CRackFolders folders;
+    folders.Resolve(CRackFolders::ProgramFile(), CRackFolders::LocalAppData());
+    m_strProgramDir = folders.m_strProgramDir;
+    m_strLibraryRoot = folders.m_strLibraryRoot;
+    m_strUserListFile = folders.m_strUserListFile;
+    m_strListFile = folders.m_strListFile;
+    Step(L"Folders");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+BOOL CVeltaphonApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX controls = {8, 0xFF};
+    ::InitCommonControlsEx(&controls);
+    CWinApp::InitInstance();
+    if (!m_runtime.StartOle(IDP_OLE_INIT_FAILED))
+        return FALSE;
+    if (CreateSingleInstanceMutex()) {
+        HandOverToRunningInstance();
+        return FALSE;
+    }
+    RegisterFrameClass();
+    m_runtime.InstallScrollHooks();
+    StartResources();
+    if (!CreateFrame())
+        return FALSE;
+    PlaceFrame();
+    m_pMainFrame->SetPlacementDone();
+    if (m_pMainFrame->ShowAtStart())
+        m_pMainFrame->ShowWindow(SW_SHOWNORMAL);
+    Step(m_pMainFrame->ShowAtStart() ? L"Show" : L"Hidden");
+    return TRUE;
+}
+
+BOOL CVeltaphonApp::CreateSingleInstanceMutex()
+{
+    return !m_runtime.TakeInstanceMutex();
+}
+
+void CVeltaphonApp::ReleaseInstanceMutex() { m_runtime.ReleaseInstanceMutex(); }
+
+void CVeltaphonApp::HandOverToRunningInstance()
+{
+    if (::FindWindowW(kCompactClass, NULL)) {
+        ::MessageBoxW(NULL, GetString(kTextCompactRuns), GetString(kTextCaption), MB_ICONWARNING);
+        return;
+    }
+    if (HWND hRack = ::FindWindowW(kFrameClass, NULL)) {
+        BringForward(hRack);
+        const CString strPath = PassedPath(m_lpCmdLine);
+        if (!strPath.IsEmpty() && FileExists(strPath) &&
+            ::SendMessageW(hRack, WM_SETTEXT, kPassPathCode, reinterpret_cast<LPARAM>(static_cast<LPCWSTR>(strPath))))
+            ::SendMessageW(hRack, WM_OPEN_PASSED_FILE, 0, 0);
+        return;
+    }
+    if (HWND hOther = ::FindWindowW(kOtherRackClass, NULL))
+        BringForward(hOther);
+}
+
+void CVeltaphonApp::RegisterFrameClass()
+{
+    // The frame's dialog template names this class, so other programs find the rack by class.
+    CRackAppRuntime::RegisterDialogClassAs(m_hInstance, kFrameClass);
+    Step(L"Class");
+}
+
+void CVeltaphonApp::StartResources()
+{
+    CResourceManager* pResources = CResourceManager::CreateInstance();
+    pResources->SetHINSTANCE(m_hInstance);
+    pResources->SetLanguageSupporter(this);
+    const CString strSkin = CString(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\SkinResDefault.skn";
+    pResources->SetResourceDLLFileName(strSkin);
+    Step(L"ResourceManager");
+
+    LOGFONTW font = {};
+    font.lfHeight = 15;
+    font.lfWeight = FW_NORMAL;
+    lstrcpynW(font.lfFaceName, L"Arial", LF_FACESIZE);
+    pResources->SetDefaultLogFont(font);
+    m_font.CreateFontIndirect(&font);
+    Step(L"Font");
+    // The settings dialog takes the program's shortcut and about pages.
+    CSettingsDialog::SetShortcutPageClass(RUNTIME_CLASS(CDlgShortcutSetting));
+    CSettingsDialog::SetAboutPageClass(RUNTIME_CLASS(CAboutPage));
+}
+
+bool CVeltaphonApp::CreateFrame()
+{
+    m_pDeviceManager = new CDeviceManager;
+    Step(L"DeviceManager");
+
+    m_uiManager.SetUIBuilder(&m_mainFrmBuilder);
+    m_pMainFrame = new CMainFrmDlg(&m_uiManager, m_pFrameParts);
+    m_uiManager.SetNotify(m_pMainFrame);
+    m_pMainWnd = m_pMainFrame;
+    Step(L"Frame");
+
+    // The frame's window already uses the engines while it is created.
+    m_pVstEngine = new SonaferDealEntry(m_pMainFrame, 0);
+    Step(L"Engine0");
+    m_pKxEngine = new SonaferDealEntry(m_pMainFrame, 1);
+    Step(L"Engine1");
+
+    if (!m_pMainFrame->Create(IDD_MAINFRAME, NULL)) {
+        m_pMainWnd = NULL;
+        return false;
+    }
+    Step(L"Window");
+    return true;
+}
+
+void CVeltaphonApp::PlaceFrame()
+{
+    const CConfigData& config = CSettingConfig::m_ConfigData;
+    const bool bCompact = config.m_ShowRackUIType == kShowCompactLayout ||
+                          (config.m_ShowRackUIType == kShowCompactWhenMini && config.m_IsMiniWindow);
+    if (bCompact) {
+        m_pMainFrame->SetCompactLayout(TRUE);   // places the window itself
+        Step(L"Placement:compact");
+        return;
+    }
+    if (config.m_MainPosX == -1 || config.m_MainPosY == -1) {
+        m_pMainFrame->CenterWindow();
+        Step(L"Placement:centre");
+        return;
+    }
+    m_pMainFrame->SetWindowPos(NULL, config.m_MainPosX, config.m_MainPosY, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Step(L"Placement:position");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shut-down
+
+void CVeltaphonApp::DeleteLongLivedObjects()
+{
+    if (m_pMainFrame && m_pMainWnd == m_pMainFrame)
+        m_pMainWnd = NULL;
+    DeleteAndClear(m_pMainFrame);
+    // The device manager's destructor ends and joins the device threads.
+    DeleteAndClear(m_pDeviceManager);
+    DeleteAndClear(m_pVstEngine);
+    DeleteAndClear(m_pKxEngine);
+}
+
+int CVeltaphonApp::ExitInstance()
+{
+    DeleteLongLivedObjects();
+    Step(L"ObjectsDeleted");
+    m_font.DeleteObject();
+    CResourceManager::DeleteInstance();
+    Step(L"ResourceManagerDeleted");
+    m_runtime.End();
+    return CWinApp::ExitInstance();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services
+
+int CVeltaphonApp::OpenProjectByExtension(const CString& strPath)
+{
+    if (!m_pMainFrame || !m_pMainFrame->GetSafeHwnd())
+        return 0;
+    return m_pMainFrame->OpenProjectByExtension(strPath);
+}
+
+void CVeltaphonApp::AddToRecentFileList(LPCTSTR lpszPathName)
+{
+    if (m_pMainFrame)
+        m_pMainFrame->AddPrjFileToTree(lpszPathName);
+}
+
+const wchar_t* CVeltaphonApp::GetString(int nID)
+{
+    return CLanguage::GetInstance().GetString(nID);
+}
+
+int CVeltaphonApp::CheckPluginFile(PLUG_RECORD& record, int nEngine)
+{
+    if (record.examined)
+        return record.loadable;
+    SonaferDealEntry* pEngine = nEngine == 1 ? m_pKxEngine : nEngine == 0 ? m_pVstEngine : NULL;
+    if (!pEngine)
+        return 0;
+    if (FileExists(record.path) && (wcscmp(record.name, L"DaLoader501") == 0 || wcscmp(record.name, L"DaLoader502") == 0)) {
+        // The card's DSP loaders are no plug-ins to load.
+        record.examined = 1;
+        record.loadable = 1;
+        record.delay = 0;
+        record.uniqueID = 100000;
+        lstrcpynW(record.channels, L"n/n", _countof(record.channels));
+        return 1;
+    }
+
+    CEffect* pEffect = NULL;
+    const CW2A strPath(record.path);
+    const int bLoaded = pEngine->LoadPluginUseInCheck(strPath, &pEffect, 0);
+    const AEffect* pPlugin = bLoaded && pEffect ? pEffect->m_pEffect : NULL;
+    record.examined = 1;
+    record.loadable = pPlugin ? 1 : 0;
+    if (pPlugin) {
+        record.delay = pPlugin->initialDelay;
+        record.uniqueID = pPlugin->uniqueID;
+        _snwprintf(record.channels, _countof(record.channels), L"%d/%d", pPlugin->numInputs, pPlugin->numOutputs);
+        record.channels[_countof(record.channels) - 1] = L'\0';
+    }
+    // Whatever the load gave back is the check's to free, with or without a plug-in interface.
+    delete pEffect;
+    return record.loadable;
+}

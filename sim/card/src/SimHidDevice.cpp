@@ -1,0 +1,163 @@
+#include "SimHidDevice.h"
+
+#include <cwchar>
+#include <setupapi.h>
+
+#include "SimProcess.h"
+
+namespace {
+
+// The longest device instance ID the system keeps, with its terminator.
+constexpr DWORD kDeviceIdChars = 200;
+
+// Device IDs shaped as a USB card's, so the HID interface path reads like a real card's.
+std::wstring DeviceId(uint16_t vid, uint16_t pid)
+{
+    wchar_t id[40];
+    swprintf(id, 40, L"ROOT\\VID_%04X&PID_%04X", vid, pid);
+    return id;
+}
+
+std::wstring InfPath()
+{
+    wchar_t dir[MAX_PATH] = {};
+    GetWindowsDirectoryW(dir, MAX_PATH);
+    return std::wstring(dir) + L"\\inf\\" + CSimHidDevice::kInfName;
+}
+
+bool HasOurHardwareId(HDEVINFO set, SP_DEVINFO_DATA* dev)
+{
+    wchar_t ids[256] = {};
+    if (!SetupDiGetDeviceRegistryPropertyW(set, dev, SPDRP_HARDWAREID, nullptr, reinterpret_cast<BYTE*>(ids),
+                                           sizeof(ids) - sizeof(wchar_t), nullptr))
+        return false;
+    return _wcsicmp(ids, CSimHidDevice::kHardwareId) == 0;
+}
+
+// The simulator's process ID is the instance ID's last part up to its first '_'.
+DWORD OwnerOf(const wchar_t* instance)
+{
+    const wchar_t* last = wcsrchr(instance, L'\\');
+    return last ? wcstoul(last + 1, nullptr, 10) : 0;
+}
+
+bool RemoveDevice(HDEVINFO set, SP_DEVINFO_DATA* dev)
+{
+    return SetupDiCallClassInstaller(DIF_REMOVE, set, dev) != FALSE;
+}
+
+void SetDword(HKEY key, const wchar_t* name, DWORD value)
+{
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+}
+
+}  // namespace
+
+CSimHidDevice::CSimHidDevice(const wchar_t* pipe, uint16_t vid, uint16_t pid, int reportLen, int card)
+    : m_Pipe(pipe), m_wVid(vid), m_wPid(pid), m_nReportLen(reportLen), m_nCard(card)
+{
+}
+
+CSimHidDevice::~CSimHidDevice() { Unplug(); }
+
+bool CSimHidDevice::Fail(const wchar_t* step)
+{
+    wchar_t text[160];
+    swprintf(text, 160, L"%ls failed (error %lu)", step, GetLastError());
+    m_Error = text;
+    return false;
+}
+
+bool CSimHidDevice::Plug()
+{
+    if (IsPlugged())
+        return true;
+    const std::wstring inf = InfPath();
+    if (GetFileAttributesW(inf.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return Fail((L"finding " + inf).c_str());
+    }
+    // Each plug a new instance ID (the process's own serial): the system may still be taking an
+    // earlier device of this card away.
+    static LONG s_nSerial = 0;
+    wchar_t tail[48];
+    swprintf(tail, 48, L"\\%lu_%d_%ld", GetCurrentProcessId(), m_nCard, InterlockedIncrement(&s_nSerial));
+    const std::wstring instance = DeviceId(m_wVid, m_wPid) + tail;
+
+    HDEVINFO set = SetupDiCreateDeviceInfoList(nullptr, nullptr);
+    if (set == INVALID_HANDLE_VALUE)
+        return Fail(L"SetupDiCreateDeviceInfoList");
+    SP_DEVINFO_DATA dev = {sizeof(dev)};
+    bool ok = SetupDiCreateDeviceInfoW(set, instance.c_str(), &GUID_NULL, nullptr, nullptr, 0, &dev) || Fail(L"SetupDiCreateDeviceInfo");
+    if (ok) {
+        wchar_t ids[64] = {};
+        const size_t n = wcslen(kHardwareId);
+        wmemcpy(ids, kHardwareId, n);  // a list: the ID, then an empty one
+        ok = SetupDiSetDeviceRegistryPropertyW(set, &dev, SPDRP_HARDWAREID, reinterpret_cast<const BYTE*>(ids),
+                                               static_cast<DWORD>((n + 2) * sizeof(wchar_t))) ||
+             Fail(L"setting the hardware ID");
+    }
+    ok = ok && (SetupDiCallClassInstaller(DIF_REGISTERDEVICE, set, &dev) || Fail(L"DIF_REGISTERDEVICE"));
+    if (ok) {
+        // What the driver reads when the device starts, so written before the installation.
+        HKEY key = SetupDiCreateDevRegKeyW(set, &dev, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
+        ok = key != INVALID_HANDLE_VALUE || Fail(L"creating the device key");
+        if (ok) {
+            RegSetValueExW(key, L"CardPipe", 0, REG_SZ, reinterpret_cast<const BYTE*>(m_Pipe.c_str()),
+                           static_cast<DWORD>((m_Pipe.size() + 1) * sizeof(wchar_t)));
+            SetDword(key, L"VendorID", m_wVid);
+            SetDword(key, L"ProductID", m_wPid);
+            SetDword(key, L"InputLength", static_cast<DWORD>(m_nReportLen));
+            SetDword(key, L"OutputLength", static_cast<DWORD>(m_nReportLen));
+            RegCloseKey(key);
+        }
+    }
+    if (ok) {
+        SP_DEVINSTALL_PARAMS_W params = {sizeof(params)};
+        ok = SetupDiGetDeviceInstallParamsW(set, &dev, &params) || Fail(L"SetupDiGetDeviceInstallParams");
+        if (ok) {
+            lstrcpynW(params.DriverPath, inf.c_str(), MAX_PATH);
+            params.Flags |= DI_ENUMSINGLEINF;
+            ok = SetupDiSetDeviceInstallParamsW(set, &dev, &params) || Fail(L"SetupDiSetDeviceInstallParams");
+        }
+    }
+    ok = ok && (SetupDiBuildDriverInfoList(set, &dev, SPDIT_COMPATDRIVER) || Fail(L"SetupDiBuildDriverInfoList"));
+    ok = ok && (SetupDiCallClassInstaller(DIF_SELECTBESTCOMPATDRV, set, &dev) || Fail(L"DIF_SELECTBESTCOMPATDRV"));
+    ok = ok && (SetupDiCallClassInstaller(DIF_INSTALLDEVICE, set, &dev) || Fail(L"DIF_INSTALLDEVICE"));
+    if (ok)
+        m_Instance = instance;
+    else
+        RemoveDevice(set, &dev);
+    SetupDiDestroyDeviceInfoList(set);
+    return ok;
+}
+
+void CSimHidDevice::Unplug()
+{
+    if (!IsPlugged())
+        return;
+    HDEVINFO set = SetupDiCreateDeviceInfoList(nullptr, nullptr);
+    if (set != INVALID_HANDLE_VALUE) {
+        SP_DEVINFO_DATA dev = {sizeof(dev)};
+        if (SetupDiOpenDeviceInfoW(set, m_Instance.c_str(), nullptr, 0, &dev))
+            RemoveDevice(set, &dev);
+        SetupDiDestroyDeviceInfoList(set);
+    }
+    m_Instance.clear();
+}
+
+void CSimHidDevice::RemoveStale()
+{
+    HDEVINFO set = SetupDiGetClassDevsW(nullptr, L"ROOT", nullptr, DIGCF_ALLCLASSES);
+    if (set == INVALID_HANDLE_VALUE)
+        return;
+    SP_DEVINFO_DATA dev = {sizeof(dev)};
+    for (DWORD i = 0; SetupDiEnumDeviceInfo(set, i, &dev); ++i) {
+        wchar_t instance[kDeviceIdChars] = {};
+        if (!HasOurHardwareId(set, &dev) || !SetupDiGetDeviceInstanceIdW(set, &dev, instance, kDeviceIdChars, nullptr))
+            continue;
+        if (!IsSimProcessAlive(OwnerOf(instance)))
+            RemoveDevice(set, &dev);
+    }
+    SetupDiDestroyDeviceInfoList(set);
+}

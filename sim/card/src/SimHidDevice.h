@@ -1,0 +1,43 @@
+#pragma once
+// A simulated card on the system's HID stack: a root device of the test kit's HID driver
+// (sim/hiddriver, installed in the prefix by scripts/register-sims), whose device key names the
+// card's pipe, VID, PID and report lengths. The driver forwards the reports of the HID interface
+// that the system's HID class makes for it to that pipe. Making the device is the card's plug-in
+// as the system sees it (the HID class announces the arrival), removing it the unplug.
+//
+// Threads: any one thread at a time; the calls wait for the system's device installation.
+#include <cstdint>
+#include <string>
+#include <windows.h>
+
+class CSimHidDevice {
+public:
+    // The hardware ID that the driver's INF file names.
+    static constexpr const wchar_t* kHardwareId = L"QX47SIM\\HIDCARD";
+    static constexpr const wchar_t* kInfName = L"QX47SimHid.inf";
+
+    CSimHidDevice(const wchar_t* pipe, uint16_t vid, uint16_t pid, int reportLen, int card);
+    ~CSimHidDevice();
+    CSimHidDevice(const CSimHidDevice&) = delete;
+    CSimHidDevice& operator=(const CSimHidDevice&) = delete;
+
+    // Makes and installs the device; false (with the reason in GetError) when the prefix has no
+    // driver or the system refused.
+    bool Plug();
+    void Unplug();
+    bool IsPlugged() const { return !m_Instance.empty(); }
+    const std::wstring& GetError() const { return m_Error; }
+
+    // Removes the devices of this hardware ID whose simulator process has ended.
+    static void RemoveStale();
+
+private:
+    bool Fail(const wchar_t* step);
+
+    std::wstring m_Pipe;
+    uint16_t m_wVid, m_wPid;
+    int m_nReportLen;
+    int m_nCard;
+    std::wstring m_Instance;  // the plugged device's instance ID; empty when unplugged
+    std::wstring m_Error;
+};
