@@ -4,7 +4,8 @@
 // the same project open already: the time is that of replacing a graph by one of the same size,
 // never depending on the other size. Rounds alternate between the two sizes; the best round of
 // each counts. The ratio of the times, divided by the ratio of the sizes (4), shows how the open
-// grows: 1 is linear.
+// grows: 1 is linear. Each size's median and worst round are printed beside its best, so a run
+// shows how far its rounds spread.
 #include <Sonafer.h>
 #include <EffPrjFile.h>
 #include <QxTestGain.h>
@@ -13,10 +14,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
-const int kRounds = 25;
+// On a busy machine the best of 25 rounds still varied by a fifth from run to run.
+const int kRounds = 50;
 const double kAim = 4.4;
 char g_szDriver[] = "QX47 ASIO Driver";
 
@@ -69,6 +72,22 @@ bool SaveChain(SonaferDealEntry& engine, CEffPrjFile& file, int n, const std::ws
     return file.SavePrjFile(path.c_str()) != FALSE;
 }
 
+// The times of one size's rounds, kept in order.
+struct SRounds
+{
+    std::vector<double> times;
+    void Add(double t) { times.insert(std::upper_bound(times.begin(), times.end(), t), t); }
+    double Best() const { return times.front(); }
+    double Median() const { return times[times.size() / 2]; }
+    double Worst() const { return times.back(); }
+    void Print(int nPlugins) const
+    {
+        printf("open, %d gain plug-ins: %.2f ms (best of %d; median %.2f ms, worst %.2f ms, median %.0f %% above the best)\n",
+               nPlugins, Best() * 1000, (int)times.size(), Median() * 1000, Worst() * 1000,
+               (Median() / Best() - 1) * 100);
+    }
+};
+
 // The project opened once untimed, then timed over itself.
 double TimeOpen(CEffPrjFile& file, const std::wstring& path)
 {
@@ -102,17 +121,18 @@ int main()
         printf("the projects could not be made\n");
         return 1;
     }
-    double best15 = 1e9, best60 = 1e9;
+    SRounds rounds15, rounds60;
     for (int r = 0; r < kRounds; ++r)
     {
-        best15 = std::min(best15, TimeOpen(file, small));
-        best60 = std::min(best60, TimeOpen(file, large));
+        rounds15.Add(TimeOpen(file, small));
+        rounds60.Add(TimeOpen(file, large));
     }
-    printf("open, 15 gain plug-ins: %.2f ms (best of %d)\n", best15 * 1000, kRounds);
-    printf("open, 60 gain plug-ins: %.2f ms (best of %d)\n", best60 * 1000, kRounds);
+    rounds15.Print(15);
+    rounds60.Print(60);
     printf("streaming after the opens: %d\n", engine.IsAsioStarted());
-    printf("ratio 60/15: %.2f (aim: at most %.1f; 4.00 is linear, per plug-in %.2f)\n", best60 / best15, kAim,
-           best60 / best15 / 4);
+    printf("ratio of the medians 60/15: %.2f\n", rounds60.Median() / rounds15.Median());
+    const double ratio = rounds60.Best() / rounds15.Best();
+    printf("ratio 60/15: %.2f (aim: at most %.1f; 4.00 is linear, per plug-in %.2f)\n", ratio, kAim, ratio / 4);
     engine.UnloadAsioDriver();
     engine.m_pPlugInList->RemoveAll();
     DeleteFileW(small.c_str());

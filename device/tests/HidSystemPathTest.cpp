@@ -97,7 +97,7 @@ TEST_F(HidSystemPath, FindsOpensAndMovesReports)
     ASSERT_GE(card, 0);
     const std::wstring path = WaitForInterface(kPid);
     ASSERT_FALSE(path.empty());
-    EXPECT_NE(path, std::wstring(m_Sim.GetPath(card))) << "the system's interface, not the simulator's pipe";
+    EXPECT_EQ(path, std::wstring(m_Sim.GetPath(card))) << "the simulator names the interface the system made";
     CHidBase hid;
     ASSERT_EQ(1, hid.Open(path.c_str())) << Narrow(path);
     EXPECT_EQ(41, hid.GetInLen()) << "from the interface's capabilities";

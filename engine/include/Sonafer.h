@@ -29,6 +29,7 @@
 #include "PLUG_RECORD.h"
 #include "PlugRecordList.h"
 #include "PlugInList.h"
+#include "PluginModuleHold.h"
 #include "KxMicrocode.h"
 #include "KxRecordReader.h"
 #include "IoChannelRecord.h"

@@ -545,10 +545,14 @@ BOOL CEffPrjFile::LoadPrjFile(LPCWSTR pszPath)
         return FALSE;
     }
     m_nVersion = image.m_nVersion;
+    // Plug-ins the new graph shares with the old one are not unloaded and loaded again; those it
+    // dropped are unloaded once it is read.
+    CPluginModuleHold oldModules(m_pPlugInList);
     if (result == CPrjImage::PARSE_RACK)
         ReadRack(bytes);
     else
         ReadProject(image);
+    oldModules.Release();
     if (m_pShell != nullptr)
     {
         ::SendMessageW(m_pShell->GetMainHwnd(), WM_COMMAND, IRackShell::ID_SHOW_VIEW_MID, 0);

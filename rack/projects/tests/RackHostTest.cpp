@@ -351,3 +351,66 @@ TEST_F(RackHostTest, RackFileOpensIntoTheSoftwareEditor)
     uitest::PumpPending();
     EXPECT_TRUE(uitest::SaveScreenshot(H().m_hWnd, L"Veltaphon-rackimport"));
 }
+
+// Projects chosen in the open dialog, one after the other, over two plug-in libraries of their own
+// (copies of the gain plug-in, held by no one but the graph): a library an effect of the opened
+// project still uses stays loaded, the same module the effects hold, and its file cannot be
+// overwritten; a library whose effects the opened project dropped is unloaded, and its file can
+// be replaced on disk at once.
+TEST_F(RackHostTest, OpenedProjectKeepsTheLibrariesItUsesAndFreesTheOthers)
+{
+    const std::wstring first = m_Folder / L"GainFirst.dll";
+    const std::wstring second = m_Folder / L"GainSecond.dll";
+    const std::wstring gain = CRecorderCopies::Wide(BinPath("QxTestGain.dll"));
+    ASSERT_TRUE(CopyFileW(gain.c_str(), first.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(gain.c_str(), second.c_str(), FALSE));
+    auto save = [this](const wchar_t* pszName, std::vector<std::pair<const std::wstring*, int>> effects) {
+        VstGraph().RemoveAll();
+        for (const auto& effect : effects)
+        {
+            if (Place(m_Vst.LoadPlugin(Narrow(*effect.first).c_str()), effect.second, 60) == nullptr)
+                return std::wstring();
+        }
+        VstFile().CollectPlugRecords();
+        VstFile().CopyTextObjList();
+        const std::wstring path = m_Folder / pszName;
+        return VstFile().SavePrjFile(path.c_str()) ? path : std::wstring();
+    };
+    const std::wstring both = save(L"Both.spj", {{&first, 20}, {&first, 130}, {&second, 240}});
+    const std::wstring firstOnly = save(L"FirstOnly.spj", {{&first, 20}});
+    const std::wstring secondOnly = save(L"SecondOnly.spj", {{&second, 240}});
+    ASSERT_FALSE(both.empty() || firstOnly.empty() || secondOnly.empty());
+    ASSERT_TRUE(VstFile().OpenPrjFileByPath(both.c_str()));
+    ASSERT_EQ(3, VstGraph().GetCount());
+
+    const struct
+    {
+        const std::wstring& project;
+        const std::wstring& used;
+        const std::wstring& dropped;
+        const wchar_t* shot;
+    } cases[] = {{firstOnly, first, second, L"Veltaphon-reopen-first"},
+                 {secondOnly, second, first, L"Veltaphon-reopen-second"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(Narrow(c.project));
+        {
+            uitest::ModalScript script;
+            ChooseInDialog(script, c.project);
+            script.Start();
+            EXPECT_TRUE(VstFile().OpenPrjFile());
+            EXPECT_TRUE(script.Finished()) << script.Failure();
+        }
+        ASSERT_EQ(1, VstGraph().GetCount());
+        const CSmpEffect* e = VstGraph().GetAt(0);
+        EXPECT_EQ(0, _stricmp(Narrow(c.used).c_str(), e->m_szPath));
+        EXPECT_NE(nullptr, e->m_hModule);
+        EXPECT_EQ(e->m_hModule, GetModuleHandleW(c.used.c_str())) << "the effect's library is loaded once";
+        EXPECT_FALSE(CopyFileW(gain.c_str(), c.used.c_str(), FALSE)) << "a library in use is not overwritten";
+        EXPECT_EQ(nullptr, GetModuleHandleW(c.dropped.c_str())) << "the dropped effects' library is unloaded";
+        EXPECT_TRUE(CopyFileW(gain.c_str(), c.dropped.c_str(), FALSE)) << "its file can be replaced";
+        RedrawAll();
+        uitest::PumpPending();
+        EXPECT_TRUE(uitest::SaveScreenshot(H().m_hWnd, c.shot));
+    }
+}

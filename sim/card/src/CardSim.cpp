@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <cwchar>
+#include <functional>
+#include <thread>
 #include <windows.h>
 #include <dbt.h>
 
@@ -17,6 +19,29 @@ namespace {
 
 // Interface class of HID devices; notices carry it as a device interface would.
 const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+
+// Runs a change of the system's devices on a thread of its own while this thread answers the
+// messages sent to its windows: the system sends its arrival and removal notices to the windows
+// registered for them and drops the notice for a window that does not answer within two seconds,
+// and a caller's own windows may be among them.
+void ChangeDevices(const std::function<void()>& change)
+{
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!done) {
+        change();
+        return;
+    }
+    std::thread worker([&] {
+        change();
+        SetEvent(done);
+    });
+    while (MsgWaitForMultipleObjects(1, &done, FALSE, 1000, QS_SENDMESSAGE) != WAIT_OBJECT_0) {
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // delivers the sent messages
+    }
+    worker.join();
+    CloseHandle(done);
+}
 
 void SetSlotState(int slot, uint32_t state)
 {
@@ -71,7 +96,9 @@ CCardSim::~CCardSim()
     CloseHandle(m_hStop);
     for (size_t i = 0; i < m_Cards.size(); ++i) {
         m_Cards[i]->port.reset();
-        m_Cards[i]->hid.reset();  // after the pipes closed: the driver's read then ends
+        // After the pipes closed: the driver's read then ends.
+        if (m_Cards[i]->hid)
+            ChangeDevices([&] { m_Cards[i]->hid.reset(); });
         SetSlotState(m_Cards[i]->nSlot, SimCardTable::kSlotFree);
     }
     if (m_hSection)
@@ -108,7 +135,9 @@ int CCardSim::AddCard(const SimCardConfig& config)
         CSimHidDevice::RemoveStale();
         const int reportLen = config.nHidReportLen ? config.nHidReportLen : CardConstants::kReportLen;
         card->hid = std::make_unique<CSimHidDevice>(card->szPath, config.wVID, config.wPID, reportLen, index);
-        if (!card->hid->Plug()) {
+        bool plugged = false;
+        ChangeDevices([&] { plugged = card->hid->Plug(); });
+        if (!plugged) {
             m_AddError = L"the card's HID device: " + card->hid->GetError();
             return -1;
         }
@@ -145,7 +174,10 @@ CCardSim::Card* CCardSim::At(int card) const
 const wchar_t* CCardSim::GetPath(int card) const
 {
     Card* c = At(card);
-    return c ? c->szPath : L"";
+    if (!c)
+        return L"";
+    // A card on the system's HID stack: the path of its HID interface, the one programs find.
+    return c->hid ? c->hid->GetInterfacePath().c_str() : c->szPath;
 }
 
 bool CCardSim::IsPlugged(int card) const
@@ -161,7 +193,7 @@ void CCardSim::Unplug(int card)
         return;
     c->port->SetPlugged(false);
     if (c->hid)
-        c->hid->Unplug();
+        ChangeDevices([c] { c->hid->Unplug(); });
     c->state->NoteUnplugged();
     c->bPlugged = false;
     SetSlotState(c->nSlot, SimCardTable::kSlotUnplugged);
@@ -177,7 +209,7 @@ void CCardSim::Replug(int card)
         return;
     c->port->SetPlugged(true);
     if (c->hid)
-        c->hid->Plug();
+        ChangeDevices([c] { c->hid->Plug(); });
     c->bPlugged = true;
     SetSlotState(c->nSlot, SimCardTable::kSlotPlugged);
     UpdateDriverDevices();

@@ -9,6 +9,17 @@ namespace {
 
 // The longest device instance ID the system keeps, with its terminator.
 constexpr DWORD kDeviceIdChars = 200;
+// How long the system's HID class may take to make or take away a device's interface.
+constexpr DWORD kInterfaceWaitMs = 30000;
+
+// Interface class of HID devices.
+const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+
+const wchar_t* LastPart(const wchar_t* id)
+{
+    const wchar_t* last = wcsrchr(id, L'\\');
+    return last ? last + 1 : id;
+}
 
 // Device IDs shaped as a USB card's, so the HID interface path reads like a real card's.
 std::wstring DeviceId(uint16_t vid, uint16_t pid)
@@ -34,11 +45,10 @@ bool HasOurHardwareId(HDEVINFO set, SP_DEVINFO_DATA* dev)
     return _wcsicmp(ids, CSimHidDevice::kHardwareId) == 0;
 }
 
-// The simulator's process ID is the instance ID's last part up to its first '_'.
+// The simulator's process ID is the instance ID's last part up to its first '&'.
 DWORD OwnerOf(const wchar_t* instance)
 {
-    const wchar_t* last = wcsrchr(instance, L'\\');
-    return last ? wcstoul(last + 1, nullptr, 10) : 0;
+    return wcstoul(LastPart(instance), nullptr, 10);
 }
 
 bool RemoveDevice(HDEVINFO set, SP_DEVINFO_DATA* dev)
@@ -77,11 +87,15 @@ bool CSimHidDevice::Plug()
         SetLastError(ERROR_FILE_NOT_FOUND);
         return Fail((L"finding " + inf).c_str());
     }
-    // Each plug a new instance ID (the process's own serial): the system may still be taking an
-    // earlier device of this card away.
+    // Shaped like a USB device's instance ID ("<n>&<hash>&0&<port>"), which the HID interface's
+    // path carries: the simulator's process ID, a hash of the process and the card that stays the
+    // same over replugs (as a card's in the same port does), and the plug's own serial, as the
+    // system may still be taking an earlier device of this card away.
     static LONG s_nSerial = 0;
+    const DWORD pid = GetCurrentProcessId();
     wchar_t tail[48];
-    swprintf(tail, 48, L"\\%lu_%d_%ld", GetCurrentProcessId(), m_nCard, InterlockedIncrement(&s_nSerial));
+    swprintf(tail, 48, L"\\%lu&%07x&0&%04ld", pid, static_cast<unsigned>((pid << 8 | m_nCard) & 0xFFFFFFF),
+             InterlockedIncrement(&s_nSerial));
     const std::wstring instance = DeviceId(m_wVid, m_wPid) + tail;
 
     HDEVINFO set = SetupDiCreateDeviceInfoList(nullptr, nullptr);
@@ -129,7 +143,53 @@ bool CSimHidDevice::Plug()
     else
         RemoveDevice(set, &dev);
     SetupDiDestroyDeviceInfoList(set);
+    if (ok && !WaitForInterface(true)) {
+        SetLastError(ERROR_TIMEOUT);
+        Fail(L"waiting for the device's HID interface");
+        Unplug();
+        return false;
+    }
     return ok;
+}
+
+std::wstring CSimHidDevice::FindInterface() const
+{
+    std::wstring found;
+    HDEVINFO set = SetupDiGetClassDevsW(&kHidInterfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    if (set == INVALID_HANDLE_VALUE)
+        return found;
+    const wchar_t* ours = LastPart(m_Instance.c_str());
+    SP_DEVICE_INTERFACE_DATA itf = {sizeof(itf)};
+    for (DWORD i = 0; found.empty() && SetupDiEnumDeviceInterfaces(set, nullptr, &kHidInterfaceClass, i, &itf); ++i) {
+        union {
+            SP_DEVICE_INTERFACE_DETAIL_DATA_W detail;
+            BYTE room[sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) + MAX_PATH * sizeof(wchar_t)];
+        } buf = {};
+        buf.detail.cbSize = sizeof(buf.detail);
+        SP_DEVINFO_DATA dev = {sizeof(dev)};
+        wchar_t instance[kDeviceIdChars] = {};
+        if (SetupDiGetDeviceInterfaceDetailW(set, &itf, &buf.detail, sizeof(buf), nullptr, &dev) &&
+            SetupDiGetDeviceInstanceIdW(set, &dev, instance, kDeviceIdChars, nullptr) &&
+            _wcsicmp(LastPart(instance), ours) == 0)
+            found = buf.detail.DevicePath;
+    }
+    SetupDiDestroyDeviceInfoList(set);
+    return found;
+}
+
+bool CSimHidDevice::WaitForInterface(bool present)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const std::wstring path = FindInterface();
+        if (!path.empty())
+            m_InterfacePath = path;
+        if (path.empty() != present)
+            return true;
+        if (GetTickCount() - start > kInterfaceWaitMs)
+            return false;
+        Sleep(20);
+    }
 }
 
 void CSimHidDevice::Unplug()
@@ -143,6 +203,7 @@ void CSimHidDevice::Unplug()
             RemoveDevice(set, &dev);
         SetupDiDestroyDeviceInfoList(set);
     }
+    WaitForInterface(false);
     m_Instance.clear();
 }
 

@@ -5,7 +5,8 @@
 // that the system's HID class makes for it to that pipe. Making the device is the card's plug-in
 // as the system sees it (the HID class announces the arrival), removing it the unplug.
 //
-// Threads: any one thread at a time; the calls wait for the system's device installation.
+// Threads: any one thread at a time; the calls wait (with a bound) until the system's HID class
+// made or took away the device's HID interface.
 #include <cstdint>
 #include <string>
 #include <windows.h>
@@ -21,11 +22,14 @@ public:
     CSimHidDevice(const CSimHidDevice&) = delete;
     CSimHidDevice& operator=(const CSimHidDevice&) = delete;
 
-    // Makes and installs the device; false (with the reason in GetError) when the prefix has no
-    // driver or the system refused.
+    // Makes and installs the device and waits for its HID interface; false (with the reason in
+    // GetError) when the prefix has no driver, the system refused or no interface came.
     bool Plug();
     void Unplug();
     bool IsPlugged() const { return !m_Instance.empty(); }
+    // The path of the plugged device's HID interface (the path a program finds); the last one
+    // after an unplug.
+    const std::wstring& GetInterfacePath() const { return m_InterfacePath; }
     const std::wstring& GetError() const { return m_Error; }
 
     // Removes the devices of this hardware ID whose simulator process has ended.
@@ -33,11 +37,16 @@ public:
 
 private:
     bool Fail(const wchar_t* step);
+    // The HID interface whose device instance the system's HID class made for this one: it
+    // carries the instance's own last part. Empty when there is none (yet).
+    std::wstring FindInterface() const;
+    bool WaitForInterface(bool present);
 
     std::wstring m_Pipe;
     uint16_t m_wVid, m_wPid;
     int m_nReportLen;
     int m_nCard;
     std::wstring m_Instance;  // the plugged device's instance ID; empty when unplugged
+    std::wstring m_InterfacePath;
     std::wstring m_Error;
 };

@@ -2,6 +2,7 @@
 #include "uitest/MessagePump.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace uitest
 {
@@ -75,12 +76,28 @@ PngImage CaptureScreenArea(HWND hWnd)
     ::ReleaseDC(NULL, hScreen);
     return image;
 }
+// Wine copies what a window painted to the screen in its own time, and a window of another
+// program can flash over ours between two looks: a picture counts once the next one is the same.
+// A window that keeps moving (level bars) is taken as it last was after a short bound.
+PngImage SettledScreenArea(HWND hWnd)
+{
+    const DWORD kSettleBoundMs = 500;
+    PngImage image = CaptureScreenArea(hWnd);
+    WaitFor([&] {
+        PngImage next = CaptureScreenArea(hWnd);
+        const bool bSame = next == image;
+        image = std::move(next);
+        return bSame;
+    }, kSettleBoundMs);
+    return image;
+}
 } // namespace
 
 PngImage CaptureWindow(HWND hWnd)
 {
     // Another program's window can come and go at any moment: the picture counts when nothing of
-    // another program lay over the window before and after it was taken.
+    // another program lay over the window before and after it was taken. A window that keeps
+    // coming back is not waited for past the bound.
     const DWORD start = ::GetTickCount();
     for (;;)
     {
@@ -89,8 +106,8 @@ PngImage CaptureWindow(HWND hWnd)
             BringUpAndPaint(hWnd);
             return !CoveredByAnotherProgram(hWnd);
         }, elapsed < kDefaultBoundMs ? kDefaultBoundMs - elapsed : 0);
-        PngImage image = CaptureScreenArea(hWnd);
-        if (!bClear || !CoveredByAnotherProgram(hWnd))
+        PngImage image = SettledScreenArea(hWnd);
+        if (!bClear || !CoveredByAnotherProgram(hWnd) || ::GetTickCount() - start >= kDefaultBoundMs)
             return image;
     }
 }

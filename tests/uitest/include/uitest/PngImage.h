@@ -15,6 +15,10 @@ public:
     int Height() const { return m_nHeight; }
     COLORREF GetPixel(int x, int y) const;
     void SetPixel(int x, int y, COLORREF color);
+    bool operator==(const PngImage& other) const
+    {
+        return m_nWidth == other.m_nWidth && m_nHeight == other.m_nHeight && m_rgb == other.m_rgb;
+    }
 
     // Writes the PNG file (8-bit RGB, no interlace); false when it could not be written.
     bool Save(LPCWSTR szPath) const;
