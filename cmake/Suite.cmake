@@ -15,6 +15,12 @@
 #   A GoogleTest program registered as one CTest test that runs under Wine; it links the shared
 #   test support (tests/support). Built by default only with QX47_BUILD_TESTS (the tests run in
 #   the x86_64 build).
+#
+# qx47_test_support(<name> [SOURCES ...] [INCLUDES <dirs>] [LINK ...])
+#   Support that test programs of other folders use too (fixtures, rigs, hosts): a static library
+#   compiled once (an interface library when it has headers only), whose include path (its folder,
+#   or INCLUDES) is its usage requirement. Programs link it; no folder reaches into another's tests
+#   by path. Built by default only with QX47_BUILD_TESTS.
 
 function(qx47_suite_library full)
   cmake_parse_arguments(A "STATIC;TEST_BUILD" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
@@ -108,6 +114,27 @@ function(qx47_test name)
   qx47_lane_tests(${name})
 endfunction()
 
+function(qx47_test_support name)
+  cmake_parse_arguments(A "" "" "SOURCES;INCLUDES;LINK" ${ARGN})
+  if(NOT A_INCLUDES)
+    set(A_INCLUDES ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(NOT A_SOURCES)
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${A_INCLUDES})
+    target_link_libraries(${name} INTERFACE ${A_LINK})
+    return()
+  endif()
+  if(QX47_BUILD_TESTS)
+    add_library(${name} STATIC ${A_SOURCES})
+  else()
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${A_SOURCES})
+  endif()
+  target_compile_options(${name} PRIVATE -g0)
+  target_include_directories(${name} PUBLIC ${A_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${A_LINK})
+endfunction()
+
 # Test lanes. A Wine session has one display pointer and focus, one table of simulated cards, one
 # set of machine-wide registrations and one instance of each single-instance program; tests that
 # need one of these to themselves take a lock below. scripts/test runs several lanes, each a copy
@@ -178,4 +205,97 @@ function(_qx47_collect_tests dir out)
     _qx47_collect_tests(${sub} found)
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Precompiled headers. Nearly every source parses windows.h, the MFC-compatible layer and the same
+# standard headers, which costs more than most of them compile; two precompiled headers made once
+# serve every target: one for the programs and libraries that build on the layer (QxMfc), one
+# with GoogleTest for the tests. The layer itself has its own (it builds the layer's exports).
+# Targets that do not build on the layer (the simulators, the plug-in editor classes) keep none:
+# the layer's names would collide with theirs. Sources that include these headers again cost
+# nothing. Call once, at the end of the top folder, after every target is declared.
+set(QX47_PCH_HEADERS <windows.h> <string> <vector> <memory> <functional> <algorithm> <map> <atomic>)
+
+function(qx47_precompiled_headers)
+  set(donor ${CMAKE_BINARY_DIR}/pch/PchDonor.cpp)
+  file(CONFIGURE OUTPUT ${donor} CONTENT "// Compiles nothing: its target only makes the precompiled header others reuse.\n")
+  target_precompile_headers(QxMfc PRIVATE ${QX47_PCH_HEADERS} <QxMfc.h>)
+  add_library(qx47_pch OBJECT EXCLUDE_FROM_ALL ${donor})
+  target_link_libraries(qx47_pch PRIVATE QxMfc)
+  target_precompile_headers(qx47_pch PRIVATE ${QX47_PCH_HEADERS} <QxMfc.h>)
+  add_library(qx47_test_pch OBJECT EXCLUDE_FROM_ALL ${donor})
+  target_link_libraries(qx47_test_pch PRIVATE QxMfc GTest::gtest)
+  target_compile_options(qx47_test_pch PRIVATE -g0)
+  target_precompile_headers(qx47_test_pch PRIVATE ${QX47_PCH_HEADERS} <QxMfc.h> <gtest/gtest.h>)
+
+  set(targets "")
+  _qx47_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+       OR t MATCHES "^(QxMfc|qx47_pch|qx47_test_pch)$")
+      continue()
+    endif()
+    _qx47_links_to(${t} QxMfc on_layer)
+    if(NOT on_layer)
+      continue()
+    endif()
+    _qx47_links_to(${t} GTest::gtest on_gtest)
+    if(on_gtest)
+      target_precompile_headers(${t} REUSE_FROM qx47_test_pch)
+    else()
+      target_precompile_headers(${t} REUSE_FROM qx47_pch)
+    endif()
+  endforeach()
+endfunction()
+
+function(_qx47_collect_targets dir out)
+  get_property(here DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  set(found ${${out}} ${here})
+  foreach(sub ${subdirs})
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${sub}" NORMALIZE inside)
+    if(inside)
+      _qx47_collect_targets(${sub} found)
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Whether target t links lib, directly or through the libraries it links.
+function(_qx47_links_to t lib out)
+  get_target_property(real ${lib} ALIASED_TARGET)
+  if(NOT real)
+    set(real ${lib})
+  endif()
+  set(seen "")
+  set(todo ${t})
+  set(${out} OFF PARENT_SCOPE)
+  while(todo)
+    list(POP_FRONT todo cur)
+    if(cur STREQUAL lib OR cur STREQUAL real)
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET ${cur} OR cur IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${cur})
+    get_target_property(aliased ${cur} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND todo ${aliased})
+      continue()
+    endif()
+    get_target_property(type ${cur} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${cur} LINK_LIBRARIES)
+    endif()
+    get_target_property(ilinks ${cur} INTERFACE_LINK_LIBRARIES)
+    foreach(l ${links} ${ilinks})
+      if(l AND NOT l MATCHES "NOTFOUND$" AND NOT l MATCHES "^\\$<")
+        list(APPEND todo ${l})
+      endif()
+    endforeach()
+  endwhile()
 endfunction()

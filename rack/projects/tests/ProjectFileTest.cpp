@@ -4,7 +4,7 @@
 // the writer's bytes, the special unique IDs, missing plug-ins, and a fixed-seed fuzz run.
 #include <cmath>
 #include <functional>
-#include "MutationCampaign.h"
+#include <fuzz/MutationCampaign.h>
 #include <CheckPluginFile.h>
 #include "support/GraphDescription.h"
 #include "support/PrjFileBuilder.h"
