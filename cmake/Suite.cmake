@@ -87,10 +87,6 @@ function(qx47_shipping_check)
   find_program(QX47_PYTHON3 python3 REQUIRED)
   set(script ${CMAKE_SOURCE_DIR}/tests/shipping/check-shipping.py)
   add_test(NAME ShippedBinariesNameNoSimulator COMMAND ${QX47_PYTHON3} ${script} names ${list_file} ${folders})
-  # The device library and the control panel still carry the simulated HID port (CHidSimPort and
-  # its registry switch) until the programs reach simulated cards through the system's HID stack
-  # only; the check is kept, off, until then.
-  set_tests_properties(ShippedBinariesNameNoSimulator PROPERTIES DISABLED TRUE)
   string(JOIN "\n" simulators ${QX47_SIM_BINARIES})
   file(WRITE ${CMAKE_BINARY_DIR}/simulators.txt "${simulators}\n")
   add_test(NAME ProgramFoldersHoldNoSimulator COMMAND ${QX47_PYTHON3} ${script} folders ${CMAKE_BINARY_DIR}/simulators.txt ${folders})

@@ -216,7 +216,7 @@ TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTh
     ASSERT_TRUE(cpl.Started());
     const HWND hDialog = cpl.WaitWindow(kDialogClass, true);
     ASSERT_TRUE(hDialog != NULL) << "ended with " << cpl.ExitCode();
-    ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetStats(card).nConnections > 0; }, kStartBoundMs));
+    ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetStats(card).nRequests > 0; }, kStartBoundMs)) << "the program talks to the card";
     auto item = [&](int nID) { return GetDlgItem(hDialog, nID); };
     auto click = [&](int nID) {
         SendMessageW(item(nID), BM_SETCHECK, BST_CHECKED, 0);

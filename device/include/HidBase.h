@@ -6,7 +6,8 @@
 // serialised by m_csWrite, and each write waits (bounded) for its own completion, so a report is
 // either on its way to the device or reported failed with its reason, never sent and forgotten.
 // A write whose cancel the driver does not finish within a bound is left to the driver with its
-// buffer (WriteSlot): later writes fail at once until it ends, and a slot still in the driver's
+// buffer (WriteSlot): a later write waits for it within its own time-out and fails (busy) while
+// it has not ended, and a slot still in the driver's
 // hands when the handles close is never freed, so no wait on the caller's thread is unbounded.
 #include <cstdint>
 #include <windows.h>
@@ -40,8 +41,8 @@ public:
     DWORD GetLastWriteError() const;
     void SetWriteTimeout(DWORD ms) { m_dwWriteTimeoutMs = ms; }
 
-    // Paths of the present HID interfaces with this VID and PID (CHidPorts chooses where they
-    // are found). Copies at most 20; returns the number of matches.
+    // Paths of the system's present HID interfaces with this VID and PID. Copies at most 20;
+    // returns the number of matches.
     static int FindPaths(uint16_t vid, uint16_t pid, wchar_t (*paths)[PATH_CHARS]);
     // Registers the window for HID arrival and removal notices (one registration per process).
     static int RegisterNotification(HWND hWnd);

@@ -1,8 +1,6 @@
 #pragma once
-// Where the device library finds HID interfaces and learns what they are: the system's HID class
-// (CHidSystemPort) or, on a machine where the card simulator registered itself, the cards the
-// simulator announces (CHidSimPort). CHidPorts chooses one; CHidBase opens and moves reports the
-// same way for both.
+// Where the device library finds HID interfaces and learns what they are (CHidSystemPort: the
+// system's HID class, held by CHidPorts); CHidBase opens and moves the reports.
 #include <cstdint>
 #include <windows.h>
 

@@ -48,7 +48,7 @@ int CHidBase::Open(const wchar_t* path)
     int inLen = 0, outLen = 0;
     {
         const CKernelHandle probe(OpenShared(path, GENERIC_READ | GENERIC_WRITE));
-        if (!probe.IsValid() || !CHidPorts::Current().GetReportLengths(probe, path, &inLen, &outLen))
+        if (!probe.IsValid() || !CHidPorts::System().GetReportLengths(probe, path, &inLen, &outLen))
             return 0;
     }
     if (inLen < 1 || inLen > BUF_LEN || outLen < 1 || outLen > BUF_LEN)
@@ -146,11 +146,14 @@ int CHidBase::FailWrite(DWORD error)
     return 0;
 }
 
-// Called with m_csWrite held: frees the slot of a stuck write that has ended meanwhile.
+// Called with m_csWrite held: frees the slot of a stuck write once it has ended, waiting for that
+// within a write's time-out (a driver that cannot cancel a write ends it when the device takes
+// it), so a write that finds the driver still busy has had its time as any other write.
 bool CHidBase::TakeBackStuckWrite()
 {
     if (!m_pStuckWrite)
         return true;
+    WaitForSingleObject(m_pStuckWrite->ov.hEvent, m_dwWriteTimeoutMs);
     if (!HasOverlappedIoCompleted(&m_pStuckWrite->ov))
         return false;
     CloseHandle(m_pStuckWrite->ov.hEvent);
@@ -217,7 +220,7 @@ int CHidBase::WriteNow(const uint8_t* payload, int n)
 
 int CHidBase::FindPaths(uint16_t vid, uint16_t pid, wchar_t (*paths)[PATH_CHARS])
 {
-    return CHidPorts::Current().FindPaths(vid, pid, paths, MAX_PATHS);
+    return CHidPorts::System().FindPaths(vid, pid, paths, MAX_PATHS);
 }
 
 int CHidBase::RegisterNotification(HWND hWnd) { return CHidPorts::RegisterNotification(hWnd); }

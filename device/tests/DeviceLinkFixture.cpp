@@ -193,7 +193,6 @@ void DeviceLinkTest::ExpectNothingConnected(int card)
     EXPECT_EQ(nullptr, m_pManager->GetProtocol());
     EXPECT_EQ(0, m_pManager->GetDspType());
     EXPECT_EQ(0, m_pManager->m_CurDevice.IsValid());
-    EXPECT_TRUE(WaitFor([&] { return m_pSim->GetStats(card).nConnections == 0; })) << "the card's handles were closed";
     EXPECT_FALSE(m_pSim->GetDriverStatus().bDeviceOpen);
     const std::vector<uint8_t> ops = m_pSim->GetDriverStatus().Ops;
     if (!ops.empty()) {

@@ -554,7 +554,7 @@ TEST_F(DeviceLinkTest, NoticesDuringTheGateWaitOfAConnectOrDisconnectEndConsiste
         EXPECT_EQ(c.connectedAfter, m_pManager->GetProtocol() != nullptr);
         if (c.connectedAfter) {
             EXPECT_STREQ(m_pSim->GetPath(card), m_pManager->m_CurDevice.szPath);
-            EXPECT_EQ(0, m_pSim->GetStats(other).nConnections) << "the second card was never opened";
+            EXPECT_EQ(0, m_pSim->GetStats(other).nRequests) << "the second card was never talked to";
             uint8_t key[6];
             ASSERT_EQ(6, m_pManager->GetProtocol()->GetSessionKey(key, 6));
             EXPECT_EQ(0, memcmp(key, m_pSim->GetStatus(card).SessionKey, 6)) << "the connection works";

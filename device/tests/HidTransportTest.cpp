@@ -1,5 +1,5 @@
-// The HID transport against simulated cards: search, open, overlapped reads and writes, unplugging
-// and device notices.
+// The HID transport against simulated cards on the system's HID stack: search, open, overlapped
+// reads and writes, unplugging and the system's device notices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "HidPorts.h"
-#include "SimCardTable.h"
 #include "TestCard.h"
+#include "uitest/MessagePump.h"
 
 namespace {
 
@@ -188,8 +188,11 @@ TEST(HidTransport, WritesToASlowCardArriveOrReportFailure)
     for (auto& th : threads)
         th.join();
     EXPECT_FALSE(errors.empty()) << "the stall outlasts a write's time-out";
+    // A write the driver cannot cancel stays with it (Wine's HID class): the writes after it find
+    // the driver busy until the card reads again.
     for (DWORD e : errors)
-        EXPECT_EQ(static_cast<DWORD>(ERROR_TIMEOUT), e);
+        EXPECT_TRUE(e == ERROR_TIMEOUT || e == ERROR_BUSY) << e;
+    EXPECT_NE(errors.end(), std::find(errors.begin(), errors.end(), static_cast<DWORD>(ERROR_TIMEOUT)));
     auto arrived = [&] {
         std::set<int> tags;
         for (const auto& r : sim.GetRequests(card))
@@ -206,12 +209,14 @@ TEST(HidTransport, WritesToASlowCardArriveOrReportFailure)
 TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
 {
     CCardSim sim;
-    const int card = sim.AddCard(TestCardConfig(kPid + 4));
     NoticeWindow window;
     ASSERT_TRUE(IsWindow(window.hWnd));
     ASSERT_EQ(1, CHidBase::RegisterNotification(window.hWnd));
+    const int card = sim.AddCard(TestCardConfig(kPid + 4));
+    ASSERT_GE(card, 0);
+    const std::wstring first = sim.GetPath(card);
     CHidBase hid;
-    ASSERT_EQ(1, hid.Open(sim.GetPath(card)));
+    ASSERT_EQ(1, hid.Open(first.c_str()));
 
     std::atomic<int> result{-1};
     std::thread reader([&] { result = hid.Read() ? 1 : 0; });
@@ -221,88 +226,57 @@ TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
     EXPECT_EQ(0, result.load());
     // The read has no time-out of its own, so returning at all means the unplug ended it; the
     // bound only catches a read that ends much later for another reason (a loaded machine can
-    // take a couple of seconds to switch threads, so it is generous).
-    EXPECT_LT(GetTickCount() - start, 10000u);
+    // take a couple of seconds to switch threads, and the system takes its time to remove the
+    // device, so it is generous).
+    EXPECT_LT(GetTickCount() - start, 30000u);
     int count = 0;
-    EXPECT_FALSE(Contains(Search(CardConstants::kQx47Vid, kPid + 4, &count), sim.GetPath(card)));
+    EXPECT_FALSE(Contains(Search(CardConstants::kQx47Vid, kPid + 4, &count), first.c_str()));
     EXPECT_EQ(0, hid.Write(MakeRequest(130).data(), 40) && hid.Read());
     hid.Close();
-    EXPECT_EQ(0, hid.Open(sim.GetPath(card)));
+    EXPECT_EQ(0, hid.Open(first.c_str()));
 
     sim.Replug(card);
-    EXPECT_TRUE(Contains(Search(CardConstants::kQx47Vid, kPid + 4, &count), sim.GetPath(card)));
-    ASSERT_EQ(1, hid.Open(sim.GetPath(card)));
+    const std::wstring again = sim.GetPath(card);
+    EXPECT_TRUE(Contains(Search(CardConstants::kQx47Vid, kPid + 4, &count), again.c_str()));
+    ASSERT_EQ(1, hid.Open(again.c_str()));
     ASSERT_EQ(1, hid.Write(MakeRequest(130).data(), 40));
     EXPECT_NE(nullptr, ReadCommand(hid, 131));
 
-    // Other test programs plug and unplug their own cards meanwhile: only this card's notices count.
-    auto ours = [&] {
-        std::vector<WPARAM> events;
+    // Other test programs plug and unplug their own cards meanwhile: only this card's notices
+    // count. The system sends them on its own time, so they are waited for.
+    auto noticed = [&](WPARAM event, const std::wstring& path) {
         for (const auto& notice : NoticeWindow::Log())
-            if (lstrcmpiW(sim.GetPath(card), notice.path.c_str()) == 0)
-                events.push_back(notice.event);
-        return events;
+            if (notice.event == event && lstrcmpiW(path.c_str(), notice.path.c_str()) == 0)
+                return true;
+        return false;
     };
-    const std::vector<WPARAM> expected{DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEARRIVAL};
-    EXPECT_EQ(expected, ours());
+    EXPECT_TRUE(uitest::WaitFor([&] { return noticed(DBT_DEVICEREMOVECOMPLETE, first); })) << "the removal";
+    EXPECT_TRUE(uitest::WaitFor([&] { return noticed(DBT_DEVICEARRIVAL, again); })) << "the arrival after the replug";
 
     // Unregistered: no more notices.
     CHidBase::RegisterNotification(nullptr);
-    const size_t logged = NoticeWindow::Log().size();
     sim.Unplug(card);
-    EXPECT_EQ(logged, NoticeWindow::Log().size());
+    EXPECT_FALSE(uitest::WaitFor([&] { return noticed(DBT_DEVICEREMOVECOMPLETE, again); }, 3000))
+        << "a notice after the registration was taken away";
     EXPECT_EQ(0, CHidBase::RegisterNotification(reinterpret_cast<HWND>(0x1234)));
 }
 
-namespace {
-
-// For one scope this process sees a machine on which the simulator never registered itself:
-// HKEY_LOCAL_MACHINE is overridden by an empty key of the test's own.
-class UnregisteredSimulator {
-public:
-    UnregisteredSimulator()
-    {
-        RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, &m_hKey, nullptr);
-        m_bOverridden = m_hKey && RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_hKey) == ERROR_SUCCESS;
-    }
-    ~UnregisteredSimulator()
-    {
-        if (m_bOverridden)
-            RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-        if (m_hKey)
-            RegCloseKey(m_hKey);
-        RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
-    }
-    bool Active() const { return m_bOverridden; }
-
-private:
-    static constexpr const wchar_t* kKey = L"Software\\QX47 Device Tests\\Empty machine";
-    HKEY m_hKey = nullptr;
-    bool m_bOverridden = false;
-};
-
-bool TableListsWindow(HWND hWnd)
+// A card that is no device of the system's HID stack (only the simulator's pipe) is neither found
+// nor opened, and its plugging tells the program's windows nothing: the programs reach cards only
+// through the system's HID class.
+TEST(HidPorts, ACardOffTheSystemsHidStackIsNeitherFoundNorOpened)
 {
-    SimCardTable::View table(false);
-    if (!table)
-        return false;
-    for (uint32_t w : table->hWindows)
-        if (w == HandleToULong(hWnd))
-            return true;
-    return false;
-}
-
-}  // namespace
-
-TEST(HidPorts, SystemHidClassFindsNoCardAndOpensNoPipe)
-{
+    CCardSim sim;
+    SimCardConfig cfg = TestCardConfig(kPid + 6);
+    cfg.bSystemHid = false;
+    const int card = sim.AddCard(cfg);
+    ASSERT_GE(card, 0);
     wchar_t untouched[CHidBase::MAX_PATHS][CHidBase::PATH_CHARS];
     memset(untouched, 0x5A, sizeof(untouched));
-    EXPECT_EQ(0, CHidPorts::System().FindPaths(CardConstants::kQx47Vid, CardConstants::kQx47Pid, untouched, CHidBase::MAX_PATHS));
+    EXPECT_EQ(0, CHidBase::FindPaths(CardConstants::kQx47Vid, kPid + 6, untouched));
     EXPECT_EQ(0x5A5A, untouched[0][0]);
-    // A simulated card's pipe is no HID interface: it has no capabilities to read.
-    CCardSim sim;
-    const int card = sim.AddCard(TestCardConfig(kPid + 6));
+
+    // The pipe opens as a file, but it has no HID capabilities to read.
     HANDLE h = CreateFileW(sim.GetPath(card), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
@@ -310,36 +284,19 @@ TEST(HidPorts, SystemHidClassFindsNoCardAndOpensNoPipe)
     EXPECT_FALSE(CHidPorts::System().GetReportLengths(h, sim.GetPath(card), &in, &out));
     EXPECT_EQ(-1, in);
     CloseHandle(h);
-}
+    CHidBase hid;
+    EXPECT_EQ(0, hid.Open(sim.GetPath(card)));
+    EXPECT_FALSE(hid.IsOpen());
 
-TEST(HidPorts, WithoutTheSimulatorRegisteredItsTableIsNeverAsked)
-{
-    ASSERT_TRUE(CHidPorts::IsSimulatorRegistered()) << "the test session registers the card simulator";
-    CCardSim sim;
-    const int card = sim.AddCard(TestCardConfig(kPid + 7));
     NoticeWindow window;
-    {
-        UnregisteredSimulator machine;
-        ASSERT_TRUE(machine.Active());
-        EXPECT_FALSE(CHidPorts::IsSimulatorRegistered());
-        EXPECT_EQ(&CHidPorts::System(), &CHidPorts::Current());
-        EXPECT_EQ(0, CHidBase::FindPaths(CardConstants::kQx47Vid, kPid + 7, nullptr)) << "the simulated card is not listed";
-        CHidBase hid;
-        EXPECT_EQ(0, hid.Open(sim.GetPath(card))) << "nor opened";
-        CHidBase::RegisterNotification(window.hWnd);
-        EXPECT_FALSE(TableListsWindow(window.hWnd)) << "the window was not put into the simulator's table";
-        // The simulator tells the windows of its table before Unplug returns.
-        sim.Unplug(card);
-        EXPECT_TRUE(NoticeWindow::Log().empty());
-        CHidBase::RegisterNotification(nullptr);
-    }
-    // Registered again: the same calls reach the simulator.
-    sim.Replug(card);
-    EXPECT_EQ(1, CHidBase::FindPaths(CardConstants::kQx47Vid, kPid + 7, nullptr));
     ASSERT_EQ(1, CHidBase::RegisterNotification(window.hWnd));
-    EXPECT_TRUE(TableListsWindow(window.hWnd));
     sim.Unplug(card);
-    EXPECT_EQ(1u, NoticeWindow::Log().size());
+    sim.Replug(card);
+    EXPECT_FALSE(uitest::WaitFor([&] {
+        for (const auto& notice : NoticeWindow::Log())
+            if (lstrcmpiW(notice.path.c_str(), sim.GetPath(card)) == 0)
+                return true;
+        return false;
+    }, 3000)) << "a notice of the pipe";
     CHidBase::RegisterNotification(nullptr);
-    EXPECT_FALSE(TableListsWindow(window.hWnd));
 }

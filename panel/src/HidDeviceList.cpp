@@ -14,7 +14,7 @@ SHidDeviceList::~SHidDeviceList()
 
 int FindHidDevices(wchar_t (*paths)[SHidDeviceList::PATH_CHARS], uint16_t vid, uint16_t pid)
 {
-    return CHidPorts::Current().FindPaths(vid, pid, paths, SHidDeviceList::MAX_DEVICES);
+    return CHidPorts::System().FindPaths(vid, pid, paths, SHidDeviceList::MAX_DEVICES);
 }
 
 int RefreshHidList(SHidDeviceList& list)

@@ -32,7 +32,7 @@ BOOL CHidBase::Open(const wchar_t* path)
     if (probe == INVALID_HANDLE_VALUE)
         return FALSE;
     int inLen = 0, outLen = 0;
-    const bool caps = CHidPorts::Current().GetReportLengths(probe, path, &inLen, &outLen);
+    const bool caps = CHidPorts::System().GetReportLengths(probe, path, &inLen, &outLen);
     CloseHandle(probe);
     if (!caps || !IsReportLength(inLen) || !IsReportLength(outLen))
         return FALSE;

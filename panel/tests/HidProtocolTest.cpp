@@ -137,7 +137,6 @@ TEST_P(HidProtocolTest, OpenConnectsThenReadsTheDeviceInformation)
     EXPECT_EQ(30, date[2]);
     CloseHidDevice(m_List);
     EXPECT_EQ(nullptr, m_List.pProtocol);
-    EXPECT_TRUE(WaitFor([&] { return m_Sim.GetStats(m_nCard).nConnections == 0; })) << "both handles closed";
 }
 
 TEST_P(HidProtocolTest, GetInfoNeedsRoomForItsItemAndAKnownKind)

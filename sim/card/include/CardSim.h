@@ -1,14 +1,17 @@
 #pragma once
-// The card simulator: serves one or more simulated QX47 cards, each through a named pipe that the
-// device library opens like a HID interface path (41-byte reports: report ID 0 and a 40-byte
-// payload), announces them in the simulator table that the HID search reads, answers every
-// request with a valid check byte as the card does, keeps the DSP memory that download records
-// write and the addresses the meter set-up names, and can be told to misbehave.
+// The card simulator: serves one or more simulated QX47 cards (41-byte reports: report ID 0 and a
+// 40-byte payload), answers every request with a valid check byte as the card does, keeps the DSP
+// memory that download records write and the addresses the meter set-up names, and can be told to
+// misbehave. A card is a device of the system's HID stack (the test kit's HID driver, which
+// forwards its reports to the card's named pipe), so programs find it, open it and hear of its
+// arrival and removal as they do a real card's; it is also announced in the simulators' table.
 //
 // Threads: each card has its own server thread (CSimCardPort), and a restart after a firmware
 // image runs on a thread of its own that the destructor waits for; cards are added before they
-// are used from other threads. Every method here may be called from any thread. Unplug and Replug send WM_DEVICECHANGE synchronously to the windows registered
-// for device notices, so call them from a thread that is not blocked by those windows.
+// are used from other threads. Every method here may be called from any thread. AddCard, Unplug,
+// Replug and the destructor return once the system made or took away the card's HID interface;
+// meanwhile the calling thread's windows answer the messages sent to them (the system's device
+// notices among them).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,10 +44,11 @@ struct SimCardConfig {
     // After a complete firmware image the card restarts: once the host closed its handles (or
     // after a second), it is unplugged for this long and comes back running the image.
     DWORD nRestartMs = 1000;
-    // The card also appears on the system's HID stack: a root device of the test kit's HID driver
+    // The card appears on the system's HID stack: a root device of the test kit's HID driver
     // (installed in the test prefix) forwards the reports of its HID interface to this card's
-    // pipe; unplugging and replugging the card remove and make that device.
-    bool bSystemHid = false;
+    // pipe; unplugging and replugging the card remove and make that device. Off, the card is
+    // only its pipe (the simulator's own tests of the card's answers).
+    bool bSystemHid = true;
     // The report lengths (report ID byte included) that the HID device declares; 0: the card's.
     int nHidReportLen = 0;
 };
@@ -109,7 +113,7 @@ struct SimCardStats {
     int nRequests = 0;     // requests with a valid check byte
     int nBadRequests = 0;  // reports with a wrong length, report ID, byte 3 or check byte
     int nAnswers = 0;      // answers sent (delayed ones when they went out)
-    int nConnections = 0;  // pipe handles currently open on the card
+    int nConnections = 0;  // pipe handles currently open on the card (on the HID stack: the driver's)
 };
 
 // The simulated driver interface as the card's owner sees it (SimDriverTable.h).
@@ -148,6 +152,8 @@ public:
     int AddCard(const SimCardConfig& config = SimCardConfig());
     const std::wstring& GetAddError() const { return m_AddError; }
     int GetCardCount() const { return static_cast<int>(m_Cards.size()); }
+    // The path a program opens: the card's HID interface (its pipe when the card is not on the
+    // system's HID stack). A replugged card's interface has a path of its own.
     const wchar_t* GetPath(int card) const;
 
     // What the card tells of itself from now on: the DSP code, the firmware, hardware and protocol
@@ -209,7 +215,6 @@ private:
     struct Card;
     void UpdateDriverDevices();
     Card* At(int card) const;
-    void Notify(int card, bool arrival);
     void NotifyDriverWindow(bool arrival);
     // Runs on a thread of its own: waits for the host to let go, unplugs, runs the new image,
     // replugs.

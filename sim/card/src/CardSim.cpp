@@ -5,7 +5,6 @@
 #include <functional>
 #include <thread>
 #include <windows.h>
-#include <dbt.h>
 
 #include "ReportCheck.h"
 #include "SimCardPort.h"
@@ -16,9 +15,6 @@
 #include "SimDriverTable.h"
 
 namespace {
-
-// Interface class of HID devices; notices carry it as a device interface would.
-const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 
 // Runs a change of the system's devices on a thread of its own while this thread answers the
 // messages sent to its windows: the system sends its arrival and removal notices to the windows
@@ -199,7 +195,6 @@ void CCardSim::Unplug(int card)
     SetSlotState(c->nSlot, SimCardTable::kSlotUnplugged);
     UpdateDriverDevices();
     NotifyDriverWindow(false);
-    Notify(card, false);
 }
 
 void CCardSim::Replug(int card)
@@ -214,7 +209,6 @@ void CCardSim::Replug(int card)
     SetSlotState(c->nSlot, SimCardTable::kSlotPlugged);
     UpdateDriverDevices();
     NotifyDriverWindow(true);
-    Notify(card, true);
 }
 
 bool CCardSim::IsUpdatable(int card) const
@@ -256,7 +250,8 @@ void CCardSim::Restart(int card)
 {
     Card* c = At(card);
     // The host reads the last block's answer and lets go of the card; a host that keeps it open
-    // loses it after a second.
+    // loses it after a second. (A card on the HID stack keeps the driver's connection, so its host
+    // always has the second.)
     for (int i = 0; i < 100 && c->port->GetConnections() > 0; ++i)
         if (WaitForSingleObject(m_hStop, 10) == WAIT_OBJECT_0)
             return;
@@ -268,35 +263,6 @@ void CCardSim::Restart(int card)
             Replug(card);
     }
     InterlockedExchange(&c->nRestarting, 0);
-}
-
-// Tells the windows registered for device notices, as the system does for a HID interface.
-void CCardSim::Notify(int card, bool arrival)
-{
-    uint32_t windows[SimCardTable::kMaxWindows] = {};
-    {
-        SimCardTable::View table(false);
-        if (table)
-            memcpy(windows, table->hWindows, sizeof(windows));
-    }
-    union {
-        DEV_BROADCAST_DEVICEINTERFACE_W notice;
-        BYTE room[sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + SimCardTable::kPathChars * sizeof(wchar_t)];
-    } buf;
-    memset(&buf, 0, sizeof(buf));
-    const size_t chars = wcslen(GetPath(card)) + 1;
-    buf.notice.dbcc_size = static_cast<DWORD>(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + chars * sizeof(wchar_t));
-    buf.notice.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    buf.notice.dbcc_classguid = kHidInterfaceClass;
-    wmemcpy(buf.notice.dbcc_name, GetPath(card), chars);
-    const WPARAM event = arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE;
-    for (uint32_t w : windows) {
-        HWND hWnd = static_cast<HWND>(ULongToHandle(w));
-        DWORD_PTR result = 0;
-        if (w && IsWindow(hWnd))
-            SendMessageTimeoutW(hWnd, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&buf.notice), SMTO_ABORTIFHUNG,
-                                2000, &result);
-    }
 }
 
 void CCardSim::UpdateInformation(int card, const SimCardConfig& config)

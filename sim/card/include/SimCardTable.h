@@ -1,12 +1,8 @@
 #pragma once
-// The table through which a card simulator announces the cards it serves. It lives in a named
-// shared-memory section of the user's session; the simulator writes it. The device library looks
-// at it only on a machine where the simulator registered itself (the value that
-// scripts/register-sims writes, see CHidPorts): it then lists these cards instead of the system's
-// HID interfaces, reads the card slots and adds its notification window to the window list.
-//
-// Only paths that begin with kPathPrefix are ever taken from the table: a simulated card is a
-// named pipe, and nothing written here can point the device library at another kind of file.
+// The table through which card simulators announce the cards they serve, in a named
+// shared-memory section of the user's session; the simulators write it. The simulated driver
+// interface library finds the simulator that serves a plugged card by it. Programs reach the
+// cards through the system's HID stack (SimHidDevice.h), never through this table.
 #include <cstdint>
 #include <windows.h>
 
@@ -18,9 +14,8 @@ inline constexpr wchar_t kSectionName[] = L"Local\\QX47CardSimTable";
 inline constexpr wchar_t kMutexName[] = L"Local\\QX47CardSimTableLock";
 inline constexpr wchar_t kPathPrefix[] = L"\\\\.\\pipe\\QX47SimCard#";
 inline constexpr uint32_t kMagic = 0x53374751;  // "QG7S"
-inline constexpr uint32_t kVersion = 1;
+inline constexpr uint32_t kVersion = 2;
 inline constexpr int kMaxCards = 16;
-inline constexpr int kMaxWindows = 16;
 inline constexpr int kPathChars = 160;
 
 enum : uint32_t { kSlotFree = 0, kSlotPlugged = 1, kSlotUnplugged = 2 };
@@ -40,10 +35,8 @@ struct Table {
     uint32_t nMagic;
     uint32_t nVersion;
     Slot Cards[kMaxCards];
-    // Windows that asked for device arrival and removal notices (HWND values; 0 = free).
-    uint32_t hWindows[kMaxWindows];
 };
-static_assert(sizeof(Table) == 8 + 16 * 336 + 16 * 4);
+static_assert(sizeof(Table) == 8 + 16 * 336);
 
 // Maps the section for the lifetime of one use, under the table's mutex. `create` makes the
 // section when it does not exist yet (a simulator, or a process that registers a window);
