@@ -1,6 +1,7 @@
 #include "DeviceLinkFixture.h"
 
 #include <cstring>
+#include <dbt.h>
 
 #include "Language.h"
 
@@ -31,11 +32,20 @@ int RecordBox(HWND, const wchar_t* text, const wchar_t*, UINT)
     return IDOK;
 }
 
+// The arrival and removal of a device interface, what the rack acts on; the system's other device
+// broadcasts (a device node added or removed) go to every top-level window.
+bool IsInterfaceNotice(WPARAM event, LPARAM lParam)
+{
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(lParam);
+    return (event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE) && header &&
+           header->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE;
+}
+
 LRESULT CALLBACK ViewProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_DEVICE_STATE)
         States.push_back(wParam);
-    else if (msg == WM_DEVICECHANGE)
+    else if (msg == WM_DEVICECHANGE && IsInterfaceNotice(wParam, lParam))
         DeviceNotices.push_back(wParam);
     return DefWindowProcW(hWnd, msg, wParam, lParam);
 }
@@ -174,6 +184,11 @@ void DeviceLinkTest::PumpPosted()
     }
 }
 
+bool DeviceLinkTest::WaitForNotice(WPARAM event)
+{
+    return uitest::WaitFor([&] { return !DeviceNotices.empty() && DeviceNotices.back() == event; });
+}
+
 bool DeviceLinkTest::WaitForCommand(int card, int command) const
 {
     return WaitFor([&] { return m_pSim->CountRequests(card, command) != 0; }, 20000);
@@ -182,8 +197,10 @@ bool DeviceLinkTest::WaitForCommand(int card, int command) const
 std::vector<int> DeviceLinkTest::Commands(int card) const
 {
     std::vector<int> commands;
-    for (const auto& r : m_pSim->GetRequests(card))
-        commands.push_back(r[0]);
+    const auto requests = m_pSim->GetRequests(card);
+    for (size_t i = 0; i < requests.size(); ++i)
+        if (i == 0 || requests[i] != requests[i - 1])
+            commands.push_back(requests[i][0]);
     return commands;
 }
 

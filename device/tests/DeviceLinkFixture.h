@@ -36,7 +36,7 @@ namespace DeviceLinkRecord {
 extern std::vector<std::wstring> Boxes;     // texts of the message boxes shown
 extern std::vector<WPARAM> States;          // message 1034 codes received by the view
 extern std::vector<WPARAM> RackModes;       // message 1134 wParams received by the panel
-extern std::vector<WPARAM> DeviceNotices;   // WM_DEVICECHANGE events received by the view
+extern std::vector<WPARAM> DeviceNotices;   // interface arrivals and removals the view received
 extern FakeEngine Engine;
 void Clear();
 }  // namespace DeviceLinkRecord
@@ -61,9 +61,13 @@ protected:
     DevDesc DetectedOf(int card, uint16_t protocolType = 14);
     // Handles every message posted to this thread so far: a marker posted now comes after them.
     static void PumpPosted();
+    // Pumps this thread's messages until the view's last device notice is this event (the system
+    // sends it from its own thread, at most 30 s); false when it did not come.
+    static bool WaitForNotice(WPARAM event);
     // Waits (at most 20 s) until the card received the command; false when it did not.
     bool WaitForCommand(int card, int command) const;
-    // The card's requests' commands, in order.
+    // The card's requests' commands, in order; a request tried again (the same report written
+    // again after its answer was late) counts once.
     std::vector<int> Commands(int card) const;
     // Nothing of a connection is left: no protocol, no open pipe, no open driver device, and
     // the device tables reset.

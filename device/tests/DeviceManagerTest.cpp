@@ -205,7 +205,9 @@ TEST_F(DeviceLinkTest, LastDetectedCardConnectsAndReconnectsAfterReplug)
     EXPECT_FALSE(Boxes[0].empty());
 
     // Unplugged: the view hears of it, and the rack disconnects and finds one card.
+    DeviceNotices.clear();
     m_pSim->Unplug(second);
+    ASSERT_TRUE(WaitForNotice(DBT_DEVICEREMOVECOMPLETE));
     EXPECT_EQ((std::vector<WPARAM>{DBT_DEVICEREMOVECOMPLETE}), DeviceNotices);
     m_pManager->DisconnectDevice();
     States.clear();
@@ -214,7 +216,7 @@ TEST_F(DeviceLinkTest, LastDetectedCardConnectsAndReconnectsAfterReplug)
 
     // Replugged: detected again and connected with a new session.
     m_pSim->Replug(second);
-    EXPECT_EQ(static_cast<WPARAM>(DBT_DEVICEARRIVAL), DeviceNotices.back());
+    EXPECT_TRUE(WaitForNotice(DBT_DEVICEARRIVAL));
     ASSERT_EQ(2, m_pManager->DetectDevice());
     ASSERT_EQ(1, m_pManager->ConnectDevice(m_pManager->m_DetectedDevices[1], 1));
     EXPECT_EQ(2, m_pSim->GetStatus(second).nSessions);

@@ -422,6 +422,7 @@ TEST_F(DownloadSenderTest, UnplugDuringADownloadEndsItAndTheNextPlugConnects)
     ASSERT_TRUE(WaitUntil([&] { return progress.Count() >= 3; }, 20000));
     DeviceLinkRecord::DeviceNotices.clear();
     m_pSim->Unplug(card);
+    ASSERT_TRUE(WaitForNotice(DBT_DEVICEREMOVECOMPLETE));
     EXPECT_EQ((std::vector<WPARAM>{DBT_DEVICEREMOVECOMPLETE}), DeviceLinkRecord::DeviceNotices);
 
     // What the rack does on the removal notice.

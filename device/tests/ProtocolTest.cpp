@@ -41,6 +41,7 @@ protected:
     int m_nCard = -1;
     CHidReader m_Reader;
     std::unique_ptr<CTestProtocol> m_pProtocol;
+    SimCardStats m_WarmUp;  // the card's counts once its first answer came
 
     bool Strict() const { return GetParam(); }
 
@@ -60,6 +61,11 @@ protected:
         ASSERT_EQ(1, m_Reader.Start());
         m_Reader.SetProtocol(m_pProtocol.get());
         ASSERT_EQ(1, m_pProtocol->WaitTakenByReader(10000));
+        // The system's HID stack can take a good part of a second over the first answer on a fresh
+        // handle; the cases time later answers in tenths of a second.
+        uint8_t reply[64];
+        ASSERT_EQ(1, m_pProtocol->Request(MakeRequest(130, 0).data(), reply, 1, 10000));
+        m_WarmUp = m_Sim.GetStats(m_nCard);
     }
 
     void TearDown() override
@@ -181,7 +187,7 @@ TEST_P(ProtocolTest, LateAnswerOfAnEarlierTryCompletesTheSameRequest)
     m_Sim.AddFault(m_nCard, SimFault::Drop, 1, 12);
     EXPECT_EQ(0, Ask(12, 6, 1, 2 * kTimeout));
     EXPECT_EQ(writes + 1, m_Sim.CountRequests(m_nCard, 12));
-    EXPECT_EQ(writes, m_Sim.GetStats(m_nCard).nAnswers) << "every answer of the first request went out";
+    EXPECT_EQ(writes, m_Sim.GetStats(m_nCard).nAnswers - m_WarmUp.nAnswers) << "every answer of the first request went out";
     EXPECT_TRUE(m_pProtocol->Unasked().empty());
 }
 
@@ -257,7 +263,7 @@ TEST_P(ProtocolTest, RequestsFromSeveralThreadsGetTheirOwnAnswers)
         th.join();
     EXPECT_EQ(0, failed.load());
     EXPECT_EQ(0, wrong.load());
-    EXPECT_EQ(kThreads * kEach, m_Sim.GetStats(m_nCard).nRequests);
+    EXPECT_EQ(kThreads * kEach, m_Sim.GetStats(m_nCard).nRequests - m_WarmUp.nRequests);
     EXPECT_EQ(0, m_Sim.GetStats(m_nCard).nBadRequests);
 }
 
