@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <vector>
 #include <windows.h>
@@ -60,12 +61,20 @@ public:
     HANDLE h;
 };
 
+// A card served on its pipe alone: these cases talk the card's side of the reports over the pipe
+// and read the simulators' table, without the system's HID stack in between.
+SimCardConfig PipeOnly(SimCardConfig cfg = SimCardConfig())
+{
+    cfg.bSystemHid = false;
+    return cfg;
+}
+
 }  // namespace
 
 TEST(SimCard, AnswersValidRequestsAndIgnoresBadReports)
 {
     CCardSim sim;
-    const int card = sim.AddCard();
+    const int card = sim.AddCard(PipeOnly());
     RawClient client(sim.GetPath(card));
     ASSERT_NE(INVALID_HANDLE_VALUE, client.h);
 
@@ -110,7 +119,7 @@ TEST(SimCard, StrictCardEchoesNothing)
     CCardSim sim;
     SimCardConfig cfg;
     cfg.bStrict = true;
-    const int card = sim.AddCard(cfg);
+    const int card = sim.AddCard(PipeOnly(cfg));
     RawClient client(sim.GetPath(card));
     ASSERT_NE(INVALID_HANDLE_VALUE, client.h);
     ASSERT_TRUE(client.Send(Report(130, 0x0304)));
@@ -167,7 +176,7 @@ TEST(SimCard, AnnouncesCardsAndTheirUnplugging)
     std::wstring path;
     {
         CCardSim sim;
-        const int card = sim.AddCard();
+        const int card = sim.AddCard(PipeOnly());
         path = sim.GetPath(card);
         EXPECT_EQ(0, path.rfind(SimCardTable::kPathPrefix, 0));
         auto slotState = [&]() -> int {
@@ -198,7 +207,13 @@ TEST(SimCard, ConsoleCommands)
     CCardSim sim;
     CSimConsole console(&sim);
     bool quit = false;
-    EXPECT_EQ(0u, console.Execute("add 0x2b53 0x4702 2", &quit).rfind("card 0 \\\\.\\pipe\\QX47SimCard#vid_2b53&pid_4702#", 0));
+    // A card added at the console is on the system's HID stack: the reply names its HID interface,
+    // and the HID driver holds the card's one connection.
+    std::string added = console.Execute("add 0x2b53 0x4702 2", &quit);
+    EXPECT_EQ(0u, added.rfind("card 0 \\\\?\\", 0)) << added;
+    for (char& ch : added)
+        ch = static_cast<char>(tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(std::string::npos, added.find("vid_2b53&pid_4702")) << added;
     const struct {
         const char* line;
         const char* reply;
@@ -207,7 +222,7 @@ TEST(SimCard, ConsoleCommands)
         {"fault 0 delay -1 -1 50", "ok"},
         {"fault 0 explode 1", "error fault <n> drop|delay|corrupt|refuse <count> [<command> [<delay ms>]]"},
         {"clear 0", "ok"},
-        {"stats 0", "requests 0 bad 0 answers 0 connections 0"},
+        {"stats 0", "requests 0 bad 0 answers 0 connections 1"},
         {"rack 0", "rack vst -1 arg -1 transfers 0"},
         {"report 0 27 0 0 0 300", "error report bytes are 0..255"},
         {"report 0 27", "ok"},
@@ -316,7 +331,7 @@ TEST(SimCardFirmware, AWholeImageRestartsTheCardAtItsVersionAndACutOneKeepsTheOl
     SimCardConfig cfg;
     cfg.nFirmware = 0x15;
     cfg.nRestartMs = 1500;
-    const int card = sim.AddCard(cfg);
+    const int card = sim.AddCard(PipeOnly(cfg));
     const auto image = BulkPayloads(SimFirmwareImage::Make(0x20, 100));
     auto send = [&](size_t count) {
         RawClient client(sim.GetPath(card));
