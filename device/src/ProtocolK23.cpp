@@ -89,24 +89,30 @@ int CProtocolK23::AskScrambled(uint8_t* request, uint8_t* reply, int tries, int 
     return Request(request, reply, tries, timeoutMs);
 }
 
+// The card makes a new session key for every handshake it reads, so each try is a request of its
+// own with fresh random bytes: an answer that comes late to an earlier try is taken as stale (the
+// next try first waits out what is owed) and never lends its key to the session the card now holds.
 int CProtocolK23::SetupSession(int timeoutMs)
 {
     SeedOnce();
-    uint8_t request[PAYLOAD] = {14};
-    for (int i = SessionCipher::kFirst; i < SessionCipher::kFirst + SessionCipher::kLen; ++i)
-        request[i] = static_cast<uint8_t>(rand() & 0xFF);
-    uint8_t hide[SessionCipher::kKeyLen];
-    SessionCipher::RequestKeyFrom(request + SessionCipher::kFirst, hide);
-    SessionCipher::ApplyPayload(hide, request);
-    uint8_t provisional[SessionCipher::kKeyLen];
-    memcpy(provisional, request + SessionCipher::kProvisionalAt, sizeof(provisional));
-    ReportCheck::Seal(request);
-    uint8_t reply[REPLY_BUF];
-    if (!Request(request, reply, m_nTries, timeoutMs))
-        return 0;
-    SessionCipher::ApplyPayload(provisional, reply);
-    memcpy(m_SessionKey, reply + SessionCipher::kFirst, sizeof(m_SessionKey));
-    return 1;
+    for (int t = 0; t < m_nTries; ++t) {
+        uint8_t request[PAYLOAD] = {14};
+        for (int i = SessionCipher::kFirst; i < SessionCipher::kFirst + SessionCipher::kLen; ++i)
+            request[i] = static_cast<uint8_t>(rand() & 0xFF);
+        uint8_t hide[SessionCipher::kKeyLen];
+        SessionCipher::RequestKeyFrom(request + SessionCipher::kFirst, hide);
+        SessionCipher::ApplyPayload(hide, request);
+        uint8_t provisional[SessionCipher::kKeyLen];
+        memcpy(provisional, request + SessionCipher::kProvisionalAt, sizeof(provisional));
+        ReportCheck::Seal(request);
+        uint8_t reply[REPLY_BUF];
+        if (!Request(request, reply, 1, timeoutMs))
+            continue;
+        SessionCipher::ApplyPayload(provisional, reply);
+        memcpy(m_SessionKey, reply + SessionCipher::kFirst, sizeof(m_SessionKey));
+        return 1;
+    }
+    return 0;
 }
 
 int CProtocolK23::ReadInfo()

@@ -198,8 +198,12 @@ std::vector<int> DeviceLinkTest::Commands(int card) const
 {
     std::vector<int> commands;
     const auto requests = m_pSim->GetRequests(card);
+    // A handshake tried again carries fresh random bytes, so it is known by its command alone.
+    const auto again = [&](size_t i) {
+        return requests[i] == requests[i - 1] || (requests[i][0] == 14 && requests[i - 1][0] == 14);
+    };
     for (size_t i = 0; i < requests.size(); ++i)
-        if (i == 0 || requests[i] != requests[i - 1])
+        if (i == 0 || !again(i))
             commands.push_back(requests[i][0]);
     return commands;
 }

@@ -67,7 +67,7 @@ protected:
     // Waits (at most 20 s) until the card received the command; false when it did not.
     bool WaitForCommand(int card, int command) const;
     // The card's requests' commands, in order; a request tried again (the same report written
-    // again after its answer was late) counts once.
+    // again after its answer was late, or a handshake tried again) counts once.
     std::vector<int> Commands(int card) const;
     // Nothing of a connection is left: no protocol, no open pipe, no open driver device, and
     // the device tables reset.

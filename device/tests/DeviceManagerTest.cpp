@@ -290,6 +290,27 @@ TEST_F(DeviceLinkTest, BrenmoorProWithUnknownDspCodeConnectsAsDsp501)
     EXPECT_NE(std::wstring::npos, m_pSim->GetDriverStatus().strApiPath.find(L"\\orvaudioapi.dll"));
 }
 
+// The card makes a new session key for every handshake it reads. When the answer to the first
+// comes only after its try gave up (the card is slow to answer twice, so that late answer comes
+// before the next one), the connection keeps the key the card holds now: the bulk data, sent
+// scrambled with it, reaches the card as it was.
+TEST_F(DeviceLinkTest, AHandshakeAnsweredLateKeepsTheSessionTheCardHolds)
+{
+    const int card = AddCard();
+    m_pSim->AddFault(card, SimFault::Delay, 2, 14, 300);
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+    EXPECT_GE(m_pSim->CountRequests(card, 14), 2) << "the handshake was tried again";
+
+    std::vector<uint8_t> data(40);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>(i * 5 + 3);
+    ASSERT_EQ(1, m_pManager->DoAction(1, reinterpret_cast<uintptr_t>(data.data()), 40));
+    const SimCardStatus status = m_pSim->GetStatus(card);
+    EXPECT_EQ(40, status.nBulkAnnounced);
+    ASSERT_GE(status.Bulk.size(), data.size());
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), status.Bulk.begin()));
+}
+
 TEST_F(DeviceLinkTest, ActionsReachTheCard)
 {
     const int card = AddCard();
