@@ -76,11 +76,19 @@ public:
     // its thread as inside plug-in processing (once for all its nodes) and checked the plug-in,
     // and the inputs are the block's: per pin the node's own input buffer or the output buffer
     // lent to it (the level display copies what the plug-in read).
-    void ProcessReplacingInBlock(float** ppInputs, long frames);
+    // bCopiesAsked: whether the level display may have asked since the last block.
+    void ProcessReplacingInBlock(float** ppInputs, long frames, bool bCopiesAsked);
     // The level display asks for the copies of the next block this node processes. They are
     // made only when asked and once the display has read the last ones (it clears
     // m_bCopiesValid), so a block costs nothing for them while no bar is drawn.
-    void AskForLevelCopies() { m_bCopiesWanted.store(1, std::memory_order_relaxed); }
+    // The graph host that runs the node hears of it too (m_pCopiesAsked), so that its blocks look
+    // at the nodes' flags only after someone asked.
+    void AskForLevelCopies()
+    {
+        m_bCopiesWanted.store(1, std::memory_order_relaxed);
+        if (m_pCopiesAsked != nullptr)
+            m_pCopiesAsked->store(1, std::memory_order_release);
+    }
 
     void SetInputBuffer(int nIndex, const float* pData, long frames);
     float* GetOutputBuffer(int nIndex);
@@ -152,6 +160,11 @@ public:
     COutputPosList m_OutputPins;
     int m_nPortKind;              // 1 through, 2 sink, 0 source, -1 neither
     CChannelList m_ChannelList;
+    // The node's holders outside the block (EnterCritical up to LeaveCritical, waiting included).
+    // It starts a cache line that also holds the flags and buffer pointers below: all that a
+    // block reads of the node besides its plug-in, so that a block's turn at a node touches no
+    // more of the node than the plug-in's own call does.
+    alignas(64) std::atomic<int> m_nLockHolders;
     int m_bUIAttrSet;             // also the editors' expanded flag
     int m_bBypass;
     int m_bDisconnected;
@@ -189,10 +202,10 @@ public:
     int m_bRoutingMatched;
     CRITICAL_SECTION m_csProcess;
     // The graph host's block sequence (odd while one of its blocks runs), set by the host that
-    // runs the node (UI thread); null: no block runs it. The node's holders outside the block
-    // (EnterCritical up to LeaveCritical, waiting included).
+    // runs the node (UI thread); null: no block runs it.
     std::atomic<unsigned>* m_pBlockSequence;
-    std::atomic<int> m_nLockHolders;
+    // The graph host's note that a level display asked for copies (set with m_pBlockSequence).
+    std::atomic<int>* m_pCopiesAsked;
     CStringW m_strPrename;
     CStringW m_strRegInfo;
 
