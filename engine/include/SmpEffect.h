@@ -160,11 +160,6 @@ public:
     COutputPosList m_OutputPins;
     int m_nPortKind;              // 1 through, 2 sink, 0 source, -1 neither
     CChannelList m_ChannelList;
-    // The node's holders outside the block (EnterCritical up to LeaveCritical, waiting included).
-    // It starts a cache line that also holds the flags and buffer pointers below: all that a
-    // block reads of the node besides its plug-in, so that a block's turn at a node touches no
-    // more of the node than the plug-in's own call does.
-    alignas(64) std::atomic<int> m_nLockHolders;
     int m_bUIAttrSet;             // also the editors' expanded flag
     int m_bBypass;
     int m_bDisconnected;
@@ -202,8 +197,10 @@ public:
     int m_bRoutingMatched;
     CRITICAL_SECTION m_csProcess;
     // The graph host's block sequence (odd while one of its blocks runs), set by the host that
-    // runs the node (UI thread); null: no block runs it.
+    // runs the node (UI thread); null: no block runs it. The node's holders outside the block
+    // (EnterCritical up to LeaveCritical, waiting included).
     std::atomic<unsigned>* m_pBlockSequence;
+    std::atomic<int> m_nLockHolders;
     // The graph host's note that a level display asked for copies (set with m_pBlockSequence).
     std::atomic<int>* m_pCopiesAsked;
     CStringW m_strPrename;

@@ -234,20 +234,6 @@ TEST(GraphNodeGeometry, ProcessingFillsTheLevelCopies)
     EXPECT_EQ(gain->m_ppInputCopies[0][0], -0.75f);
 }
 
-// What a block reads of a node besides its plug-in (the lock's holders, mute, bypass, buffer
-// counts and buffers) lies on one cache line, as the plug-in's own call reads its buffers from
-// it: a block's turn at a node then costs no extra line from memory. A field put in between
-// would split them again.
-TEST(GraphNodeGeometry, WhatABlockReadsOfANodeSharesOneCacheLine)
-{
-    CSmpEffect node;
-    const uintptr_t line = (uintptr_t)&node.m_nLockHolders / 64;
-    const void* fields[] = {&node.m_bMute, &node.m_bBypass, &node.m_nInputBufferCount, &node.m_nOutputBufferCount,
-                            &node.m_ppInputBuffers, &node.m_ppOutputBuffers};
-    for (const void* field : fields)
-        EXPECT_EQ((uintptr_t)field / 64, line);
-}
-
 TEST(GraphNodeGeometry, CopiesAndAsioNodesOwnNothingShared)
 {
     CTestGraphHost host;
