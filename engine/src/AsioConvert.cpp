@@ -194,36 +194,32 @@ void EncodeLoop(const float* src, uint8_t* p, long n, bool reverse)
     }
 }
 
-void Decode(const SFormat& f, const uint8_t* p, float* dst, long n)
+// Hands fn the codec of the driver's sample type (an empty tag whose type picks the loop).
+template <class Fn>
+void WithCodec(const SFormat& f, Fn fn)
 {
     switch (f.twin)
     {
-    case ASIOSTInt16LSB: DecodeLoop<SInt16>(p, dst, n, f.bigEndian); return;
-    case ASIOSTInt24LSB: DecodeLoop<SInt24>(p, dst, n, f.bigEndian); return;
-    case ASIOSTFloat64LSB: DecodeLoop<SFloat64>(p, dst, n, f.bigEndian); return;
-    case ASIOSTFloat32LSB: DecodeLoop<SFloat32>(p, dst, n, f.bigEndian); return;
-    case ASIOSTInt32LSB16: DecodeLoop<SInt32<16>>(p, dst, n, f.bigEndian); return;
-    case ASIOSTInt32LSB18: DecodeLoop<SInt32<18>>(p, dst, n, f.bigEndian); return;
-    case ASIOSTInt32LSB20: DecodeLoop<SInt32<20>>(p, dst, n, f.bigEndian); return;
-    case ASIOSTInt32LSB24: DecodeLoop<SInt32<24>>(p, dst, n, f.bigEndian); return;
-    default: DecodeLoop<SInt32<32>>(p, dst, n, f.bigEndian); return;
+    case ASIOSTInt16LSB: fn(SInt16{}); return;
+    case ASIOSTInt24LSB: fn(SInt24{}); return;
+    case ASIOSTFloat64LSB: fn(SFloat64{}); return;
+    case ASIOSTFloat32LSB: fn(SFloat32{}); return;
+    case ASIOSTInt32LSB16: fn(SInt32<16>{}); return;
+    case ASIOSTInt32LSB18: fn(SInt32<18>{}); return;
+    case ASIOSTInt32LSB20: fn(SInt32<20>{}); return;
+    case ASIOSTInt32LSB24: fn(SInt32<24>{}); return;
+    default: fn(SInt32<32>{}); return;
     }
+}
+
+void Decode(const SFormat& f, const uint8_t* p, float* dst, long n)
+{
+    WithCodec(f, [&](auto codec) { DecodeLoop<decltype(codec)>(p, dst, n, f.bigEndian); });
 }
 
 void Encode(const SFormat& f, const float* src, uint8_t* p, long n)
 {
-    switch (f.twin)
-    {
-    case ASIOSTInt16LSB: EncodeLoop<SInt16>(src, p, n, f.bigEndian); return;
-    case ASIOSTInt24LSB: EncodeLoop<SInt24>(src, p, n, f.bigEndian); return;
-    case ASIOSTFloat64LSB: EncodeLoop<SFloat64>(src, p, n, f.bigEndian); return;
-    case ASIOSTFloat32LSB: EncodeLoop<SFloat32>(src, p, n, f.bigEndian); return;
-    case ASIOSTInt32LSB16: EncodeLoop<SInt32<16>>(src, p, n, f.bigEndian); return;
-    case ASIOSTInt32LSB18: EncodeLoop<SInt32<18>>(src, p, n, f.bigEndian); return;
-    case ASIOSTInt32LSB20: EncodeLoop<SInt32<20>>(src, p, n, f.bigEndian); return;
-    case ASIOSTInt32LSB24: EncodeLoop<SInt32<24>>(src, p, n, f.bigEndian); return;
-    default: EncodeLoop<SInt32<32>>(src, p, n, f.bigEndian); return;
-    }
+    WithCodec(f, [&](auto codec) { EncodeLoop<decltype(codec)>(src, p, n, f.bigEndian); });
 }
 }  // namespace
 
