@@ -41,12 +41,10 @@
 #include "SEffectorSet.h"
 #include "ScrollApiHooks.h"
 #include "testsupport/SavedRegValue.h"
+#include "CplInstanceNames.h"
 
 namespace {
 
-const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
-const wchar_t kDialogClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
-const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
 
 class CStepLog : public IAppStepRecorder
 {
@@ -91,14 +89,6 @@ int ThreadCount()
     }
     CloseHandle(hSnapshot);
     return nCount;
-}
-
-bool MutexExists()
-{
-    HANDLE hMutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutex);
-    if (hMutex)
-        CloseHandle(hMutex);
-    return hMutex != NULL;
 }
 
 bool ClassRegistered(const wchar_t* pszClass)

@@ -16,12 +16,10 @@
 #include "SimAsioConfig.h"
 #include "TestFolder.h"
 #include "testsupport/SavedRegValue.h"
+#include "CplInstanceNames.h"
 
 namespace {
 
-const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
-const wchar_t kDialogClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
-const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
 const wchar_t kRackRunsText[] = L"Veltaphon正在运行，请退出Veltaphon后再打开QX47精简版。";
 const DWORD kStartBoundMs = 60000;
 
@@ -111,14 +109,6 @@ private:
     PROCESS_INFORMATION m_pi = {};
     bool m_bStarted = false;
 };
-
-bool MutexExists()
-{
-    HANDLE hMutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutex);
-    if (hMutex)
-        CloseHandle(hMutex);
-    return hMutex != NULL;
-}
 
 } // namespace
 

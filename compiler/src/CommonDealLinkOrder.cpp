@@ -2,7 +2,7 @@
 
 namespace
 {
-enum { PORT_SOURCE = 0, PORT_SINK = 2, DIR_IN = 0, DIR_OUT = 1 };
+enum { KIND_SOURCE = 0, KIND_SINK = 2, PEERS_IN = 0, PEERS_OUT = 1 };
 }
 
 CCommonDealLinkOrder::CCommonDealLinkOrder()
@@ -36,7 +36,7 @@ int CCommonDealLinkOrder::BuildOrder()
     for (int i = 0; i < nCount; ++i)
     {
         CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
-        if (pEffect != nullptr && pEffect->m_nPortKind == PORT_SOURCE)
+        if (pEffect != nullptr && pEffect->m_nPortKind == KIND_SOURCE)
         {
             m_nSourceIndex = i;
             Forward(pEffect);
@@ -46,7 +46,7 @@ int CCommonDealLinkOrder::BuildOrder()
     for (int i = 0; i < nCount; ++i)
     {
         CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
-        if (pEffect != nullptr && pEffect->m_nPortKind == PORT_SINK)
+        if (pEffect != nullptr && pEffect->m_nPortKind == KIND_SINK)
         {
             m_nSinkIndex = i;
             Backward(pEffect);
@@ -86,13 +86,13 @@ void CCommonDealLinkOrder::ForEachPeer(CSmpEffect* pEffect, int nDirection, FUNC
 
 void CCommonDealLinkOrder::Forward(CSmpEffect* pEffect)
 {
-    if (pEffect == nullptr || pEffect->m_nPortKind == PORT_SINK)
+    if (pEffect == nullptr || pEffect->m_nPortKind == KIND_SINK)
         return;
     if (!m_ForwardDone.insert(pEffect).second)
         return;
-    if (pEffect->m_nPortKind == PORT_SOURCE)
+    if (pEffect->m_nPortKind == KIND_SOURCE)
         Place(pEffect);
-    ForEachPeer(pEffect, DIR_OUT, [this](CSmpEffect* pPeer) {
+    ForEachPeer(pEffect, PEERS_OUT, [this](CSmpEffect* pPeer) {
         Backward(pPeer);
         Place(pPeer);
         Forward(pPeer);
@@ -101,14 +101,14 @@ void CCommonDealLinkOrder::Forward(CSmpEffect* pEffect)
 
 void CCommonDealLinkOrder::Backward(CSmpEffect* pEffect)
 {
-    if (pEffect == nullptr || IsPlaced(pEffect) || pEffect->m_nPortKind == PORT_SOURCE)
+    if (pEffect == nullptr || IsPlaced(pEffect) || pEffect->m_nPortKind == KIND_SOURCE)
         return;
     if (!m_BackwardDone.insert(pEffect).second)
         return;
-    ForEachPeer(pEffect, DIR_IN, [this](CSmpEffect* pPeer) {
+    ForEachPeer(pEffect, PEERS_IN, [this](CSmpEffect* pPeer) {
         Backward(pPeer);
         Place(pPeer);
     });
-    if (pEffect->m_nPortKind == PORT_SINK)
+    if (pEffect->m_nPortKind == KIND_SINK)
         Place(pEffect);
 }

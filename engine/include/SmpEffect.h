@@ -76,11 +76,19 @@ public:
     // its thread as inside plug-in processing (once for all its nodes) and checked the plug-in,
     // and the inputs are the block's: per pin the node's own input buffer or the output buffer
     // lent to it (the level display copies what the plug-in read).
-    void ProcessReplacingInBlock(float** ppInputs, long frames);
+    // bCopiesAsked: whether the level display may have asked since the last block.
+    void ProcessReplacingInBlock(float** ppInputs, long frames, bool bCopiesAsked);
     // The level display asks for the copies of the next block this node processes. They are
     // made only when asked and once the display has read the last ones (it clears
     // m_bCopiesValid), so a block costs nothing for them while no bar is drawn.
-    void AskForLevelCopies() { m_bCopiesWanted.store(1, std::memory_order_relaxed); }
+    // The graph host that runs the node hears of it too (m_pCopiesAsked), so that its blocks look
+    // at the nodes' flags only after someone asked.
+    void AskForLevelCopies()
+    {
+        m_bCopiesWanted.store(1, std::memory_order_relaxed);
+        if (m_pCopiesAsked != nullptr)
+            m_pCopiesAsked->store(1, std::memory_order_release);
+    }
 
     void SetInputBuffer(int nIndex, const float* pData, long frames);
     float* GetOutputBuffer(int nIndex);
@@ -193,6 +201,8 @@ public:
     // (EnterCritical up to LeaveCritical, waiting included).
     std::atomic<unsigned>* m_pBlockSequence;
     std::atomic<int> m_nLockHolders;
+    // The graph host's note that a level display asked for copies (set with m_pBlockSequence).
+    std::atomic<int>* m_pCopiesAsked;
     CStringW m_strPrename;
     CStringW m_strRegInfo;
 

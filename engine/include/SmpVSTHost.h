@@ -55,6 +55,8 @@ public:
     static VstEvents* CreateMIDISubset(VstEvents* pEvents, uint16_t wChannelMask);
 
     bool OnSetParameterAutomated(int nEffect, long index, float value) override;
+    // The time information of the block in progress, filled on the first ask of each block.
+    VstTimeInfo* OnGetTime(int nEffect, long mask) override;
     bool OnCanDo(const char* text) override;
     long OnGetAutomationState(int nEffect) override;
     long OnIdle(int nEffect) override;
@@ -69,6 +71,8 @@ private:
     class CSpecAsioHost* AsioHost() const;
     int UsedOutputs() const;
     CSmpEffect* NodeByID(int nID) const;
+    // The node's marks point at this host's (block sequence, copies asked).
+    void RunsNode(CSmpEffect* pNode);
     // UI thread.
     void TakeOrder();
     void KeepOrder();
@@ -83,6 +87,8 @@ private:
     std::atomic<class CRunPlan*> m_pPlan;          // what the next block runs; null: nothing
     std::atomic<class CRunPlan*> m_pPlanInUse;     // the plan of the block in progress
     std::atomic<unsigned> m_nBlockSequence;        // odd while a block runs (CSmpEffect::EnterCritical)
+    std::atomic<int> m_bTimeDue;                   // 1: a block began since the time information was filled
+    std::atomic<int> m_bCopiesAsked;               // 1: a level display asked a node for copies since the last block
     CArray<class CRunPlan*, class CRunPlan*> m_LeftPlans;   // UI: replaced, maybe still read
     CArray<CSmpEffect*, CSmpEffect*> m_RunNodes;   // UI: the processing order of the last rebuild
 };

@@ -63,6 +63,7 @@ public:
 
 private:
     void Store(float** ppBuffers, int nBlockSize, int nChannels, unsigned long ulTimeStamp);
+    void CountBlock();
     void RunBlock();
     static UINT AFX_CDECL ThreadProc(LPVOID pParam);
 };

@@ -91,164 +91,135 @@ inline int32_t FloatToInt24(float x)
     return (int32_t)(ClipSample(x) * kInt24Scale - 0.5f);
 }
 
-inline float DecodeInt16(const uint8_t* b)
+// The sample codecs: each takes and gives a sample as its container type in little-endian order
+// (Raw), so that a group of samples is an array the compiler can convert with vector instructions.
+struct SInt16
 {
-    const int16_t s = (int16_t)(b[0] | b[1] << 8);
-    return ((float)s + 0.5f) * kInt16InScale;
-}
+    using Raw = int16_t;
+    static float Decode(Raw s) { return ((float)s + 0.5f) * kInt16InScale; }
+    static Raw Encode(float x) { return (Raw)(int32_t)(ClipSample(x) * kInt16OutScale - 0.5f); }
+};
 
-inline float DecodeInt24(const uint8_t* b)
+struct SInt24
 {
-    int32_t v = (int32_t)(b[0] | b[1] << 8 | (uint32_t)b[2] << 16);
-    if (v & 0x800000)
-        v -= 0x1000000;
-    return Int24ToFloat(v);
-}
+    struct Raw
+    {
+        uint8_t b[3];
+    };
+    static float Decode(Raw r)
+    {
+        int32_t v = (int32_t)(r.b[0] | r.b[1] << 8 | (uint32_t)r.b[2] << 16);
+        if (v & 0x800000)
+            v -= 0x1000000;
+        return Int24ToFloat(v);
+    }
+    static Raw Encode(float x)
+    {
+        const int32_t v = FloatToInt24(x);
+        return Raw{{(uint8_t)v, (uint8_t)(v >> 8), (uint8_t)(v >> 16)}};
+    }
+};
 
-inline float DecodeFloat64(const uint8_t* b)
+struct SFloat32
 {
-    double d;
-    memcpy(&d, b, 8);
-    return (float)d;
-}
+    using Raw = float;
+    static float Decode(Raw x) { return x; }
+    static Raw Encode(float x) { return x; }
+};
 
-inline void EncodeInt16(float x, uint8_t* b)
+struct SFloat64
 {
-    const int32_t v = (int32_t)(ClipSample(x) * kInt16OutScale - 0.5f);
-    b[0] = (uint8_t)v;
-    b[1] = (uint8_t)(v >> 8);
-}
+    using Raw = double;
+    static float Decode(Raw d) { return (float)d; }
+    static Raw Encode(float x) { return (double)ClipSample(x); }
+};
 
-inline void EncodeInt24(float x, uint8_t* b)
+// A 32-bit integer container of BITS significant bits.
+template <int BITS>
+struct SInt32
 {
-    const int32_t v = FloatToInt24(x);
-    b[0] = (uint8_t)v;
-    b[1] = (uint8_t)(v >> 8);
-    b[2] = (uint8_t)(v >> 16);
-}
+    using Raw = int32_t;
+    static float Decode(Raw s) { return Int24ToFloat(To24(s, BITS)); }
+    static Raw Encode(float x) { return From24(FloatToInt24(x), BITS); }
+};
 
-inline void EncodeFloat64(float x, uint8_t* b)
-{
-    const double d = (double)ClipSample(x);
-    memcpy(b, &d, 8);
-}
-
-// One loop per type, so the per-sample work has no branch on the type; reversed samples go
-// through a small byte copy first. Samples in their own byte order go in groups of GROUP through
-// a local copy, a straight run the compiler turns into vector instructions (the driver's thread
-// converts every channel of every block).
+// One loop per type, so the per-sample work has no branch on the type. Samples in their own byte
+// order go in groups of GROUP through local arrays of the container type: a straight run of
+// fixed length, which the compiler turns into vector instructions (the driver's thread converts
+// every channel of every block). Reversed samples and the last few go one by one.
 const long GROUP = 8;
 
-template <int SIZE, float (*decode)(const uint8_t*)>
+template <class Codec>
 void DecodeLoop(const uint8_t* p, float* dst, long n, bool reverse)
 {
-    uint8_t bytes[SIZE];
+    using Raw = typename Codec::Raw;
     long i = 0;
     if (!reverse)
         for (; i + GROUP <= n; i += GROUP)
         {
-            uint8_t group[GROUP * SIZE];
-            memcpy(group, p + i * SIZE, sizeof(group));
+            Raw raw[GROUP];
+            float x[GROUP];
+            memcpy(raw, p + i * sizeof(Raw), sizeof(raw));
             for (long k = 0; k < GROUP; ++k)
-                dst[i + k] = decode(group + k * SIZE);
+                x[k] = Codec::Decode(raw[k]);
+            memcpy(dst + i, x, sizeof(x));
         }
     for (; i < n; ++i)
     {
-        Fetch(p + i * SIZE, SIZE, reverse, bytes);
-        dst[i] = decode(bytes);
+        Raw raw;
+        Fetch(p + i * sizeof(Raw), (int)sizeof(Raw), reverse, (uint8_t*)&raw);
+        dst[i] = Codec::Decode(raw);
     }
 }
 
-template <int SIZE, void (*encode)(float, uint8_t*)>
+template <class Codec>
 void EncodeLoop(const float* src, uint8_t* p, long n, bool reverse)
 {
-    uint8_t bytes[SIZE];
+    using Raw = typename Codec::Raw;
     long i = 0;
     if (!reverse)
         for (; i + GROUP <= n; i += GROUP)
         {
-            uint8_t group[GROUP * SIZE];
+            float x[GROUP];
+            Raw raw[GROUP];
+            memcpy(x, src + i, sizeof(x));
             for (long k = 0; k < GROUP; ++k)
-                encode(src[i + k], group + k * SIZE);
-            memcpy(p + i * SIZE, group, sizeof(group));
+                raw[k] = Codec::Encode(x[k]);
+            memcpy(p + i * sizeof(Raw), raw, sizeof(raw));
         }
     for (; i < n; ++i)
     {
-        encode(src[i], bytes);
-        Store(bytes, SIZE, reverse, p + i * SIZE);
+        const Raw raw = Codec::Encode(src[i]);
+        Store((const uint8_t*)&raw, (int)sizeof(Raw), reverse, p + i * sizeof(Raw));
     }
 }
 
-inline float DecodeFloat32(const uint8_t* b)
+// Hands fn the codec of the driver's sample type (an empty tag whose type picks the loop).
+template <class Fn>
+void WithCodec(const SFormat& f, Fn fn)
 {
-    float x;
-    memcpy(&x, b, 4);
-    return x;
-}
-
-inline void EncodeFloat32(float x, uint8_t* b)
-{
-    memcpy(b, &x, 4);
-}
-
-// The 32-bit integer containers, one instance per number of significant bits.
-template <int BITS>
-float DecodeInt32(const uint8_t* b)
-{
-    int32_t s;
-    memcpy(&s, b, 4);
-    return Int24ToFloat(To24(s, BITS));
-}
-
-template <int BITS>
-void EncodeInt32(float x, uint8_t* b)
-{
-    const int32_t v = From24(FloatToInt24(x), BITS);
-    memcpy(b, &v, 4);
-}
-
-template <int BITS>
-void DecodeContainer(const SFormat& f, const uint8_t* p, float* dst, long n)
-{
-    DecodeLoop<4, DecodeInt32<BITS>>(p, dst, n, f.bigEndian);
-}
-
-template <int BITS>
-void EncodeContainer(const SFormat& f, const float* src, uint8_t* p, long n)
-{
-    EncodeLoop<4, EncodeInt32<BITS>>(src, p, n, f.bigEndian);
+    switch (f.twin)
+    {
+    case ASIOSTInt16LSB: fn(SInt16{}); return;
+    case ASIOSTInt24LSB: fn(SInt24{}); return;
+    case ASIOSTFloat64LSB: fn(SFloat64{}); return;
+    case ASIOSTFloat32LSB: fn(SFloat32{}); return;
+    case ASIOSTInt32LSB16: fn(SInt32<16>{}); return;
+    case ASIOSTInt32LSB18: fn(SInt32<18>{}); return;
+    case ASIOSTInt32LSB20: fn(SInt32<20>{}); return;
+    case ASIOSTInt32LSB24: fn(SInt32<24>{}); return;
+    default: fn(SInt32<32>{}); return;
+    }
 }
 
 void Decode(const SFormat& f, const uint8_t* p, float* dst, long n)
 {
-    switch (f.twin)
-    {
-    case ASIOSTInt16LSB: DecodeLoop<2, DecodeInt16>(p, dst, n, f.bigEndian); return;
-    case ASIOSTInt24LSB: DecodeLoop<3, DecodeInt24>(p, dst, n, f.bigEndian); return;
-    case ASIOSTFloat64LSB: DecodeLoop<8, DecodeFloat64>(p, dst, n, f.bigEndian); return;
-    case ASIOSTFloat32LSB: DecodeLoop<4, DecodeFloat32>(p, dst, n, f.bigEndian); return;
-    case ASIOSTInt32LSB16: DecodeContainer<16>(f, p, dst, n); return;
-    case ASIOSTInt32LSB18: DecodeContainer<18>(f, p, dst, n); return;
-    case ASIOSTInt32LSB20: DecodeContainer<20>(f, p, dst, n); return;
-    case ASIOSTInt32LSB24: DecodeContainer<24>(f, p, dst, n); return;
-    default: DecodeContainer<32>(f, p, dst, n); return;
-    }
+    WithCodec(f, [&](auto codec) { DecodeLoop<decltype(codec)>(p, dst, n, f.bigEndian); });
 }
 
 void Encode(const SFormat& f, const float* src, uint8_t* p, long n)
 {
-    switch (f.twin)
-    {
-    case ASIOSTInt16LSB: EncodeLoop<2, EncodeInt16>(src, p, n, f.bigEndian); return;
-    case ASIOSTInt24LSB: EncodeLoop<3, EncodeInt24>(src, p, n, f.bigEndian); return;
-    case ASIOSTFloat64LSB: EncodeLoop<8, EncodeFloat64>(src, p, n, f.bigEndian); return;
-    case ASIOSTFloat32LSB: EncodeLoop<4, EncodeFloat32>(src, p, n, f.bigEndian); return;
-    case ASIOSTInt32LSB16: EncodeContainer<16>(f, src, p, n); return;
-    case ASIOSTInt32LSB18: EncodeContainer<18>(f, src, p, n); return;
-    case ASIOSTInt32LSB20: EncodeContainer<20>(f, src, p, n); return;
-    case ASIOSTInt32LSB24: EncodeContainer<24>(f, src, p, n); return;
-    default: EncodeContainer<32>(f, src, p, n); return;
-    }
+    WithCodec(f, [&](auto codec) { EncodeLoop<decltype(codec)>(src, p, n, f.bigEndian); });
 }
 }  // namespace
 

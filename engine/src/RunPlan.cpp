@@ -214,9 +214,10 @@ void CRunPlan::AddOutputs(CPlugInList& list, const CSmpEffect* pInputNode, const
 
 // --- The block's side ------------------------------------------------------------------------------
 
-void CRunPlan::Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERunner eRunner)
+void CRunPlan::Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERunner eRunner, bool bCopiesAsked)
 {
     CProcessingScope scope;
+    m_bCopiesAsked = bCopiesAsked;
     for (const SStep& step : m_Steps)
     {
         if (eRunner == IN_BLOCK)
@@ -317,11 +318,11 @@ void CRunPlan::Bypass(CSmpEffect* pNode, float** ppInputs, int n)
     }
 }
 
-void CRunPlan::Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplacing)
+void CRunPlan::Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplacing) const
 {
     if (bReplacing && (pNode->m_pEffect->flags & kCanReplacing))
     {
-        pNode->ProcessReplacingInBlock(ppInputs, n);
+        pNode->ProcessReplacingInBlock(ppInputs, n, m_bCopiesAsked);
         return;
     }
     for (int i = 0; i < pNode->m_nOutputBufferCount; ++i)

@@ -52,8 +52,9 @@ public:
     // A turn runs under the node's process lock (CSmpEffect::EnterBlockTurn in a block): inputs copied from their sources (of
     // several links into one pin the last wins; unfed pins are silent), then muted (runs on
     // silence), bypassed (inputs pass to the outputs of the same number, further outputs are
-    // silent) or processed. ppBuffers holds the block's nChannels driver input buffers.
-    void Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERunner eRunner);
+    // silent) or processed. ppBuffers holds the block's nChannels driver input buffers. Without
+    // bCopiesAsked (no level display asked since the last block) no node looks at its copy flags.
+    void Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERunner eRunner, bool bCopiesAsked);
     // Fills ppResult[0..nOutputs) with each driver output's source for this block (null: none);
     // 1 when at least one output got a source.
     int ResultBuffers(float** ppBuffers, int nChannels, int nOutputs, float** ppResult) const;
@@ -106,12 +107,13 @@ private:
     static const float* Source(const SInput& input, float** ppBuffers, int nChannels);
     void GatherInputs(const SStep& step, float** ppBuffers, int nChannels, int n);
     static void Bypass(CSmpEffect* pNode, float** ppInputs, int n);
-    static void Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplacing);
+    void Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplacing) const;
 
     std::vector<SStep> m_Steps;
     std::vector<SInput> m_Inputs;
     std::vector<SOutput> m_Outputs;
     std::vector<unsigned char> m_Filled;   // scratch of the block in progress: pin fed this block
+    bool m_bCopiesAsked = true;            // scratch of the block in progress: the Run argument
     std::vector<float*> m_Slots;           // per step: a node's own input buffer or a lent output
                                            // (a lent channel's slot is set by each block)
     std::vector<SLentChannel> m_LentChannels;

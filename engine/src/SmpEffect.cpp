@@ -108,6 +108,7 @@ void CSmpEffect::InitFields(bool bCriticalSection)
     m_bRoutingMatched = 1;
     m_bHasCriticalSection = bCriticalSection;
     m_pBlockSequence = nullptr;
+    m_pCopiesAsked = nullptr;
     m_nLockHolders = 0;
     if (bCriticalSection)
         InitializeCriticalSection(&m_csProcess);
@@ -329,12 +330,13 @@ void CSmpEffect::EffProcessReplacing(long frames)
     CopyForLevelDisplay(m_ppInputBuffers, frames);
 }
 
-void CSmpEffect::ProcessReplacingInBlock(float** ppInputs, long frames)
+void CSmpEffect::ProcessReplacingInBlock(float** ppInputs, long frames, bool bCopiesAsked)
 {
     frames = BlockFrames(frames);
     if (m_pEffect->processReplacing != nullptr)
         m_pEffect->processReplacing(m_pEffect, ppInputs, m_ppOutputBuffers, frames);
-    CopyForLevelDisplay(ppInputs, frames);
+    if (bCopiesAsked)
+        CopyForLevelDisplay(ppInputs, frames);
 }
 
 // The display reads the copies only while the flag is set, and this block writes them only while

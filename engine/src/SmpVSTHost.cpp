@@ -9,7 +9,7 @@
 
 CSmpVSTHost::CSmpVSTHost(CAsioManage* pAsioManage, int nKind)
     : CVSTHost(nKind), m_pAsioManage(pAsioManage), m_pDspContext(nullptr), m_nBlockChannels(0), m_pPlan(nullptr),
-      m_pPlanInUse(nullptr), m_nBlockSequence(0)
+      m_pPlanInUse(nullptr), m_nBlockSequence(0), m_bTimeDue(0), m_bCopiesAsked(0)
 {
     memset(m_pResultBuffers, 0, sizeof(m_pResultBuffers));
     RegisterAsGraphHost();
@@ -21,7 +21,10 @@ CSmpVSTHost::~CSmpVSTHost()
     // The nodes may outlive this part of the host (the plug-in list goes with the base).
     for (int i = 0; i < m_PlugInList.GetCount(); ++i)
         if (m_PlugInList.m_Array[i] != nullptr)
+        {
             m_PlugInList.m_Array[i]->m_pBlockSequence = nullptr;
+            m_PlugInList.m_Array[i]->m_pCopiesAsked = nullptr;
+        }
     delete m_pPlan.exchange(nullptr);
     for (INT_PTR i = 0; i < m_LeftPlans.GetSize(); ++i)
         delete m_LeftPlans[i];
@@ -31,8 +34,14 @@ CSmpVSTHost::~CSmpVSTHost()
 CEffect* CSmpVSTHost::CreateEffect()
 {
     CSmpEffect* pNode = new CSmpEffect(this, m_pDspContext);
-    pNode->m_pBlockSequence = &m_nBlockSequence;
+    RunsNode(pNode);
     return pNode;
+}
+
+void CSmpVSTHost::RunsNode(CSmpEffect* pNode)
+{
+    pNode->m_pBlockSequence = &m_nBlockSequence;
+    pNode->m_pCopiesAsked = &m_bCopiesAsked;
 }
 
 CSpecAsioHost* CSmpVSTHost::AsioHost() const
@@ -109,7 +118,7 @@ void CSmpVSTHost::PublishRunPlan(int bRebuild)
     // A node put into the list by other means than this host's loads is run all the same.
     for (INT_PTR i = 0; i < m_RunNodes.GetSize(); ++i)
         if (m_RunNodes[i] != nullptr)
-            m_RunNodes[i]->m_pBlockSequence = &m_nBlockSequence;
+            RunsNode(m_RunNodes[i]);
     if (m_pLinkDeal != nullptr)
     {
         m_pLinkDeal->m_RunIndexList.RemoveAll();
@@ -198,8 +207,7 @@ void CSmpVSTHost::OnSamples(float** ppBuffers, int n, int c, unsigned long, std:
     if (n < 0)
         n = 0;
     m_nBlockChannels = c;
-    m_TimeInfo.nanoSeconds = (double)GetTickCount() * 1000000.0;
-    CalcTimeInfo();
+    m_bTimeDue.store(1, std::memory_order_release);
     const int nOutputs = UsedOutputs();
     // Nothing processed: every output plays silence rather than the input or a stale block.
     bool bResult = false;
@@ -245,7 +253,10 @@ void CSmpVSTHost::RunPlan(CRunPlan* pPlan, float** ppBuffers, int n, int& nProce
     // and the block takes a node's section only while someone outside holds it. One block at a
     // time writes the sequence, so its end is a plain release store.
     const unsigned nSequence = m_nBlockSequence.fetch_add(1) + 1;
-    pPlan->Run(ppBuffers, m_nBlockChannels, n, true, CRunPlan::IN_BLOCK);
+    // A display that asks after this exchange is seen by the next block.
+    const bool bCopiesAsked =
+        m_bCopiesAsked.load(std::memory_order_relaxed) != 0 && m_bCopiesAsked.exchange(0, std::memory_order_acquire) != 0;
+    pPlan->Run(ppBuffers, m_nBlockChannels, n, true, CRunPlan::IN_BLOCK, bCopiesAsked);
     m_nBlockSequence.store(nSequence + 1, std::memory_order_release);
     nProcessed += pPlan->GetStepCount();
 }
@@ -255,7 +266,7 @@ void CSmpVSTHost::PassThruOneEffect(float** ppBuffers, CSmpEffect* pNode, int n,
 {
     CRunPlan* pPlan = pNode != nullptr ? CRunPlan::Build(m_PlugInList, &pNode, 1) : nullptr;
     if (pPlan != nullptr && pPlan->GetStepCount() == 1)
-        pPlan->Run(ppBuffers, m_nBlockChannels, n, bReplacing != 0, CRunPlan::OUTSIDE_BLOCK);
+        pPlan->Run(ppBuffers, m_nBlockChannels, n, bReplacing != 0, CRunPlan::OUTSIDE_BLOCK, true);
     delete pPlan;
 }
 
@@ -368,6 +379,19 @@ bool CSmpVSTHost::OnSetParameterAutomated(int nEffect, long index, float value)
     if (pNode->m_nKind != 0 && fnSetParamNotify != nullptr)
         fnSetParamNotify(pNode, (int)index, value);
     return false;
+}
+
+// The block's time information is worked out when a plug-in asks for it, not by every block:
+// most plug-ins never ask, and those that do ask from inside the block, where the record then
+// holds the block's position (the block advances it only when it ends). One fill per block.
+VstTimeInfo* CSmpVSTHost::OnGetTime(int nEffect, long lMask)
+{
+    if (m_bTimeDue.exchange(0, std::memory_order_acquire) != 0)
+    {
+        m_TimeInfo.nanoSeconds = (double)GetTickCount() * 1000000.0;
+        CalcTimeInfo();
+    }
+    return CVSTHost::OnGetTime(nEffect, lMask);
 }
 
 bool CSmpVSTHost::OnCanDo(const char* text)

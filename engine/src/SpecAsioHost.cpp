@@ -173,7 +173,9 @@ ASIOTime* CSpecAsioHost::BufferSwitchTimeInfo(ASIOTime* pTime, long lIndex, ASIO
     CAsioHost::BufferSwitchTimeInfo(pTime, lIndex, bDirectProcess);
     const int nHalf = lIndex ? 1 : 0;
     m_nCurrentHalf = nHalf;
-    const unsigned nSwitch = m_nSwitchCount.fetch_add(1) + 1;
+    // The driver's thread alone counts switches: a plain increment, without a locked instruction.
+    const unsigned nSwitch = m_nSwitchCount.load(std::memory_order_relaxed) + 1;
+    m_nSwitchCount.store(nSwitch, std::memory_order_release);
     CWorkThread* pThread = m_pWorkThread;
     // A block that arrives while the previous one still runs is dropped: its inputs are not
     // converted (the running block reads those buffers) and its half plays silence.

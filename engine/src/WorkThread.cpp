@@ -94,11 +94,17 @@ void CWorkThread::Store(float** ppBuffers, int nBlockSize, int nChannels, unsign
     m_ulTimeStamp = ulTimeStamp;
 }
 
+// The driver's thread alone counts: a plain increment, without a locked instruction.
+void CWorkThread::CountBlock()
+{
+    m_nBlockCount.store(m_nBlockCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
 void CWorkThread::ProcessInline(float** ppBuffers, int nBlockSize, int nChannels, unsigned long ulTimeStamp)
 {
     if (m_bBusy.load() != 0)
         return;
-    m_nBlockCount.fetch_add(1);
+    CountBlock();
     Store(ppBuffers, nBlockSize, nChannels, ulTimeStamp);
     m_bBusy.store(1);
     RunBlock();
@@ -108,7 +114,7 @@ void CWorkThread::HandOver(float** ppBuffers, int nBlockSize, int nChannels, uns
 {
     if (m_bBusy.load() != 0)
         return;
-    m_nBlockCount.fetch_add(1);
+    CountBlock();
     m_bBusy.store(1);
     Store(ppBuffers, nBlockSize, nChannels, ulTimeStamp);
     SetEvent(m_hStartEvent);

@@ -516,4 +516,31 @@ TEST(AsioConvert, RoundTripKeepsTheValueAndUnknownTypesAreRefused)
     EXPECT_FALSE(CAsioConvert::FromFloat(5, &x, raw, 1));
     EXPECT_EQ(CAsioConvert::BytesPerSample(12), 0);
 }
+
+// Whole blocks go through the grouped loops and the last few samples one by one: both must give
+// what converting each sample alone gives, bit for bit, in every type and byte order, for values
+// beyond full scale too.
+TEST(AsioConvert, BlocksConvertAsSingleSamplesDo)
+{
+    const long kLengths[] = {7, 8, 9, 64, 67};
+    std::vector<float> in(67);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = (float)std::sin(0.61 * i) * (i % 5 == 0 ? 1.7f : 0.97f);
+    for (const SFormatCase& f : kFormats)
+        for (ASIOSampleType type : {f.lsb, f.lsb - ASIOSTInt16LSB})
+            for (long n : kLengths)
+            {
+                SCOPED_TRACE(testing::Message() << "type " << type << ", " << n << " samples");
+                std::vector<uint8_t> block((size_t)n * f.bytes), single((size_t)n * f.bytes);
+                ASSERT_TRUE(CAsioConvert::FromFloat(type, in.data(), block.data(), n));
+                for (long i = 0; i < n; ++i)
+                    ASSERT_TRUE(CAsioConvert::FromFloat(type, &in[(size_t)i], &single[(size_t)i * f.bytes], 1));
+                EXPECT_EQ(block, single);
+                std::vector<float> back(n), backSingle(n);
+                ASSERT_TRUE(CAsioConvert::ToFloat(type, block.data(), back.data(), n));
+                for (long i = 0; i < n; ++i)
+                    ASSERT_TRUE(CAsioConvert::ToFloat(type, &block[(size_t)i * f.bytes], &backSingle[(size_t)i], 1));
+                EXPECT_EQ(back, backSingle);
+            }
+}
 }  // namespace

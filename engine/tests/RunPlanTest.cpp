@@ -287,4 +287,99 @@ TEST(RunPlan, AnEditBetweenTwoStartsIsWhatTheNextBlockRuns)
         }
     }
 }
+
+// The level bars' round over running blocks: a block copies only after an ask; copies not yet
+// read are left alone by later blocks even when asked again; once read, a block copies again only
+// after the next ask.
+TEST(RunPlan, BlocksCopyForTheLevelBarsOnlyWhenAskedAndRead)
+{
+    CEngineRig rig;
+    rig.AddAsioNodes(2, 2);
+    CSmpEffect* a = rig.Load("QxTestGain.dll", 0.5f);
+    ASSERT_NE(a, nullptr);
+    CEngineRig::Link(rig.input, 0, a, 0);
+    CEngineRig::Link(a, 0, rig.output, 0);
+    rig.thread->StartEffect(1);
+    struct SStep
+    {
+        const char* what;
+        bool read, ask;
+        bool copied;
+    };
+    const SStep steps[] = {
+        {"nobody asked", false, false, false},
+        {"asked", false, true, true},
+        {"asked again before reading", false, true, false},
+        {"read, not asked", true, false, false},
+        {"asked after reading", false, true, true},
+        {"read and asked at once", true, true, true},
+    };
+    for (const SStep& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (step.read)
+            a->m_bCopiesValid.store(0, std::memory_order_release);
+        const bool bValidBefore = a->m_bCopiesValid.load() != 0;
+        a->m_nCopyFrames = 0;
+        if (step.ask)
+            a->AskForLevelCopies();
+        Block(rig);
+        EXPECT_EQ(a->m_nCopyFrames == kFrames, step.copied);
+        EXPECT_EQ(a->m_bCopiesValid.load() != 0, bValidBefore || step.copied);
+        if (step.copied)
+        {
+            EXPECT_TRUE(InputCopyIs(a, 0, kIn[0]));
+        }
+    }
+}
+
+struct STimeCase
+{
+    double position;   // samples at the block's start, 48 kHz
+    double ppq;        // quarter notes at 120 bpm
+    int smpteOffset;   // 1/80 frames at 25 fps into the current second
+};
+
+// A plug-in that asks the host for the time while it processes reads the position of the block it
+// is processing, worked out anew in every block, and the host's millisecond clock; the block moves
+// the position on only when it ends.
+TEST(RunPlan, APluginAskingForTheTimeReadsThePositionOfItsBlock)
+{
+    CRecorderLibrary recorder;
+    recorder.Proc<QxTestRecorder_SetShapeProc>("SetShape")(1, 1, 1, 1, effFlagsCanReplacing);
+    ASSERT_EQ(recorder.Proc<QxTestRecorder_AddHostCallProc>("AddHostCall")(QXREC_AT_PROCESS, audioMasterGetTime, 0,
+                                                                          0, nullptr, 0.0f),
+              1);
+    CEngineRig rig;
+    rig.AddAsioNodes(2, 2);
+    rig.host->SetSampleRate(48000.0f);
+    CSmpEffect* node = rig.Load("QxTestRecorder.dll", 0.0f);
+    ASSERT_NE(node, nullptr);
+    CEngineRig::Link(rig.input, 0, node, 0);
+    CEngineRig::Link(node, 0, rig.output, 0);
+    rig.thread->StartEffect(1);
+    const VstTimeInfo& time = rig.host->m_TimeInfo;
+    const STimeCase cases[] = {{72000.0, 3.0, 1000}, {100000.0, 4.0 + 1.0 / 6.0, 166}, {100064.0, 4.1693333, 169},
+                               {0.0, 0.0, 0}};
+    for (const STimeCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "block at sample " << c.position);
+        if (c.position != time.samplePos)
+            rig.host->m_TimeInfo.samplePos = c.position;   // where the host's transport stands
+        const size_t nAsked = recorder.Log().size();
+        const double dBefore = (double)GetTickCount() * 1000000.0;
+        Block(rig);
+        const double dAfter = (double)GetTickCount() * 1000000.0;
+        const std::vector<QxRecorderEntry> log = recorder.Log();
+        ASSERT_GT(log.size(), nAsked);
+        const QxRecorderEntry& ask = log.back();
+        ASSERT_EQ(ask.opcode, audioMasterGetTime);
+        EXPECT_EQ(ask.result, (intptr_t)&time);
+        EXPECT_NEAR(time.ppqPos, c.ppq, 1e-6);
+        EXPECT_EQ(time.smpteOffset, c.smpteOffset);
+        EXPECT_GE(time.nanoSeconds, dBefore);
+        EXPECT_LE(time.nanoSeconds, dAfter);
+        EXPECT_EQ(time.samplePos, c.position + kFrames);
+    }
+}
 }  // namespace

@@ -13,7 +13,7 @@ const int kLabelDouble = 306;
 const int kLabelMany = 307;
 const int kLabelPointSize = 125;
 
-const CConfigData& Config()
+const CConfigData& LinkConfig()
 {
     return CSettingConfig::m_ConfigData;
 }
@@ -42,7 +42,7 @@ CGraphLinkLayer::~CGraphLinkLayer() {}
 
 int CGraphLinkLayer::PathPenStyle()
 {
-    const int nStyle = Config().m_PathType;
+    const int nStyle = LinkConfig().m_PathType;
     return nStyle >= PS_SOLID && nStyle <= PS_DASHDOTDOT ? nStyle : PS_SOLID;
 }
 
@@ -383,7 +383,7 @@ void CGraphLinkLayer::OnSelectAll()
 
 void CGraphLinkLayer::PaintLine(HDC hDC, CPoint from, CPoint to)
 {
-    CGdiSelection pen(hDC, ::CreatePen(PathPenStyle(), 1, (COLORREF)Config().m_ColorDrewLine), CGdiSelection::OWN);
+    CGdiSelection pen(hDC, ::CreatePen(PathPenStyle(), 1, (COLORREF)LinkConfig().m_ColorDrewLine), CGdiSelection::OWN);
     ::SetBkMode(hDC, TRANSPARENT);
     const CPoint a = m_pTransform->PhyToLog(from), b = m_pTransform->PhyToLog(to);
     ::MoveToEx(hDC, a.x, a.y, nullptr);
@@ -392,7 +392,7 @@ void CGraphLinkLayer::PaintLine(HDC hDC, CPoint from, CPoint to)
 
 void CGraphLinkLayer::PaintSelLine(HDC hDC, CPoint from, CPoint to)
 {
-    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, (COLORREF)Config().m_ColorSelectLine), CGdiSelection::OWN);
+    CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, (COLORREF)LinkConfig().m_ColorSelectLine), CGdiSelection::OWN);
     const CPoint a = m_pTransform->PhyToLog(from), b = m_pTransform->PhyToLog(to);
     ::MoveToEx(hDC, a.x, a.y, nullptr);
     ::LineTo(hDC, b.x, b.y);
@@ -433,7 +433,7 @@ void CGraphLinkLayer::PaintSingle(HDC hDC)
     if (m_pTransform == nullptr || m_ptIn == CPoint(0, 0) || m_ptOut == CPoint(0, 0))
         return;
     {
-        CGdiSelection pen(hDC, ::CreatePen(PathPenStyle(), 1, (COLORREF)Config().m_ColorDrawingLine), CGdiSelection::OWN);
+        CGdiSelection pen(hDC, ::CreatePen(PathPenStyle(), 1, (COLORREF)LinkConfig().m_ColorDrawingLine), CGdiSelection::OWN);
         const CPoint a = m_pTransform->PhyToLog(m_ptIn), b = m_pTransform->PhyToLog(m_ptOut);
         ::MoveToEx(hDC, a.x, a.y, nullptr);
         ::LineTo(hDC, b.x, b.y);
@@ -446,7 +446,7 @@ void CGraphLinkLayer::PaintSingle(HDC hDC)
     lf.lfCharSet = DEFAULT_CHARSET;
     wcscpy(lf.lfFaceName, L"Rod");
     CGdiSelection font(hDC, ::CreateFontIndirectW(&lf), CGdiSelection::OWN);
-    ::SetTextColor(hDC, (COLORREF)Config().m_ColorPlugTipsFont);
+    ::SetTextColor(hDC, (COLORREF)LinkConfig().m_ColorPlugTipsFont);
     ::SetBkMode(hDC, TRANSPARENT);
     const CPoint at = m_pTransform->PhyToLog(CPoint(free.x + 4, free.y - 10));
     ::TextOutW(hDC, at.x, at.y, strLabel, strLabel.GetLength());
@@ -491,7 +491,7 @@ void CGraphLinkLayer::PaintMouseOnPort(HDC hDC)
 void CGraphLinkLayer::PaintMouseOnThisPort(HDC hDC, CRect& rcZone)
 {
     CGdiSelection pen(hDC, ::CreatePen(PS_SOLID, 1, RGB(255, 0, 0)), CGdiSelection::OWN);
-    CGdiSelection brush(hDC, ::CreateSolidBrush((COLORREF)Config().m_ColorMouseOnChannel), CGdiSelection::OWN);
+    CGdiSelection brush(hDC, ::CreateSolidBrush((COLORREF)LinkConfig().m_ColorMouseOnChannel), CGdiSelection::OWN);
     const CPoint tl = m_pTransform->PhyToLog(rcZone.TopLeft()), br = m_pTransform->PhyToLog(rcZone.BottomRight());
     ::Rectangle(hDC, tl.x, tl.y, br.x, br.y);
 }

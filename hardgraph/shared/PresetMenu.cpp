@@ -9,27 +9,27 @@ namespace
 {
 enum
 {
-    TEXT_CAPTION = 1,
-    TEXT_WRONG_EXTENSION = 301,
-    TEXT_NO_SELECTION = 312,
-    TEXT_ASK_DELETE = 313,
-    TEXT_NONE_CHECKED = 314,
-    TEXT_NAME_TAKEN = 319,
-    TEXT_NOTHING_TO_EXPORT = 322,
-    TEXT_NO_SNAPSHOTS = 324,
-    TEXT_FILE_EXISTS = 326,
-    TEXT_STORE_TITLE = 497,
-    TEXT_STORE_FAILED = 498,
-    TEXT_STORE = 500,
-    TEXT_DELETE = 501,
-    TEXT_IMPORT = 502,
-    TEXT_EXPORT = 503,
-    TEXT_EXPORT_ALL = 505,
+    PRESET_TEXT_CAPTION = 1,
+    PRESET_TEXT_WRONG_EXTENSION = 301,
+    PRESET_TEXT_NO_SELECTION = 312,
+    PRESET_TEXT_ASK_DELETE = 313,
+    PRESET_TEXT_NONE_CHECKED = 314,
+    PRESET_TEXT_NAME_TAKEN = 319,
+    PRESET_TEXT_NOTHING_TO_EXPORT = 322,
+    PRESET_TEXT_NO_SNAPSHOTS = 324,
+    PRESET_TEXT_FILE_EXISTS = 326,
+    PRESET_TEXT_STORE_TITLE = 497,
+    PRESET_TEXT_STORE_FAILED = 498,
+    PRESET_TEXT_STORE = 500,
+    PRESET_TEXT_DELETE = 501,
+    PRESET_TEXT_IMPORT = 502,
+    PRESET_TEXT_EXPORT = 503,
+    PRESET_TEXT_EXPORT_ALL = 505,
 };
 
 int StandardMessage(HWND hOwner, const wchar_t* pszText, UINT nFlags)
 {
-    return UIMsgBox(hOwner, pszText, GraphKit::Text(TEXT_CAPTION), nFlags);
+    return UIMsgBox(hOwner, pszText, GraphKit::Text(PRESET_TEXT_CAPTION), nFlags);
 }
 
 bool StandardAskName(HWND hOwner, const wchar_t* pszTitle, int nLimit, CString& strName)
@@ -140,7 +140,7 @@ void CPresetMenu::Init(CSmpEffect* pEffect, HWND hWnd)
     m_pEffect = pEffect;
     m_hWnd = hWnd;
     m_Snapshots.Init(pEffect);
-    m_strShown = GraphKit::Text(TEXT_NO_SELECTION);
+    m_strShown = GraphKit::Text(PRESET_TEXT_NO_SELECTION);
     BuildMenu();
     RebuildSnapshots();
 }
@@ -152,13 +152,13 @@ void CPresetMenu::BuildMenu()
     if (m_hMenu != nullptr)
         ::DestroyMenu(m_hMenu);
     m_hMenu = ::CreatePopupMenu();
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_STORE, GraphKit::Text(TEXT_STORE));
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_DELETE, GraphKit::Text(TEXT_DELETE));
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_STORE, GraphKit::Text(PRESET_TEXT_STORE));
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_DELETE, GraphKit::Text(PRESET_TEXT_DELETE));
     ::AppendMenuW(m_hMenu, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(m_hMenu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_IMPORT, GraphKit::Text(TEXT_IMPORT));
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_EXPORT, GraphKit::Text(TEXT_EXPORT));
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_EXPORT_ALL, GraphKit::Text(TEXT_EXPORT_ALL));
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_IMPORT, GraphKit::Text(PRESET_TEXT_IMPORT));
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_EXPORT, GraphKit::Text(PRESET_TEXT_EXPORT));
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_EXPORT_ALL, GraphKit::Text(PRESET_TEXT_EXPORT_ALL));
     m_Programs.clear();
     if (m_pEffect == nullptr || m_pEffect->m_pEffect == nullptr)
         return;
@@ -236,7 +236,7 @@ CPresetMenu::EResult CPresetMenu::OnCommand(UINT nID, LPARAM lParam)
         return DONE;
     case ID_OUTSIDE_CHANGE:
         UncheckAll();
-        m_strShown = GraphKit::Text(TEXT_NO_SELECTION);
+        m_strShown = GraphKit::Text(PRESET_TEXT_NO_SELECTION);
         return SHOWN_CHANGED;
     default: break;
     }
@@ -278,16 +278,16 @@ void CPresetMenu::Store()
 {
     CString strName;
     strName.Format(L"snapshot %d", (int)m_pEffect->m_SnapshotList.GetCount() + 1);
-    if (!s_Dialogs.pfnAskName(m_hWnd, GraphKit::Text(TEXT_STORE_TITLE), NAME_LIMIT, strName))
+    if (!s_Dialogs.pfnAskName(m_hWnd, GraphKit::Text(PRESET_TEXT_STORE_TITLE), NAME_LIMIT, strName))
         return;
     if (m_Snapshots.IsSnapshotNameExist(strName))
     {
-        Message(TEXT_NAME_TAKEN, strName, MB_ICONWARNING);
+        Message(PRESET_TEXT_NAME_TAKEN, strName, MB_ICONWARNING);
         return;
     }
     if (!m_Snapshots.Create(strName))
     {
-        Message(TEXT_STORE_FAILED, CString(), MB_ICONERROR);
+        Message(PRESET_TEXT_STORE_FAILED, CString(), MB_ICONERROR);
         return;
     }
     // The new snapshot is the last one; beyond the listed ones it is stored but not selected.
@@ -310,22 +310,22 @@ void CPresetMenu::DeleteChecked()
     const int nIndex = CheckedSnapshot();
     if (nIndex < 0)
     {
-        Message(TEXT_NONE_CHECKED, CString(), MB_ICONINFORMATION);
+        Message(PRESET_TEXT_NONE_CHECKED, CString(), MB_ICONINFORMATION);
         return;
     }
     const CString strName = m_pEffect->m_SnapshotList.GetAt(nIndex).GetSnapshotName();
-    if (Message(TEXT_ASK_DELETE, strName, MB_YESNO | MB_ICONQUESTION) == IDNO)
+    if (Message(PRESET_TEXT_ASK_DELETE, strName, MB_YESNO | MB_ICONQUESTION) == IDNO)
         return;
     m_Snapshots.Delete(nIndex);
     RebuildSnapshots();
     UncheckAll();
-    m_strShown = GraphKit::Text(TEXT_NO_SELECTION);
+    m_strShown = GraphKit::Text(PRESET_TEXT_NO_SELECTION);
 }
 
 CString CPresetMenu::Filter() const
 {
     CString strFilter;
-    strFilter.Format(L"%s(*.%s)|*.%s||", (const wchar_t*)GraphKit::Text(TEXT_STORE_FAILED),
+    strFilter.Format(L"%s(*.%s)|*.%s||", (const wchar_t*)GraphKit::Text(PRESET_TEXT_STORE_FAILED),
                      (const wchar_t*)m_strExtension, (const wchar_t*)m_strExtension);
     return strFilter;
 }
@@ -348,7 +348,7 @@ void CPresetMenu::Import()
         if (HasExtension(strPath) && m_Snapshots.LoadFromFile(strPath))
             bLoaded = true;
         else
-            Message(TEXT_WRONG_EXTENSION, strPath, MB_ICONERROR);
+            Message(PRESET_TEXT_WRONG_EXTENSION, strPath, MB_ICONERROR);
     }
     if (!bLoaded)
         return;
@@ -382,7 +382,7 @@ void CPresetMenu::Export()
     const int nIndex = CheckedSnapshot();
     if (nIndex < 0)
     {
-        Message(TEXT_NOTHING_TO_EXPORT, CString(), MB_ICONINFORMATION);
+        Message(PRESET_TEXT_NOTHING_TO_EXPORT, CString(), MB_ICONINFORMATION);
         return;
     }
     CString strPath = PluginBaseName(*m_pEffect) + L"_" + CleanFileName(m_pEffect->m_SnapshotList.GetAt(nIndex).GetSnapshotName());
@@ -395,7 +395,7 @@ void CPresetMenu::ExportAll()
     const int nCount = (int)m_pEffect->m_SnapshotList.GetCount();
     if (nCount == 0)
     {
-        Message(TEXT_NO_SNAPSHOTS, CString(), MB_ICONINFORMATION);
+        Message(PRESET_TEXT_NO_SNAPSHOTS, CString(), MB_ICONINFORMATION);
         return;
     }
     CString strFolder;
@@ -409,7 +409,7 @@ void CPresetMenu::ExportAll()
                        (const wchar_t*)CleanFileName(m_pEffect->m_SnapshotList.GetAt(i).GetSnapshotName()),
                        (const wchar_t*)m_strExtension);
         if (::GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES &&
-            Message(TEXT_FILE_EXISTS, strPath, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
+            Message(PRESET_TEXT_FILE_EXISTS, strPath, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
             continue;
         m_Snapshots.SaveToFile(i, strPath);
     }

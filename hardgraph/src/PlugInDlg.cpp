@@ -23,8 +23,8 @@ enum
     BMP_TOP_OFF = 14017,
     BMP_TOP_ON = 14018,
     BMP_RACK = 14019,
-    UID_MIC = 8012,
-    UID_MIC_ROUTING = 275,
+    MIC_UID = 8012,
+    MIC_ROUTING_UID = 275,
     ROLE_THROUGH = 1,
     ROLE_SINK = 2,
     TEXT_NO_SELECTION = 312,
@@ -286,7 +286,7 @@ void CPlugInDlg::AfterMenuCommand(UINT nID, CPresetMenu::EResult result)
     const bool bSelection = result == CPresetMenu::PROGRAM_SELECTED || result == CPresetMenu::SNAPSHOT_SELECTED ||
                             nID == CPresetMenu::ID_OUTSIDE_CHANGE;
     const int nUid = m_pEffect->m_nUniqueID;
-    if (bSelection && (nUid == UID_MIC || nUid == UID_MIC_ROUTING) && m_pPlugin != nullptr && m_pPlugin->numParams >= 2 &&
+    if (bSelection && (nUid == MIC_UID || nUid == MIC_ROUTING_UID) && m_pPlugin != nullptr && m_pPlugin->numParams >= 2 &&
         Device() != nullptr)
         Device()->UpdateMicPluginShowName(m_pEffect, (int)m_pEffect->EffGetParameter(1));
     if (result != CPresetMenu::DONE)

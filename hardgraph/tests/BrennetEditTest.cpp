@@ -12,16 +12,6 @@
 #include "uitest/WindowCapture.h"
 #include "uitest/WindowInput.h"
 
-namespace
-{
-std::wstring Text(int id)
-{
-    return CLanguage::GetInstance().GetString(id);
-}
-
-CPoint At(const CSmpEffect* e) { return CPoint(e->m_x, e->m_y); }
-} // namespace
-
 // Each alignment command moves only the selected effects, by its rule, as one undo step of
 // position updates that undo takes back; with one effect selected it does nothing.
 TEST_F(HardCanvasTest, AlignmentCommandsMoveTheSelectionAsOneStep)

@@ -12,11 +12,6 @@
 
 namespace
 {
-std::wstring Text(int id)
-{
-    return CLanguage::GetInstance().GetString(id);
-}
-
 SMenuEntry Entry(UINT id, int text, bool grey = false)
 {
     return SMenuEntry{id, Text(text), grey};
@@ -35,7 +30,6 @@ std::vector<KxInstruction> SixLines()
     return code;
 }
 
-uint16_t InOperand(int row) { return (uint16_t)((g_DspManager.m_InIoTable[row].ioOperand & 0xFF) * 8 + 2); }
 uint16_t OutOperand(int row) { return (uint16_t)((g_DspManager.m_OutIoTable[row].ioOperand & 0xFF) * 8 + 2); }
 } // namespace
 

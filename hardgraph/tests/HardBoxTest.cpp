@@ -17,7 +17,6 @@ std::vector<int> SelectedIds(CSelObjList& sel)
     return ids;
 }
 
-CPoint At(const CSmpEffect* e) { return CPoint(e->m_x, e->m_y); }
 } // namespace
 
 TEST_F(HardCanvasTest, BoxPressesSelectFoldAndMoveTheSelection)

@@ -11,11 +11,6 @@
 
 namespace
 {
-std::wstring Text(int id)
-{
-    return CLanguage::GetInstance().GetString(id);
-}
-
 std::vector<int> Selected(CSelObjList& sel, int nType)
 {
     std::vector<int> ids;

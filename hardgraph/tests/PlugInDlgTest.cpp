@@ -14,15 +14,10 @@
 
 namespace
 {
-std::wstring Text(int id)
-{
-    return CLanguage::GetInstance().GetString(id);
-}
-
 // A language text that names something ("%s").
 std::wstring Text(int id, const std::wstring& what)
 {
-    std::wstring text = Text(id);
+    std::wstring text = ::Text(id);
     const size_t at = text.find(L"%s");
     return at == std::wstring::npos ? text : text.replace(at, 2, what);
 }
@@ -96,10 +91,6 @@ const KxSpec kEditorKx = [] {
     return s;
 }();
 
-uint16_t InOperand(int row)
-{
-    return (uint16_t)((g_DspManager.m_InIoTable[row].ioOperand & 0xFF) * 8 + 2);
-}
 } // namespace
 
 class PlugInDlgTest : public HardCanvasTest

@@ -10,7 +10,7 @@
 namespace {
 
 const COLORREF kWarningColor = RGB(205, 205, 0);
-const wchar_t kCaption[] = L"提示";
+const wchar_t kBufferCaption[] = L"提示";
 const int kRestoreUsbMs = 4;
 const int kRestoreAsio = 0;  // automatic
 
@@ -171,7 +171,7 @@ void CBufferSetDlg::OnApply()
         strErrors += L"ASIO缓存设置失败！";
     CDriverPanelDlg* pMain = PanelApp() ? PanelApp()->m_pMainDlg : NULL;
     if (!strErrors.IsEmpty()) {
-        ShowSkinMsgBox(strErrors, kCaption, GetParent()->GetSafeHwnd(), MB_OK);
+        ShowSkinMsgBox(strErrors, kBufferCaption, GetParent()->GetSafeHwnd(), MB_OK);
     } else if (m_nUsbMs == 1 && pMain && pMain->m_pBalloonTip) {
         CPoint pt(370, 365);
         ClientToScreen(&pt);
@@ -185,9 +185,9 @@ void CBufferSetDlg::OnApply()
 void CBufferSetDlg::OnRestore()
 {
     if (!m_pDriver || !m_pDriver->SetUsbBufferMs(kRestoreUsbMs))
-        ShowSkinMsgBox(L"USB缓存，设置失败！", kCaption, GetParent()->GetSafeHwnd(), MB_OK);
+        ShowSkinMsgBox(L"USB缓存，设置失败！", kBufferCaption, GetParent()->GetSafeHwnd(), MB_OK);
     if (!m_pDriver || !m_pDriver->SetAsioBufferSize(kRestoreAsio))
-        ShowSkinMsgBox(L"ASIO缓存，设置失败！", kCaption, GetParent()->GetSafeHwnd(), MB_OK);
+        ShowSkinMsgBox(L"ASIO缓存，设置失败！", kBufferCaption, GetParent()->GetSafeHwnd(), MB_OK);
     AskRackToResetAsio();
     Refresh();
 }

@@ -8,12 +8,12 @@
 namespace {
 
 const COLORREF kBrushColor = RGB(19, 29, 39);
-const COLORREF kFrameColor = RGB(80, 80, 80);
-const COLORREF kTextColor = RGB(151, 169, 185);
+const COLORREF kHotKeyFrameColor = RGB(80, 80, 80);
+const COLORREF kHotKeyTextColor = RGB(151, 169, 185);
 const COLORREF kDisabledText = RGB(129, 129, 129);
 const COLORREF kEditText = RGB(0, 233, 247);
-const int kDragBand = 48;
-const CSize kFallbackSize(420, 420);
+const int kHotKeyDragBand = 48;
+const CSize kHotKeyFallbackSize(420, 420);
 const CSize kLabelSize(130, 30);
 const POINT kEnableLabel = {78, 356};
 const POINT kEnableBox = {60, 358};
@@ -49,7 +49,7 @@ CHotKeyDlg::CHotKeyDlg(CDriverPanelDlg* pMain) : CSkinDialogBase(IDD, CKitShared
 BOOL CHotKeyDlg::OnInitDialog()
 {
     CSkinDialogBase::OnInitDialog();
-    m_size = LoadBackground(L"BK_HotKey") ? CSize(m_imgBk.GetWidth(), m_imgBk.GetHeight()) : kFallbackSize;
+    m_size = LoadBackground(L"BK_HotKey") ? CSize(m_imgBk.GetWidth(), m_imgBk.GetHeight()) : kHotKeyFallbackSize;
     PaintBackground(kBrushColor);
     CreateButtons();
     CreateEdits();
@@ -203,16 +203,16 @@ void CHotKeyDlg::DrawTexts(CDC* pDC)
 {
     CFont* pOld = CKitShared::TitleFont() ? pDC->SelectObject(CKitShared::TitleFont()) : NULL;
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(kTextColor);
+    pDC->SetTextColor(kHotKeyTextColor);
     for (const SHeading& heading : kHeadings)
         pDC->TextOut(heading.pt.x, heading.pt.y, heading.pszText);
     const bool bGlobalOff = !m_pMain->m_bGlobalHotKeyCaps;
     for (const SRow& row : kRows) {
-        pDC->SetTextColor(row.bGlobal && bGlobalOff ? kDisabledText : kTextColor);
+        pDC->SetTextColor(row.bGlobal && bGlobalOff ? kDisabledText : kHotKeyTextColor);
         CRect rc(row.ptLabel, kLabelSize);
         pDC->DrawText(row.pszLabel, -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
     }
-    pDC->SetTextColor(bGlobalOff ? kDisabledText : kTextColor);
+    pDC->SetTextColor(bGlobalOff ? kDisabledText : kHotKeyTextColor);
     pDC->TextOut(kEnableLabel.x, kEnableLabel.y, L"启用全局热键");
     if (pOld)
         pDC->SelectObject(pOld);
@@ -224,7 +224,7 @@ void CHotKeyDlg::OnPaint()
     if (!m_bkDC.GetSafeHdc())
         return;
     PaintOffScreen(&paint, [this](CDC* pMem) {
-        DrawFrame(pMem, kFrameColor, 5);
+        DrawFrame(pMem, kHotKeyFrameColor, 5);
         DrawTexts(pMem);
     });
 }
@@ -233,7 +233,7 @@ BOOL CHotKeyDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CHotKeyDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (!DragByBand(point, kDragBand))
+    if (!DragByBand(point, kHotKeyDragBand))
         CSkinDialogBase::OnLButtonDown(nFlags, point);
 }
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-const wchar_t kRackMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
+const wchar_t kRackInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
 const wchar_t kPanelClass[] = L"D52D1506C11402CE1DRIVERPANEL";
 const wchar_t kDialogTitle[] = L"固件升级";
 const wchar_t kConfirmTitle[] = L"注意事项";
@@ -36,7 +36,7 @@ bool RackMutexHeld()
 {
     bool bHeld = false;
     std::thread([&] {
-        HANDLE hMutex = ::CreateMutexW(NULL, FALSE, kRackMutex);
+        HANDLE hMutex = ::CreateMutexW(NULL, FALSE, kRackInstanceMutex);
         if (!hMutex)
             return;
         const DWORD wait = ::WaitForSingleObject(hMutex, 0);

@@ -12,7 +12,7 @@ using Calls = std::vector<std::string>;
 
 namespace
 {
-const Calls kEditBracket = {"stop", "start(1)"};
+const Calls kEditStopStart = {"stop", "start(1)"};
 
 struct SCommandCase
 {
@@ -92,7 +92,7 @@ TEST_F(SoftChainTest, StateCommandsChangeFlagsAndUndoOnly)
     H().m_Calvex.OnCommand(ID_CALVEX_DISCONNECT, 0);
     EXPECT_EQ(0, a->m_bMute) << "a disconnect clears mute";
     EXPECT_EQ(1, a->m_bDisconnected);
-    EXPECT_EQ(kEditBracket, m_Log.Take()) << "its links go while no block runs";
+    EXPECT_EQ(kEditStopStart, m_Log.Take()) << "its links go while no block runs";
     EXPECT_EQ((std::vector<std::vector<int>>{{b->m_nPlugInID, 0, 20001, 0}, {b->m_nPlugInID, 1, 20001, 1}}), Links());
     const auto step = H().m_pUnRedo->CurrentStep();
     ASSERT_EQ(2u, step.size());
@@ -117,7 +117,7 @@ TEST_F(SoftChainTest, DeleteRunsWithProcessingHalted)
     const int nB = b->m_nPlugInID;
     Select({b});
     H().m_Calvex.OnCommand(ID_CALVEX_DELETE, 0);
-    EXPECT_EQ(kEditBracket, m_Log.Take());
+    EXPECT_EQ(kEditStopStart, m_Log.Take());
     EXPECT_EQ(nullptr, Graph().GetPlugInByID(nB));
     EXPECT_EQ(3, Graph().GetCount());
     EXPECT_EQ(1, Graph().IsEditFinish()) << "the edit bracket is closed";
@@ -208,7 +208,7 @@ TEST_F(SoftChainTest, CopyDropsNodeLinksAndPasteOffsetsWithinTheLimit)
     ExpectLinksMirrored();
     const Calls log = m_Log.Take();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(kEditBracket, Calls(log.end() - 2, log.end())) << "the links are made while no block runs";
+    EXPECT_EQ(kEditStopStart, Calls(log.end() - 2, log.end())) << "the links are made while no block runs";
     ExpectOutputLevel(0.4, "the pasted copies reach nothing");
 
     // 299 effects at most: a paste that would go beyond does nothing.

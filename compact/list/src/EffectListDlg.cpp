@@ -12,7 +12,7 @@
 
 namespace
 {
-const COLORREF kBase = RGB(33, 33, 39);
+const COLORREF kDialogBase = RGB(33, 33, 39);
 const COLORREF kTabText = RGB(50, 184, 239);
 const COLORREF kTitle = RGB(50, 191, 248);
 const int kTabWidth = 80;
@@ -91,7 +91,7 @@ void CEffectListDlg::PrepareBackground()
     m_bkDC.CreateCompatibleDC(&dc);
     m_bkBitmap.CreateCompatibleBitmap(&dc, w, h);
     m_pOldBk = m_bkDC.SelectObject(&m_bkBitmap);
-    m_bkDC.FillSolidRect(0, 0, w, h, kBase);
+    m_bkDC.FillSolidRect(0, 0, w, h, kDialogBase);
     if (!m_bkImage.IsNull())
         m_bkImage.Draw(&m_bkDC, 0, 0);
 }
@@ -299,7 +299,7 @@ void CEffectListDlg::OnPaint()
     CBitmap bitmap;
     bitmap.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
     CBitmap* pOldBitmap = mem.SelectObject(&bitmap);
-    mem.FillSolidRect(rc, kBase);
+    mem.FillSolidRect(rc, kDialogBase);
     if (m_bkDC.GetSafeHdc() != nullptr)
         mem.BitBlt(0, 0, rc.Width(), rc.Height(), &m_bkDC, 0, 0, SRCCOPY);
     if (m_titleFont.GetSafeHandle() == nullptr)

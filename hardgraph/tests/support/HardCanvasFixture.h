@@ -10,12 +10,31 @@
 
 #include <Brennet.h>
 #include <Sonafer.h>
+#include <Language.h>
 
 #include "DownloadFixture.h"
 #include "HardCanvasHost.h"
 #include "MenuReader.h"
 #include "QxTestKxControl.h"
 #include "RealMouse.h"
+
+// A text of the language table, as the canvas shows it.
+inline std::wstring Text(int id)
+{
+    return CLanguage::GetInstance().GetString(id);
+}
+
+// An effect's box position on the canvas.
+inline CPoint At(const CSmpEffect* e)
+{
+    return CPoint(e->m_x, e->m_y);
+}
+
+// The DSP operand the compiler gives the input row's channel.
+inline uint16_t InOperand(int row)
+{
+    return (uint16_t)((g_DspManager.m_InIoTable[row].ioOperand & 0xFF) * 8 + 2);
+}
 
 // A test KX effect: pins, identity and code of one copy of the test plug-in.
 struct KxSpec

@@ -4,12 +4,12 @@
 
 namespace {
 
-const int kDragBand = 35;
-const COLORREF kFrameColor = RGB(83, 86, 93);
+const int kAboutDragBand = 35;
+const COLORREF kAboutFrameColor = RGB(83, 86, 93);
 #ifdef QX47_COMPACT
-const COLORREF kTextColor = RGB(26, 134, 185);
+const COLORREF kAboutTextColor = RGB(26, 134, 185);
 #else
-const COLORREF kTextColor = RGB(200, 200, 200);
+const COLORREF kAboutTextColor = RGB(200, 200, 200);
 const COLORREF kLinkColor = RGB(0, 233, 247);
 const wchar_t kLinkText[] = L"http://www.mirvok.com";
 const wchar_t kRights[] = L"Copyright (C) Mirvok. All rights reserved.";
@@ -87,10 +87,10 @@ void CSkinAboutDlg::OnPaint()
         return;  // closing: the background and the font are gone
     // The background copy is the picture stretched over black.
     PaintOffScreen(&paint, [this](CDC* pMem) {
-        DrawFrame(pMem, kFrameColor, 4);
+        DrawFrame(pMem, kAboutFrameColor, 4);
         CFont* pOldFont = pMem->SelectObject(&m_font);
         pMem->SetBkMode(TRANSPARENT);
-        pMem->SetTextColor(kTextColor);
+        pMem->SetTextColor(kAboutTextColor);
 #ifdef QX47_COMPACT
         CRect rcText(10, m_size.cy - 100, m_size.cx - 10, m_size.cy - 30);
 #else
@@ -105,7 +105,7 @@ BOOL CSkinAboutDlg::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CSkinAboutDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (!DragByBand(point, kDragBand))
+    if (!DragByBand(point, kAboutDragBand))
         CSkinDialogBase::OnLButtonDown(nFlags, point);
 }
 

@@ -10,9 +10,9 @@ const int kMinHeight = 110;
 const int kTallHeight = 234;
 const int kMaxHeight = 293;
 const int kButtonWidth = 70;
-const COLORREF kFrameColor = RGB(80, 80, 80);
-const COLORREF kCaptionColor = RGB(1, 194, 207);
-const COLORREF kTextColor = RGB(151, 169, 185);
+const COLORREF kMsgBoxFrameColor = RGB(80, 80, 80);
+const COLORREF kMsgBoxCaptionColor = RGB(1, 194, 207);
+const COLORREF kMsgBoxTextColor = RGB(151, 169, 185);
 const wchar_t kDefaultCaption[] = L"提示";
 
 CFont* CreateArial(CFont& font, int nHeight)
@@ -146,13 +146,13 @@ void CUIMsgBoxDlg::OnPaint()
 {
     CPaintDC paint(this);
     PaintOffScreen(&paint, [this](CDC* pMem) {
-        DrawFrame(pMem, kFrameColor, 5, PS_INSIDEFRAME);
+        DrawFrame(pMem, kMsgBoxFrameColor, 5, PS_INSIDEFRAME);
         CFont* pOldFont = pMem->SelectObject(TextFont());
         pMem->SetBkMode(TRANSPARENT);
-        pMem->SetTextColor(kCaptionColor);
+        pMem->SetTextColor(kMsgBoxCaptionColor);
         pMem->TextOut(5, 5, m_strCaption);
         ::DrawIconEx(pMem->GetSafeHdc(), 15, m_nRows <= 1 ? 40 : 50, m_hIcon, 32, 32, 0, NULL, DI_NORMAL);
-        pMem->SetTextColor(kTextColor);
+        pMem->SetTextColor(kMsgBoxTextColor);
         CRect rcText(52, 45, m_size.cx - 10, m_size.cy - 42);
         pMem->DrawText(m_strText, -1, &rcText, DT_WORDBREAK | DT_EDITCONTROL | DT_NOFULLWIDTHCHARBREAK);
         pMem->SelectObject(pOldFont);

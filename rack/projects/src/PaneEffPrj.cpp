@@ -17,36 +17,36 @@ namespace
 {
 enum
 {
-    TEXT_CAPTION = 1,
-    TEXT_ERROR_CAPTION = 2,
-    TEXT_DEFAULT_GROUP = 10,
-    TEXT_ADD_MENU = 11,
-    TEXT_ADD_FOLDER = 13,
-    TEXT_EMPTY_GROUP = 14,
-    TEXT_MOVE_UP = 15,
-    TEXT_MOVE_DOWN = 16,
-    TEXT_RENAME = 17,
-    TEXT_DELETE_GROUP = 18,
-    TEXT_MOVE_MENU = 21,
-    TEXT_NEW_GROUP = 22,
-    TEXT_COLLAPSE_ALL = 23,
-    TEXT_EXPAND_ALL = 24,
-    TEXT_ADD_PROJECT_FOLDER = 25,
-    TEXT_REMOVE_ENTRY = 26,
-    TEXT_DELETE_FILE = 27,
-    TEXT_OPEN_FOLDER = 28,
-    TEXT_NO_PROJECT = 166,
-    TEXT_FILE_MISSING = 193,
-    TEXT_ADD_FILES = 397,
-    TEXT_OPEN = 438,
-    TEXT_ALREADY_LISTED = 488,
-    TEXT_KX_PROJECTS = 508,
-    TEXT_VST_PROJECTS = 509,
-    TEXT_RESTORE = 535,
-    TEXT_NOT_IN_ARCHIVE = 536,
-    TEXT_RESTORE_FAILED = 537,
-    TEXT_RESTORED = 538,
-    TEXT_ASK_RESTORE = 539,
+    PRJ_TEXT_CAPTION = 1,
+    PRJ_TEXT_ERROR_CAPTION = 2,
+    PRJ_TEXT_DEFAULT_GROUP = 10,
+    PRJ_TEXT_ADD_MENU = 11,
+    PRJ_TEXT_ADD_FOLDER = 13,
+    PRJ_TEXT_EMPTY_GROUP = 14,
+    PRJ_TEXT_MOVE_UP = 15,
+    PRJ_TEXT_MOVE_DOWN = 16,
+    PRJ_TEXT_RENAME = 17,
+    PRJ_TEXT_DELETE_GROUP = 18,
+    PRJ_TEXT_MOVE_MENU = 21,
+    PRJ_TEXT_NEW_GROUP = 22,
+    PRJ_TEXT_COLLAPSE_ALL = 23,
+    PRJ_TEXT_EXPAND_ALL = 24,
+    PRJ_TEXT_ADD_PROJECT_FOLDER = 25,
+    PRJ_TEXT_REMOVE_ENTRY = 26,
+    PRJ_TEXT_DELETE_FILE = 27,
+    PRJ_TEXT_OPEN_FOLDER = 28,
+    PRJ_TEXT_NO_PROJECT = 166,
+    PRJ_TEXT_FILE_MISSING = 193,
+    PRJ_TEXT_ADD_FILES = 397,
+    PRJ_TEXT_OPEN = 438,
+    PRJ_TEXT_ALREADY_LISTED = 488,
+    PRJ_TEXT_KX_PROJECTS = 508,
+    PRJ_TEXT_VST_PROJECTS = 509,
+    PRJ_TEXT_RESTORE = 535,
+    PRJ_TEXT_NOT_IN_ARCHIVE = 536,
+    PRJ_TEXT_RESTORE_FAILED = 537,
+    PRJ_TEXT_RESTORED = 538,
+    PRJ_TEXT_ASK_RESTORE = 539,
     LISTED_DUPLICATES = 10,
 };
 
@@ -57,7 +57,7 @@ CString FolderOf(const CString& strPath)
 }
 
 // The file name without its extension.
-CString TitleOf(const CString& strPath)
+CString ProjectTitleOf(const CString& strPath)
 {
     const CString strName = strPath.Mid(strPath.ReverseFind(L'\\') + 1);
     const int nDot = strName.ReverseFind(L'.');
@@ -95,7 +95,7 @@ CString CPaneEffPrj::Text(int nID)
 
 int CPaneEffPrj::Box(const CString& strText, UINT nFlags)
 {
-    return UIMsgBox(nullptr, strText, Text(TEXT_CAPTION), nFlags);
+    return UIMsgBox(nullptr, strText, Text(PRJ_TEXT_CAPTION), nFlags);
 }
 
 CString CPaneEffPrj::Section() const
@@ -136,7 +136,7 @@ int CPaneEffPrj::OnCreate(LPCREATESTRUCT lpCreateStruct)
     {
         if (m_pRoot->GetChildCount() == 0)
         {
-            hSelect = InsertGroup(Text(TEXT_DEFAULT_GROUP), TVI_LAST, nullptr);
+            hSelect = InsertGroup(Text(PRJ_TEXT_DEFAULT_GROUP), TVI_LAST, nullptr);
             if (hSelect == nullptr)
                 return 0;
         }
@@ -183,7 +183,7 @@ HTREEITEM CPaneEffPrj::InsertSectionGroups(bool& bAnyEntry)
         bAnyEntry = bAnyEntry || pGroup->GetChildCount() > 0;
         if (hFirst == nullptr)
             hFirst = hItem;
-        if (hDefault == nullptr && pGroup->GetName() == Text(TEXT_DEFAULT_GROUP))
+        if (hDefault == nullptr && pGroup->GetName() == Text(PRJ_TEXT_DEFAULT_GROUP))
             hDefault = hItem;
     }
     return hDefault != nullptr ? hDefault : hFirst;
@@ -226,7 +226,7 @@ bool CPaneEffPrj::ChooseFiles(CStringArray& files)
     const bool bKx = m_nKind == KIND_KX;
     CString strFilter;
     strFilter.Format(bKx ? L"%s(*.hpj)|*.hpj||" : L"%s(*.spj)|*.spj||",
-                     (LPCWSTR)Text(bKx ? TEXT_KX_PROJECTS : TEXT_VST_PROJECTS));
+                     (LPCWSTR)Text(bKx ? PRJ_TEXT_KX_PROJECTS : PRJ_TEXT_VST_PROJECTS));
     CFileDialog dialog(TRUE, bKx ? L"hpj" : L"spj", nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
                        strFilter, this);
     std::vector<wchar_t> buffer(FILE_BUFFER, 0);
@@ -270,7 +270,7 @@ void CPaneEffPrj::OnAddFiles()
     }
     SaveList();
     if (!bEnded && nDuplicates > 0)
-        UIMsgBox(nullptr, Text(TEXT_ALREADY_LISTED) + strDuplicates, Text(TEXT_ERROR_CAPTION), 0);
+        UIMsgBox(nullptr, Text(PRJ_TEXT_ALREADY_LISTED) + strDuplicates, Text(PRJ_TEXT_ERROR_CAPTION), 0);
 }
 
 // False when the command must end: the file is missing or its entry could not be made.
@@ -280,7 +280,7 @@ bool CPaneEffPrj::AddFile(HTREEITEM hGroup, CString strPath, CString& strDuplica
     if (!FileExists(strPath))
         return false;
     SPrjEntry entry;
-    entry.strName = TitleOf(strPath);
+    entry.strName = ProjectTitleOf(strPath);
     entry.strPath = strPath;
     if (ContainsEntry(&entry))
     {
@@ -333,14 +333,14 @@ void CPaneEffPrj::OnOpenItem()
     strPath.Trim();
     if (!FileExists(strPath))
     {
-        Box(Text(TEXT_FILE_MISSING));
+        Box(Text(PRJ_TEXT_FILE_MISSING));
         return;
     }
     if (RefusesOpenNow())
         return;
     const int nResult = m_pShell != nullptr ? m_pShell->OpenProjectByExtension(strPath) : 0;
     if (nResult == 0)
-        Box(Text(TEXT_NO_PROJECT));
+        Box(Text(PRJ_TEXT_NO_PROJECT));
     else if (nResult == 1 || ShowsViewAfterRefusal())
         ::SendMessageW(m_pShell->GetMainHwnd(), WM_COMMAND, IRackShell::ID_SHOW_VIEW_MID, 0);
 }
@@ -354,7 +354,7 @@ void CPaneEffPrj::OnRestoreFactory()
     const CString strArchive = GetFactoryArchive();
     if (!FileExists(strArchive))
     {
-        Box(Text(TEXT_NOT_IN_ARCHIVE));
+        Box(Text(PRJ_TEXT_NOT_IN_ARCHIVE));
         return;
     }
     CFactoryArchive archive;
@@ -363,14 +363,14 @@ void CPaneEffPrj::OnRestoreFactory()
     const CString strName = m_strRestoreCandidate.Mid(m_strRestoreCandidate.ReverseFind(L'\\') + 1);
     if (!archive.Locate(strName))
     {
-        Box(Text(TEXT_NOT_IN_ARCHIVE));
+        Box(Text(PRJ_TEXT_NOT_IN_ARCHIVE));
         return;
     }
     CString strAsk;
-    strAsk.Format(Text(TEXT_ASK_RESTORE), (LPCWSTR)strName);
+    strAsk.Format(Text(PRJ_TEXT_ASK_RESTORE), (LPCWSTR)strName);
     if (Box(strAsk, MB_OKCANCEL) != IDOK)
         return;
-    Box(Text(archive.ExtractTo(m_strRestoreCandidate) ? TEXT_RESTORED : TEXT_RESTORE_FAILED));
+    Box(Text(archive.ExtractTo(m_strRestoreCandidate) ? PRJ_TEXT_RESTORED : PRJ_TEXT_RESTORE_FAILED));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -397,32 +397,32 @@ BOOL CPaneEffPrj::BuildContextMenu(CMenu& menu, HTREEITEM hItem)
     }
     else if (m_Tree.GetSelectedItem() != nullptr)
     {
-        AppendAddItems(menu, TEXT_ADD_FOLDER);
-        menu.AppendMenu(MF_STRING, ID_EMPTY_GROUP, Text(TEXT_EMPTY_GROUP));
+        AppendAddItems(menu, PRJ_TEXT_ADD_FOLDER);
+        menu.AppendMenu(MF_STRING, ID_EMPTY_GROUP, Text(PRJ_TEXT_EMPTY_GROUP));
     }
-    menu.AppendMenu(MF_STRING, ID_NEW_GROUP, Text(TEXT_NEW_GROUP));
+    menu.AppendMenu(MF_STRING, ID_NEW_GROUP, Text(PRJ_TEXT_NEW_GROUP));
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, ID_COLLAPSE_ALL, Text(TEXT_COLLAPSE_ALL));
-    menu.AppendMenu(MF_STRING, ID_EXPAND_ALL, Text(TEXT_EXPAND_ALL));
+    menu.AppendMenu(MF_STRING, ID_COLLAPSE_ALL, Text(PRJ_TEXT_COLLAPSE_ALL));
+    menu.AppendMenu(MF_STRING, ID_EXPAND_ALL, Text(PRJ_TEXT_EXPAND_ALL));
     return TRUE;
 }
 
 // The restore is offered only for a project in a factory folder, which becomes the candidate.
 void CPaneEffPrj::AppendEntryItems(CMenu& menu, HTREEITEM hItem)
 {
-    menu.AppendMenu(MF_STRING, ID_OPEN_ITEM, Text(TEXT_OPEN));
-    menu.AppendMenu(MF_STRING, ID_DELETE_ITEM, Text(TEXT_REMOVE_ENTRY));
-    menu.AppendMenu(MF_STRING, ID_DELETE_FILE, Text(TEXT_DELETE_FILE));
+    menu.AppendMenu(MF_STRING, ID_OPEN_ITEM, Text(PRJ_TEXT_OPEN));
+    menu.AppendMenu(MF_STRING, ID_DELETE_ITEM, Text(PRJ_TEXT_REMOVE_ENTRY));
+    menu.AppendMenu(MF_STRING, ID_DELETE_FILE, Text(PRJ_TEXT_DELETE_FILE));
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, ID_OPEN_FOLDER, Text(TEXT_OPEN_FOLDER));
-    menu.AppendMenu(MF_STRING, ID_RENAME, Text(TEXT_RENAME));
+    menu.AppendMenu(MF_STRING, ID_OPEN_FOLDER, Text(PRJ_TEXT_OPEN_FOLDER));
+    menu.AppendMenu(MF_STRING, ID_RENAME, Text(PRJ_TEXT_RENAME));
     const CTreeData* pNode = (const CTreeData*)m_Tree.GetItemData(hItem);
     CString strPath = pNode != nullptr && pNode->m_pData != nullptr ? pNode->GetPath() : CString();
     strPath.Trim();
     if (IsFactoryFolder(FolderOf(strPath)))
     {
         m_strRestoreCandidate = strPath;
-        menu.AppendMenu(MF_STRING, ID_RESTORE_FACTORY, Text(TEXT_RESTORE));
+        menu.AppendMenu(MF_STRING, ID_RESTORE_FACTORY, Text(PRJ_TEXT_RESTORE));
     }
     menu.AppendMenu(MF_SEPARATOR);
     AppendMoveMenu(menu, hItem);
@@ -430,26 +430,26 @@ void CPaneEffPrj::AppendEntryItems(CMenu& menu, HTREEITEM hItem)
 
 void CPaneEffPrj::AppendGroupItems(CMenu& menu, HTREEITEM hItem)
 {
-    AppendAddItems(menu, TEXT_ADD_PROJECT_FOLDER);
-    menu.AppendMenu(MF_STRING, ID_EMPTY_GROUP, Text(TEXT_EMPTY_GROUP));
+    AppendAddItems(menu, PRJ_TEXT_ADD_PROJECT_FOLDER);
+    menu.AppendMenu(MF_STRING, ID_EMPTY_GROUP, Text(PRJ_TEXT_EMPTY_GROUP));
     menu.AppendMenu(MF_SEPARATOR);
-    const UINT nDefault = m_Tree.GetItemText(hItem).CompareNoCase(Text(TEXT_DEFAULT_GROUP)) == 0 ? MF_GRAYED : 0;
+    const UINT nDefault = m_Tree.GetItemText(hItem).CompareNoCase(Text(PRJ_TEXT_DEFAULT_GROUP)) == 0 ? MF_GRAYED : 0;
     menu.AppendMenu(MF_STRING | (m_Tree.GetPrevSiblingItem(hItem) == nullptr ? MF_GRAYED : 0), ID_MOVE_GROUP_UP,
-                    Text(TEXT_MOVE_UP));
+                    Text(PRJ_TEXT_MOVE_UP));
     menu.AppendMenu(MF_STRING | (m_Tree.GetNextSiblingItem(hItem) == nullptr ? MF_GRAYED : 0), ID_MOVE_GROUP_DOWN,
-                    Text(TEXT_MOVE_DOWN));
-    menu.AppendMenu(MF_STRING | nDefault, ID_RENAME, Text(TEXT_RENAME));
+                    Text(PRJ_TEXT_MOVE_DOWN));
+    menu.AppendMenu(MF_STRING | nDefault, ID_RENAME, Text(PRJ_TEXT_RENAME));
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING | nDefault, ID_DELETE_GROUP, Text(TEXT_DELETE_GROUP));
+    menu.AppendMenu(MF_STRING | nDefault, ID_DELETE_GROUP, Text(PRJ_TEXT_DELETE_GROUP));
 }
 
 void CPaneEffPrj::AppendAddItems(CMenu& menu, int nFolderText)
 {
     CMenu add;
     add.CreatePopupMenu();
-    add.AppendMenu(MF_STRING, ID_ADD_FILES, Text(TEXT_ADD_FILES));
+    add.AppendMenu(MF_STRING, ID_ADD_FILES, Text(PRJ_TEXT_ADD_FILES));
     add.AppendMenu(MF_STRING, ID_ADD_FOLDER, Text(nFolderText));
-    AppendPopup(menu, add, Text(TEXT_ADD_MENU));
+    AppendPopup(menu, add, Text(PRJ_TEXT_ADD_MENU));
 }
 
 // One item per group, as far as the pane routes move commands; the entry's own group grayed.
@@ -466,5 +466,5 @@ void CPaneEffPrj::AppendMoveMenu(CMenu& menu, HTREEITEM hItem)
         const CTreeData* pGroup = m_pRoot->GetChildAt(i);
         groups.AppendMenu(MF_STRING | (pGroup == pOwnGroup ? MF_GRAYED : 0), ID_MOVE_TO_GROUP_FIRST + i, pGroup->GetName());
     }
-    AppendPopup(menu, groups, Text(TEXT_MOVE_MENU));
+    AppendPopup(menu, groups, Text(PRJ_TEXT_MOVE_MENU));
 }

@@ -7,10 +7,10 @@
 
 namespace
 {
-const size_t kCountAt = 14;
+const size_t kRack15CountAt = 14;
 const int32_t kFirstBlockAt = 18;
 const int64_t kPinSectionGap = 4;
-const size_t kSnapshotNameMax = 127;
+const size_t kRack15SnapshotNameMax = 127;
 const size_t kMinSnapshot = 9;  // its skipped byte, name length and value count
 
 bool IsTag(const char* pszTag, const char* pszWanted)
@@ -21,7 +21,7 @@ bool IsTag(const char* pszTag, const char* pszWanted)
 
 void CRackImport::ReadVersion15(const std::string& file)
 {
-    CPrjByteReader head(file, kCountAt, false);
+    CPrjByteReader head(file, kRack15CountAt, false);
     if (!Begin(head.ReadInt()))
         return;
     int32_t nOffset = kFirstBlockAt;
@@ -88,7 +88,7 @@ bool CRackImport::ReadSnapshots15(CPrjByteReader& in, CSmpEffect* pEffect, uint8
     for (int32_t s = 0; s < nSnapshots; ++s)
     {
         in.Skip(1);
-        if (!ReadSnapshotBody(in, pEffect, kSnapshotNameMax, false) || !SkipCounted(in, nGap))
+        if (!ReadSnapshotBody(in, pEffect, kRack15SnapshotNameMax, false) || !SkipCounted(in, nGap))
             return false;
     }
     return !in.IsFailed();

@@ -7,15 +7,15 @@
 
 namespace
 {
-const size_t kCountAt = 60;
-const size_t kSnapshotNameMax = 255;
+const size_t kRack26CountAt = 60;
+const size_t kRack26SnapshotNameMax = 255;
 const size_t kConnectionSize = 13;
 } // namespace
 
 void CRackImport::ReadVersion26(const std::string& file)
 {
     // The records follow the count.
-    CPrjByteReader in(file, kCountAt, false);
+    CPrjByteReader in(file, kRack26CountAt, false);
     if (!Begin(in.ReadInt()))
         return;
     bool bWhole = true;
@@ -68,7 +68,7 @@ bool CRackImport::ReadRecord26(CPrjByteReader& in, int n)
         return false;
     for (int32_t s = 0; s < nSnapshots; ++s)
     {
-        if (!ExpectTag(in, "snaps") || !in.Skip(22) || !ReadSnapshotBody(in, pEffect, kSnapshotNameMax, true))
+        if (!ExpectTag(in, "snaps") || !in.Skip(22) || !ReadSnapshotBody(in, pEffect, kRack26SnapshotNameMax, true))
             return false;
     }
     if (!SkipControlChunks(in))

@@ -28,11 +28,6 @@ const int kHostY = 40;
 // Each request of a slow card takes this long: a whole program then takes a few seconds.
 const int kSlowRequestMs = 25;
 
-std::wstring Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 std::wstring Wide(const std::string& s)
 {
     return std::wstring(CA2W(s.c_str(), CP_ACP));

@@ -8,7 +8,7 @@
 
 namespace
 {
-const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t kUserRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // A Run value of the current user in the 64-bit view; empty when missing.
 std::wstring RunValue(LPCWSTR pszName)
@@ -16,7 +16,7 @@ std::wstring RunValue(LPCWSTR pszName)
     wchar_t szValue[600] = {};
     DWORD nBytes = sizeof(szValue) - sizeof(wchar_t);
     HKEY hKey = NULL;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ | KEY_WOW64_64KEY, &hKey) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUserRunKey, 0, KEY_READ | KEY_WOW64_64KEY, &hKey) != ERROR_SUCCESS)
         return L"";
     const LONG nResult = RegQueryValueExW(hKey, pszName, NULL, NULL, (BYTE*)szValue, &nBytes);
     RegCloseKey(hKey);
@@ -158,10 +158,10 @@ TEST_F(SettingsTest, StartWithWindowsWritesTheQuotedPathAndAsksWhileTheCompactPr
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.szName);
-        CSavedRegValue::Delete(HKEY_CURRENT_USER, kRunKey, L"Veltaphon", KEY_WOW64_64KEY);
-        CSavedRegValue::Delete(HKEY_CURRENT_USER, kRunKey, L"QX47CplSimplified", KEY_WOW64_64KEY);
+        CSavedRegValue::Delete(HKEY_CURRENT_USER, kUserRunKey, L"Veltaphon", KEY_WOW64_64KEY);
+        CSavedRegValue::Delete(HKEY_CURRENT_USER, kUserRunKey, L"QX47CplSimplified", KEY_WOW64_64KEY);
         if (c.bCompactEntry)
-            CSavedRegValue::WriteString(HKEY_CURRENT_USER, kRunKey, L"QX47CplSimplified", compact.c_str());
+            CSavedRegValue::WriteString(HKEY_CURRENT_USER, kUserRunKey, L"QX47CplSimplified", compact.c_str());
         OpenDialog();
         const int p = PageIndexOf(108);
         ShowPage(p);
@@ -182,7 +182,7 @@ TEST_F(SettingsTest, StartWithWindowsWritesTheQuotedPathAndAsksWhileTheCompactPr
 
 TEST_F(SettingsTest, AnEntryOfAnotherCopyShowsUncheckedAndIsRewrittenForThisOne)
 {
-    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kRunKey, L"Veltaphon", L"\"D:\\Other\\Veltaphon.exe\"");
+    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kUserRunKey, L"Veltaphon", L"\"D:\\Other\\Veltaphon.exe\"");
     OpenDialog();
     const int p = PageIndexOf(108);
     ShowPage(p);

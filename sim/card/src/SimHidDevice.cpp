@@ -13,7 +13,7 @@ constexpr DWORD kDeviceIdChars = 200;
 constexpr DWORD kInterfaceWaitMs = 30000;
 
 // Interface class of HID devices.
-const GUID kHidInterfaceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+const GUID kHidDeviceClass = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 
 const wchar_t* LastPart(const wchar_t* id)
 {
@@ -155,12 +155,12 @@ bool CSimHidDevice::Plug()
 std::wstring CSimHidDevice::FindInterface() const
 {
     std::wstring found;
-    HDEVINFO set = SetupDiGetClassDevsW(&kHidInterfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    HDEVINFO set = SetupDiGetClassDevsW(&kHidDeviceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (set == INVALID_HANDLE_VALUE)
         return found;
     const wchar_t* ours = LastPart(m_Instance.c_str());
     SP_DEVICE_INTERFACE_DATA itf = {sizeof(itf)};
-    for (DWORD i = 0; found.empty() && SetupDiEnumDeviceInterfaces(set, nullptr, &kHidInterfaceClass, i, &itf); ++i) {
+    for (DWORD i = 0; found.empty() && SetupDiEnumDeviceInterfaces(set, nullptr, &kHidDeviceClass, i, &itf); ++i) {
         union {
             SP_DEVICE_INTERFACE_DETAIL_DATA_W detail;
             BYTE room[sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) + MAX_PATH * sizeof(wchar_t)];

@@ -28,6 +28,7 @@
 #include "ShortcutResource.h"
 #include "UIMainFrmBuilder.h"
 #include "VeltaphonResource.h"
+#include "RackText.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ const DWORD kCaptionStyles = 0x00C00000;   // WS_CAPTION: the skin draws the cap
 const DWORD kClipStyles = 0x06000000;      // WS_CLIPSIBLINGS | WS_CLIPCHILDREN
 const DWORD kViewStyle = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL;
 const DWORD kPaneStyle = WS_CHILD;
-const int kTextCaption = 1;
 const int kTextTitle = 374;
 const int kTextNoProject = 166;
 #ifdef QX47_COMPACT
@@ -618,7 +618,7 @@ void CMainFrmDlg::OnDropFiles(HDROP hDropInfo)
     // A file that is no project is answered too, so a drop never passes without a word.
     if (!IsSending() && ::DragQueryFileW(hDropInfo, 0, szPath, MAX_PATH)) {
         if (OpenProjectByExtension(szPath) == 0)
-            UIMsgBox(m_hWnd, Text(kTextNoProject), Text(kTextCaption), MB_OK);
+            UIMsgBox(m_hWnd, Text(kTextNoProject), Text(RackText::kCaption), MB_OK);
     }
     ::DragFinish(hDropInfo);
 }

@@ -14,10 +14,10 @@
 #include "MainFrmDeviceRules.h"
 #include "MainFrmHost.h"
 #include "UpdaterLaunch.h"
+#include "RackText.h"
 
 namespace {
 
-const int kTextCaption = 1;
 const int kTextNotConnected = 262;
 const int kTextNoDriverPanel = 375;
 const int kTextNoUpdater = 517;
@@ -29,7 +29,7 @@ const wchar_t kUpdaterArguments[] = L"-QX47";
 void CMainFrmDlg::StartDriverPanel()
 {
     if (!HasConnectedCard()) {
-        UIMsgBox(NULL, Text(kTextNotConnected), Text(kTextCaption), MB_OK);
+        UIMsgBox(NULL, Text(kTextNotConnected), Text(RackText::kCaption), MB_OK);
         return;
     }
     wchar_t szInstall[MAX_PATH] = L"";
@@ -38,7 +38,7 @@ void CMainFrmDlg::StartDriverPanel()
         strInstall = szInstall;
     const CString strProgram = CMainFrmDeviceRules::DriverPanelProgram(strInstall, CMainFrmHost::ProgramDir());
     if (strProgram.IsEmpty()) {
-        UIMsgBox(NULL, Text(kTextNoDriverPanel), Text(kTextCaption), MB_OK);
+        UIMsgBox(NULL, Text(kTextNoDriverPanel), Text(RackText::kCaption), MB_OK);
         return;
     }
     ::ShellExecuteW(NULL, L"open", strProgram, NULL, NULL, SW_SHOWNORMAL);
@@ -48,7 +48,7 @@ void CMainFrmDlg::RunUpdater()
 {
     const CString strFolder = CResourceManager::GetCurrentDir(NULL, 0);
     if (CUpdaterLaunch::Run(strFolder, kUpdaterArguments) == CUpdaterLaunch::MISSING)
-        UIMsgBox(NULL, Text(kTextNoUpdater), Text(kTextCaption), MB_OK | MB_ICONWARNING);
+        UIMsgBox(NULL, Text(kTextNoUpdater), Text(RackText::kCaption), MB_OK | MB_ICONWARNING);
 }
 
 void CMainFrmDlg::MergeEffectPackList()

@@ -21,10 +21,10 @@
 #include "MainFrmHost.h"
 #include "MainFrmRules.h"
 #include "UIMainFrmBuilder.h"
+#include "RackText.h"
 
 namespace {
 
-const int kTextCaption = 1;
 const int kTextSwitchCaption = 2;
 const int kTextSendingWarning = 494;
 const int kTextOtherCardsDriver = 495;
@@ -144,7 +144,7 @@ bool CMainFrmDlg::SwitchCardToVst(BOOL bQuiet)
     WarnOfOtherCardsDriver();
     if (!bQuiet) {
         if (IsSending())
-            UITimerMsgBox(m_hWnd, Text(kTextSendingWarning), Text(kTextCaption), kSendingWarningSeconds, MB_OK);
+            UITimerMsgBox(m_hWnd, Text(kTextSendingWarning), Text(RackText::kCaption), kSendingWarningSeconds, MB_OK);
     }
     if (!m_pDeviceManager->SwitchRackMode(0, 0, 0)) {
         if (!bQuiet)
@@ -167,7 +167,7 @@ void CMainFrmDlg::WarnOfOtherCardsDriver()
         return;
     CString strText;
     strText.Format(Text(kTextOtherCardsDriver), card.szName);
-    UITimerMsgBox(m_hWnd, strText, Text(kTextCaption), kOtherCardsDriverSeconds, MB_OK);
+    UITimerMsgBox(m_hWnd, strText, Text(RackText::kCaption), kOtherCardsDriverSeconds, MB_OK);
 }
 
 void CMainFrmDlg::RefuseModeSwitch(int nTabIndex)

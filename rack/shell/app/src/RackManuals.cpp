@@ -3,18 +3,13 @@
 #include <Language.h>
 #include <ResourceManager.h>
 #include <UIMessageBox.h>
+#include "RackText.h"
 
 namespace {
 
-const int kTextCaption = 1;
 const int kTextMissing = 471;
 const int kTextNoViewer = 472;
 const int kFileNames[CRackManuals::COUNT] = {473, 470};
-
-const wchar_t* Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
 
 } // namespace
 
@@ -25,16 +20,16 @@ CRackManuals::CRackManuals() : m_hHelpWnd()
 CString CRackManuals::PathOf(Manual manual)
 {
     CString strPath;
-    strPath.Format(L"%s\\documents\\%s", CResourceManager::GetCurrentDir(NULL, 0), Text(kFileNames[manual]));
+    strPath.Format(L"%s\\documents\\%s", CResourceManager::GetCurrentDir(NULL, 0), RackText::Get(kFileNames[manual]));
     return strPath;
 }
 
 void CRackManuals::Show(Manual manual, HWND hOwner)
 {
-    const CString strFile = Text(kFileNames[manual]);
+    const CString strFile = RackText::Get(kFileNames[manual]);
     const CString strPath = PathOf(manual);
     if (::GetFileAttributesW(strPath) == INVALID_FILE_ATTRIBUTES) {
-        UIMsgBox(NULL, CString(Text(kTextMissing)) + strFile, Text(kTextCaption), MB_ICONWARNING);
+        UIMsgBox(NULL, CString(RackText::Get(kTextMissing)) + strFile, RackText::Get(RackText::kCaption), MB_ICONWARNING);
         return;
     }
     HWND& hKept = m_hHelpWnd[manual];
@@ -45,5 +40,5 @@ void CRackManuals::Show(Manual manual, HWND hOwner)
     }
     hKept = m_viewer.DisplayTopic(hOwner, strPath);
     if (!hKept)
-        UIMsgBox(NULL, CString(Text(kTextNoViewer)) + strFile, Text(kTextCaption), MB_ICONERROR);
+        UIMsgBox(NULL, CString(RackText::Get(kTextNoViewer)) + strFile, RackText::Get(RackText::kCaption), MB_ICONERROR);
 }

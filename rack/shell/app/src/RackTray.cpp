@@ -9,6 +9,7 @@
 #include "MainFrmDlg.h"
 #include "VeltaphonApp.h"
 #include "VeltaphonResource.h"
+#include "RackText.h"
 
 namespace {
 
@@ -18,13 +19,7 @@ const int kTextShowWindow = 216;
 const int kTextSettings = 455;
 const int kTextExit = 117;
 const int kTextNoProject = 166;
-const int kTextCaption = 1;
 const wchar_t kTip[] = L"Veltaphon";
-
-const wchar_t* Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
 
 } // namespace
 
@@ -122,13 +117,13 @@ void CRackTray::BuildMenu(CMenu& menu)
         FillSideMenu(vstMenu, pVstTree);
         FillSideMenu(kxMenu, pKxTree);
     }
-    menu.InsertMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(vstMenu.Detach()), Text(kTextVstProjects));
-    menu.InsertMenu(1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(kxMenu.Detach()), Text(kTextKxProjects));
+    menu.InsertMenu(0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(vstMenu.Detach()), RackText::Get(kTextVstProjects));
+    menu.InsertMenu(1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(kxMenu.Detach()), RackText::Get(kTextKxProjects));
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, ID_SHOW_WINDOW, Text(kTextShowWindow));
-    menu.AppendMenu(MF_STRING, ID_SETTINGS, Text(kTextSettings));
+    menu.AppendMenu(MF_STRING, ID_SHOW_WINDOW, RackText::Get(kTextShowWindow));
+    menu.AppendMenu(MF_STRING, ID_SETTINGS, RackText::Get(kTextSettings));
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, ID_EXIT, Text(kTextExit));
+    menu.AppendMenu(MF_STRING, ID_EXIT, RackText::Get(kTextExit));
 }
 
 void CRackTray::FillSideMenu(CMenu& sideMenu, const CTreeData* pRoot)
@@ -157,7 +152,7 @@ BOOL CRackTray::OnMenuCommand(UINT nID)
         m_menuProjects.clear();
         CVeltaphonApp* pApp = GetRackApp();
         if (pApp && pApp->OpenProjectByExtension(strPath) == 0)
-            UIMsgBox(NULL, Text(kTextNoProject), Text(kTextCaption), MB_OK);
+            UIMsgBox(NULL, RackText::Get(kTextNoProject), RackText::Get(RackText::kCaption), MB_OK);
         return TRUE;
     }
     if (nID == ID_SHOW_WINDOW) {

@@ -17,13 +17,13 @@
 #include "MainFrmDlg.h"
 #include "RackFolders.h"
 #include "VeltaphonResource.h"
+#include "RackText.h"
 
 namespace {
 
 const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
 const wchar_t kCompactClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
 const wchar_t kOtherRackClass[] = L"11D52D1506C11402CE1D";
-const int kTextCaption = 1;
 const int kTextCompactRuns = 558;
 const UINT kPassPathCode = 255;
 const int kShowCompactLayout = 0;
@@ -131,7 +131,7 @@ void CVeltaphonApp::ReleaseInstanceMutex() { m_runtime.ReleaseInstanceMutex(); }
 void CVeltaphonApp::HandOverToRunningInstance()
 {
     if (::FindWindowW(kCompactClass, NULL)) {
-        ::MessageBoxW(NULL, GetString(kTextCompactRuns), GetString(kTextCaption), MB_ICONWARNING);
+        ::MessageBoxW(NULL, GetString(kTextCompactRuns), GetString(RackText::kCaption), MB_ICONWARNING);
         return;
     }
     if (HWND hRack = ::FindWindowW(kFrameClass, NULL)) {

@@ -8,9 +8,9 @@
 using namespace SkinDlgKit;
 
 namespace {
-const int kWidth = 250;
-const int kHeight = 370;
-const int kBodyTop = 30;
+const int kInOutWidth = 250;
+const int kInOutHeight = 370;
+const int kInOutBodyTop = 30;
 const int kRowStep = 20;
 } // namespace
 
@@ -38,13 +38,13 @@ void CUIASIOInOutDlg::InitUI(CUIManager* pManager)
     if (!pManager)
         return;
     CUICommonBuilder::InitUI(pManager);
-    pManager->SetClientRect(CRect(0, 0, kWidth, kHeight));
+    pManager->SetClientRect(CRect(0, 0, kInOutWidth, kInOutHeight));
     AddCaptionTitle(*this, pManager->GetHwnd(), Text(m_nNodeID == INPUT_NODE ? 421 : 422));
-    CUIPanel* pBody = MakePanel(CRect(0, kBodyTop, kWidth, kHeight), kBodyArgb, kBodyArgb);
+    CUIPanel* pBody = MakePanel(CRect(0, kInOutBodyTop, kInOutWidth, kInOutHeight), kBodyArgb, kBodyArgb);
     for (int i = 0; i < ROWS; ++i) {
         CString strNumber;
         strNumber.Format(L"%s%d\xFF1A", Text(492), i + 1);
-        const int y = kBodyTop + 10 + kRowStep * i;   // window coordinates
+        const int y = kInOutBodyTop + 10 + kRowStep * i;   // window coordinates
         pBody->Add(MakeLabelAt(10, y, 75, 15, strNumber, kTextColor, kAlignRight));
         m_pNames[i] = MakeLabelAt(87, y, 150, 15, Text(423), kGreyText, kAlignLeft);
         pBody->Add(m_pNames[i]);

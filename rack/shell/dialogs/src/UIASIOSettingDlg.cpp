@@ -12,9 +12,9 @@ using namespace SkinDlgKit;
 
 namespace {
 
-const int kWidth = 306;
-const int kHeight = 230;
-const int kBodyTop = 30;
+const int kSettingWidth = 306;
+const int kSettingHeight = 230;
+const int kSettingBodyTop = 30;
 const int kRates[] = {44100, 48000, 88200, 96000, 176400, 192000};
 // Device information 10: the card's sample rate, 4 bytes.
 const uint32_t kCardRateInfo = 10;
@@ -106,7 +106,7 @@ void CUIASIOSettingDlg::InitUI(CUIManager* pManager)
     if (!pManager)
         return;
     CUICommonBuilder::InitUI(pManager);
-    pManager->SetClientRect(CRect(0, 0, kWidth, kHeight));
+    pManager->SetClientRect(CRect(0, 0, kSettingWidth, kSettingHeight));
     AddCaptionTitle(*this, pManager->GetHwnd(), Text(347));
     m_pRootDlg->Add(CreateBody());
     pManager->SetRootDlg(m_pRootDlg);
@@ -116,8 +116,8 @@ void CUIASIOSettingDlg::InitUI(CUIManager* pManager)
 CUIPanel* CUIASIOSettingDlg::CreateBody()
 {
     // Controls are placed in window coordinates; the body's own start from its top.
-    const int y = kBodyTop;
-    CUIPanel* pBody = MakePanel(CRect(0, kBodyTop, kWidth, kHeight), kBodyArgb, kBodyArgb);
+    const int y = kSettingBodyTop;
+    CUIPanel* pBody = MakePanel(CRect(0, kSettingBodyTop, kSettingWidth, kSettingHeight), kBodyArgb, kBodyArgb);
     pBody->Add(MakeLabelAt(20, y + 10, 150, 15, Text(442), kTextColor, kAlignLeft));
     pBody->Add(MakeLabelAt(20, y + 55, 150, 15, Text(408), kTextColor, kAlignLeft));
     m_pChannels = MakeLabelAt(20, y + 100, 150, 15, Text(409), kTextColor, kAlignLeft);

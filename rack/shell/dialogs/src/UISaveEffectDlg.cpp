@@ -11,9 +11,9 @@
 using namespace SkinDlgKit;
 
 namespace {
-const int kWidth = 350;
-const int kHeight = 250;
-const int kBodyTop = 30;
+const int kSaveEffectWidth = 350;
+const int kSaveEffectHeight = 250;
+const int kSaveEffectBodyTop = 30;
 const COLORREF kNoteColor = 0x828282;
 const COLORREF kPercentColor = 0x323200;
 const UINT kAlignNote = DT_WORDBREAK | DT_VCENTER;
@@ -62,7 +62,7 @@ void CUISaveEffectDlg::InitUI(CUIManager* pManager)
     if (!pManager)
         return;
     CUICommonBuilder::InitUI(pManager);
-    pManager->SetClientRect(CRect(0, 0, kWidth, kHeight));
+    pManager->SetClientRect(CRect(0, 0, kSaveEffectWidth, kSaveEffectHeight));
     AddCaptionTitle(*this, pManager->GetHwnd(), Text(450), 250);
     m_pRootDlg->Add(CreateBody());
     pManager->SetRootDlg(m_pRootDlg);
@@ -72,8 +72,8 @@ void CUISaveEffectDlg::InitUI(CUIManager* pManager)
 CUIPanel* CUISaveEffectDlg::CreateBody()
 {
     // Controls are placed in window coordinates; the body's own start from its top.
-    const int y = kBodyTop;
-    CUIPanel* pBody = MakePanel(CRect(0, kBodyTop, kWidth, kHeight), kBodyArgb, kBodyArgb);
+    const int y = kSaveEffectBodyTop;
+    CUIPanel* pBody = MakePanel(CRect(0, kSaveEffectBodyTop, kSaveEffectWidth, kSaveEffectHeight), kBodyArgb, kBodyArgb);
     pBody->Add(MakeLabelAt(20, y + 20, 60, 15, Text(446), kTextColor, kAlignRight));
     pBody->Add(MakeLabelAt(20, y + 55, 60, 15, Text(447), kTextColor, kAlignRight));
     pBody->Add(MakeLabelAt(20, y + 90, 60, 15, Text(448), kTextColor, kAlignRight));

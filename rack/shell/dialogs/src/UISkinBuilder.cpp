@@ -9,8 +9,8 @@
 using namespace SkinDlgKit;
 
 namespace {
-const int kWidth = 320;
-const int kHeight = 300;
+const int kSkinsWidth = 320;
+const int kSkinsHeight = 300;
 const int kThumbWidth = 100;
 const int kThumbHeight = 70;
 const COLORREF kThumbBorder = 0x323232;
@@ -102,8 +102,8 @@ void CUISkinBuilder::SetTitle(int nText)
 
 CPoint CUISkinBuilder::PlaceBesideCursor(CPoint ptCursor, int nScreenHeight)
 {
-    const int x = ptCursor.x > kWidth + 100 ? ptCursor.x - kWidth - 5 : ptCursor.x + 5;
-    const int y = nScreenHeight - ptCursor.y - 5 > kHeight ? ptCursor.y + 5 : ptCursor.y - kHeight - 5;
+    const int x = ptCursor.x > kSkinsWidth + 100 ? ptCursor.x - kSkinsWidth - 5 : ptCursor.x + 5;
+    const int y = nScreenHeight - ptCursor.y - 5 > kSkinsHeight ? ptCursor.y + 5 : ptCursor.y - kSkinsHeight - 5;
     return CPoint(x, y);
 }
 
@@ -113,12 +113,12 @@ void CUISkinBuilder::InitUI(CUIManager* pManager)
         return;
     CUICommonBuilder::InitUI(pManager);
     m_pManager = pManager;
-    pManager->SetClientRect(CRect(0, 0, kWidth, kHeight));
+    pManager->SetClientRect(CRect(0, 0, kSkinsWidth, kSkinsHeight));
     m_pTitle = AddCaptionTitle(*this, pManager->GetHwnd(), Text(94));
-    CUIPanel* pThumbs = MakePanel(CRect(0, 30, kWidth, 260), kBodyArgb, kBodyArgb);
+    CUIPanel* pThumbs = MakePanel(CRect(0, 30, kSkinsWidth, 260), kBodyArgb, kBodyArgb);
     for (int i = 0; i < IMAGES; ++i)
         pThumbs->Add(MakeThumbnail(i));
-    CUIPanel* pBottom = MakePanel(CRect(0, 260, kWidth, kHeight), 0x78FFFFFF, 0x64FFFFFF);
+    CUIPanel* pBottom = MakePanel(CRect(0, 260, kSkinsWidth, kSkinsHeight), 0x78FFFFFF, 0x64FFFFFF);
     CUIButton* pBrowse = MakeBigButton(BROWSE_ID, Text(263));
     pBrowse->SetToolTip(Text(264));
     pBrowse->SetLayout(3, 15, 5, 0, 0);
@@ -129,7 +129,7 @@ void CUISkinBuilder::InitUI(CUIManager* pManager)
     POINT ptCursor = {};
     ::GetCursorPos(&ptCursor);
     const CPoint pt = PlaceBesideCursor(ptCursor, ::GetSystemMetrics(SM_CYSCREEN));
-    ::SetWindowPos(pManager->GetHwnd(), NULL, pt.x, pt.y, kWidth, kHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    ::SetWindowPos(pManager->GetHwnd(), NULL, pt.x, pt.y, kSkinsWidth, kSkinsHeight, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 CUIButton* CUISkinBuilder::MakeThumbnail(int i)

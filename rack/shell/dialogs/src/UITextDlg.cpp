@@ -8,8 +8,8 @@
 using namespace SkinDlgKit;
 
 namespace {
-const int kWidth = 400;
-const int kHeight = 360;
+const int kTextWidth = 400;
+const int kTextHeight = 360;
 const DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE;
 const COLORREF kPreviewBorder = 0x818181;
 
@@ -57,10 +57,10 @@ void CUITextDlg::InitUI(CUIManager* pManager)
         return;
     CUICommonBuilder::InitUI(pManager);
     m_pUIManager = pManager;
-    pManager->SetClientRect(CRect(0, 0, kWidth, kHeight));
+    pManager->SetClientRect(CRect(0, 0, kTextWidth, kTextHeight));
     CUILabel* pTitle = MakeLabel(CRect(10, 5, 150, 25), Text(360), kTitleColor, kAlignLeft);
     pTitle->SetTag(11);
-    CUIPanel* pBody = MakePanel(CRect(0, 30, kWidth, kHeight), kBodyArgb, kBodyArgb);
+    CUIPanel* pBody = MakePanel(CRect(0, 30, kTextWidth, kTextHeight), kBodyArgb, kBodyArgb);
     pBody->Add(MakeLabel(CRect(10, 35, 100, 55), Text(458), kTextColor, kAlignLeft));
     const struct { int nID; int nText; int nRight; } buttons[] = {{IDC_FONT, 350, 295}, {IDC_OK, 4, 121}, {IDC_CANCEL, 5, 20}};
     for (const auto& b : buttons) {

@@ -61,7 +61,7 @@ TEST(AsioMarkTable, ItemsStandForKindAndNumber)
 namespace {
 
 const std::wstring kTitle = L"ASIO通道标注";
-const char kDriver[] = "QX47 ASIO Driver";
+const char kDriverName[] = "QX47 ASIO Driver";
 
 class AsioMarksDlgTest : public ::testing::Test
 {
@@ -173,13 +173,13 @@ TEST_F(AsioMarksDlgTest, AddingADriverMarksItOnce)
     });
     ASSERT_EQ(3, Marks().GetCount());
     const ASIOChannMark& added = Marks().GetAt(2);
-    EXPECT_STREQ(kDriver, added.m_szName);
+    EXPECT_STREQ(kDriverName, added.m_szName);
     EXPECT_TRUE(IsEqualGUID(qx47sim::kSimAsioClsid, added.m_clsid));
     for (int r = 0; r < 16; ++r)
         EXPECT_TRUE(Same(Entry(-1, -1, -1), added.m_InputMap[r]) && Same(Entry(-1, -1, -1), added.m_OutputMap[r])) << r;
     const std::vector<ASIOChannMark> file = FileMarks();
     ASSERT_EQ(3u, file.size());
-    EXPECT_STREQ(kDriver, file[2].m_szName);
+    EXPECT_STREQ(kDriverName, file[2].m_szName);
 }
 
 // Saving writes the lists into the shown mark: a source as its kind and number, "无" as FF FF FF.
