@@ -1,6 +1,7 @@
 #include "SimHidDevice.h"
 
 #include <cwchar>
+#include <cwctype>
 #include <setupapi.h>
 
 #include "SimProcess.h"
@@ -51,9 +52,44 @@ DWORD OwnerOf(const wchar_t* instance)
     return wcstoul(LastPart(instance), nullptr, 10);
 }
 
+// Whether an instance ID's last part has the shape the simulator gives its devices
+// ("<process>&<7 hex digits>&0&<4 digits>", see Plug), which the HID class's device keeps.
+bool IsSimShaped(const wchar_t* instance)
+{
+    const wchar_t* p = LastPart(instance);
+    const auto run = [&p](int (*is)(wint_t), int min, int max) {
+        int n = 0;
+        while (n < max && is(p[n]))
+            ++n;
+        p += n;
+        return n >= min;
+    };
+    return run(iswdigit, 1, 10) && *p++ == L'&' && run(iswxdigit, 7, 7) && *p++ == L'&' && *p++ == L'0' &&
+           *p++ == L'&' && run(iswdigit, 4, 4) && *p == 0;
+}
+
+// The HID class's device for a card of a simulator that has ended: its key and its interface's
+// stay in the registry after the card's device is gone.
+bool IsStaleHidChild(const wchar_t* instance)
+{
+    const DWORD owner = OwnerOf(instance);
+    return _wcsnicmp(instance, L"HID\\", 4) == 0 && IsSimShaped(instance) && owner != 0 && !IsSimProcessAlive(owner);
+}
+
 bool RemoveDevice(HDEVINFO set, SP_DEVINFO_DATA* dev)
 {
     return SetupDiCallClassInstaller(DIF_REMOVE, set, dev) != FALSE;
+}
+
+void RemoveInstance(const std::wstring& instance)
+{
+    HDEVINFO set = SetupDiCreateDeviceInfoList(nullptr, nullptr);
+    if (set == INVALID_HANDLE_VALUE)
+        return;
+    SP_DEVINFO_DATA dev = {sizeof(dev)};
+    if (SetupDiOpenDeviceInfoW(set, instance.c_str(), nullptr, 0, &dev))
+        RemoveDevice(set, &dev);
+    SetupDiDestroyDeviceInfoList(set);
 }
 
 void SetDword(HKEY key, const wchar_t* name, DWORD value)
@@ -152,7 +188,7 @@ bool CSimHidDevice::Plug()
     return ok;
 }
 
-std::wstring CSimHidDevice::FindInterface() const
+std::wstring CSimHidDevice::FindInterface(std::wstring* child) const
 {
     std::wstring found;
     HDEVINFO set = SetupDiGetClassDevsW(&kHidDeviceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
@@ -170,8 +206,10 @@ std::wstring CSimHidDevice::FindInterface() const
         wchar_t instance[kDeviceIdChars] = {};
         if (SetupDiGetDeviceInterfaceDetailW(set, &itf, &buf.detail, sizeof(buf), nullptr, &dev) &&
             SetupDiGetDeviceInstanceIdW(set, &dev, instance, kDeviceIdChars, nullptr) &&
-            _wcsicmp(LastPart(instance), ours) == 0)
+            _wcsicmp(LastPart(instance), ours) == 0) {
             found = buf.detail.DevicePath;
+            *child = instance;
+        }
     }
     SetupDiDestroyDeviceInfoList(set);
     return found;
@@ -181,9 +219,12 @@ bool CSimHidDevice::WaitForInterface(bool present)
 {
     const DWORD start = GetTickCount();
     for (;;) {
-        const std::wstring path = FindInterface();
-        if (!path.empty())
+        std::wstring child;
+        const std::wstring path = FindInterface(&child);
+        if (!path.empty()) {
             m_InterfacePath = path;
+            m_ChildInstance = child;
+        }
         if (path.empty() != present)
             return true;
         if (GetTickCount() - start > kInterfaceWaitMs)
@@ -196,14 +237,14 @@ void CSimHidDevice::Unplug()
 {
     if (!IsPlugged())
         return;
-    HDEVINFO set = SetupDiCreateDeviceInfoList(nullptr, nullptr);
-    if (set != INVALID_HANDLE_VALUE) {
-        SP_DEVINFO_DATA dev = {sizeof(dev)};
-        if (SetupDiOpenDeviceInfoW(set, m_Instance.c_str(), nullptr, 0, &dev))
-            RemoveDevice(set, &dev);
-        SetupDiDestroyDeviceInfoList(set);
-    }
-    WaitForInterface(false);
+    RemoveInstance(m_Instance);
+    // The HID class leaves its device's key and interface behind, as Windows does for a device
+    // that may come back. The simulator's never do (each plug is a device of its own), and the
+    // system opens every interface of the class it lists for its raw input whenever a new device
+    // sends its first report, so they would slow each new card's first answer more and more.
+    if (WaitForInterface(false) && !m_ChildInstance.empty())
+        RemoveInstance(m_ChildInstance);
+    m_ChildInstance.clear();
     m_Instance.clear();
 }
 
@@ -218,6 +259,32 @@ void CSimHidDevice::RemoveStale()
         if (!HasOurHardwareId(set, &dev) || !SetupDiGetDeviceInstanceIdW(set, &dev, instance, kDeviceIdChars, nullptr))
             continue;
         if (!IsSimProcessAlive(OwnerOf(instance)))
+            RemoveDevice(set, &dev);
+    }
+    SetupDiDestroyDeviceInfoList(set);
+    RemoveStaleHidChildren();
+}
+
+// The interfaces go first, one by one: removing a device also searches every interface class
+// for its interfaces, which is quick only once the stale ones are gone.
+void CSimHidDevice::RemoveStaleHidChildren()
+{
+    HDEVINFO set = SetupDiGetClassDevsW(&kHidDeviceClass, nullptr, nullptr, DIGCF_DEVICEINTERFACE);
+    if (set == INVALID_HANDLE_VALUE)
+        return;
+    SP_DEVICE_INTERFACE_DATA itf = {sizeof(itf)};
+    for (DWORD i = 0; SetupDiEnumDeviceInterfaces(set, nullptr, &kHidDeviceClass, i, &itf); ++i) {
+        SP_DEVINFO_DATA dev = {sizeof(dev)};
+        wchar_t instance[kDeviceIdChars] = {};
+        if (SetupDiGetDeviceInterfaceDetailW(set, &itf, nullptr, 0, nullptr, &dev) ||
+            GetLastError() == ERROR_INSUFFICIENT_BUFFER)
+            if (SetupDiGetDeviceInstanceIdW(set, &dev, instance, kDeviceIdChars, nullptr) && IsStaleHidChild(instance))
+                SetupDiRemoveDeviceInterface(set, &itf);
+    }
+    SP_DEVINFO_DATA dev = {sizeof(dev)};
+    for (DWORD i = 0; SetupDiEnumDeviceInfo(set, i, &dev); ++i) {
+        wchar_t instance[kDeviceIdChars] = {};
+        if (SetupDiGetDeviceInstanceIdW(set, &dev, instance, kDeviceIdChars, nullptr) && IsStaleHidChild(instance))
             RemoveDevice(set, &dev);
     }
     SetupDiDestroyDeviceInfoList(set);

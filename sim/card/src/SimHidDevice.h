@@ -32,14 +32,17 @@ public:
     const std::wstring& GetInterfacePath() const { return m_InterfacePath; }
     const std::wstring& GetError() const { return m_Error; }
 
-    // Removes the devices of this hardware ID whose simulator process has ended.
+    // Removes the devices of this hardware ID whose simulator process has ended, and the HID
+    // class's devices and interfaces that such devices left in the registry.
     static void RemoveStale();
 
 private:
     bool Fail(const wchar_t* step);
     // The HID interface whose device instance the system's HID class made for this one: it
     // carries the instance's own last part. Empty when there is none (yet).
-    std::wstring FindInterface() const;
+    // child: the instance ID of the HID class's device that has the interface.
+    std::wstring FindInterface(std::wstring* child) const;
+    static void RemoveStaleHidChildren();
     bool WaitForInterface(bool present);
 
     std::wstring m_Pipe;
@@ -48,5 +51,6 @@ private:
     int m_nCard;
     std::wstring m_Instance;  // the plugged device's instance ID; empty when unplugged
     std::wstring m_InterfacePath;
+    std::wstring m_ChildInstance;  // the HID class's device of the plugged device
     std::wstring m_Error;
 };

@@ -4,6 +4,7 @@
 // notices that a window registered for HID interfaces receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -63,6 +64,40 @@ std::vector<std::wstring> FindCards(uint16_t vid, uint16_t pid)
     }
     SetupDiDestroyDeviceInfoList(set);
     return found;
+}
+
+// The instance IDs of the HID class's devices with this VID and PID that have an interface in the
+// registry, present or not (what the system goes through when it lists the class's interfaces),
+// of the simulator in this process: the simulator's device IDs start with its process ID.
+std::vector<std::wstring> RegisteredHidDevices(uint16_t vid, uint16_t pid, DWORD owner = GetCurrentProcessId())
+{
+    wchar_t prefix[60];
+    swprintf(prefix, 60, L"HID\\VID_%04X&PID_%04X\\%lu&", vid, pid, owner);
+    std::vector<std::wstring> found;
+    const GUID hid = HidClass();
+    HDEVINFO set = SetupDiGetClassDevsW(&hid, nullptr, nullptr, DIGCF_DEVICEINTERFACE);
+    if (set == INVALID_HANDLE_VALUE)
+        return found;
+    SP_DEVICE_INTERFACE_DATA iface = {sizeof(iface)};
+    for (DWORD i = 0; SetupDiEnumDeviceInterfaces(set, nullptr, &hid, i, &iface); ++i) {
+        SP_DEVINFO_DATA dev = {sizeof(dev)};
+        wchar_t instance[200] = {};
+        SetupDiGetDeviceInterfaceDetailW(set, &iface, nullptr, 0, nullptr, &dev);
+        if (SetupDiGetDeviceInstanceIdW(set, &dev, instance, 200, nullptr) &&
+            _wcsnicmp(instance, prefix, wcslen(prefix)) == 0)
+            found.push_back(instance);
+    }
+    SetupDiDestroyDeviceInfoList(set);
+    return found;
+}
+
+bool DeviceKnown(const std::wstring& instance)
+{
+    HDEVINFO set = SetupDiCreateDeviceInfoList(nullptr, nullptr);
+    SP_DEVINFO_DATA dev = {sizeof(dev)};
+    const bool known = SetupDiOpenDeviceInfoW(set, instance.c_str(), nullptr, 0, &dev) != FALSE;
+    SetupDiDestroyDeviceInfoList(set);
+    return known;
 }
 
 bool GetCaps(HANDLE h, HIDP_CAPS* caps)
@@ -310,4 +345,59 @@ TEST_F(SystemHidCard, UnplugEndsAPendingReadAndReplugComesBackWithNotices)
 
     UnregisterDeviceNotification(notify);
     DestroyWindow(hWnd);
+}
+
+// Each plug is a device of its own, so what the system's HID class keeps of a device after it is
+// gone would only pile up: the system opens every interface it has on record whenever a new HID
+// device sends its first report, and each card's first answer would come later and later.
+TEST_F(SystemHidCard, AnUnpluggedCardLeavesNoHidDeviceOnRecord)
+{
+    ASSERT_FALSE(WaitForCard().empty());
+    const std::vector<std::wstring> plugged = RegisteredHidDevices(kVid, kPid);
+    ASSERT_EQ(1u, plugged.size());
+    ASSERT_TRUE(DeviceKnown(plugged[0]));
+
+    ASSERT_TRUE(PlugWhilePumping(m_Sim, m_nCard, false));
+    EXPECT_TRUE(RegisteredHidDevices(kVid, kPid).empty());
+    EXPECT_FALSE(DeviceKnown(plugged[0]));
+
+    ASSERT_TRUE(PlugWhilePumping(m_Sim, m_nCard, true));
+    const std::vector<std::wstring> again = RegisteredHidDevices(kVid, kPid);
+    ASSERT_EQ(1u, again.size()) << "the replugged card's device alone";
+    EXPECT_NE(plugged[0], again[0]);
+}
+
+// A simulator that ended without unplugging its cards (a test that crashed) left the HID class's
+// devices on record; the next simulator that adds a card removes them, and only them.
+TEST_F(SystemHidCard, RecordsLeftByAnEndedSimulatorAreRemovedWhenACardIsAdded)
+{
+    ASSERT_FALSE(WaitForCard().empty());
+    const std::wstring live = RegisteredHidDevices(kVid, kPid).at(0);
+    // Shaped as the simulator shapes its devices, for a process that does not run.
+    constexpr DWORD kEnded = 3999999999u;
+    wchar_t left[80];
+    swprintf(left, 80, L"HID\\VID_%04X&PID_%04X\\%lu&0000001&0&0001", kVid, kPid, kEnded);
+    {
+        HDEVINFO set = SetupDiCreateDeviceInfoList(nullptr, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, set);
+        SP_DEVINFO_DATA dev = {sizeof(dev)};
+        const GUID hid = HidClass();
+        SP_DEVICE_INTERFACE_DATA iface = {sizeof(iface)};
+        const bool made = SetupDiCreateDeviceInfoW(set, left, &hid, nullptr, nullptr, 0, &dev) &&
+                          SetupDiRegisterDeviceInfo(set, &dev, 0, nullptr, nullptr, nullptr) &&
+                          SetupDiCreateDeviceInterfaceW(set, &dev, &hid, nullptr, 0, &iface);
+        const DWORD error = GetLastError();
+        SetupDiDestroyDeviceInfoList(set);
+        ASSERT_TRUE(made) << "error " << error;
+    }
+    ASSERT_EQ(1u, RegisteredHidDevices(kVid, kPid, kEnded).size());
+
+    SimCardConfig cfg;
+    cfg.wPID = kPid;
+    ASSERT_GE(m_Sim.AddCard(cfg), 0);
+    EXPECT_FALSE(DeviceKnown(left));
+    EXPECT_TRUE(RegisteredHidDevices(kVid, kPid, kEnded).empty());
+    const std::vector<std::wstring> now = RegisteredHidDevices(kVid, kPid);
+    EXPECT_EQ(2u, now.size()) << "the two cards of this simulator";
+    EXPECT_NE(now.end(), std::find(now.begin(), now.end(), live));
 }
