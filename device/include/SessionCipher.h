@@ -4,6 +4,8 @@
 // modulus, a 16-bit multiplier and an 8-bit addend (the 16-bit values big-endian). Every payload
 // starts the keystream afresh from the key's initial state.
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "CardConstants.h"
 
@@ -46,6 +48,20 @@ inline void RequestKeyFrom(const uint8_t* four, uint8_t* key)
     key[3] = four[3];
     key[4] = static_cast<uint8_t>(four[0] ^ four[3]);
     key[5] = static_cast<uint8_t>(four[1] ^ four[2]);
+}
+
+// Fills a session request (command 14, a 40-byte payload) with random bytes (rand(): the caller
+// seeds it) and hides them with the key made from four of them; provisional receives the key
+// that hides the card's answer. The caller seals the request.
+inline void MakeRequest(uint8_t* payload, uint8_t* provisional)
+{
+    payload[0] = 14;
+    for (int i = kFirst; i < kFirst + kLen; ++i)
+        payload[i] = static_cast<uint8_t>(rand() & 0xFF);
+    uint8_t hide[kKeyLen];
+    RequestKeyFrom(payload + kFirst, hide);
+    ApplyPayload(hide, payload);
+    memcpy(provisional, payload + kProvisionalAt, kKeyLen);
 }
 
 }  // namespace SessionCipher

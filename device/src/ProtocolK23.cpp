@@ -96,14 +96,9 @@ int CProtocolK23::SetupSession(int timeoutMs)
 {
     SeedOnce();
     for (int t = 0; t < m_nTries; ++t) {
-        uint8_t request[PAYLOAD] = {14};
-        for (int i = SessionCipher::kFirst; i < SessionCipher::kFirst + SessionCipher::kLen; ++i)
-            request[i] = static_cast<uint8_t>(rand() & 0xFF);
-        uint8_t hide[SessionCipher::kKeyLen];
-        SessionCipher::RequestKeyFrom(request + SessionCipher::kFirst, hide);
-        SessionCipher::ApplyPayload(hide, request);
+        uint8_t request[PAYLOAD] = {};
         uint8_t provisional[SessionCipher::kKeyLen];
-        memcpy(provisional, request + SessionCipher::kProvisionalAt, sizeof(provisional));
+        SessionCipher::MakeRequest(request, provisional);
         ReportCheck::Seal(request);
         uint8_t reply[REPLY_BUF];
         if (!Request(request, reply, 1, timeoutMs))

@@ -111,14 +111,9 @@ void CProtocolQX47::ScrambleAndSeal(uint8_t* request) const
 BOOL CProtocolQX47::Connect()
 {
     SeedOnce();
-    uint8_t request[PAYLOAD] = {14};
-    for (int i = SessionCipher::kFirst; i < SessionCipher::kFirst + SessionCipher::kLen; ++i)
-        request[i] = static_cast<uint8_t>(rand() & 0xFF);
-    uint8_t hide[SessionCipher::kKeyLen];
-    SessionCipher::RequestKeyFrom(request + SessionCipher::kFirst, hide);
-    SessionCipher::ApplyPayload(hide, request);
+    uint8_t request[PAYLOAD] = {};
     uint8_t provisional[SessionCipher::kKeyLen];
-    memcpy(provisional, request + SessionCipher::kProvisionalAt, sizeof(provisional));
+    SessionCipher::MakeRequest(request, provisional);
     Seal(request);
     uint8_t reply[REPLY_BUF];
     if (!Transact(request, reply, m_nTries, m_dwTimeoutMs))
