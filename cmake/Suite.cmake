@@ -168,6 +168,37 @@ function(_qx47_lane_test t)
   set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT QX47_LANE=1)
 endfunction()
 
+# Tests whose keyboard runs or topmost windows need a display with no other program's windows on
+# it: they take the pointer lock, so a run with lanes gives each the display of its lane, where no
+# other test opens windows. A plain ctest has one display for every test: there they run alone
+# (RUN_SERIAL). Which of the two a run is, only ctest knows when it reads the tests:
+# qx47_lane_run_rules. Call in the tests' folder, before their lane is looked at.
+function(qx47_alone_on_display)
+  foreach(t ${ARGN})
+    set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK qx47_pointer)
+    set_tests_properties(${t} PROPERTIES RUN_SERIAL TRUE)
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QX47_ALONE_ON_DISPLAY ${ARGN})
+endfunction()
+
+# What a run with lanes (scripts/test: QX47_LANES_RUN=1 and ctest --resource-spec-file) changes in
+# the schedule: the tests of qx47_alone_on_display run beside the others, each on its lane's
+# display. CTest reads the rules from this folder's test file; call once, in the folder the top
+# folder adds last, so that every test is known when they are read.
+function(qx47_lane_run_rules)
+  get_property(alone GLOBAL PROPERTY QX47_ALONE_ON_DISPLAY)
+  if(NOT alone)
+    return()
+  endif()
+  list(JOIN alone " " names)
+  set(rules ${CMAKE_CURRENT_BINARY_DIR}/lane-run-rules.cmake)
+  file(WRITE ${rules} "# Read by CTest (cmake/Suite.cmake, qx47_lane_run_rules).\n"
+                      "if(\"\$ENV{QX47_LANES_RUN}\")\n"
+                      "  set_tests_properties(${names} PROPERTIES RUN_SERIAL FALSE)\n"
+                      "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${rules})
+endfunction()
+
 # Copies read-only data files into the program folder's "data" tree (relative path kept).
 function(qx47_data base)
   foreach(f ${ARGN})
