@@ -8,9 +8,14 @@
 // The direct calls use the same plug-in instances on the same memory (each plug-in reads the
 // previous one's output buffers and writes its own; the first reads the converted inputs) and
 // are timed where the engine is timed: in the driver's buffer switch, between the driver's own
-// work on its buffers. The same calls in a tight loop, with everything in the cache, are printed
-// too, and the engine's block while a level display asks every node for its copies before every
-// block (the most the level bars can cost: they ask once per pass of theirs, every 50 ms).
+// work on its buffers. Both sides pay the driver's own per-block work alike: its call into the
+// system between blocks falls outside both timings, and its outputReady, which any host of a
+// driver that takes it calls once per block, falls inside both. Many short rounds rather than a
+// few long ones: on a busy machine a round of a few thousand blocks often runs undisturbed, and
+// the best round is what counts. The same calls in a tight loop, with everything in the cache,
+// are printed too, and the engine's block while a level display asks every node for its copies
+// before every block (the most the level bars can cost: they ask once per pass of theirs, every
+// 50 ms).
 #include <Sonafer.h>
 #include "support/EngineRig.h"
 #include "support/SimAsio.h"
@@ -23,8 +28,8 @@ namespace
 {
 const int kPlugins = 16;
 const int kFrames = 64;
-const int kBlocks = 20000;
-const int kRounds = 7;
+const int kBlocks = 4000;
+const int kRounds = 35;
 
 int64_t Now()
 {
@@ -64,7 +69,11 @@ public:
             r = CSpecAsioHost::BufferSwitchTimeInfo(pTime, lIndex, bDirect);
         }
         else
+        {
             CallDirectly(direct, GetInputBuffers());
+            if (m_bPostOutput)
+                OutputReady();
+        }
         ticks.fetch_add(Now() - start);
         blocks.fetch_add(1);
         return r;

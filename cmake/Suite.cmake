@@ -22,6 +22,11 @@
 #   or INCLUDES) is its usage requirement. Programs link it; no folder reaches into another's tests
 #   by path. Built by default only with QX47_BUILD_TESTS.
 
+# qx47_test_code(<targets>...)
+#   Marks targets as the tests' own code (programs, support, harnesses; qx47_test and
+#   qx47_test_support do it for theirs): compiled without debug information, and those that use
+#   GoogleTest get the tests' precompiled header and its options (qx47_precompiled_headers).
+
 function(qx47_suite_library full)
   cmake_parse_arguments(A "STATIC;TEST_BUILD" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
   string(TOUPPER "${full}" upper)
@@ -62,6 +67,14 @@ function(qx47_suite_library full)
   endforeach()
 endfunction()
 
+function(qx47_test_code)
+  foreach(t ${ARGN})
+    # It ships nowhere: without debug information it compiles and links much faster.
+    target_compile_options(${t} PRIVATE -g0)
+    set_target_properties(${t} PROPERTIES QX47_TEST_CODE ON)
+  endforeach()
+endfunction()
+
 function(qx47_shipping)
   set_property(GLOBAL APPEND PROPERTY QX47_SHIPPING ${ARGN})
 endfunction()
@@ -99,8 +112,7 @@ function(qx47_test name)
   else()
     add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
   endif()
-  # Test programs ship nowhere: without debug information they compile and link much faster.
-  target_compile_options(${name} PRIVATE -g0)
+  qx47_test_code(${name})
   target_link_libraries(${name} PRIVATE ${A_LINK} TestSupport GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${QX47_BIN})
   if(NOT A_TIMEOUT)
@@ -126,9 +138,33 @@ function(qx47_test_support name)
   else()
     add_library(${name} STATIC EXCLUDE_FROM_ALL ${A_SOURCES})
   endif()
-  target_compile_options(${name} PRIVATE -g0)
+  qx47_test_code(${name})
   target_include_directories(${name} PUBLIC ${A_INCLUDES})
   target_link_libraries(${name} PUBLIC ${A_LINK})
+endfunction()
+
+# A build without the tests (the i686 one) makes none of the tests' own programs and libraries
+# either: rigs, stand-ins, screenshot programs and test plug-ins of the "tests" folders, and
+# whatever is marked as test code, stay out of its default target (a program of the build that
+# needs one still gets it). Call once, at the end of the top folder, after every target is declared.
+function(qx47_leave_out_tests)
+  if(QX47_BUILD_TESTS)
+    return()
+  endif()
+  set(targets "")
+  _qx47_collect(${CMAKE_SOURCE_DIR} BUILDSYSTEM_TARGETS targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    get_target_property(dir ${t} SOURCE_DIR)
+    cmake_path(RELATIVE_PATH dir BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
+    get_target_property(test_code ${t} QX47_TEST_CODE)
+    if(test_code OR "/${dir}/" MATCHES "/tests/")
+      set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    endif()
+  endforeach()
 endfunction()
 
 # Test lanes. A Wine session has one display pointer and focus, one table of simulated cards, one
@@ -162,6 +198,37 @@ function(_qx47_lane_test t)
   endif()
   set_tests_properties(${t} PROPERTIES RESOURCE_LOCK "${kept}" RESOURCE_GROUPS "lanes:1")
   set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT QX47_LANE=1)
+endfunction()
+
+# Tests whose keyboard runs or topmost windows need a display with no other program's windows on
+# it: they take the pointer lock, so a run with lanes gives each the display of its lane, where no
+# other test opens windows. A plain ctest has one display for every test: there they run alone
+# (RUN_SERIAL). Which of the two a run is, only ctest knows when it reads the tests:
+# qx47_lane_run_rules. Call in the tests' folder, before their lane is looked at.
+function(qx47_alone_on_display)
+  foreach(t ${ARGN})
+    set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK qx47_pointer)
+    set_tests_properties(${t} PROPERTIES RUN_SERIAL TRUE)
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QX47_ALONE_ON_DISPLAY ${ARGN})
+endfunction()
+
+# What a run with lanes (scripts/test: QX47_LANES_RUN=1 and ctest --resource-spec-file) changes in
+# the schedule: the tests of qx47_alone_on_display run beside the others, each on its lane's
+# display. CTest reads the rules from this folder's test file; call once, in the folder the top
+# folder adds last, so that every test is known when they are read.
+function(qx47_lane_run_rules)
+  get_property(alone GLOBAL PROPERTY QX47_ALONE_ON_DISPLAY)
+  if(NOT alone)
+    return()
+  endif()
+  list(JOIN alone " " names)
+  set(rules ${CMAKE_CURRENT_BINARY_DIR}/lane-run-rules.cmake)
+  file(WRITE ${rules} "# Read by CTest (cmake/Suite.cmake, qx47_lane_run_rules).\n"
+                      "if(\"\$ENV{QX47_LANES_RUN}\")\n"
+                      "  set_tests_properties(${names} PROPERTIES RUN_SERIAL FALSE)\n"
+                      "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${rules})
 endfunction()
 
 # Copies read-only data files into the program folder's "data" tree (relative path kept).
@@ -209,12 +276,17 @@ function(_qx47_collect dir property out)
 endfunction()
 
 # Precompiled headers. Nearly every source parses windows.h, the MFC-compatible layer and the same
-# standard headers, which costs more than most of them compile; two precompiled headers made once
-# serve every target: one for the programs and libraries that build on the layer (QxMfc), one
-# with GoogleTest for the tests. The layer itself has its own (it builds the layer's exports).
-# Targets that do not build on the layer (the simulators, the plug-in editor classes) keep none:
-# the layer's names would collide with theirs. Sources that include these headers again cost
-# nothing. Call once, at the end of the top folder, after every target is declared.
+# standard headers, which costs more than most of them compile; three precompiled headers made once
+# serve every target: one for the programs and libraries that build on the layer (QxMfc), one with
+# GoogleTest for their tests, and one with GoogleTest without the layer for the tests of targets
+# that do not build on it (the simulators, the plug-in editor classes): the layer's names would
+# collide with theirs. The layer itself has its own (it builds the layer's exports). The tests'
+# headers serve the tests' own code only (qx47_test_code), which is compiled at -O1, a good part
+# faster than at -O2 (the code under test is built by its own targets, optimised as shipped); a
+# precompiled header is only used by sources compiled with its options (GCC can fail on one made
+# at another optimisation level). Sources that include these headers again cost nothing. Call
+# once, at the end of the top folder, after every target is declared.
+set(QX47_TEST_CODE_OPTIONS -g0 -O1)
 set(QX47_PCH_HEADERS <windows.h> <string> <vector> <memory> <functional> <algorithm> <map> <atomic>)
 
 function(qx47_precompiled_headers)
@@ -226,25 +298,32 @@ function(qx47_precompiled_headers)
   target_precompile_headers(qx47_pch PRIVATE ${QX47_PCH_HEADERS} <QxMfc.h>)
   add_library(qx47_test_pch OBJECT EXCLUDE_FROM_ALL ${donor})
   target_link_libraries(qx47_test_pch PRIVATE QxMfc GTest::gtest)
-  target_compile_options(qx47_test_pch PRIVATE -g0)
+  target_compile_options(qx47_test_pch PRIVATE ${QX47_TEST_CODE_OPTIONS})
   target_precompile_headers(qx47_test_pch PRIVATE ${QX47_PCH_HEADERS} <QxMfc.h> <gtest/gtest.h>)
+  add_library(qx47_gtest_pch OBJECT EXCLUDE_FROM_ALL ${donor})
+  target_link_libraries(qx47_gtest_pch PRIVATE GTest::gtest)
+  target_compile_options(qx47_gtest_pch PRIVATE ${QX47_TEST_CODE_OPTIONS})
+  target_precompile_headers(qx47_gtest_pch PRIVATE ${QX47_PCH_HEADERS} <gtest/gtest.h>)
 
   set(targets "")
   _qx47_collect(${CMAKE_SOURCE_DIR} BUILDSYSTEM_TARGETS targets)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
     if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
-       OR t MATCHES "^(QxMfc|qx47_pch|qx47_test_pch)$")
+       OR t MATCHES "^(QxMfc|qx47_pch|qx47_test_pch|qx47_gtest_pch)$")
       continue()
     endif()
     _qx47_links_to(${t} QxMfc on_layer)
-    if(NOT on_layer)
-      continue()
-    endif()
     _qx47_links_to(${t} GTest::gtest on_gtest)
-    if(on_gtest)
-      target_precompile_headers(${t} REUSE_FROM qx47_test_pch)
-    else()
+    get_target_property(test_code ${t} QX47_TEST_CODE)
+    if(on_gtest AND test_code)
+      target_compile_options(${t} PRIVATE ${QX47_TEST_CODE_OPTIONS})
+      if(on_layer)
+        target_precompile_headers(${t} REUSE_FROM qx47_test_pch)
+      else()
+        target_precompile_headers(${t} REUSE_FROM qx47_gtest_pch)
+      endif()
+    elseif(on_layer)
       target_precompile_headers(${t} REUSE_FROM qx47_pch)
     endif()
   endforeach()

@@ -13,7 +13,8 @@ import zlib
 
 
 def read_png(path):
-    """Answers (width, height, channels, rows) of an 8-bit PNG, rows unfiltered."""
+    """Answers (width, height, channels, rows) of an 8-bit PNG; rows yields them unfiltered, one at
+    a time, so a reader that has seen enough stops there."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -37,36 +38,46 @@ def read_png(path):
         raise ValueError("only 8-bit, non-interlaced grey or colour pictures are read")
     raw = zlib.decompress(idat)
     stride = width * channels
-    rows, previous = [], bytearray(stride)
+    if len(raw) < height * (stride + 1):
+        raise ValueError("the picture's data ends early")
+    return width, height, channels, unfiltered_rows(raw, height, stride, channels)
+
+
+def unfiltered_rows(raw, height, stride, channels):
+    previous = bytearray(stride)
     for y in range(height):
         start = y * (stride + 1)
         kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 0xFF
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
-        rows.append(bytes(line))
+        if kind == 2:
+            line = bytearray((a + b) & 0xFF for a, b in zip(line, previous))
+        elif kind != 0:
+            for i in range(stride):
+                left = line[i - channels] if i >= channels else 0
+                up = previous[i]
+                corner = previous[i - channels] if i >= channels else 0
+                if kind == 1:
+                    line[i] = (line[i] + left) & 0xFF
+                elif kind == 3:
+                    line[i] = (line[i] + (left + up) // 2) & 0xFF
+                elif kind == 4:
+                    p = left + up - corner
+                    pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                    line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 0xFF
+        yield bytes(line)
         previous = line
-    return width, height, channels, rows
 
 
 def one_colour(path):
     width, height, channels, rows = read_png(path)
     if width == 0 or height == 0:
         return True
-    first = rows[0][:channels]
-    whole = first * width
-    return all(row == whole for row in rows)
+    whole = None
+    for row in rows:
+        if whole is None:
+            whole = row[:channels] * width
+        if row != whole:
+            return False
+    return True
 
 
 def main(folder):

@@ -62,7 +62,8 @@ CRunPlan* CRunPlan::Build(CPlugInList& list, CSmpEffect* const* ppOrder, int nOr
 void CRunPlan::AddStep(CPlugInList& list, CSmpEffect* pNode, const CSmpEffect* pInputNode)
 {
     SStep step = {pNode, (int)m_Inputs.size(), 0, (int)m_Filled.size(), FedPins(pNode), false,
-                  (int)m_Slots.size(), pNode->m_nInputBufferCount > 0 ? pNode->m_nInputBufferCount : 0, 0, 0};
+                  (pNode->m_pEffect->flags & kCanReplacing) != 0, (int)m_Slots.size(),
+                  pNode->m_nInputBufferCount > 0 ? pNode->m_nInputBufferCount : 0, 0, 0};
     const CChannelList& links = pNode->m_ChannelList;
     for (int i = 0; i < links.GetCount(); ++i)
     {
@@ -239,13 +240,14 @@ void CRunPlan::Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERu
 void CRunPlan::RunStep(const SStep& step, float** ppBuffers, int nChannels, int n, bool bReplacing)
 {
     CSmpEffect* pNode = step.pNode;
+    const bool bReplace = bReplacing && step.bCanReplace;
     if (pNode->m_pEffect != nullptr)
     {
         if (pNode->m_bMute)
         {
             for (int i = 0; i < step.nPins; ++i)
                 CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
-            Process(pNode, pNode->m_ppInputBuffers, n, bReplacing);
+            Process(pNode, pNode->m_ppInputBuffers, n, bReplace);
         }
         else
         {
@@ -253,7 +255,7 @@ void CRunPlan::RunStep(const SStep& step, float** ppBuffers, int nChannels, int 
             if (pNode->m_bBypass)
                 Bypass(pNode, Inputs(step), n);
             else
-                Process(pNode, Inputs(step), n, bReplacing);
+                Process(pNode, Inputs(step), n, bReplace);
         }
     }
 }
@@ -318,9 +320,9 @@ void CRunPlan::Bypass(CSmpEffect* pNode, float** ppInputs, int n)
     }
 }
 
-void CRunPlan::Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplacing) const
+void CRunPlan::Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplace) const
 {
-    if (bReplacing && (pNode->m_pEffect->flags & kCanReplacing))
+    if (bReplace)
     {
         pNode->ProcessReplacingInBlock(ppInputs, n, m_bCopiesAsked);
         return;

@@ -16,7 +16,9 @@
 // Threads: Build on the UI thread; Run and ResultBuffers on the thread of the block in
 // progress (the driver's thread or the work thread), one block at a time, which alone writes the
 // plan's scratch pin flags. Mute and bypass are read from the nodes per block, so toggling them
-// needs no new plan.
+// needs no new plan; what a plug-in declares when it loads (its pins, whether it offers the
+// replacing call) is taken when the plan is built, so a block does not read the plug-in's own
+// structure for it.
 // Ownership: the graph host creates and deletes its plans. The nodes are borrowed: a node leaves
 // the graph only while no block runs, and the next plan no longer names it.
 #include <stddef.h>
@@ -74,6 +76,7 @@ private:
         int nFirstPin;         // into m_Filled
         int nPins;             // input pins the plug-in and the node's buffers both have
         bool bAllFed;          // every pin has another node's output or a lent channel as a source
+        bool bCanReplace;      // the plug-in's flags, as loaded, offer the replacing call
         int nFirstSlot;        // into m_Slots: what the plug-in gets as its inputs, one per input buffer
         int nSlots;
         int nFirstLent;        // into m_LentChannels
@@ -107,7 +110,7 @@ private:
     static const float* Source(const SInput& input, float** ppBuffers, int nChannels);
     void GatherInputs(const SStep& step, float** ppBuffers, int nChannels, int n);
     static void Bypass(CSmpEffect* pNode, float** ppInputs, int n);
-    void Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplacing) const;
+    void Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplace) const;
 
     std::vector<SStep> m_Steps;
     std::vector<SInput> m_Inputs;

@@ -75,6 +75,36 @@ TEST(RunPlan, ABypassedPluginPassesItsInputsAndSilencesItsOtherOutputs)
     }
 }
 
+// A plug-in that offers the replacing call gets it; one that does not gets the accumulating call
+// on outputs the block cleared first, so its output does not grow from block to block.
+TEST(RunPlan, APluginGetsTheProcessingCallItOffers)
+{
+    const struct
+    {
+        int32_t flags;
+        int32_t form;
+    } cases[] = {{effFlagsCanReplacing, QXREC_PROCESS_REPLACING}, {0, QXREC_PROCESS_ACCUMULATING}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags);
+        CRecorderLibrary recorder;
+        recorder.Proc<QxTestRecorder_SetShapeProc>("SetShape")(1, 1, 1, 1, c.flags);
+        CEngineRig rig;
+        rig.AddAsioNodes(2, 2);
+        CSmpEffect* node = rig.Load("QxTestRecorder.dll", 0.0f);
+        ASSERT_NE(node, nullptr);
+        CEngineRig::Link(rig.input, 0, node, 0);
+        CEngineRig::Link(node, 0, rig.output, 0);
+        rig.thread->StartEffect(1);
+        Block(rig);
+        Block(rig);
+        EXPECT_TRUE(OutputIs(node, 0, kIn[0]));
+        auto count = recorder.Proc<QxTestRecorder_GetProcessCountProc>("GetProcessCount");
+        EXPECT_EQ(count(c.form), 2);
+        EXPECT_EQ(count(QXREC_PROCESS_REPLACING) + count(QXREC_PROCESS_ACCUMULATING), 2);
+    }
+}
+
 // Every sample of the pin's level-display input copy equals v.
 bool InputCopyIs(CSmpEffect* node, int pin, float v)
 {

@@ -77,13 +77,14 @@ protected:
         ::PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), (LPARAM)::GetDlgItem(hDlg, nID));
     }
 
-    // A dialog owned by hOwner (the overwrite question of a save dialog), or NULL.
+    // A dialog owned by hOwner (the overwrite question of a save dialog), or NULL. Other windows
+    // the dialog owns (a tip, a list dropped from a box) are no question.
     static HWND OwnedPopup(HWND hOwner)
     {
         HWND hFound = NULL;
         for (HWND hWnd = ::GetTopWindow(NULL); hWnd != NULL && hFound == NULL; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT))
         {
-            if (::GetWindow(hWnd, GW_OWNER) == hOwner && ::IsWindowVisible(hWnd))
+            if (::GetWindow(hWnd, GW_OWNER) == hOwner && ::IsWindowVisible(hWnd) && IsDialog(hWnd))
                 hFound = hWnd;
         }
         return hFound;
