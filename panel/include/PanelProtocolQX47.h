@@ -2,7 +2,8 @@
 // The QX47 card's 40-byte report protocol as the control panel uses it: the connect exchange and
 // session scrambling, the device information, the card's mode and bulk writes of firmware steps.
 // Every request is written again on each try and needs a valid answer (command + 1, byte 3 0xFF,
-// check byte) within 200 ms; 5 tries.
+// check byte) within 200 ms; 5 tries. The first connect try's answer is waited for a while
+// longer before the next try, since each connect request the card reads replaces its session key.
 //
 // Threads: one caller at a time, under the device list's lock (HidDeviceList.h).
 #include "PanelHidBase.h"
@@ -37,6 +38,8 @@ private:
     // Input reports that came after their request was given up are taken out, so a late answer
     // is never read as the answer to a new request.
     void DropStaleReports();
+    // Reads input reports for up to boundMs until one is a valid answer of that command.
+    BOOL TakeLateAnswer(uint8_t* reply, int answer, DWORD boundMs);
     static void WriteRackMode(int mode);
 
     CHidBase m_Hid;

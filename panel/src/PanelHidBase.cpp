@@ -3,16 +3,18 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <new>
+
 #include "HidPorts.h"
 
 namespace PanelHid {
 
-CHidBase::CHidBase() : m_hWrite(INVALID_HANDLE_VALUE), m_hRead(INVALID_HANDLE_VALUE), m_nInLen(0), m_nOutLen(0)
+CHidBase::CHidBase()
+    : m_hWrite(INVALID_HANDLE_VALUE), m_hRead(INVALID_HANDLE_VALUE), m_nInLen(0), m_nOutLen(0), m_pWrite(nullptr),
+      m_pHeldWrite(nullptr)
 {
     m_szPath[0] = 0;
     memset(m_InBuf, 0, sizeof(m_InBuf));
-    memset(m_OutBuf, 0, sizeof(m_OutBuf));
-    memset(&m_ovWrite, 0, sizeof(m_ovWrite));
     memset(&m_ovRead, 0, sizeof(m_ovRead));
 }
 
@@ -36,9 +38,9 @@ BOOL CHidBase::Open(const wchar_t* path)
     CloseHandle(probe);
     if (!caps || !IsReportLength(inLen) || !IsReportLength(outLen))
         return FALSE;
-    m_ovWrite.hEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    m_pWrite = NewWriteSlot();
     m_ovRead.hEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-    if (!m_ovWrite.hEvent || !m_ovRead.hEvent) {
+    if (!m_pWrite || !m_ovRead.hEvent) {
         Close();
         return FALSE;
     }
@@ -61,38 +63,92 @@ void CHidBase::Close()
             CloseHandle(*h);
         *h = INVALID_HANDLE_VALUE;
     }
-    for (OVERLAPPED* ov : {&m_ovWrite, &m_ovRead}) {
-        if (ov->hEvent)
-            CloseHandle(ov->hEvent);
-        ov->hEvent = nullptr;
-    }
+    // A write the driver still holds keeps its slot: the driver completes into it when it ends.
+    TakeBackHeldWrite(kWriteBoundMs);
+    m_pHeldWrite = nullptr;
+    FreeWriteSlot(m_pWrite);
+    m_pWrite = nullptr;
+    if (m_ovRead.hEvent)
+        CloseHandle(m_ovRead.hEvent);
+    m_ovRead.hEvent = nullptr;
 }
 
-BOOL CHidBase::Finish(HANDLE h, OVERLAPPED* ov, DWORD boundMs, DWORD* done)
+CHidBase::WriteSlot* CHidBase::NewWriteSlot()
+{
+    WriteSlot* slot = new (std::nothrow) WriteSlot();
+    if (slot && !(slot->ov.hEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr))) {
+        delete slot;
+        slot = nullptr;
+    }
+    return slot;
+}
+
+void CHidBase::FreeWriteSlot(WriteSlot* slot)
+{
+    if (!slot)
+        return;
+    CloseHandle(slot->ov.hEvent);
+    delete slot;
+}
+
+bool CHidBase::TakeBackHeldWrite(DWORD boundMs)
+{
+    if (!m_pHeldWrite)
+        return true;
+    WaitForSingleObject(m_pHeldWrite->ov.hEvent, boundMs);
+    if (!HasOverlappedIoCompleted(&m_pHeldWrite->ov))
+        return false;
+    FreeWriteSlot(m_pHeldWrite);
+    m_pHeldWrite = nullptr;
+    return true;
+}
+
+BOOL CHidBase::FinishRead(HANDLE h, OVERLAPPED* ov, DWORD boundMs, DWORD* done)
 {
     const DWORD wait = WaitForSingleObject(ov->hEvent, boundMs);
     if (wait == WAIT_OBJECT_0)
         return GetOverlappedResult(h, ov, done, FALSE);
-    // Whatever the wait said, the transfer may still be running: it is cancelled and its end
-    // waited for, so the buffer and event are free again when this returns.
+    // Whatever the wait said, the read may still be running: it is cancelled and its end waited
+    // for, so the buffer and event are free again when this returns.
     CancelIoEx(h, ov);
     GetOverlappedResult(h, ov, done, TRUE);
     return FALSE;
 }
 
+BOOL CHidBase::FinishWrite()
+{
+    WriteSlot& slot = *m_pWrite;
+    DWORD done = 0;
+    if (WaitForSingleObject(slot.ov.hEvent, kWriteBoundMs) != WAIT_OBJECT_0) {
+        CancelIoEx(m_hWrite, &slot.ov);
+        if (WaitForSingleObject(slot.ov.hEvent, kCancelWaitMs) != WAIT_OBJECT_0) {
+            // The driver keeps the write and its buffer; the next write takes a new one.
+            m_pHeldWrite = m_pWrite;
+            m_pWrite = NewWriteSlot();
+            SetLastError(ERROR_TIMEOUT);
+            return FALSE;
+        }
+    }
+    // Ended: completed (also just as it was cancelled) or cancelled.
+    return GetOverlappedResult(m_hWrite, &slot.ov, &done, FALSE) && done == static_cast<DWORD>(m_nOutLen);
+}
+
 BOOL CHidBase::Write(const uint8_t* data, int len)
 {
-    if (!data || len <= 0 || len > m_nOutLen - 1 || m_hWrite == INVALID_HANDLE_VALUE)
+    if (!data || len <= 0 || len > m_nOutLen - 1 || m_hWrite == INVALID_HANDLE_VALUE || !m_pWrite)
         return FALSE;
-    ResetEvent(m_ovWrite.hEvent);
-    memset(m_OutBuf, 0, sizeof(m_OutBuf));
-    m_OutBuf[0] = 0;
-    memcpy(m_OutBuf + 1, data, static_cast<size_t>(len));
-    DWORD done = 0;
-    if (!WriteFile(m_hWrite, m_OutBuf, static_cast<DWORD>(m_nOutLen), nullptr, &m_ovWrite) &&
+    if (!TakeBackHeldWrite(kWriteBoundMs)) {
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
+    WriteSlot& slot = *m_pWrite;
+    ResetEvent(slot.ov.hEvent);
+    memset(slot.buf, 0, sizeof(slot.buf));
+    memcpy(slot.buf + 1, data, static_cast<size_t>(len));  // byte 0: report id 0
+    if (!WriteFile(m_hWrite, slot.buf, static_cast<DWORD>(m_nOutLen), nullptr, &slot.ov) &&
         GetLastError() != ERROR_IO_PENDING)
         return FALSE;
-    return Finish(m_hWrite, &m_ovWrite, kWriteBoundMs, &done) && done == static_cast<DWORD>(m_nOutLen);
+    return FinishWrite();
 }
 
 BOOL CHidBase::Read(DWORD timeoutMs, const uint8_t** out)
@@ -104,7 +160,7 @@ BOOL CHidBase::Read(DWORD timeoutMs, const uint8_t** out)
     DWORD done = 0;
     if (!ReadFile(m_hRead, m_InBuf, static_cast<DWORD>(m_nInLen), nullptr, &m_ovRead) && GetLastError() != ERROR_IO_PENDING)
         return FALSE;
-    if (!Finish(m_hRead, &m_ovRead, timeoutMs, &done) || done < 2)
+    if (!FinishRead(m_hRead, &m_ovRead, timeoutMs, &done) || done < 2)
         return FALSE;
     *out = m_InBuf + 1;
     return TRUE;

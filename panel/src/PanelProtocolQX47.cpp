@@ -24,6 +24,8 @@ uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 // Reports still queued after a request was given up: more than this many means the card keeps
 // talking, and the next request's tries deal with what is left.
 constexpr int kMaxStale = 8;
+// How much longer than a try the first answer on a freshly opened handle is waited for.
+constexpr DWORD kFirstAnswerLateMs = 500;
 
 }  // namespace
 
@@ -115,12 +117,19 @@ BOOL CProtocolQX47::Connect()
     uint8_t provisional[SessionCipher::kKeyLen];
     SessionCipher::MakeRequest(request, provisional);
     Seal(request);
+    // The card makes a new session key for every connect request it reads, and the first answer on
+    // a freshly opened handle can take about as long as a try: the first try's answer is waited for
+    // a while longer before the request goes out again, so the key taken is the one the card holds.
     uint8_t reply[REPLY_BUF];
-    if (!Transact(request, reply, m_nTries, m_dwTimeoutMs))
-        return FALSE;
-    SessionCipher::ApplyPayload(provisional, reply);
-    memcpy(m_SessionKey, reply + SessionCipher::kFirst, sizeof(m_SessionKey));
-    return TRUE;
+    for (int t = 0; t < m_nTries; ++t) {
+        if (Transact(request, reply, 1, m_dwTimeoutMs) ||
+            (t == 0 && TakeLateAnswer(reply, request[0] + 1, kFirstAnswerLateMs))) {
+            SessionCipher::ApplyPayload(provisional, reply);
+            memcpy(m_SessionKey, reply + SessionCipher::kFirst, sizeof(m_SessionKey));
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 BOOL CProtocolQX47::ReadDeviceInfo()
@@ -193,6 +202,21 @@ void CProtocolQX47::DropStaleReports()
     const uint8_t* stale = nullptr;
     for (int i = 0; i < kMaxStale && m_Hid.Read(0, &stale); ++i) {
     }
+}
+
+BOOL CProtocolQX47::TakeLateAnswer(uint8_t* reply, int answer, DWORD boundMs)
+{
+    const DWORD start = GetTickCount();
+    for (DWORD spent = 0; spent < boundMs; spent = GetTickCount() - start) {
+        const uint8_t* in = nullptr;
+        if (!m_Hid.Read(boundMs - spent, &in))
+            continue;
+        memcpy(reply, in, static_cast<size_t>(m_nReplyLen));
+        if (CheckReply(reply, static_cast<uint8_t>(answer), PAYLOAD - 1))
+            return TRUE;
+    }
+    memset(reply, 0, REPLY_BUF);
+    return FALSE;
 }
 
 BOOL CProtocolQX47::Transact(const uint8_t* request, uint8_t* reply, int tries, DWORD timeoutMs)

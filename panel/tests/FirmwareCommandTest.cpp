@@ -404,6 +404,8 @@ TEST_F(FirmwareCommandTest, TakesTheCardFrom15To21HoldingTheRackMutexJustWhileTh
             ::PostMessageW(FirmwareDialog(), WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0);
         });
     RunCommand(script);
+    // Looked at before anything pumps messages: the reaping timer may free it at its next tick.
+    EXPECT_EQ(1, Kept().GetSize()) << "kept after its dialog";
     EXPECT_GT(flood.Handled(), 10);
     EXPECT_TRUE(bHeldAtOffer);
     EXPECT_TRUE(bHeldInWrite);
@@ -412,7 +414,6 @@ TEST_F(FirmwareCommandTest, TakesTheCardFrom15To21HoldingTheRackMutexJustWhileTh
     const SimCardStatus status = m_Sim.GetStatus(m_nCard);
     EXPECT_EQ(2, status.nRestarts) << "through 2.0";
     EXPECT_EQ(0, status.nCutWrites);
-    EXPECT_EQ(1, Kept().GetSize()) << "kept after its dialog";
     EXPECT_TRUE(uitest::WaitFor([&] { return Kept().IsEmpty(); }, 30000));
 }
 
@@ -472,7 +473,7 @@ TEST_F(FirmwareCommandTest, ExitDuringTheWriteWaitsForItsEndAndKeepsTheRackOutTi
     EXPECT_EQ(0x21, status.nFirmware) << "written to its end before the exit was over";
     EXPECT_EQ(1, status.nRestarts);
     EXPECT_EQ(0, status.nCutWrites);
-    EXPECT_TRUE(m_Sim.IsUpdatable(m_nCard));
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_Sim.IsUpdatable(m_nCard); }, 30000)) << "back from its restart";
 }
 
 // The panel as a program, with its waits at full length.

@@ -139,6 +139,23 @@ TEST_P(HidProtocolTest, OpenConnectsThenReadsTheDeviceInformation)
     EXPECT_EQ(nullptr, m_List.pProtocol);
 }
 
+// The card's answer to the connect request comes after its try gave up on it: the card reads one
+// connect request, and the session is the key the card holds (its information and mode commands
+// unscramble right).
+TEST_P(HidProtocolTest, ALateConnectAnswerStillGivesTheCardsSession)
+{
+    m_Sim.AddFault(m_nCard, SimFault::Delay, 1, 14, 300);
+    ASSERT_TRUE(OpenFirst());
+    EXPECT_EQ(1, m_Sim.CountRequests(m_nCard, 14));
+    EXPECT_EQ(1, m_Sim.GetStatus(m_nCard).nSessions);
+    uint8_t firmware = 0;
+    EXPECT_TRUE(QueryHidInfo(m_List, &firmware, 3));
+    EXPECT_EQ(0x23, firmware);
+    EXPECT_TRUE(m_List.pProtocol->SetMode(1));
+    EXPECT_EQ(1, m_Sim.GetStatus(m_nCard).nRackVst);
+    CloseHidDevice(m_List);
+}
+
 TEST_P(HidProtocolTest, GetInfoNeedsRoomForItsItemAndAKnownKind)
 {
     ASSERT_TRUE(OpenFirst());
@@ -299,7 +316,9 @@ TEST_P(HidProtocolTest, ASlowCardGetsEveryRequestWhole)
 }
 
 // A write that the card does not take within its bound is cancelled and reported as failed, so
-// the buffer and event are free for the next one; the cancelled report never reaches the card.
+// the next write goes out whole and in order. A cancelled report never reaches the card; one the
+// driver could not take back (the system's HID class cannot cancel a write) is told apart and
+// reaches it once, whole, in its place.
 TEST(HidTransport, AWriteTheCardDoesNotTakeIsCancelledAndReported)
 {
     CCardSim sim;
@@ -318,21 +337,28 @@ TEST(HidTransport, AWriteTheCardDoesNotTakeIsCancelledAndReported)
     sim.StallReading(card, 4 * PanelHid::CHidBase::kWriteBoundMs);
     std::vector<uint8_t> accepted;
     uint8_t failed = 0;
+    DWORD error = 0;
     for (uint8_t tag = 1; tag <= 4 && !failed; ++tag) {
-        if (hid.Write(request(tag).data(), 40))
+        if (hid.Write(request(tag).data(), 40)) {
             accepted.push_back(tag);
-        else
+        } else {
             failed = tag;
+            error = GetLastError();
+        }
     }
     ASSERT_NE(0, failed) << "the card's buffer filled and it read nothing";
-    ASSERT_TRUE(WaitFor([&] { return sim.GetStats(card).nRequests >= static_cast<int>(accepted.size()); }, 20000));
+    ASSERT_TRUE(error == ERROR_OPERATION_ABORTED || error == ERROR_TIMEOUT) << error;
+    std::vector<uint8_t> expected = accepted;
+    if (error == ERROR_TIMEOUT)
+        expected.push_back(failed);  // kept by the driver: it goes out after the ones before
+    ASSERT_TRUE(WaitFor([&] { return sim.GetStats(card).nRequests >= static_cast<int>(expected.size()); }, 20000));
     EXPECT_TRUE(hid.Write(request(9).data(), 40)) << "buffer and event are free again";
-    accepted.push_back(9);
-    ASSERT_TRUE(WaitFor([&] { return sim.GetStats(card).nRequests >= static_cast<int>(accepted.size()); }, 20000));
+    expected.push_back(9);
+    ASSERT_TRUE(WaitFor([&] { return sim.GetStats(card).nRequests >= static_cast<int>(expected.size()); }, 20000));
     std::vector<uint8_t> arrived;
     for (const std::vector<uint8_t>& r : sim.GetRequests(card))
         arrived.push_back(r[4]);
-    EXPECT_EQ(accepted, arrived) << "the cancelled report " << int(failed) << " never came";
+    EXPECT_EQ(expected, arrived) << "report " << int(failed) << " failed with error " << error;
     EXPECT_EQ(0, sim.GetStats(card).nBadRequests);
 }
 

@@ -28,6 +28,9 @@ const wchar_t kChanged[] = L"当前设备的版本不同于之前检测到的设
 const wchar_t kDownloadFailed[] = L"下载固件失败";
 
 // A card at firmware 1.5 on hardware 1.0 that restarts in restartMs.
+// What the update waits for a card to restart after a step, at full length (three waits of 3 s).
+constexpr DWORD kRestartWaitsMs = 3 * 3000;
+
 SimCardConfig CardAt15(DWORD restartMs)
 {
     SimCardConfig cfg;
@@ -334,7 +337,7 @@ TEST_F(FirmwareUpdateTest, ACutUpdateLeavesTheCardUpdatableAndASecondRunComplete
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CCardSim sim;
-        const int card = sim.AddCard(CardAt15(c.cut == SLOW_RESTART ? 3000 : 100));
+        const int card = sim.AddCard(CardAt15(c.cut == SLOW_RESTART ? 2 * kRestartWaitsMs / UpdateTestBase::kWaitDivisor : 100));
         PublishChain();
         {
             CFirmwareUpgradeManager manager;

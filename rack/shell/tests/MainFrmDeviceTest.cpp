@@ -112,23 +112,38 @@ protected:
         if (!m_bKx || !pNotice || pNotice->dbcc_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
             return TRUE;
         if (wParam == DBT_DEVICEARRIVAL) {
-            pDevices->DetectDevice();
-            Frame()->ConnectArrivedDevice(pNotice->dbcc_name);
+            // As the KX view does: an arrived card gets its time to settle before it is connected.
+            m_strArrived = pNotice->dbcc_name;
+            SetTimer(kArrivalTimer, kArrivalSettleMs, NULL);
         } else if (wParam == DBT_DEVICEREMOVECOMPLETE && pDevices->m_CurDevice.IsSamePath(pNotice->dbcc_name)) {
             pDevices->DisconnectDevice();
             Frame()->ConnectFoundDevice(pDevices->DetectDevice());
         }
         return TRUE;
     }
+    afx_msg void OnTimer(UINT_PTR nIDEvent)
+    {
+        if (nIDEvent != kArrivalTimer) {
+            CViewEx::OnTimer(nIDEvent);
+            return;
+        }
+        KillTimer(kArrivalTimer);
+        GetRackApp()->m_pDeviceManager->DetectDevice();
+        Frame()->ConnectArrivedDevice(m_strArrived.c_str());
+    }
     DECLARE_MESSAGE_MAP()
 
 private:
+    static constexpr UINT_PTR kArrivalTimer = 7;
+    static constexpr UINT kArrivalSettleMs = 2000;
     bool m_bKx;
     DspContext* m_pContext;
+    std::wstring m_strArrived;
 };
 
 BEGIN_MESSAGE_MAP(CStandInView, CViewEx)
     ON_WM_CREATE()
+    ON_WM_TIMER()
     ON_MESSAGE(WM_DEVICECHANGE, &CStandInView::OnDeviceChange)
 END_MESSAGE_MAP()
 
@@ -552,11 +567,12 @@ TEST_F(MainFrmDeviceTest, UnplugReplugAndResumeReconnectTheCard)
 {
     ASSERT_TRUE(Start());
     ASSERT_EQ(0, ConnectedCard());
+    // The system's notices come on their own time: the view is waited for while it pumps.
     m_pSim->Unplug(0);
-    EXPECT_FALSE(Devices()->IsConnectDevice());
+    EXPECT_TRUE(uitest::WaitFor([&] { return !Devices()->IsConnectDevice(); }, 30000)) << "the removal disconnects";
     EXPECT_EQ(Text(68), DeviceButtonText());
     m_pSim->Replug(0);
-    EXPECT_EQ(0, ConnectedCard());
+    EXPECT_TRUE(uitest::WaitFor([&] { return ConnectedCard() == 0; }, 30000)) << "the arrival connects the card";
     const std::wstring connected = CardText(Devices()->m_CurDevice);
     EXPECT_EQ(connected, DeviceButtonText());
 

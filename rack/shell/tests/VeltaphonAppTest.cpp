@@ -9,6 +9,7 @@
 #include <ResourceManager.h>
 #include <SettingConfig.h>
 #include <gtest/gtest.h>
+#include <dbt.h>
 #include <tlhelp32.h>
 #include <uitest/UiTest.h>
 
@@ -48,6 +49,21 @@ int ThreadCount()
     return nCount;
 }
 
+// The system's device-notice listener is a thread of its own that starts with the first
+// registration for device notices in the process and lives as long as the process; started here
+// before the count, it leaves the count to the rack's own threads.
+void StartSystemNoticeListener()
+{
+    HWND hWnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    DEV_BROADCAST_DEVICEINTERFACE_W filter = {};
+    filter.dbcc_size = sizeof(filter);
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    HDEVNOTIFY hNotify = RegisterDeviceNotificationW(hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE | DEVICE_NOTIFY_ALL_INTERFACE_CLASSES);
+    if (hNotify)
+        UnregisterDeviceNotification(hNotify);
+    DestroyWindow(hWnd);
+}
+
 bool MutexExists()
 {
     HANDLE hMutex = OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutex);
@@ -75,6 +91,7 @@ protected:
         config.m_MainPosY = -1;
         config.m_ShowEffectListFirst = 1;
         ASSERT_FALSE(MutexExists()) << "another rack runs";
+        StartSystemNoticeListener();
         m_nThreadsBefore = ThreadCount();
         CVeltaphonApp::SetStepRecorder(&m_log);
         m_pApp.reset(new CVeltaphonApp);
