@@ -26,6 +26,20 @@ void Block(CEngineRig& rig)
     rig.thread->ProcessInline(buffers, kFrames, 2, 0);
 }
 
+// One node between the driver's first input and first output, the engine started; null when the
+// plug-in did not load.
+CSmpEffect* StartOneNode(CEngineRig& rig, const char* dll, float parameter)
+{
+    rig.AddAsioNodes(2, 2);
+    CSmpEffect* node = rig.Load(dll, parameter);
+    if (node == nullptr)
+        return nullptr;
+    CEngineRig::Link(rig.input, 0, node, 0);
+    CEngineRig::Link(node, 0, rig.output, 0);
+    rig.thread->StartEffect(1);
+    return node;
+}
+
 // Every sample of a block's buffer equals v (a missing buffer never does).
 bool BlockIs(const float* p, float v)
 {
@@ -90,12 +104,8 @@ TEST(RunPlan, APluginGetsTheProcessingCallItOffers)
         CRecorderLibrary recorder;
         recorder.Proc<QxTestRecorder_SetShapeProc>("SetShape")(1, 1, 1, 1, c.flags);
         CEngineRig rig;
-        rig.AddAsioNodes(2, 2);
-        CSmpEffect* node = rig.Load("QxTestRecorder.dll", 0.0f);
+        CSmpEffect* node = StartOneNode(rig, "QxTestRecorder.dll", 0.0f);
         ASSERT_NE(node, nullptr);
-        CEngineRig::Link(rig.input, 0, node, 0);
-        CEngineRig::Link(node, 0, rig.output, 0);
-        rig.thread->StartEffect(1);
         Block(rig);
         Block(rig);
         EXPECT_TRUE(OutputIs(node, 0, kIn[0]));
@@ -324,12 +334,8 @@ TEST(RunPlan, AnEditBetweenTwoStartsIsWhatTheNextBlockRuns)
 TEST(RunPlan, BlocksCopyForTheLevelBarsOnlyWhenAskedAndRead)
 {
     CEngineRig rig;
-    rig.AddAsioNodes(2, 2);
-    CSmpEffect* a = rig.Load("QxTestGain.dll", 0.5f);
+    CSmpEffect* a = StartOneNode(rig, "QxTestGain.dll", 0.5f);
     ASSERT_NE(a, nullptr);
-    CEngineRig::Link(rig.input, 0, a, 0);
-    CEngineRig::Link(a, 0, rig.output, 0);
-    rig.thread->StartEffect(1);
     struct SStep
     {
         const char* what;
