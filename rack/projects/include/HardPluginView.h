@@ -152,6 +152,7 @@ private:
     // WM_DEVICECHANGE.
     void OnCardArrived(const CString& strPath);
     void OnCardRemoved(const CString& strPath);
+    void EndArrivalWait();
     void ConnectArrivedCard();
     int ConnectDetectedCard(const CString& strPath);
     void ReconnectAfterRemoval();

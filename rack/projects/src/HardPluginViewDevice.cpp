@@ -51,7 +51,11 @@ LRESULT CHardPluginView::OnDeviceState(WPARAM wParam, LPARAM lParam)
         }
 #endif
         break;
-    case DS_CONNECTED: OnResetLinker(); break;
+    case DS_CONNECTED:
+        // A card connected meanwhile (from the menu, or the one that arrived) ends the arrival's wait.
+        EndArrivalWait();
+        OnResetLinker();
+        break;
     case CODE_LINKS_CUT:
         if (m_pUnRedo != nullptr)
             m_pUnRedo->ClearAll();
@@ -157,6 +161,12 @@ void CHardPluginView::OnTimer(UINT_PTR nIDEvent)
     {
         CViewEx::OnTimer(nIDEvent);
     }
+}
+
+void CHardPluginView::EndArrivalWait()
+{
+    KillTimer(ID_TIMER_ARRIVAL);
+    m_strArrivedPath.Empty();
 }
 
 void CHardPluginView::ConnectArrivedCard()

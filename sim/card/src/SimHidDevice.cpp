@@ -92,6 +92,12 @@ void RemoveInstance(const std::wstring& instance)
     SetupDiDestroyDeviceInfoList(set);
 }
 
+long NextPort()
+{
+    static LONG s_nPorts = 0;
+    return InterlockedIncrement(&s_nPorts);
+}
+
 void SetDword(HKEY key, const wchar_t* name, DWORD value)
 {
     RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
@@ -100,7 +106,8 @@ void SetDword(HKEY key, const wchar_t* name, DWORD value)
 }  // namespace
 
 CSimHidDevice::CSimHidDevice(const wchar_t* pipe, uint16_t vid, uint16_t pid, int reportLen, int card)
-    : m_Pipe(pipe), m_wVid(vid), m_wPid(pid), m_nReportLen(reportLen), m_nCard(card)
+    : m_Pipe(pipe), m_wVid(vid), m_wPid(pid), m_nReportLen(reportLen), m_nCard(card),
+      m_nPort(NextPort())
 {
 }
 
@@ -124,14 +131,15 @@ bool CSimHidDevice::Plug()
         return Fail((L"finding " + inf).c_str());
     }
     // Shaped like a USB device's instance ID ("<n>&<hash>&0&<port>"), which the HID interface's
-    // path carries: the simulator's process ID, a hash of the process and the card that stays the
-    // same over replugs (as a card's in the same port does), and the plug's own serial, as the
-    // system may still be taking an earlier device of this card away.
-    static LONG s_nSerial = 0;
+    // path carries: the simulator's process ID, a hash of the process and the card, and the
+    // device's port. All stay the same over replugs, as they do for a card put back into its
+    // port, so the path does too (Unplug has waited for the system to take the earlier device
+    // away). Each device has a port of its own: a device of an earlier simulator of this process
+    // may still be going, and the HID interface is found by this part of the ID alone.
     const DWORD pid = GetCurrentProcessId();
     wchar_t tail[48];
     swprintf(tail, 48, L"\\%lu&%07x&0&%04ld", pid, static_cast<unsigned>((pid << 8 | m_nCard) & 0xFFFFFFF),
-             InterlockedIncrement(&s_nSerial));
+             m_nPort);
     const std::wstring instance = DeviceId(m_wVid, m_wPid) + tail;
 
     HDEVINFO set = SetupDiCreateDeviceInfoList(nullptr, nullptr);

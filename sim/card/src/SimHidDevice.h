@@ -49,6 +49,7 @@ private:
     uint16_t m_wVid, m_wPid;
     int m_nReportLen;
     int m_nCard;
+    const long m_nPort;  // the device's own in this process: kept over replugs
     std::wstring m_Instance;  // the plugged device's instance ID; empty when unplugged
     std::wstring m_InterfacePath;
     std::wstring m_ChildInstance;  // the HID class's device of the plugged device

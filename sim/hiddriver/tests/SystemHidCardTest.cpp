@@ -347,9 +347,10 @@ TEST_F(SystemHidCard, UnplugEndsAPendingReadAndReplugComesBackWithNotices)
     DestroyWindow(hWnd);
 }
 
-// Each plug is a device of its own, so what the system's HID class keeps of a device after it is
-// gone would only pile up: the system opens every interface it has on record whenever a new HID
-// device sends its first report, and each card's first answer would come later and later.
+// What the system's HID class keeps of a device after it is gone would only pile up over the
+// simulators' many cards: the system opens every interface it has on record whenever a new HID
+// device sends its first report, and each card's first answer would come later and later. A card
+// put back is the device it was, as one replugged into its port.
 TEST_F(SystemHidCard, AnUnpluggedCardLeavesNoHidDeviceOnRecord)
 {
     ASSERT_FALSE(WaitForCard().empty());
@@ -364,7 +365,7 @@ TEST_F(SystemHidCard, AnUnpluggedCardLeavesNoHidDeviceOnRecord)
     ASSERT_TRUE(PlugWhilePumping(m_Sim, m_nCard, true));
     const std::vector<std::wstring> again = RegisteredHidDevices(kVid, kPid);
     ASSERT_EQ(1u, again.size()) << "the replugged card's device alone";
-    EXPECT_NE(plugged[0], again[0]);
+    EXPECT_EQ(plugged[0], again[0]);
 }
 
 // A simulator that ended without unplugging its cards (a test that crashed) left the HID class's
