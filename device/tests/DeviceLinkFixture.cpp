@@ -214,6 +214,9 @@ void DeviceLinkTest::ExpectNothingConnected(int card)
     EXPECT_EQ(nullptr, m_pManager->GetProtocol());
     EXPECT_EQ(0, m_pManager->GetDspType());
     EXPECT_EQ(0, m_pManager->m_CurDevice.IsValid());
+    if (m_pSim->IsPlugged(card)) {
+        EXPECT_TRUE(WaitFor([&] { return m_pSim->CountHandlesInProcess(card) == 0; })) << "the card's handles were closed";
+    }
     EXPECT_FALSE(m_pSim->GetDriverStatus().bDeviceOpen);
     const std::vector<uint8_t> ops = m_pSim->GetDriverStatus().Ops;
     if (!ops.empty()) {

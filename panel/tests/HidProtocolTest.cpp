@@ -135,8 +135,10 @@ TEST_P(HidProtocolTest, OpenConnectsThenReadsTheDeviceInformation)
     EXPECT_EQ(2015, date[0]);
     EXPECT_EQ(11, date[1]);
     EXPECT_EQ(30, date[2]);
+    EXPECT_EQ(2, m_Sim.CountHandlesInProcess(m_nCard)) << "one for the reads, one for the writes";
     CloseHidDevice(m_List);
     EXPECT_EQ(nullptr, m_List.pProtocol);
+    EXPECT_TRUE(WaitFor([&] { return m_Sim.CountHandlesInProcess(m_nCard) == 0; })) << "both handles closed";
 }
 
 // The card's answer to the connect request comes after its try gave up on it: the card reads one

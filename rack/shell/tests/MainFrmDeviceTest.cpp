@@ -441,6 +441,7 @@ TEST_F(MainFrmDeviceTest, StartConnectsTheLastCardAndTheMenuSwitchesToTheOther)
     Command(43160);
     EXPECT_EQ(nFirst, ConnectedCard());
     EXPECT_EQ(CardText(first), DeviceButtonText());
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_pSim->CountHandlesInProcess(nLast) == 0; })) << "the other card was let go";
     // Each register at its address (with the DSP's address bit or without).
     auto registersSent = [&] {
         const SimDspMemory memory = m_pSim->GetDspMemory(nFirst);
@@ -538,6 +539,8 @@ TEST_F(MainFrmDeviceTest, DisconnectNoCardAndAFailedConnectShowOnTheDeviceButton
     Command(43459);
     EXPECT_FALSE(Devices()->IsConnectDevice());
     EXPECT_EQ(Text(262), DeviceButtonText());
+    // A transfer still running at the command lets the card go when it ends.
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_pSim->CountHandlesInProcess(0) == 0; })) << "the card was let go";
     Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-devbutton"));
     std::vector<SMenuItem> items = OpenDeviceMenu();
@@ -659,6 +662,7 @@ TEST_F(MainFrmDeviceTest, CloseLeavesTheCardInKxModeTheDriverReleasedAndTheMutex
     EXPECT_EQ(0, m_pSim->GetStatus(0).nRackVst) << "the card in KX mode";
     EXPECT_EQ(2, m_pSim->GetStatus(0).nSwitchArg);
     EXPECT_EQ(0u, RackMode());
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_pSim->CountHandlesInProcess(0) == 0; })) << "the card was let go";
     EXPECT_TRUE(MutexFree());
 }
 

@@ -153,7 +153,7 @@ public:
     const std::wstring& GetAddError() const { return m_AddError; }
     int GetCardCount() const { return static_cast<int>(m_Cards.size()); }
     // The path a program opens: the card's HID interface (its pipe when the card is not on the
-    // system's HID stack). A replugged card's interface has a path of its own.
+    // system's HID stack). A replugged card's interface keeps its path.
     const wchar_t* GetPath(int card) const;
 
     // What the card tells of itself from now on: the DSP code, the firmware, hardware and protocol
@@ -183,6 +183,11 @@ public:
     void SendReport(int card, const uint8_t* payload);
 
     SimCardStats GetStats(int card) const;
+    // How many handles this process holds open on the card's HID interface, which the card never
+    // hears of (the system's HID class keeps opens and closes to itself); -1 when the card is not
+    // on the system's HID stack or the system lists no handles. Only a plugged card's: a handle
+    // kept over an unplug no longer names the device.
+    int CountHandlesInProcess(int card) const;
     SimCardStatus GetStatus(int card) const;
     // Every accepted request so far, in arrival order (40-byte payloads).
     std::vector<std::vector<uint8_t>> GetRequests(int card) const;

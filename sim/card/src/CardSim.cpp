@@ -310,6 +310,12 @@ SimCardStats CCardSim::GetStats(int card) const
     return s;
 }
 
+int CCardSim::CountHandlesInProcess(int card) const
+{
+    Card* c = At(card);
+    return c && c->hid ? c->hid->CountHandlesInProcess() : -1;
+}
+
 SimCardStatus CCardSim::GetStatus(int card) const
 {
     Card* c = At(card);

@@ -1,5 +1,7 @@
 #include "SimHidDevice.h"
 
+#include "ProcessHandles.h"
+
 #include <cwchar>
 #include <cwctype>
 #include <setupapi.h>
@@ -193,6 +195,8 @@ bool CSimHidDevice::Plug()
         Unplug();
         return false;
     }
+    if (ok && m_ObjectName.empty())
+        m_ObjectName = CProcessHandles::ObjectNameOf(m_InterfacePath.c_str());
     return ok;
 }
 
@@ -239,6 +243,11 @@ bool CSimHidDevice::WaitForInterface(bool present)
             return false;
         Sleep(20);
     }
+}
+
+int CSimHidDevice::CountHandlesInProcess() const
+{
+    return m_ObjectName.empty() ? -1 : CProcessHandles::CountOpenOn(m_ObjectName);
 }
 
 void CSimHidDevice::Unplug()

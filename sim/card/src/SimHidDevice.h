@@ -31,6 +31,9 @@ public:
     // after an unplug.
     const std::wstring& GetInterfacePath() const { return m_InterfacePath; }
     const std::wstring& GetError() const { return m_Error; }
+    // Handles of this process open on the device's HID interface (see CProcessHandles); -1 when
+    // the device was never plugged or the system lists no handles.
+    int CountHandlesInProcess() const;
 
     // Removes the devices of this hardware ID whose simulator process has ended, and the HID
     // class's devices and interfaces that such devices left in the registry.
@@ -53,5 +56,6 @@ private:
     std::wstring m_Instance;  // the plugged device's instance ID; empty when unplugged
     std::wstring m_InterfacePath;
     std::wstring m_ChildInstance;  // the HID class's device of the plugged device
+    std::wstring m_ObjectName;     // the system's name of the interface's device object
     std::wstring m_Error;
 };

@@ -347,6 +347,24 @@ TEST_F(SystemHidCard, UnplugEndsAPendingReadAndReplugComesBackWithNotices)
     DestroyWindow(hWnd);
 }
 
+// The card never hears of opens and closes on the HID stack: the simulator counts the handles this
+// process holds on its interface, which is how a test sees that the code under test let it go.
+// (A handle kept over an unplug no longer names the device: only a plugged card's are counted.)
+TEST_F(SystemHidCard, HandlesOnTheCardAreCountedTillClosed)
+{
+    ASSERT_FALSE(WaitForCard().empty());
+    EXPECT_EQ(0, m_Sim.CountHandlesInProcess(m_nCard));
+    const HANDLE first = OpenCard();
+    const HANDLE second = OpenCard();
+    ASSERT_NE(INVALID_HANDLE_VALUE, first);
+    ASSERT_NE(INVALID_HANDLE_VALUE, second);
+    EXPECT_EQ(2, m_Sim.CountHandlesInProcess(m_nCard));
+    CloseHandle(first);
+    EXPECT_EQ(1, m_Sim.CountHandlesInProcess(m_nCard));
+    CloseHandle(second);
+    EXPECT_EQ(0, m_Sim.CountHandlesInProcess(m_nCard));
+}
+
 // What the system's HID class keeps of a device after it is gone would only pile up over the
 // simulators' many cards: the system opens every interface it has on record whenever a new HID
 // device sends its first report, and each card's first answer would come later and later. A card
