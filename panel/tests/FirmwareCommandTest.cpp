@@ -469,11 +469,16 @@ TEST_F(FirmwareCommandTest, ExitDuringTheWriteWaitsForItsEndAndKeepsTheRackOutTi
     MSG quit;
     EXPECT_TRUE(::PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_FALSE(RackMutexHeld());
+    // The whole image reached the card before the exit was over: it waits to run, runs or ran.
+    // (Read in this order: a card updatable again has its new version.) On a busy machine the
+    // card's restart on the HID stack may outlast the worker's shortened waits for it.
+    const bool bImageTaken = !m_Sim.IsUpdatable(m_nCard) || m_Sim.GetStatus(m_nCard).nFirmware == 0x21;
+    EXPECT_TRUE(bImageTaken) << "written to its end before the exit was over";
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_Sim.IsUpdatable(m_nCard); }, 30000)) << "back from its restart";
     const SimCardStatus status = m_Sim.GetStatus(m_nCard);
-    EXPECT_EQ(0x21, status.nFirmware) << "written to its end before the exit was over";
+    EXPECT_EQ(0x21, status.nFirmware);
     EXPECT_EQ(1, status.nRestarts);
     EXPECT_EQ(0, status.nCutWrites);
-    EXPECT_TRUE(uitest::WaitFor([&] { return m_Sim.IsUpdatable(m_nCard); }, 30000)) << "back from its restart";
 }
 
 // The panel as a program, with its waits at full length.
