@@ -11,8 +11,8 @@
 class UpdateTestBase : public ::testing::Test {
 protected:
     // The update's waits for a restarting card, shortened, still outlast the simulated card's
-    // restart: it goes off the system's HID stack and comes back as a new device, which the
-    // system takes a second or two for.
+    // restart: it goes off the system's HID stack and comes back, which the system takes a second
+    // or two for.
     static constexpr DWORD kWaitDivisor = 3;
 
     static void SetUpTestSuite()
