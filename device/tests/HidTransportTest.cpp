@@ -237,6 +237,7 @@ TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
 
     sim.Replug(card);
     const std::wstring again = sim.GetPath(card);
+    EXPECT_EQ(first, again) << "a card put back into its port keeps its path";
     EXPECT_TRUE(Contains(Search(CardConstants::kQx47Vid, kPid + 4, &count), again.c_str()));
     ASSERT_EQ(1, hid.Open(again.c_str()));
     ASSERT_EQ(1, hid.Write(MakeRequest(130).data(), 40));
@@ -244,19 +245,19 @@ TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
 
     // Other test programs plug and unplug their own cards meanwhile: only this card's notices
     // count. The system sends them on its own time, so they are waited for.
-    auto noticed = [&](WPARAM event, const std::wstring& path) {
+    auto noticed = [&](WPARAM event) {
+        int n = 0;
         for (const auto& notice : NoticeWindow::Log())
-            if (notice.event == event && lstrcmpiW(path.c_str(), notice.path.c_str()) == 0)
-                return true;
-        return false;
+            n += notice.event == event && lstrcmpiW(first.c_str(), notice.path.c_str()) == 0;
+        return n;
     };
-    EXPECT_TRUE(uitest::WaitFor([&] { return noticed(DBT_DEVICEREMOVECOMPLETE, first); })) << "the removal";
-    EXPECT_TRUE(uitest::WaitFor([&] { return noticed(DBT_DEVICEARRIVAL, again); })) << "the arrival after the replug";
+    EXPECT_TRUE(uitest::WaitFor([&] { return noticed(DBT_DEVICEREMOVECOMPLETE) == 1; })) << "the removal";
+    EXPECT_TRUE(uitest::WaitFor([&] { return noticed(DBT_DEVICEARRIVAL) == 2; })) << "the plug and the replug";
 
     // Unregistered: no more notices.
     CHidBase::RegisterNotification(nullptr);
     sim.Unplug(card);
-    EXPECT_FALSE(uitest::WaitFor([&] { return noticed(DBT_DEVICEREMOVECOMPLETE, again); }, 3000))
+    EXPECT_FALSE(uitest::WaitFor([&] { return noticed(DBT_DEVICEREMOVECOMPLETE) > 1; }, 3000))
         << "a notice after the registration was taken away";
     EXPECT_EQ(0, CHidBase::RegisterNotification(reinterpret_cast<HWND>(0x1234)));
 }
