@@ -173,9 +173,10 @@ endfunction()
 # of the prefix with its own wineserver and display, and hands each such test a lane through
 # CTest's resources (test-lanes.json), so they run side by side instead of one after another;
 # scripts/wine-run moves the test into its lane, or, in a run without lanes, makes them take
-# turns. Locks on files in the program folder, which every lane shares, stay locks: the control
-# panel's tests put driver libraries and update files there (strovane_instance), and the updater's
-# tests its "upgrade.exe" (qx47_updater_file).
+# turns. Each lane also has a program folder of its own (scripts/wine-session), so what such a test
+# puts into the program folder (driver libraries, an updater and its files) is met by no test of
+# another lane and needs no lock either; a test that writes there without a lane lock would share
+# the build's folder with the other tests of the run.
 set(QX47_LANE_LOCKS qx47_pointer qx47_card_registry sim_asio_registration qx47_rack_instance qx47_run_key)
 
 # Call in the tests' folder, for tests made there; their locks are looked at once the folder is
