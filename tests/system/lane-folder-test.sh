@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A test lane's program folder (scripts/wine-session) and how scripts/wine-run moves a lane's test
+# A test lane's program folder and prefix (scripts/wine-session) and how scripts/wine-run moves a lane's test
 # into it, on a small folder of the test's own, with a stand-in for wine that reports where it was
 # started. Usage: lane-folder-test.sh <scratch folder on the build's file system>
 set -uo pipefail
@@ -40,6 +40,16 @@ check "a file deleted in the lane stays in the build's folder" [ -f bin/Program.
 echo picture > bin-lane2/testout/new.png
 check "a picture of the lane lands in the build's testout" [ -f bin/testout/new.png ]
 check "the build's earlier pictures stay" [ -f bin/testout/old.png ]
+
+# A lane's prefix: Wine's libraries shared, the registry the lane's own.
+mkdir -p prefix/drive_c/windows/system32
+echo library > prefix/drive_c/windows/system32/kernel32.dll
+echo "WINE REGISTRY" > prefix/system.reg
+check "the lane's prefix is made" qx47_lane_prefix "$scratch/prefix" "$scratch/prefix-lane3"
+check "a library of Wine's is the prefix's own file" \
+  [ "$(inode prefix/drive_c/windows/system32/kernel32.dll)" = "$(inode prefix-lane3/drive_c/windows/system32/kernel32.dll)" ]
+echo "written by a lane" > prefix-lane3/system.reg
+check "the registry written in the lane leaves the prefix's as it was" [ "$(cat prefix/system.reg)" = "WINE REGISTRY" ]
 
 # wine-run in lane 2 of the prefix "prefix": the program, the working directory and the arguments
 # under the build's folder move to the lane's; other arguments stay as they are.
