@@ -31,6 +31,27 @@ bool NoPageButtonVisible(CDriverPanelDlg* pDlg)
     return !Visible(pDlg->m_btnBufferSet) && !Visible(pDlg->m_btnMixCtrl) && !Visible(pDlg->m_btnDevInfo);
 }
 
+// Holds Ctrl down through the display and answers whether it is. When a window of the panel gets
+// the display's focus or the pointer, Wine takes the display's own keyboard state, where Ctrl is
+// up: on a busy machine that can come after the press and release it. So the key is pressed
+// again while it is found up once the messages that came meanwhile are handled.
+bool HoldCtrl()
+{
+    INPUT ctrl = {};
+    ctrl.type = INPUT_KEYBOARD;
+    ctrl.ki.wVk = VK_CONTROL;
+    const auto held = [] { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        uitest::PumpPending();
+        if (held())
+            return true;
+        if (::SendInput(1, &ctrl, sizeof(INPUT)) != 1)
+            return false;
+        uitest::WaitFor(held, 5000);
+    }
+    return false;
+}
+
 size_t CountOps(const SimDriverStatus& status, uint8_t op)
 {
     return static_cast<size_t>(std::count(status.Ops.begin(), status.Ops.end(), op));
@@ -140,22 +161,22 @@ TEST_F(PanelCardStateTest, CtrlTabCyclesTheCardPagesOnlyAfterTheCardAnsweredOnHi
         ASSERT_EQ(CDriverPanelDlg::PAGE_BUFFER, pDlg->GetCurPage());
         EXPECT_EQ(c.bHidAnswers, pDlg->IsHidOpen() != FALSE);
         // The key goes to the page on show; the page passes it on to the main dialog.
-        INPUT ctrl = {};
-        ctrl.type = INPUT_KEYBOARD;
-        ctrl.ki.wVk = VK_CONTROL;
-        ASSERT_EQ(1u, ::SendInput(1, &ctrl, sizeof(INPUT)));
-        ASSERT_TRUE(uitest::WaitFor([] { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }));
+        ASSERT_TRUE(uitest::WaitFor([pDlg] { return ::GetForegroundWindow() == pDlg->GetSafeHwnd(); }));
         for (int expected : c.pages) {
             CWnd* pPage = pDlg->GetCurPage() == 2   ? static_cast<CWnd*>(&pDlg->m_dlgBufferSet)
                           : pDlg->GetCurPage() == 3 ? static_cast<CWnd*>(&pDlg->m_dlgMixerCtl)
                                                     : static_cast<CWnd*>(&pDlg->m_dlgDeviceInfo);
             // The page takes its key and posts the copy that the main dialog acts on: both are
             // handled by the time the queue is empty.
+            ASSERT_TRUE(HoldCtrl());
             uitest::PostKey(pPage->GetSafeHwnd(), VK_TAB);
             uitest::PumpPending();
             uitest::PumpPending();
             EXPECT_EQ(expected, pDlg->GetCurPage());
         }
+        INPUT ctrl = {};
+        ctrl.type = INPUT_KEYBOARD;
+        ctrl.ki.wVk = VK_CONTROL;
         ctrl.ki.dwFlags = KEYEVENTF_KEYUP;
         ::SendInput(1, &ctrl, sizeof(INPUT));
         StopPanel();
