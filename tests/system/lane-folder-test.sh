@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A test lane's program folder and prefix (scripts/wine-session) and how scripts/wine-run moves a lane's test
-# into it, on a small folder of the test's own, with a stand-in for wine that reports where it was
-# started. Usage: lane-folder-test.sh <scratch folder on the build's file system>
+# A test lane's program folder and prefix (scripts/wine-session) and how scripts/wine-run moves a
+# lane's test into it, on a small folder of the test's own, with a stand-in for wine that reports
+# where it was started. Usage: lane-folder-test.sh <scratch folder on the build's file system>
 set -uo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 scratch=${1:?usage: lane-folder-test.sh <scratch folder>}/lane-folder-test
