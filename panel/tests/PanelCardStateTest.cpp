@@ -31,21 +31,28 @@ bool NoPageButtonVisible(CDriverPanelDlg* pDlg)
     return !Visible(pDlg->m_btnBufferSet) && !Visible(pDlg->m_btnMixCtrl) && !Visible(pDlg->m_btnDevInfo);
 }
 
+// Ctrl pressed (0) or released (KEYEVENTF_KEYUP) through the display.
+bool SendCtrl(DWORD dwFlags)
+{
+    INPUT ctrl = {};
+    ctrl.type = INPUT_KEYBOARD;
+    ctrl.ki.wVk = VK_CONTROL;
+    ctrl.ki.dwFlags = dwFlags;
+    return ::SendInput(1, &ctrl, sizeof(INPUT)) == 1;
+}
+
 // Holds Ctrl down through the display and answers whether it is. When a window of the panel gets
 // the display's focus or the pointer, Wine takes the display's own keyboard state, where Ctrl is
 // up: on a busy machine that can come after the press and release it. So the key is pressed
 // again while it is found up once the messages that came meanwhile are handled.
 bool HoldCtrl()
 {
-    INPUT ctrl = {};
-    ctrl.type = INPUT_KEYBOARD;
-    ctrl.ki.wVk = VK_CONTROL;
     const auto held = [] { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; };
     for (int attempt = 0; attempt < 5; ++attempt) {
         uitest::PumpPending();
         if (held())
             return true;
-        if (::SendInput(1, &ctrl, sizeof(INPUT)) != 1)
+        if (!SendCtrl(0))
             return false;
         uitest::WaitFor(held, 5000);
     }
@@ -174,11 +181,7 @@ TEST_F(PanelCardStateTest, CtrlTabCyclesTheCardPagesOnlyAfterTheCardAnsweredOnHi
             uitest::PumpPending();
             EXPECT_EQ(expected, pDlg->GetCurPage());
         }
-        INPUT ctrl = {};
-        ctrl.type = INPUT_KEYBOARD;
-        ctrl.ki.wVk = VK_CONTROL;
-        ctrl.ki.dwFlags = KEYEVENTF_KEYUP;
-        ::SendInput(1, &ctrl, sizeof(INPUT));
+        SendCtrl(KEYEVENTF_KEYUP);
         StopPanel();
         m_Sim.Unplug(card);
     }
