@@ -6,6 +6,7 @@
 // reported), and a device whose reports are longer than the transport takes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <string>
@@ -129,6 +130,10 @@ TEST_F(HidSystemPath, UnplugEndsAPendingReadAndTheSystemsNoticesFollowThePlug)
     ASSERT_TRUE(hWnd);
     g_Notices.clear();
     ASSERT_EQ(1, CHidPorts::System().RegisterNotification(hWnd));
+    ASSERT_TRUE(PlugProbeTillNoticed(m_Sim, SystemCard(kPid + 4), [] {
+        return std::any_of(g_Notices.begin(), g_Notices.end(),
+                           [](const Notice& n) { return n.event == DBT_DEVICEARRIVAL; });
+    })) << "a probe card's arrival was noticed";
 
     const int card = AddCard(SystemCard(kPid + 1));
     ASSERT_GE(card, 0);

@@ -3,6 +3,7 @@
 // device notices to the thread's windows and gives up on a window that does not answer within two
 // seconds, so the simulator plugs on another thread while this one keeps its messages moving.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "CardSim.h"
@@ -21,4 +22,24 @@ inline bool PlugWhilePumping(CCardSim& sim, int card, bool plug)
     const bool ended = uitest::WaitFor([&] { return done.load(); }, 60000);
     plugger.join();
     return ended;
+}
+
+// The system hears device changes for a process's windows through a listener thread that the
+// process's first registration for device notices starts, and that joins the system's notice
+// service on its own time: a change made before it joined reaches no window, and on a busy machine
+// that can be after a test's first unplug. A probe card of the test's own, plugged and replugged
+// till `noticed` sees its arrival, shows the registration heard before the changes a test counts
+// (which it tells apart from the probe's by their paths); the probe is unplugged again.
+inline bool PlugProbeTillNoticed(CCardSim& sim, const SimCardConfig& probe, const std::function<bool()>& noticed)
+{
+    const int card = sim.AddCard(probe);
+    if (card < 0)
+        return false;
+    bool heard = uitest::WaitFor(noticed, 5000);
+    for (int attempt = 0; !heard && attempt < 5; ++attempt) {
+        if (!PlugWhilePumping(sim, card, false) || !PlugWhilePumping(sim, card, true))
+            break;
+        heard = uitest::WaitFor(noticed, 5000);
+    }
+    return PlugWhilePumping(sim, card, false) && heard;
 }

@@ -221,6 +221,27 @@ protected:
 
 bool SameText(const std::wstring& a, const std::wstring& b) { return _wcsicmp(a.c_str(), b.c_str()) == 0; }
 
+// Where in g_Notices, from `from` on, the notice of this event naming this path is; -1 when none.
+int FindNotice(WPARAM event, const std::wstring& path, size_t from = 0)
+{
+    for (size_t i = from; i < g_Notices.size(); ++i)
+        if (g_Notices[i].event == event && SameText(g_Notices[i].path, path))
+            return static_cast<int>(i);
+    return -1;
+}
+
+// A probe card of a PID of its own, whose arrival shows the notices heard (SimPlugging.h).
+bool NoticesHeard(CCardSim& sim)
+{
+    SimCardConfig probe;
+    probe.wPID = kPid + 1;
+    probe.bSystemHid = true;
+    return PlugProbeTillNoticed(sim, probe, [] {
+        return std::any_of(g_Notices.begin(), g_Notices.end(),
+                           [](const Notice& n) { return n.event == DBT_DEVICEARRIVAL; });
+    });
+}
+
 }  // namespace
 
 TEST_F(SystemHidCard, FoundThroughTheHidClassWithTheCardsAttributesAndReportLengths)
@@ -306,6 +327,7 @@ TEST_F(SystemHidCard, UnplugEndsAPendingReadAndReplugComesBackWithNotices)
     filter.dbcc_classguid = HidClass();
     HDEVNOTIFY notify = RegisterDeviceNotificationW(hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
     ASSERT_TRUE(notify);
+    ASSERT_TRUE(NoticesHeard(m_Sim)) << "a probe card's arrival was noticed";
 
     const std::wstring path = WaitForCard();
     ASSERT_FALSE(path.empty());
@@ -319,23 +341,16 @@ TEST_F(SystemHidCard, UnplugEndsAPendingReadAndReplugComesBackWithNotices)
     EXPECT_EQ(-1, read.Finish()) << "the read pending on the vanished card ends with an error";
     EXPECT_NE(0u, read.Error());
     EXPECT_TRUE(uitest::WaitFor([&] { return FindCards(kVid, kPid).empty(); })) << "the interface is gone";
-    EXPECT_TRUE(uitest::WaitFor([&] {
-        for (const Notice& n : g_Notices)
-            if (n.event == DBT_DEVICEREMOVECOMPLETE && SameText(n.path, path))
-                return true;
-        return false;
-    })) << "the removal notice names the interface";
+    int removal = -1;
+    EXPECT_TRUE(uitest::WaitFor([&] { return (removal = FindNotice(DBT_DEVICEREMOVECOMPLETE, path)) >= 0; }))
+        << "the removal notice names the interface";
     CloseHandle(h);
 
     ASSERT_TRUE(PlugWhilePumping(m_Sim, m_nCard, true));
     const std::wstring again = WaitForCard();
     ASSERT_FALSE(again.empty());
-    EXPECT_TRUE(uitest::WaitFor([&] {
-        for (const Notice& n : g_Notices)
-            if (n.event == DBT_DEVICEARRIVAL && SameText(n.path, again))
-                return true;
-        return false;
-    })) << "the arrival notice names the new interface";
+    EXPECT_TRUE(uitest::WaitFor([&] { return FindNotice(DBT_DEVICEARRIVAL, again, removal + 1) >= 0; }))
+        << "the arrival notice after the removal names the new interface";
     h = OpenInterface(again, GENERIC_READ | GENERIC_WRITE);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     HIDD_ATTRIBUTES attrs = {sizeof(attrs)};
