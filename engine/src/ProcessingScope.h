@@ -2,20 +2,27 @@
 // Marks the thread as inside a plug-in's processing routine for the scope's lifetime. What a
 // plug-in asks its host from there runs on the audio thread, where the host answers but changes
 // nothing in the plug-in (a new rate or block size reaches it only suspended, on the UI thread).
-// The scope keeps the address of its thread's counter: a thread-local variable is found through a
-// call into the runtime on this platform, which a block should make once, not twice.
+// The depth is kept in a slot of the system's thread-local storage, whose value is read straight
+// from the thread's own block: the compiler's thread_local goes through an emulation on this
+// platform (a call into the runtime, a once-lock and a key per variable), which a profile of the
+// engine's block showed costing more than the block's hand-over bookkeeping together. The slot
+// is taken when the library loads and kept for the process.
+#include <windows.h>
+#include <stdint.h>
 
 class CProcessingScope
 {
 public:
-    CProcessingScope() : m_pDepth(&s_nDepth) { ++*m_pDepth; }
-    ~CProcessingScope() { --*m_pDepth; }
+    CProcessingScope() : m_nOuter(Depth()) { TlsSetValue(s_dwSlot, (void*)(m_nOuter + 1)); }
+    ~CProcessingScope() { TlsSetValue(s_dwSlot, (void*)m_nOuter); }
     CProcessingScope(const CProcessingScope&) = delete;
     CProcessingScope& operator=(const CProcessingScope&) = delete;
 
-    static bool IsInside() { return s_nDepth > 0; }
+    static bool IsInside() { return Depth() > 0; }
 
 private:
-    static inline thread_local int s_nDepth = 0;
-    int* m_pDepth;
+    static intptr_t Depth() { return (intptr_t)TlsGetValue(s_dwSlot); }
+
+    static inline const DWORD s_dwSlot = TlsAlloc();
+    intptr_t m_nOuter;
 };
