@@ -62,6 +62,7 @@ public:
         CloseHandle(m_pi.hProcess);
     }
     bool Started() const { return m_bStarted; }
+    DWORD ProcessId() const { return m_pi.dwProcessId; }
     bool HasEnded() const { return WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; }
     // Pumps this thread's windows while it waits, so the process's sent messages get answers.
     bool WaitForEnd() const { return uitest::WaitFor([this] { return HasEnded(); }, kStartBoundMs); }
@@ -128,6 +129,29 @@ std::wstring WindowText(HWND hWnd)
     return szText;
 }
 
+BOOL CALLBACK AddShownWindow(HWND hWnd, LPARAM lParam)
+{
+    if (!IsWindowVisible(hWnd))
+        return TRUE;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hWnd, &pid);
+    char szClass[64] = "", szTitle[128] = "";
+    GetClassNameA(hWnd, szClass, 64);
+    GetWindowTextA(hWnd, szTitle, 128);
+    *reinterpret_cast<std::string*>(lParam) +=
+        std::string(" [") + szClass + " \"" + szTitle + "\" process " + std::to_string(pid) + "]";
+    return TRUE;
+}
+
+// The shown top-level windows of the session, for a failure's message: a box that a start put
+// up and waits on, or another program's window that a second start found instead of ours.
+std::string ShownWindows()
+{
+    std::string text;
+    EnumWindows(AddShownWindow, reinterpret_cast<LPARAM>(&text));
+    return text.empty() ? " none" : text;
+}
+
 // This test as the instance that runs already: the mutex and a window of a rack class that
 // records what a second start sends it and answers the path hand-over as told.
 class CPlayedInstance
@@ -143,6 +167,7 @@ public:
     explicit CPlayedInstance(const wchar_t* pszClass)
     {
         m_hMutex = CreateMutexW(NULL, TRUE, kInstanceMutex);
+        m_bOwnsMutex = m_hMutex != NULL && GetLastError() != ERROR_ALREADY_EXISTS;
         WNDCLASSW wc = {};
         wc.lpfnWndProc = WndProc;
         wc.hInstance = GetModuleHandleW(NULL);
@@ -162,6 +187,7 @@ public:
     }
 
     HWND m_hWnd = NULL;
+    bool m_bOwnsMutex = false;   // a mutex left open by an earlier start would not be ours
     LRESULT m_nAnswer = 1;
     std::vector<Received> m_received;
 
@@ -357,7 +383,9 @@ TEST(VeltaphonProgramTest, ASecondStartHandsOverAnExistingFileAndOpensItOnlyWhen
         CPlayedInstance running(kFrameClass);
         running.m_nAnswer = c.nAnswer;
         CRackProcess second(c.arguments);
-        ASSERT_TRUE(second.WaitForEnd());
+        ASSERT_TRUE(second.WaitForEnd()) << "process " << second.ProcessId() << ", the mutex "
+                                         << (running.m_bOwnsMutex ? "ours" : "not ours")
+                                         << "; shown windows:" << ShownWindows();
         EXPECT_TRUE(IsWindowVisible(running.m_hWnd));   // brought forward
         EXPECT_EQ(size_t(c.bHandsOver) + size_t(c.bOpens), running.m_received.size());
         if (c.bHandsOver && !running.m_received.empty()) {
