@@ -379,8 +379,9 @@ TEST_F(FirmwareCommandTest, TakesTheCardFrom15To21HoldingTheRackMutexJustWhileTh
 {
     ASSERT_GE(AddCard(), 0);
     // The panel's probes that the notices start keep the card open for a while after each image,
-    // so its restarts take longer: the waits for them run at half length here.
-    CUpgradeClock::SetDivisor(2);
+    // so its restarts take longer: the waits for them run at their full length here (at half
+    // length a busy two-core run once found no card after a restart).
+    CUpgradeClock::SetDivisor(1);
     Start();
     EXPECT_FALSE(RackMutexHeld());
     bool bHeldAtOffer = false, bHeldInWrite = false;
