@@ -235,6 +235,9 @@ CPresetMenu::EResult CPresetMenu::OnCommand(UINT nID, LPARAM lParam)
             return SelectSnapshot((UINT)lParam, 0);
         return DONE;
     case ID_OUTSIDE_CHANGE:
+        // The values are no preset's any more: a window opened later must not set the preset
+        // again (or show its name over values that are not its own).
+        m_pEffect->m_wCurPresetCmd = LAST_EDITED;
         UncheckAll();
         m_strShown = GraphKit::Text(PRESET_TEXT_NO_SELECTION);
         return SHOWN_CHANGED;
@@ -245,6 +248,16 @@ CPresetMenu::EResult CPresetMenu::OnCommand(UINT nID, LPARAM lParam)
     if (nID >= ID_SNAPSHOT_FIRST && nID <= ID_SNAPSHOT_LAST)
         return SelectSnapshot(nID, lParam);
     return NOT_MINE;
+}
+
+UINT CPresetMenu::RestoreCommand(const CSmpEffect& effect)
+{
+    switch (effect.m_wCurPresetCmd)
+    {
+    case 0xFFFF: return 0;
+    case LAST_EDITED: return ID_OUTSIDE_CHANGE;
+    default: return effect.m_wCurPresetCmd;
+    }
 }
 
 CPresetMenu::EResult CPresetMenu::SelectProgram(int nProgram)

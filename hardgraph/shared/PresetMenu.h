@@ -34,6 +34,9 @@ public:
         ID_ROUTING = 43214,
         ID_REFRESH = 43215,
         ID_OUTSIDE_CHANGE = 65535,
+        // The effect's last selection after an outside change: its values are no preset's any
+        // more (0xFFFF itself is the effect's "none", a preset never chosen).
+        LAST_EDITED = 0xFFFE,
         MAX_SNAPSHOT_ITEMS = 200,
         // Program ids stop before the export entry's id.
         MAX_PROGRAMS = ID_EXPORT - ID_PROGRAM_FIRST,
@@ -78,6 +81,9 @@ public:
     void Init(CSmpEffect* pEffect, HWND hWnd);
     HMENU Handle() const { return m_hMenu; }
     const CString& ShownName() const { return m_strShown; }
+    // The command a window opened on the effect sends to show its last selection again (the
+    // preset set anew, the snapshot recalled, or the values told as edited); 0: none.
+    static UINT RestoreCommand(const CSmpEffect& effect);
     int ProgramCount() const { return (int)m_Programs.size(); }
     int SnapshotItemCount() const { return m_nSnapshotItems; }
     CSnapshotsManager& Snapshots() { return m_Snapshots; }

@@ -29,7 +29,6 @@ enum
     ROLE_SINK = 2,
     TEXT_NO_SELECTION = 312,
     TEXT_ROUTING_LABEL = 527,
-    NO_COMMAND = 0xFFFF,
 };
 const COLORREF kLightGrey = 15790320;
 const COLORREF kBlue = 10706483;
@@ -138,8 +137,8 @@ BOOL CPlugInDlg::OnInitDialog()
     m_nMuteState = m_pEffect->m_bMute ? STATE_ON : STATE_OFF;
     m_nBypassState = m_pEffect->m_bBypass ? STATE_ON : STATE_OFF;
     CreateToolTip();
-    if (m_pEffect->m_wCurPresetCmd != NO_COMMAND)
-        SendMessage(WM_COMMAND, m_pEffect->m_wCurPresetCmd, 0);
+    if (const UINT nRestore = CPresetMenu::RestoreCommand(*m_pEffect))
+        SendMessage(WM_COMMAND, nRestore, 0);
     if (Device() != nullptr)
         Device()->VuMeterAddPlugin(m_pEffect);
     return TRUE;
@@ -496,7 +495,10 @@ void CPlugInDlg::ShowTip(EZone zone, CPoint point)
     if (m_hToolTip == nullptr)
         return;
     int nText = zone >= 0 ? kTips[zone] : 0;
-    if (zone == ZONE_MUTE)
+    // A zone whose button is not drawn (mute hides bypass) has nothing to tell.
+    if ((zone == ZONE_MUTE && !HasMute()) || (zone == ZONE_BYPASS && !IsMixer() && !HasBypass()))
+        nText = 0;
+    else if (zone == ZONE_MUTE)
         nText = m_nMuteState >= STATE_ON ? 81 : 80;
     else if (zone == ZONE_BYPASS)
         nText = IsMixer() ? 548 : (m_nBypassState >= STATE_ON ? 79 : 78);

@@ -135,6 +135,23 @@ protected:
         return pEffect->m_hEditorWnd ? dynamic_cast<CPlugInDlg*>(CWnd::FromHandlePermanent(pEffect->m_hEditorWnd))
                                      : nullptr;
     }
+    // The mouse over a zone, posted as the mouse would send it; the tip the window shows then.
+    static std::wstring TipOverZone(CPlugInDlg* pDlg, CPlugInDlg::EZone zone)
+    {
+        const CRect rc = pDlg->ZoneRect(zone);
+        ::PostMessageW(pDlg->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(rc.left + 4, rc.top + 4));
+        uitest::PumpPending();
+        HWND hTip = nullptr;
+        while ((hTip = ::FindWindowExW(nullptr, hTip, TOOLTIPS_CLASSW, nullptr)) != nullptr)
+            if (::GetWindow(hTip, GW_OWNER) == pDlg->m_hWnd)
+                break;
+        wchar_t szText[256] = L"";
+        TOOLINFOW tool = {sizeof(tool), 0, pDlg->m_hWnd, 0};
+        tool.lpszText = szText;
+        if (hTip != nullptr)
+            ::SendMessageW(hTip, TTM_GETTEXTW, 256, (LPARAM)&tool);
+        return szText;
+    }
     // A click in a zone, posted as the mouse would send it.
     static void ClickZone(CPlugInDlg* pDlg, CPlugInDlg::EZone zone)
     {
@@ -317,13 +334,14 @@ TEST_F(PlugInDlgTest, MuteAndBypassGoThroughTheCompiler)
         CPlugInDlg::EZone zone;
         int mute, bypass;   // the flags after the click
         bool recorded;
+        int bypassTip;      // the text the bypass button's place tells then (0: none, no button)
     };
     const Case cases[] = {
-        {"bypass on", CPlugInDlg::ZONE_BYPASS, 0, 1, true},
-        {"bypass off", CPlugInDlg::ZONE_BYPASS, 0, 0, true},
-        {"mute on", CPlugInDlg::ZONE_MUTE, 1, 0, true},
-        {"no bypass while muted", CPlugInDlg::ZONE_BYPASS, 1, 0, false},
-        {"mute off", CPlugInDlg::ZONE_MUTE, 0, 0, true},
+        {"bypass on", CPlugInDlg::ZONE_BYPASS, 0, 1, true, 79},
+        {"bypass off", CPlugInDlg::ZONE_BYPASS, 0, 0, true, 78},
+        {"mute on", CPlugInDlg::ZONE_MUTE, 1, 0, true, 0},
+        {"no bypass while muted", CPlugInDlg::ZONE_BYPASS, 1, 0, false, 0},
+        {"mute off", CPlugInDlg::ZONE_MUTE, 0, 0, true, 78},
     };
     int nExpectedSteps = nSteps;
     for (const Case& c : cases)
@@ -334,6 +352,7 @@ TEST_F(PlugInDlgTest, MuteAndBypassGoThroughTheCompiler)
         EXPECT_EQ(c.mute, fx->m_bMute);
         EXPECT_EQ(c.bypass, fx->m_bBypass);
         EXPECT_EQ(c.mute ? 2 : 0, pDlg->MuteState());
+        EXPECT_EQ(c.bypassTip ? ::Text(c.bypassTip) : std::wstring(), TipOverZone(pDlg, CPlugInDlg::ZONE_BYPASS));
         nExpectedSteps += c.recorded;
         ASSERT_EQ(nExpectedSteps, H().m_pUnRedo->StepCount());
         if (!c.recorded)
@@ -358,8 +377,9 @@ TEST_F(PlugInDlgTest, MuteAndBypassGoThroughTheCompiler)
     EXPECT_EQ(nExpectedSteps, H().m_pUnRedo->StepCount()) << "nothing recorded";
 }
 
-// Programs in the menu ("Preset%d" for the unnamed), selecting one, an outside change, the last
-// selection coming back when the window reopens, and the menu as it opens from the name box.
+// Programs in the menu ("Preset%d" for the unnamed), selecting one, an outside change (which a
+// reopened window still tells), the last selection coming back when the window reopens, and the
+// menu as it opens from the name box.
 TEST_F(PlugInDlgTest, ProgramsAndTheNameBox)
 {
     Start(false);
@@ -379,6 +399,13 @@ TEST_F(PlugInDlgTest, ProgramsAndTheNameBox)
     EXPECT_NE(0u, ::GetMenuState(pDlg->Menu().Handle(), CPresetMenu::ID_PROGRAM_FIRST + 2, MF_BYCOMMAND) & MF_CHECKED);
 
     Command(pDlg, CPresetMenu::ID_OUTSIDE_CHANGE);
+    EXPECT_EQ(CString(Text(312).c_str()), pDlg->Menu().ShownName());
+    EXPECT_EQ(0u, ::GetMenuState(pDlg->Menu().Handle(), CPresetMenu::ID_PROGRAM_FIRST + 2, MF_BYCOMMAND) & MF_CHECKED);
+    // Reopened after the outside change, the window still says no preset holds the values, and
+    // sets none over them.
+    pDlg->DestroyWindow();
+    pDlg = OpenWindow(fx);
+    ASSERT_NE(nullptr, pDlg);
     EXPECT_EQ(CString(Text(312).c_str()), pDlg->Menu().ShownName());
     EXPECT_EQ(0u, ::GetMenuState(pDlg->Menu().Handle(), CPresetMenu::ID_PROGRAM_FIRST + 2, MF_BYCOMMAND) & MF_CHECKED);
 

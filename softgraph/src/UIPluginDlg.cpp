@@ -32,7 +32,6 @@ const int kResetTips[1] = {151};
 const int kMuteTips[2] = {80, 81};
 const int kBypassTips[2] = {78, 79};
 const int kRackTips[1] = {548};
-const WORD NO_COMMAND = 0xFFFF;
 
 CConfigData& Config()
 {
@@ -276,8 +275,8 @@ int CUIPluginDlg::OnInitDialogUI()
     m_Menu.Init(m_pEffect, hWnd);
     m_pName->SetText(m_Menu.ShownName());
     RefreshButtons();
-    if (m_pEffect->m_wCurPresetCmd != NO_COMMAND)
-        ::SendMessageW(hWnd, WM_COMMAND, m_pEffect->m_wCurPresetCmd, 0);
+    if (const UINT nRestore = CPresetMenu::RestoreCommand(*m_pEffect))
+        ::SendMessageW(hWnd, WM_COMMAND, nRestore, 0);
     ::SetTimer(hWnd, TIMER_IDLE, IDLE_MS, nullptr);
     ::SetTimer(hWnd, TIMER_PLACE, PLACE_MS, nullptr);
     return 1;
