@@ -64,7 +64,9 @@ public:
     virtual void OnRename();
     virtual void OnMoveToGroup(int nIndex);
     virtual void OnAddFolder() {}
-    virtual void OnBeginDrag() {}
+    // hItem: the item the tree's begin-drag notification names (the one pressed on; the pointer
+    // may have left it by the time the notification comes).
+    virtual void OnBeginDrag(HTREEITEM hItem) { (void)hItem; }
     virtual void OnOpenItem() {}
     virtual void OnMoveGroupUp();
     virtual void OnMoveGroupDown();

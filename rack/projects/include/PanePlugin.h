@@ -59,7 +59,7 @@ public:
 
     void OnAddFiles() override;
     void OnAddFolder() override;
-    void OnBeginDrag() override;
+    void OnBeginDrag(HTREEITEM hItem) override;
     void OnOpenItem() override;
     void ScanFolder(HTREEITEM hGroup, CString strFolder, int nEngine, BOOL bReport) override;
     void ShowContextMenu(CPoint ptScreen, HTREEITEM hItem) override;

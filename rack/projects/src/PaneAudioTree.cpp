@@ -204,7 +204,7 @@ BOOL CPaneAudioTree::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     switch (pHeader->code)
     {
     case TVN_BEGINDRAGW:
-        OnBeginDrag();
+        OnBeginDrag(((const NMTREEVIEWW*)lParam)->itemNew.hItem);
         *pResult = 0;
         return TRUE;
     case TVN_ITEMEXPANDINGW:

@@ -288,12 +288,9 @@ const PLUG_RECORD* CPanePlugin::RecordOf(HTREEITEM hItem) const
                : nullptr;
 }
 
-void CPanePlugin::OnBeginDrag()
+void CPanePlugin::OnBeginDrag(HTREEITEM hItem)
 {
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    m_Tree.ScreenToClient(&pt);
-    m_hCurItem = m_Tree.HitTest(pt);
+    m_hCurItem = hItem;
     if (m_hCurItem == nullptr)
         return;
     m_Tree.SelectItem(m_hCurItem);

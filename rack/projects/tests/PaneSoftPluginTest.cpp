@@ -168,8 +168,8 @@ TEST_F(PaneSoftPluginTest, AddedFilesAreCheckedAndDuplicatesNamed)
 }
 
 // An entry dragged with the real mouse becomes a box under the pointer, with the entry's name, and
-// the VST view takes the keyboard focus; a group, or any entry while the view is locked, places
-// nothing.
+// the VST view takes the keyboard focus, also when the drag went downwards over other entries
+// first; a group, or any entry while the view is locked, places nothing.
 TEST_F(PaneSoftPluginTest, DraggedEntryGivesTheFocusToTheView)
 {
     const HTREEITEM hGain = Entry(m_hDefault, L"QxTestGain");
@@ -187,6 +187,18 @@ TEST_F(PaneSoftPluginTest, DraggedEntryGivesTheFocusToTheView)
     EXPECT_EQ((Calls{{VstFolder() + L"\\QxTestGain.dll", L"QxTestGain"}}), m_View.m_Drags);
     EXPECT_EQ(Checked(VstFolder() + L"\\QxTestGain.dll").uniqueID, fx->m_nUniqueID);
     EXPECT_EQ(m_View.m_hWnd, ::GetFocus()) << "the keys go to the view";
+
+    // Pressed on the group's first entry and pulled straight down over the entries below it
+    // before the tree begins the drag: the entry pressed on is placed, not the one the pointer
+    // has reached by then.
+    const HTREEITEM hFirst = Tree().GetChildItem(m_hDefault);
+    ASSERT_NE(nullptr, hFirst);
+    CRect rcFirst;
+    Tree().GetItemRect(hFirst, rcFirst, TRUE);
+    m_View.m_Drags.clear();
+    ASSERT_NE(nullptr, DragPaneEntry(m_Pane, hFirst, H(), Mouse(), Graph(), CPoint(300, 100), CSize(0, 2 * rcFirst.Height())));
+    ASSERT_EQ(1u, m_View.m_Drags.size());
+    EXPECT_EQ(std::wstring(Tree().GetItemText(hFirst)), m_View.m_Drags[0].second);
 
     Tree().SelectItem(Entry(m_hDefault, L"QxTestDelay"));
     CRect rc;

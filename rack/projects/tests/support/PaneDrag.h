@@ -17,10 +17,11 @@ inline void SendPaneMouse(DWORD dwFlags, POINT pt)
 }
 
 // Press on the item, drag onto the canvas point, release; the new effect or null. The tree watches
-// for the drag inside its own button-down handler, so the move that starts the drag is queued
-// with the press; the pane took the drag once it made the item its current one.
+// for the drag inside its own button-down handler, so the move that starts the drag (by
+// startMove) is queued with the press; the pane took the drag once it made the item its current
+// one.
 inline CSmpEffect* DragPaneEntry(CPaneAudioTree& pane, HTREEITEM hItem, CGraphCanvasHost& host, CRealMouse& mouse,
-                                 CPlugInList& graph, CPoint to)
+                                 CPlugInList& graph, CPoint to, CSize startMove = CSize(15, 10))
 {
     const int nBefore = graph.GetCount();
     CRect rc;
@@ -31,7 +32,7 @@ inline CSmpEffect* DragPaneEntry(CPaneAudioTree& pane, HTREEITEM hItem, CGraphCa
         return nullptr;
     pane.m_hCurItem = nullptr;
     SendPaneMouse(MOUSEEVENTF_LEFTDOWN, pt);
-    SendPaneMouse(MOUSEEVENTF_MOVE, CPoint(pt.x + 15, pt.y + 10));
+    SendPaneMouse(MOUSEEVENTF_MOVE, CPoint(pt.x + startMove.cx, pt.y + startMove.cy));
     const bool bTaken = uitest::WaitFor([&] {
         uitest::PumpPending();
         return pane.m_hCurItem == hItem;
