@@ -1,6 +1,7 @@
 #include "EffPrjFile.h"
 #include <KernelHandle.h>
 #include <PathChecks.h>
+#include "EffPrjTreeData.h"
 #include "TreeData.h"
 #include <ctype.h>
 #include <string.h>
@@ -377,6 +378,11 @@ BOOL CEffPrjFile::ChooseFile(BOOL bOpen, const CString& strDefaultName, CString&
         strFilter.Format(L"%s(*.spj)|*.spj||", lang.GetString(TEXT_VST_FILES));
     CFileDialog dialog(bOpen, m_nKind == KIND_KX ? L"hpj" : L"spj", bOpen ? nullptr : (LPCWSTR)strDefaultName,
                        OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, strFilter, CWnd::FromHandle(Owner()));
+    // The library's folder of the kind, where the project pane lists projects: not the process's
+    // current folder, which is wherever the program was started from.
+    const CString strFolder = CEffPrjTreeData::GetLibraryRoot() + (m_nKind == KIND_KX ? L"\\KXEffect" : L"\\VSTEffect");
+    if (FolderExists(strFolder))
+        dialog.m_ofn.lpstrInitialDir = strFolder;
     if (dialog.DoModal() != IDOK)
         return FALSE;
     strPath = dialog.GetPathName();

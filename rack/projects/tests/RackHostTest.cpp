@@ -9,6 +9,7 @@
 #include "support/PrjFileFixture.h"
 #include "support/RackFileBuilder.h"
 #include "support/RackHost.h"
+#include "EffPrjTreeData.h"
 #include "support/SkinnedBoxes.h"
 
 namespace
@@ -112,12 +113,21 @@ protected:
         }
         return nullptr;
     }
-    // Steps that type the path into the file dialog and confirm it.
-    void ChooseInDialog(uitest::ModalScript& script, const std::wstring& path)
+    // Steps that type the path into the file dialog and confirm it; pFolder: where the dialog
+    // started.
+    void ChooseInDialog(uitest::ModalScript& script, const std::wstring& path, std::wstring* pFolder = nullptr)
     {
-        script.When("the file dialog is up", [this] { return FileDialog() != nullptr; },
-                    [this, path] {
+        script.When("the file dialog is up", [this] {
+                        wchar_t szFolder[MAX_PATH] = {};
+                        const HWND h = FileDialog();
+                        return h != nullptr && ::SendMessageW(h, CDM_GETFOLDERPATH, MAX_PATH, (LPARAM)szFolder) > 0;
+                    },
+                    [this, path, pFolder] {
                         const HWND hDialog = FileDialog();
+                        wchar_t szFolder[MAX_PATH] = {};
+                        ::SendMessageW(hDialog, CDM_GETFOLDERPATH, MAX_PATH, (LPARAM)szFolder);
+                        if (pFolder != nullptr)
+                            *pFolder = szFolder;
                         if (!::SetDlgItemTextW(hDialog, kFileNameCombo, path.c_str()))
                             ::SetDlgItemTextW(hDialog, kFileNameEdit, path.c_str());
                         uitest::PostButtonClick(hDialog, IDOK);
@@ -159,13 +169,21 @@ TEST_F(RackHostTest, FileDialogsSaveAndOpenWhatTheUserChooses)
     CSmpEffect* e = PlaceVst(120, 90);
     ASSERT_NE(nullptr, e);
     const std::wstring saved = m_Folder / L"Chosen.spj";
+    // Both dialogs start in the library's VST project folder, not in the process's current one.
+    const std::wstring library = std::wstring(CEffPrjTreeData::GetLibraryRoot()) + L"\\VSTEffect";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(library.c_str())) << library;
+    wchar_t szCurrent[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, szCurrent);
+    ASSERT_NE(0, lstrcmpiW(szCurrent, library.c_str())) << "the current folder is elsewhere";
+    std::wstring saveFolder, openFolder;
     {
         uitest::ModalScript script;
-        ChooseInDialog(script, m_Folder / L"Chosen");
+        ChooseInDialog(script, m_Folder / L"Chosen", &saveFolder);
         script.Start();
         EXPECT_TRUE(VstFile().SaveAsPrjFile());
         EXPECT_TRUE(script.Finished()) << script.Failure();
     }
+    EXPECT_EQ(0, lstrcmpiW(library.c_str(), saveFolder.c_str())) << saveFolder;
     ASSERT_TRUE(TestFolder::Exists(saved)) << "the dialog adds the project's extension";
     EXPECT_EQ(0, VstFile().m_strPath.CompareNoCase(saved.c_str()));
     EXPECT_EQ(L"Chosen.spj", H().m_VstView.m_Titles.back());
@@ -184,11 +202,12 @@ TEST_F(RackHostTest, FileDialogsSaveAndOpenWhatTheUserChooses)
     {
         uitest::ModalScript script;
         AnswerPrompt(script, prompt, IDNO);
-        ChooseInDialog(script, other);
+        ChooseInDialog(script, other, &openFolder);
         script.Start();
         EXPECT_TRUE(VstFile().OpenPrjFile());
         EXPECT_TRUE(script.Finished()) << script.Failure();
     }
+    EXPECT_EQ(0, lstrcmpiW(library.c_str(), openFolder.c_str())) << openFolder;
     EXPECT_EQ(CMessageLog::Text(379), prompt.text);
     EXPECT_EQ(H().m_hWnd, prompt.owner);
     ASSERT_EQ(1, VstGraph().GetCount());
