@@ -106,6 +106,8 @@ protected:
     HWND MainHwnd() const;
     // Message 1026: the main window refreshes its undo and toolbar state.
     void NotifyMain();
+    // Both views write into the frame's one status line: only the view shown may.
+    bool IsAnotherViewShown() const;
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSize(UINT nType, int cx, int cy);

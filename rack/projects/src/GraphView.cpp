@@ -227,6 +227,12 @@ HWND CGraphView::MainHwnd() const
     return m_pShell != nullptr ? m_pShell->GetMainHwnd() : nullptr;
 }
 
+bool CGraphView::IsAnotherViewShown() const
+{
+    const CViewEx* pShown = m_pShell != nullptr ? m_pShell->GetCurrentView() : nullptr;
+    return pShown != nullptr && pShown != this;
+}
+
 void CGraphView::NotifyMain()
 {
     const HWND hMain = MainHwnd();

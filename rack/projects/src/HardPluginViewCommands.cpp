@@ -361,7 +361,7 @@ CString CHardPluginView::CardIdentification() const
 
 void CHardPluginView::UpdateStatus()
 {
-    if (m_pStatus == nullptr)
+    if (m_pStatus == nullptr || IsAnotherViewShown())
         return;
     CViewStatusLine::SFigures figures = Figures();
     figures.nSelected = m_Brennet.GetSelectPlugCount();

@@ -220,7 +220,7 @@ CViewStatusLine::SFigures CSoftPluginView::Figures() const
 
 void CSoftPluginView::UpdateStatus()
 {
-    if (m_pStatus == nullptr)
+    if (m_pStatus == nullptr || IsAnotherViewShown())
         return;
     CViewStatusLine::SFigures figures = Figures();
     figures.nSelected = m_Calvex.GetSelectPlugCount();

@@ -85,6 +85,9 @@ public:
     void CancelHandTool() override { m_calls.push_back(L"CancelHandTool"); }
     void OnEditCancelSelect() override { m_calls.push_back(L"CancelSelect"); }
     void SwitchPlugInShowState() override { ++m_nShowToggles; }
+    // Both views write the frame's one status line: when this one last did, in the order of all
+    // writes.
+    void UpdateStatus() override { m_nStatusAt = ++s_nStatusWrites; }
     BOOL OpenProjectFile(CString strPath) override
     {
         m_opened.push_back(strPath.GetString());
@@ -102,6 +105,8 @@ public:
     std::vector<std::wstring> m_calls;
     std::vector<std::wstring> m_opened;
     int m_nShowToggles = 0;
+    int m_nStatusAt = 0;
+    static inline int s_nStatusWrites = 0;
     bool m_bRefuse = false;   // the project is not read
     CString m_strType;
 
@@ -308,7 +313,7 @@ protected:
 } // namespace
 
 // OnInitDialog: both views and the four panes, the start side, the card, then the command line's
-// project or the recent one, and the start to the tray.
+// project or the recent one (the status line then the shown view's), and the start to the tray.
 TEST_F(MainFrmDlgTest, StartMakesViewsAndPanesChoosesSideConnectsTheCardAndOpensTheStartProject)
 {
     const struct
@@ -365,7 +370,9 @@ TEST_F(MainFrmDlgTest, StartMakesViewsAndPanesChoosesSideConnectsTheCardAndOpens
             EXPECT_STREQ(p.pszName, strName.GetString());
         }
         CRecordingView* pCurrent = c.bVstCurrent ? m_parts.m_pVst : m_parts.m_pKx;
+        CRecordingView* pOther = c.bVstCurrent ? m_parts.m_pKx : m_parts.m_pVst;
         EXPECT_EQ(static_cast<CViewEx*>(pCurrent), pFrame->GetCurrentView());
+        EXPECT_GT(pCurrent->m_nStatusAt, pOther->m_nStatusAt) << "the status line is the shown view's";
         EXPECT_TRUE(pCurrent->IsWindowVisible() || !c.bShown);
         EXPECT_FALSE((c.bVstCurrent ? m_parts.m_pKx : m_parts.m_pVst)->IsWindowVisible());
         // "ShowEffectListFirst" starts the pane tab at index 0: the side's project pane shows.

@@ -253,8 +253,8 @@ BOOL CMainFrmDlg::OnInitDialog()
     m_autoHide.Init(m_hWnd, TIMER_AUTOHIDE_CHECK, TIMER_AUTOHIDE_SLIDE);
     DragAcceptFiles(TRUE);
 #ifndef QX47_COMPACT
-    if (m_pKxView)
-        m_pKxView->UpdateStatus();
+    if (m_pCurView)
+        m_pCurView->UpdateStatus();
 #endif
     qx47::StartMark("FrameInitDone");
     return TRUE;
@@ -267,8 +267,10 @@ void CMainFrmDlg::FinishStart()
     OpenStartProject();
     qx47::StartMark("StartProject");
     m_bStartPending = FALSE;
-    if (m_pKxView)
-        m_pKxView->UpdateStatus();
+    // The view shown after the start project (a VST project shows the VST view) tells its
+    // figures; the card's name comes with the KX view's.
+    if (m_pCurView)
+        m_pCurView->UpdateStatus();
     // A project handed over by a second start meanwhile opens after this one (its timer).
     qx47::StartMark("StartDone");
 }
