@@ -16,3 +16,4 @@
 #include "uitest/PngImage.h"
 #include "uitest/WindowCapture.h"
 #include "uitest/GlyphCheck.h"
+#include "uitest/ButtonInk.h"
