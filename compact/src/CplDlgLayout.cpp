@@ -14,7 +14,7 @@ const COLORREF kText = RGB(220, 222, 228);
 const COLORREF kGold = 0xEFB832;
 #define CHECK_IMAGES {L"Check_N", L"Check_H", L"Check_D", NULL, L"Check_D_H"}
 #define RADIO_IMAGES {L"Radio_N", L"Radio_H", L"Radio_D", NULL, NULL}
-#define DROPDOWN_IMAGES {L"Dropdownlist_N", L"Dropdownlist_H", L"Dropdownlist_D", NULL, NULL}
+#define DROPDOWN_IMAGES {L"Dropdownlist_N", L"Dropdownlist_H", L"Dropdownlist_D", L"Dropdownlist_Dis", NULL}
 #define RECORD_IMAGES {L"BtnRecord", NULL, NULL, L"BtnRecord_D", NULL}
 } // namespace
 

@@ -4,12 +4,14 @@
 # button, mute switches, check boxes and radio buttons (18 pixels), the side buttons and the
 # popup menu's pieces, the recording settings dialog's background, choosers and OK button, the
 # main dialog's pictures, the no-device cover, the effect list's background, tabs and tree glyphs;
-# and "QX47CplSkin.rc".
+# and "QX47CplSkin.rc". Buttons whose program draws no caption carry their name.
 use strict;
 use warnings;
+use utf8;
 use FindBin;
 use lib $FindBin::Bin;
 use KitArt qw(check_box radio_button close_button push_button menu_pieces track dialog_background thumb);
+use Letters;
 
 my $out = shift or die "usage: make-cplskin-art.pl <folder>\n";
 
@@ -17,6 +19,8 @@ my $gold = [239, 184, 50];
 my $box = [34, 36, 44];
 my $edge = [100, 104, 116];
 my $groove = [70, 74, 84];
+my $label = [205, 208, 214];
+my $white = [255, 255, 255];
 
 sub speaker {   # a mute switch: a box with a speaker, crossed out when checked (muted)
     my (%a) = @_;
@@ -29,12 +33,13 @@ sub speaker {   # a mute switch: a box with a speaker, crossed out when checked 
     return $img;
 }
 
-sub chooser {   # a drop-down field: white face, a frame and a down arrow at the right
+sub chooser {   # a drop-down field: white face (or the one given), a frame and a down arrow at the right
     my (%a) = @_;
     my ($w, $h) = ($a{w} // 220, 26);
-    my $img = push_button(w => $w, h => $h, top => [255, 255, 255], bottom => [240, 243, 246], border => $a{border});
+    my ($top, $bottom) = $a{face} ? @{ $a{face} } : ([255, 255, 255], [240, 243, 246]);
+    my $img = push_button(w => $w, h => $h, top => $top, bottom => $bottom, border => $a{border});
     for my $i (0 .. 3) {
-        SkinArt::fill($img, $w - 18 + $i, 11 + $i, $w - 9 - $i, 12 + $i, [84, 97, 97]);
+        SkinArt::fill($img, $w - 18 + $i, 11 + $i, $w - 9 - $i, 12 + $i, $a{arrow} // [84, 97, 97]);
     }
     return $img;
 }
@@ -64,11 +69,20 @@ sub caption_glyph_button {   # a caption button: a dash (minimise) or three bars
     return $img;
 }
 
-sub mode_button {   # a mode button: a face with a coloured mark at the left
+sub mode_button {   # a mode button: a face with a coloured mark at the left and the mode's name
     my (%a) = @_;
     my $img = push_button(w => 100, h => 40, top => $a{top}, bottom => $a{bottom}, border => $a{border});
     SkinArt::disc($img, 20, 20, 9, $a{mark});
     SkinArt::disc($img, 20, 20, 5, $a{bottom});
+    Letters::text($img, 40, 12, $a{name}, $a{ink});
+    return $img;
+}
+
+# A push button carrying its name, centred.
+sub named_button {
+    my (%a) = @_;
+    my $img = push_button(%a);
+    Letters::text($img, int(($a{w} - Letters::text_width($a{name})) / 2), int(($a{h} - 16) / 2), $a{name}, $a{ink});
     return $img;
 }
 
@@ -85,24 +99,28 @@ my %main_dialog = (
     SliderSmall_N      => track(w => 130, h => 16, groove => 6, edge => [90, 90, 90], fill => [110, 110, 110]),
     SliderSmallV_N     => track(w => 16, h => 100, groove => 6, edge => [90, 90, 90], fill => [110, 110, 110], vertical => 1),
     Dropdownlist_N => chooser(border => [120, 128, 140], w => 110),
-    BtnEffRestore_N => push_button(w => 76, h => 26, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
-    BtnEffRestore_H => push_button(w => 76, h => 26, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
-    BtnEffRestore_D => push_button(w => 76, h => 26, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
-    EffList_N => push_button(w => 86, h => 28, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
-    EffList_H => push_button(w => 86, h => 28, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold),
-    EffList_D => push_button(w => 86, h => 28, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold),
+    # A drop-down button of an effect the mode lacks: greyed, its arrow still there.
+    Dropdownlist_Dis => chooser(border => [70, 72, 78], w => 110, face => [[96, 98, 104], [84, 86, 92]], arrow => [60, 62, 68]),
+    # The restore button puts the mode's effect values back; the effect list button opens the list.
+    BtnEffRestore_N => named_button(name => '恢复默认', w => 76, h => 26, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98], ink => $label),
+    BtnEffRestore_H => named_button(name => '恢复默认', w => 76, h => 26, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold, ink => $white),
+    BtnEffRestore_D => named_button(name => '恢复默认', w => 76, h => 26, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold, ink => $white),
+    EffList_N => named_button(name => '音效列表', w => 86, h => 28, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98], ink => $label),
+    EffList_H => named_button(name => '音效列表', w => 86, h => 28, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold, ink => $white),
+    EffList_D => named_button(name => '音效列表', w => 86, h => 28, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold, ink => $white),
     BtnRecord   => push_button(w => 66, h => 26, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98]),
     BtnRecord_D => push_button(w => 66, h => 26, top => [48, 48, 52], bottom => [38, 38, 42], border => [60, 60, 66]),
     pulse_bk     => track(w => 190, h => 6, groove => 6, edge => $groove, fill => [44, 47, 55]),
     pulse_active => track(w => 190, h => 6, groove => 6, edge => [60, 170, 80], fill => [90, 210, 110]),
 );
-my %mode_marks = (Musi_Mode => [80, 160, 230], Sing_Mode => [230, 110, 90], Mic_Mode => [150, 200, 90], Chat_Mode => [200, 150, 230]);
+my %mode_marks = (Musi_Mode => ['音乐', [80, 160, 230]], Sing_Mode => ['唱歌', [230, 110, 90]],
+                  Mic_Mode => ['喊麦', [150, 200, 90]], Chat_Mode => ['聊天', [200, 150, 230]]);
 for my $mode (keys %mode_marks) {
-    my $mark = $mode_marks{$mode};
-    $main_dialog{"${mode}_N"} = mode_button(top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98], mark => $mark);
-    $main_dialog{"${mode}_H"} = mode_button(top => [92, 80, 50], bottom => [64, 54, 30], border => $gold, mark => $mark);
-    $main_dialog{"${mode}_D"} = mode_button(top => [140, 104, 24], bottom => [190, 140, 36], border => $gold, mark => $mark);
-    $main_dialog{"${mode}_Dis"} = mode_button(top => [48, 48, 52], bottom => [38, 38, 42], border => [60, 60, 66], mark => [90, 90, 96]);
+    my ($name, $mark) = @{ $mode_marks{$mode} };
+    $main_dialog{"${mode}_N"} = mode_button(name => $name, top => [62, 66, 76], bottom => [44, 47, 55], border => [84, 88, 98], mark => $mark, ink => $label);
+    $main_dialog{"${mode}_H"} = mode_button(name => $name, top => [92, 80, 50], bottom => [64, 54, 30], border => $gold, mark => $mark, ink => $white);
+    $main_dialog{"${mode}_D"} = mode_button(name => $name, top => [140, 104, 24], bottom => [190, 140, 36], border => $gold, mark => $mark, ink => $white);
+    $main_dialog{"${mode}_Dis"} = mode_button(name => $name, top => [48, 48, 52], bottom => [38, 38, 42], border => [60, 60, 66], mark => [90, 90, 96], ink => [110, 110, 116]);
 }
 
 # The no-device cover: the main dialog's working area (517 x 543) in the box colour with a gold
@@ -184,9 +202,9 @@ my %pictures = (
     Record_Device_H => chooser(border => [26, 134, 185]),
     Dropdownlist_D  => chooser(border => [150, 160, 172], w => 110),
     Dropdownlist_H  => chooser(border => [26, 134, 185], w => 110),
-    OK_N => push_button(w => 80, h => 28, top => [62, 150, 200], bottom => [26, 120, 170], border => [20, 100, 150]),
-    OK_H => push_button(w => 80, h => 28, top => [92, 176, 222], bottom => [46, 140, 190], border => [20, 100, 150]),
-    OK_D => push_button(w => 80, h => 28, top => [26, 110, 160], bottom => [40, 130, 180], border => [16, 80, 120]),
+    OK_N => named_button(name => '确定', w => 80, h => 28, top => [62, 150, 200], bottom => [26, 120, 170], border => [20, 100, 150], ink => $white),
+    OK_H => named_button(name => '确定', w => 80, h => 28, top => [92, 176, 222], bottom => [46, 140, 190], border => [20, 100, 150], ink => $white),
+    OK_D => named_button(name => '确定', w => 80, h => 28, top => [26, 110, 160], bottom => [40, 130, 180], border => [16, 80, 120], ink => $white),
     # The effect list: the dialog's background (caption band, the tab strip's row at 53 and the
     # panes' area below; the trees copy their background from (0, 60)), its four tab buttons and
     # the trees' group glyphs and hover bar.

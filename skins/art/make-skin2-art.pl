@@ -8,11 +8,13 @@
 # 70 x 25 OK button), and "Skin2.rc".
 use strict;
 use warnings;
+use utf8;
 use FindBin;
 use lib $FindBin::Bin;
 use KitArt qw(check_box radio_button close_button push_button menu_pieces track dialog_background);
 
 use SkinArt qw(image fill frame vgradient line disc);
+use Letters;
 
 my $out = shift or die "usage: make-skin2-art.pl <folder>\n";
 
@@ -46,14 +48,20 @@ my %pictures = (
     box_pictures(),
 );
 
-# The mixer page: its grid drawn on the page background, the two mode buttons (a mark and a
-# bar per mode) and the configuration buttons (captioned by the page).
+# The mixer page: its grid drawn on the page background, the two mode buttons (a mark and the
+# mode's name: the default routing, and the rack routing whose menu the button opens, with its
+# arrow) and the configuration buttons (captioned by the page).
 sub mixer_pictures {
     my %p;
     my $faces = {N => [[70, 74, 84], [48, 52, 60], [90, 96, 106]], H => [[40, 120, 170], [24, 84, 128], $blue],
                  D => [[20, 70, 104], [30, 96, 140], $blue]};
-    for my $mode (['Reset', sub { my ($img, $c) = @_; disc($img, 22, 15, 6, $c); fill($img, 40, 13, 130, 17, $c) }],
-                  ['Rack', sub { my ($img, $c) = @_; fill($img, 16, 8, 28, 22, $c); fill($img, 40, 9, 130, 11, $c); fill($img, 40, 19, 110, 21, $c) }]) {
+    for my $mode (['Reset', sub { my ($img, $c) = @_; disc($img, 22, 15, 6, $c); Letters::text($img, 44, 7, '默认模式', $c) }],
+                  ['Rack', sub {
+                      my ($img, $c) = @_;
+                      fill($img, 16, 8, 28, 22, $c);
+                      Letters::text($img, 44, 7, '机架模式', $c);
+                      fill($img, 120 + $_, 13 + $_, 129 - $_, 14 + $_, $c) for 0 .. 4;
+                  }]) {
         for my $state (sort keys %$faces) {
             my ($t, $b, $edge) = @{$faces->{$state}};
             my $img = push_button(w => 156, h => 30, top => $t, bottom => $b, border => $edge);
