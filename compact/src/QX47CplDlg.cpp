@@ -1,5 +1,7 @@
 #include "QX47CplDlg.h"
 
+#include "KitShared.h"
+
 #include "RecordCommands.h"
 #include <EffectListDlg.h>
 
@@ -135,6 +137,7 @@ void CQX47CplDlg::OnDestroy()
     if (m_hSkin) {
         if (m_pHost)
             m_pHost->SetSkinModule(NULL);
+        CKitShared::Set(NULL, NULL);
         FreeLibrary(m_hSkin);
         m_hSkin = NULL;
     }

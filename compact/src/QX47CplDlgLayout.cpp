@@ -6,6 +6,7 @@
 #include "CplEffectValues.h"
 #include "ICplDialogHost.h"
 #include "IEffector.h"
+#include "KitShared.h"
 #include "MemoryDC.h"
 #include "SEffectorSet.h"
 #include "UIMsgBoxDlg.h"
@@ -74,13 +75,16 @@ bool CQX47CplDlg::LoadSkin()
         return false;
     if (m_pHost)
         m_pHost->SetSkinModule(m_hSkin);
+    CreateFonts();
+    // The kit's boxes (messages, about) have no parent to ask for the skin: without it they
+    // would show no buttons at all.
+    CKitShared::Set(m_hSkin, &m_fonts[CCplDlgLayout::FONT_SIDE]);
     if (!m_imgBackground.LoadFromResource(m_hSkin, L"BK_Main"))
         return false;
     SetWindowPos(NULL, 0, 0, m_imgBackground.GetWidth(), m_imgBackground.GetHeight(),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     GetClientRect(&m_rcClient);
     DrawBackground();
-    CreateFonts();
     CreateButtons();
     for (int c = 0; c < CCplDlgLayout::CHANNELS; ++c)
         m_strips[c].Create(this, c, m_hSkin, &m_dcBk, &m_fonts[CCplDlgLayout::FONT_14]);

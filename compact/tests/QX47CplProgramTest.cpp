@@ -4,7 +4,8 @@
 // shows no compact dialog) says so and ends without a window of its own. And as a new user meets
 // it: with the mode projects of QX47CplDemoModes in the user's library, on a simulated card of
 // this test, its modes load, its sliders act, and its exit leaves the card on the KX side with
-// the mutex free.
+// the mutex free. And what a user finds on its screen: skinned buttons that each carry a word or a
+// picture, and message boxes that a mouse click closes.
 #include <CardSim.h>
 #include <gtest/gtest.h>
 #include <uitest/UiTest.h>
@@ -17,6 +18,7 @@
 #include "TestFolder.h"
 #include "testsupport/SavedRegValue.h"
 #include "CplInstanceNames.h"
+#include "RecordResource.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ public:
         CloseHandle(m_pi.hProcess);
     }
     bool Started() const { return m_bStarted; }
+    HANDLE Process() const { return m_pi.hProcess; }
     bool HasEnded() const { return WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; }
     bool WaitForEnd() const { return uitest::WaitFor([this] { return HasEnded(); }, kStartBoundMs); }
     // The start is over once the program's thread waits for input.
@@ -271,3 +274,119 @@ TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTh
     EXPECT_FALSE(MutexExists());
 }
 
+
+namespace {
+
+POINT CentreOf(HWND hWnd)
+{
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+void SendButton(DWORD dwFlags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = dwFlags;
+    SendInput(1, &input, sizeof(input));
+}
+
+// A click on a button of the program as a hand gives it: pressed over its middle, released once
+// the button shows itself pressed (a press and release with no time between them were seen lost
+// by the skinned buttons of a running program).
+bool ClickButton(HWND hButton)
+{
+    const POINT pt = CentreOf(hButton);
+    if (!uitest::SendMove(pt))
+        return false;
+    SendButton(MOUSEEVENTF_LEFTDOWN);
+    uitest::WaitFor([&] { return (SendMessageW(hButton, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }, 5000);
+    SendButton(MOUSEEVENTF_LEFTUP);
+    return true;
+}
+
+// A visible dialog of the process owned by hOwner (the kit's boxes and the recording settings).
+HWND OwnedDialog(DWORD dwProcess, HWND hOwner)
+{
+    for (HWND h = GetTopWindow(NULL); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        wchar_t cls[16] = L"";
+        GetClassNameW(h, cls, 16);
+        if (pid == dwProcess && IsWindowVisible(h) && GetWindow(h, GW_OWNER) == hOwner && wcscmp(cls, L"#32770") == 0)
+            return h;
+    }
+    return NULL;
+}
+
+} // namespace
+
+// The running program as a user meets it on the card: every skinned button of its main dialog
+// (the modes on both sides, checked, enabled and disabled, the restore and effect list buttons)
+// and of its recording settings carries a word or a picture; the settings close with their OK
+// button; and the message box of the playback button (nothing recorded yet, or no playback
+// device) shows its OK and close buttons and goes with a mouse click on either.
+TEST(QX47CplProgramTest, ItsButtonsShowWhatTheyDoAndItsBoxesCloseWithTheMouse)
+{
+    ASSERT_FALSE(MutexExists()) << "a rack program runs";
+    TestFolder appData(L"QX47CplButtons");
+    CSavedRegValue savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
+    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", appData.Path().c_str());
+    {
+        CCplProcess modes(L"\"" + (appData / L"Mirvok QX47") + L"\"", L"QX47CplDemoModes.exe");
+        ASSERT_TRUE(modes.Started() && modes.WaitForEnd());
+        ASSERT_EQ(0u, modes.ExitCode()) << "the mode projects written";
+    }
+    CCardSim sim;
+    const int card = sim.AddCard();
+    ASSERT_GE(card, 0);
+    CCplProcess cpl(L"");
+    ASSERT_TRUE(cpl.Started());
+    const HWND hDialog = cpl.WaitWindow(kDialogClass, true);
+    ASSERT_TRUE(hDialog != NULL) << "ended with " << cpl.ExitCode();
+    const HWND hPlayback = GetDlgItem(hDialog, CplDlgId::PLAYBACK);
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hPlayback) != FALSE; }, kStartBoundMs)) << "the card's controls";
+    EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-buttons"));
+    EXPECT_EQ(std::vector<std::wstring>{}, uitest::BlankButtons(hDialog, L"QX47Cpl-buttons"));
+
+    const DWORD pid = GetProcessId(cpl.Process());
+    ASSERT_TRUE(ClickButton(GetDlgItem(hDialog, CplDlgId::RECORD_SETTINGS)));
+    HWND hSettings = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hSettings = OwnedDialog(pid, hDialog)) != NULL; }, kStartBoundMs));
+    EXPECT_TRUE(uitest::SaveScreenshot(hSettings, L"QX47Cpl-recset-running"));
+    EXPECT_EQ(std::vector<std::wstring>{}, uitest::BlankButtons(hSettings, L"QX47Cpl-recset-running"));
+    ASSERT_TRUE(ClickButton(GetDlgItem(hSettings, IDC_RECORD_OK)));
+    EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(hSettings); }, kStartBoundMs)) << "closed by its OK button";
+
+    struct SClose
+    {
+        int nButton;
+        const wchar_t* pszShot;
+    };
+    for (const SClose& close : {SClose{IDOK, L"QX47Cpl-msgbox-running"}, SClose{8, L"QX47Cpl-msgbox-closed-by-x"}}) {
+        SCOPED_TRACE(close.nButton);
+        ASSERT_TRUE(ClickButton(hPlayback));
+        HWND hBox = NULL;
+        ASSERT_TRUE(uitest::WaitFor([&] { return (hBox = OwnedDialog(pid, hDialog)) != NULL; }, kStartBoundMs));
+        EXPECT_EQ(L"提示", TextOf(hBox));
+        const bool bTold = uitest::FindDescendant(hBox, L"Static", L"请先进行录音！") != NULL ||
+                           uitest::FindDescendant(hBox, L"Static", L"无效的播放设备！") != NULL;
+        EXPECT_TRUE(bTold) << "the playback's reason";
+        const HWND hOk = GetDlgItem(hBox, IDOK);
+        const HWND hClose = GetDlgItem(hBox, 8);
+        ASSERT_TRUE(hOk != NULL && hClose != NULL);
+        RECT rcOk = {}, rcClose = {};
+        GetClientRect(hOk, &rcOk);
+        GetClientRect(hClose, &rcClose);
+        EXPECT_EQ(70, rcOk.right) << "the answer picture's width";
+        EXPECT_EQ(25, rcOk.bottom);
+        EXPECT_GT(rcClose.right * rcClose.bottom, 0);
+        EXPECT_TRUE(uitest::SaveScreenshot(hBox, close.pszShot));
+        EXPECT_EQ(std::vector<std::wstring>{}, uitest::BlankButtons(hBox, close.pszShot));
+        ASSERT_TRUE(ClickButton(GetDlgItem(hBox, close.nButton)));
+        EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(hBox); }, kStartBoundMs)) << "closed by the mouse";
+    }
+    PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
+    EXPECT_TRUE(cpl.WaitForEnd());
+}
