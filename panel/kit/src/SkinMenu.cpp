@@ -16,41 +16,66 @@ const int kTextInset = 16;
 const int kStringHeight = 24;
 const int kStringWidth = 32;
 const int kSeparatorHeight = 3;
-const int kHeightTrim = 6;   // the top and bottom borders the menu window no longer has
 const TCHAR kMenuClass[] = _T("#32768");
 
-// Process-wide, UI thread only: items between uses, the hook and who holds it, and the window
-// procedure each subclassed menu window had before (one per window, so a submenu or a system
-// popup opened meanwhile gets its own back).
+// Process-wide, UI thread only: items between uses, the hook and who holds it, and for each
+// subclassed menu window the window procedure it had before (one per window, so a submenu or a
+// system popup opened meanwhile gets its own back) and the height its stripped frame took.
+struct SMenuWindow
+{
+    WNDPROC pfnPrevious;
+    int nHeightTrim;
+};
 std::vector<CSkinMenuItem*> g_freeStrings;
 std::vector<CSkinMenuItem*> g_freeSeparators;
 HHOOK g_hHook = NULL;
 int g_nHookHolders = 0;
-std::map<HWND, WNDPROC> g_previousProcs;
+std::map<HWND, SMenuWindow> g_menuWindows;
+
+// The height of the frame that the styles give a window.
+int FrameHeight(LONG_PTR style, LONG_PTR exStyle)
+{
+    RECT rc = {0, 0, 100, 100};
+    ::AdjustWindowRectEx(&rc, (DWORD)style, FALSE, (DWORD)exStyle);
+    return (rc.bottom - rc.top) - 100;
+}
+
+// The border and 3-D frame go; the window is made shorter by what they took (3 pixels at top
+// and bottom where the system frames its menus so; a system that draws the frame inside the
+// window gives it none, and trimming there would cut into the last item).
+void StripFrame(HWND hWnd, SMenuWindow& menu)
+{
+    const LONG_PTR style = ::GetWindowLongPtr(hWnd, GWL_STYLE);
+    const LONG_PTR exStyle = ::GetWindowLongPtr(hWnd, GWL_EXSTYLE);
+    const LONG_PTR newStyle = style & ~WS_BORDER;
+    const LONG_PTR newExStyle = exStyle & ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE);
+    ::SetWindowLongPtr(hWnd, GWL_STYLE, newStyle);
+    ::SetWindowLongPtr(hWnd, GWL_EXSTYLE, newExStyle);
+    menu.nHeightTrim = FrameHeight(style, exStyle) - FrameHeight(newStyle, newExStyle);
+}
 
 LRESULT CALLBACK SkinMenuWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const auto it = g_previousProcs.find(hWnd);
-    if (it == g_previousProcs.end())
+    const auto it = g_menuWindows.find(hWnd);
+    if (it == g_menuWindows.end())
         return ::DefWindowProc(hWnd, message, wParam, lParam);
-    const WNDPROC pfnPrevious = it->second;
+    const WNDPROC pfnPrevious = it->second.pfnPrevious;
     switch (message) {
     case WM_CREATE:
-        ::SetWindowLongPtr(hWnd, GWL_STYLE, ::GetWindowLongPtr(hWnd, GWL_STYLE) & ~WS_BORDER);
-        ::SetWindowLongPtr(hWnd, GWL_EXSTYLE,
-                           ::GetWindowLongPtr(hWnd, GWL_EXSTYLE) & ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
+        StripFrame(hWnd, it->second);
         break;
     case WM_ERASEBKGND:
         return TRUE;
     case WM_WINDOWPOSCHANGING:
-        ((WINDOWPOS*)lParam)->cy -= kHeightTrim;
+        if (!(((WINDOWPOS*)lParam)->flags & SWP_NOSIZE))
+            ((WINDOWPOS*)lParam)->cy -= it->second.nHeightTrim;
         break;
     case WM_PRINT:
         message = WM_PRINTCLIENT;
         break;
     case WM_NCDESTROY:
         ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, (LONG_PTR)pfnPrevious);
-        g_previousProcs.erase(hWnd);
+        g_menuWindows.erase(hWnd);
         break;
     }
     return ::CallWindowProc(pfnPrevious, hWnd, message, wParam, lParam);
@@ -67,10 +92,10 @@ LRESULT CALLBACK SkinMenuHookProc(int nCode, WPARAM wParam, LPARAM lParam)
 {
     const CWPSTRUCT* pMsg = (const CWPSTRUCT*)lParam;
     if (nCode == HC_ACTION && pMsg->message == WM_CREATE && IsMenuWindow(pMsg->hwnd) &&
-        g_previousProcs.find(pMsg->hwnd) == g_previousProcs.end()) {
+        g_menuWindows.find(pMsg->hwnd) == g_menuWindows.end()) {
         const WNDPROC pfnPrevious =
             (WNDPROC)::SetWindowLongPtr(pMsg->hwnd, GWLP_WNDPROC, (LONG_PTR)SkinMenuWndProc);
-        g_previousProcs[pMsg->hwnd] = pfnPrevious;
+        g_menuWindows[pMsg->hwnd] = {pfnPrevious, 0};
     }
     return ::CallNextHookEx(g_hHook, nCode, wParam, lParam);
 }
@@ -262,7 +287,7 @@ bool CSkinMenu::HookInstalled()
 
 int CSkinMenu::SubclassedWindowCount()
 {
-    return (int)g_previousProcs.size();
+    return (int)g_menuWindows.size();
 }
 
 void CSkinMenu::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct)

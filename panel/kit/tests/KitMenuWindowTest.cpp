@@ -130,8 +130,10 @@ protected:
         return menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, m_owner.get());
     }
 
-    // The menu window's size while it is up, closed with Escape.
-    CSize TrackedSize(CSkinMenu& menu, DWORD* pStyle = NULL, DWORD* pExStyle = NULL, int* pItemsHeight = NULL)
+    // The menu window's size while it is up, closed with Escape; optionally its styles, the
+    // height of its items, and how far the last item's bottom lies above the window's.
+    CSize TrackedSize(CSkinMenu& menu, DWORD* pStyle = NULL, DWORD* pExStyle = NULL, int* pItemsHeight = NULL,
+                      int* pRoomBelowLast = NULL)
     {
         CSize size(0, 0);
         uitest::ModalScript script;
@@ -146,6 +148,8 @@ protected:
                 *pExStyle = (DWORD)::GetWindowLongPtrW(hMenuWnd, GWL_EXSTYLE);
             if (pItemsHeight)
                 *pItemsHeight = ItemRect(menu, menu.GetMenuItemCount() - 1).bottom - ItemRect(menu, 0).top;
+            if (pRoomBelowLast)
+                *pRoomBelowLast = rc.bottom - ItemRect(menu, menu.GetMenuItemCount() - 1).bottom;
             uitest::PostKey(hMenuWnd, VK_ESCAPE);
         });
         EXPECT_EQ(0, Track(menu, script));
@@ -204,23 +208,32 @@ TEST_F(MenuTest, ItemSizesAsATable)
     menu.DestroyItems();
 }
 
-// The hook strips the menu window's border and takes 6 pixels off its height; a wider text
-// widens the whole menu by its own extra width.
-TEST_F(MenuTest, SkinnedWindowIsBorderlessAndSixPixelsShorter)
+// The hook strips the menu window's border and 3-D frame and takes the height they took off the
+// window (6 pixels where the system frames its menus with them), never a piece of the last item;
+// a wider text widens the whole menu by its own extra width.
+TEST_F(MenuTest, SkinnedWindowIsBorderlessAndShorterByItsFrame)
 {
     CSkinMenu plain, skinned, wide;
     Fill(plain, true);
     int itemsHeight = 0;
-    const CSize plainSize = TrackedSize(plain, NULL, NULL, &itemsHeight);
+    DWORD plainStyle = 0, plainExStyle = 0;
+    const CSize plainSize = TrackedSize(plain, &plainStyle, &plainExStyle, &itemsHeight);
     plain.DestroyItems();
+    RECT rcFramed = {0, 0, 100, 100}, rcBare = {0, 0, 100, 100};
+    ::AdjustWindowRectEx(&rcFramed, plainStyle, FALSE, plainExStyle);
+    ::AdjustWindowRectEx(&rcBare, plainStyle & ~WS_BORDER, FALSE,
+                         plainExStyle & ~(WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
+    const int frame = (rcFramed.bottom - rcFramed.top) - (rcBare.bottom - rcBare.top);
 
     Fill(skinned, false);
     DWORD style = 0, exStyle = 0;
-    const CSize skinnedSize = TrackedSize(skinned, &style, &exStyle);
+    int roomBelowLast = -1;
+    const CSize skinnedSize = TrackedSize(skinned, &style, &exStyle, NULL, &roomBelowLast);
     skinned.DestroyItems();
     EXPECT_EQ(0u, style & WS_BORDER);
     EXPECT_EQ(0u, exStyle & (WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE));
-    EXPECT_EQ(plainSize.cy - 6, skinnedSize.cy);
+    EXPECT_EQ(plainSize.cy - frame, skinnedSize.cy) << "frame " << frame;
+    EXPECT_GE(roomBelowLast, 0) << "the last item lies inside the window";
     EXPECT_EQ(plainSize.cx, skinnedSize.cx);
     EXPECT_EQ(CSkinMenu::MenuHeight(5, 2, 0), itemsHeight) << "3 x 24 + 2 x 3";
 
