@@ -39,6 +39,7 @@ BOOL CMixerCfgDlgBase::OnInitDialog()
     CSkinDialogBase::OnInitDialog();
     m_size = LoadBackground(L"BK_Input") ? CSize(m_imgBk.GetWidth(), m_imgBk.GetHeight()) : kFallbackSize;
     SetWindowPos(NULL, 0, 0, m_size.cx, m_size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterOnOwner();
     PaintBackground(RGB(0, 0, 0));
     CreateCloseButton(m_btnClose, IDC_BOX_CLOSE, m_size.cx - 34, 1, false);
     return TRUE;

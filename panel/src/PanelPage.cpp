@@ -1,5 +1,7 @@
 #include "PanelPage.h"
 
+#include <GdiSelection.h>
+
 #include "DriverPanelApp.h"
 #include "DriverPanelDlg.h"
 #include "KitShared.h"
@@ -68,6 +70,19 @@ void CPanelPage::DrawLine(CDC* pDC, LPCTSTR pszText, const CRect& rc)
     pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(kTextColor);
     CRect rcText(rc);
+    // A line wider than its place (a face whose letters run wider than the layout's) is drawn
+    // in a smaller size of the same face: unclipped, it would run into the control beside it.
+    const HDC hDC = pDC->GetSafeHdc();
+    SIZE extent = {};
+    ::GetTextExtentPoint32W(hDC, pszText, lstrlenW(pszText), &extent);
+    LOGFONTW lf = {};
+    CGdiObjectOwner smaller;
+    if (extent.cx > rc.Width() && ::GetObjectW(::GetCurrentObject(hDC, OBJ_FONT), sizeof(lf), &lf) == sizeof(lf)) {
+        lf.lfHeight = MulDiv(lf.lfHeight, rc.Width(), extent.cx);
+        lf.lfWidth = 0;
+        smaller.Reset(::CreateFontIndirectW(&lf));
+    }
+    CGdiSelection selection(hDC, smaller.Get());
     pDC->DrawText(pszText, -1, &rcText, DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
 }
 

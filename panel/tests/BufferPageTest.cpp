@@ -3,6 +3,8 @@
 // to reset its ASIO driver.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "BufferSetDlg.h"
 #include "PanelFixture.h"
 #include "SimDriverTable.h"
@@ -195,4 +197,31 @@ TEST_F(BufferPageTest, ARunningRackIsToldOnceForEachApplyAndRestore)
     EXPECT_EQ(1, rack.ResetRequests());
     Click(IDC_BTN_RESTORE);
     EXPECT_EQ(2, rack.ResetRequests());
+}
+
+// Every label keeps to its place: between a label and the next radio of its row the page shows
+// its background only (a line drawn wider than its place would run into that radio); a letter's
+// edge may lean a pixel over its place.
+TEST_F(BufferPageTest, EveryLabelEndsBeforeTheNextRadio)
+{
+    Page().RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const uitest::PngImage page = uitest::CaptureWindow(Page().GetSafeHwnd());
+    EXPECT_TRUE(uitest::SavePicture(page, L"Strovane-buffer-labels"));
+    auto differs = [](COLORREF a, COLORREF b) {
+        return abs(GetRValue(a) - GetRValue(b)) + abs(GetGValue(a) - GetGValue(b)) + abs(GetBValue(a) - GetBValue(b)) > 60;
+    };
+    for (const CBufferSetDlg::SRadio& radio : CBufferSetDlg::kRadios) {
+        const CBufferSetDlg::SRadio* pNext = nullptr;
+        for (const CBufferSetDlg::SRadio& other : CBufferSetDlg::kRadios)
+            if (other.ptRadio.y == radio.ptRadio.y && other.ptRadio.x > radio.ptRadio.x &&
+                (!pNext || other.ptRadio.x < pNext->ptRadio.x))
+                pNext = &other;
+        if (!pNext)
+            continue;
+        int nInk = 0;
+        for (int y = radio.rcLabel.top; y < radio.rcLabel.bottom; ++y)
+            for (int x = radio.rcLabel.right + 2; x < pNext->ptRadio.x; ++x)
+                nInk += differs(page.GetPixel(x, y), page.GetPixel(radio.rcLabel.left - 2, y)) ? 1 : 0;
+        EXPECT_EQ(0, nInk) << "the label of radio " << radio.nID;
+    }
 }

@@ -28,8 +28,12 @@ protected:
     bool LoadBackground(LPCTSTR pszName);
     // Fills the memory DC with crFill and stretches the background picture over m_size.
     void PaintBackground(COLORREF crFill);
-    // Resizes the window to m_size keeping its position, with rounded corners of nCorner pixels.
+    // Resizes the window to m_size with rounded corners of nCorner pixels and centres it on its
+    // owner.
     void ApplySize(int nCorner);
+    // Centres the box over its owner; a box without one over the program's main window (or the
+    // screen when that is hidden).
+    void CenterOnOwner();
 
     // The caption's close button with the skin's "close_*" pictures; bNormalWhenDisabled: a
     // disabled button keeps the normal picture instead of showing none.

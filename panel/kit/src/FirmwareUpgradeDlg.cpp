@@ -93,9 +93,6 @@ BOOL CFirmwareUpgradeDlg::OnInitDialog()
         m_size = CSize(m_imgBk.GetWidth(), m_imgBk.GetHeight());
     SetWindowText(kCaption);
     ApplySize(3);
-#ifdef QX47_COMPACT
-    CenterWindow();
-#endif
     PaintBackground(RGB(30, 32, 38));
     CreateControls();
     m_pManager->SetTargetWindow(m_hWnd);

@@ -47,6 +47,7 @@ BOOL CSkinAboutDlg::OnInitDialog()
     else
         m_size = CSize(480, 300);
     SetWindowPos(NULL, 0, 0, m_size.cx, m_size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterOnOwner();
     PaintBackground(RGB(0, 0, 0));
     CreateCloseButton(m_btnClose, IDC_ABOUT_CLOSE, m_size.cx - 43, 1, false);
 #ifdef QX47_COMPACT

@@ -70,6 +70,15 @@ void CSkinDialogBase::ApplySize(int nCorner)
 {
     SetWindowPos(NULL, 0, 0, m_size.cx, m_size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowRgn(::CreateRoundRectRgn(0, 0, m_size.cx + 1, m_size.cy + 1, nCorner, nCorner), TRUE);
+    CenterOnOwner();
+}
+
+void CSkinDialogBase::CenterOnOwner()
+{
+    // The blank templates give no place: without this the box opens at the screen's corner.
+    CWnd* pMain = AfxGetMainWnd();
+    const bool bOwned = ::GetWindow(m_hWnd, GW_OWNER) != NULL;
+    CenterWindow(!bOwned && pMain && pMain->GetSafeHwnd() != m_hWnd ? pMain : NULL);
 }
 
 void CSkinDialogBase::CreateCloseButton(CSkinButton& button, UINT nID, int x, int y, bool bNormalWhenDisabled)

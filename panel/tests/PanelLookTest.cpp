@@ -1,0 +1,142 @@
+// What a user sees of the control panel on the card: every skinned button of each page carries a
+// word or a picture; the mixer page's boxes open over the panel, not at the screen's corner; and
+// the delete box's drop-down opens with a mouse click.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "DeleteMixerCfgDlg.h"
+#include "InputTextDlg.h"
+#include "MixerCfgStore.h"
+#include "PanelFixture.h"
+#include "StandInRack.h"
+#include "uitest/UiTest.h"
+
+namespace {
+
+POINT CentreOf(HWND hWnd)
+{
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// Within a pixel or two (odd sizes halve unevenly).
+bool SameCentre(HWND hBox, HWND hOwner)
+{
+    const POINT a = CentreOf(hBox), b = CentreOf(hOwner);
+    return std::abs(a.x - b.x) <= 2 && std::abs(a.y - b.y) <= 2;
+}
+
+}  // namespace
+
+using PanelLookTest = PanelFixture;
+
+TEST_F(PanelLookTest, EveryPagesSkinnedButtonsCarryAWordOrAPicture)
+{
+    FreshUserConfig();
+    theApp.FindConfigPaths();
+    ASSERT_GE(m_Sim.AddCard(), 0);
+    CDriverPanelDlg* pDlg = StartPanel();
+    ASSERT_NE(nullptr, pDlg);
+    struct SPage
+    {
+        int nButton, nPage;
+        const wchar_t* pszShot;
+    };
+    const SPage pages[] = {{IDC_BTN_BUFFERSET, CDriverPanelDlg::PAGE_BUFFER, L"Strovane-look-buffer"},
+                           {IDC_BTN_MIXCTRL, CDriverPanelDlg::PAGE_MIXER, L"Strovane-look-mixer"},
+                           {IDC_BTN_DEVINFO, CDriverPanelDlg::PAGE_DEVINFO, L"Strovane-look-devinfo"}};
+    for (const SPage& page : pages) {
+        SCOPED_TRACE(page.nPage);
+        ClickControl(pDlg->GetDlgItem(page.nButton)->GetSafeHwnd());
+        ASSERT_TRUE(WaitForPage(page.nPage));
+        pDlg->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        EXPECT_TRUE(uitest::SaveScreenshot(pDlg->GetSafeHwnd(), page.pszShot));
+        EXPECT_EQ(std::vector<std::wstring>{}, uitest::BlankButtons(pDlg->GetSafeHwnd(), page.pszShot));
+    }
+}
+
+// The save and delete buttons clicked with the mouse: each box stands centred over the panel; the
+// delete box's list drops down under a click and offers the stored configuration.
+TEST_F(PanelLookTest, TheMixerPagesBoxesOpenOverThePanelAndTheDeleteListDropsWithTheMouse)
+{
+    FreshUserConfig();
+    theApp.FindConfigPaths();
+    ASSERT_GE(m_Sim.AddCard(), 0);
+    CDriverPanelDlg* pDlg = StartPanel();
+    ASSERT_NE(nullptr, pDlg);
+    ClickControl(pDlg->GetDlgItem(IDC_BTN_MIXCTRL)->GetSafeHwnd());
+    ASSERT_TRUE(WaitForPage(CDriverPanelDlg::PAGE_MIXER));
+    SMixerCfg cfg = {};
+    strcpy(cfg.szName, "first");
+    ASSERT_TRUE(theApp.m_pMixerCfgStore->Add(cfg));
+    CMixerCtlDlg& page = pDlg->m_dlgMixerCtl;
+    const HWND hMain = pDlg->GetSafeHwnd();
+
+    bool bNameCentred = false;
+    {
+        auto edit = [] { return ThreadWindowWith(CInputTextDlg::IDC_NAME_EDIT); };
+        uitest::ModalScript script;
+        script.When("the name box", [&] { return edit() != NULL && ::IsWindowVisible(::GetParent(edit())); }, [&] {
+            bNameCentred = SameCentre(::GetParent(edit()), hMain);
+            EXPECT_TRUE(uitest::SaveScreenshot(::GetParent(edit()), L"Strovane-name-box"));
+            uitest::PostButtonClick(::GetParent(edit()), CMixerCfgDlgBase::IDC_BOX_CLOSE);
+        });
+        script.Start(20000);
+        ASSERT_TRUE(uitest::SendClick(CentreOf(page.GetDlgItem(IDC_SAVE_CONFIG)->GetSafeHwnd())));
+        EXPECT_TRUE(uitest::WaitFor([&] { return script.Finished(); }, 20000)) << script.Failure();
+        script.Stop();
+    }
+    EXPECT_TRUE(bNameCentred) << "the name box over the panel";
+
+    bool bDeleteCentred = false;
+    int nItems = 0;
+    {
+        auto list = [] { return ThreadWindowWith(CDeleteMixerCfgDlg::IDC_CFG_LIST); };
+        uitest::ModalScript script;
+        script.When("the delete box", [&] { return list() != NULL && ::IsWindowVisible(::GetParent(list())); }, [&] {
+                  bDeleteCentred = SameCentre(::GetParent(list()), hMain);
+                  EXPECT_TRUE(uitest::SendClick(CentreOf(list())));
+              })
+            .When("its list dropped", [&] { return ::SendMessageW(list(), CB_GETDROPPEDSTATE, 0, 0) != 0; }, [&] {
+                nItems = (int)::SendMessageW(list(), CB_GETCOUNT, 0, 0);
+                EXPECT_TRUE(uitest::SaveScreenshot(::GetDesktopWindow(), L"Strovane-delete-list"));
+                ::SendMessageW(list(), CB_SHOWDROPDOWN, FALSE, 0);
+                uitest::PostButtonClick(::GetParent(list()), CMixerCfgDlgBase::IDC_BOX_CLOSE);
+            });
+        script.Start(20000);
+        ASSERT_TRUE(uitest::SendClick(CentreOf(page.GetDlgItem(IDC_DELETE_CONFIG)->GetSafeHwnd())));
+        EXPECT_TRUE(uitest::WaitFor([&] { return script.Finished(); }, 20000)) << script.Failure();
+        script.Stop();
+    }
+    EXPECT_TRUE(bDeleteCentred) << "the delete box over the panel";
+    EXPECT_EQ(1, nItems);
+}
+
+// While a rack runs, a cell clicked with the mouse stays as it was and the page says why, in a
+// balloon the screen shows.
+TEST_F(PanelLookTest, WithARackRunningACellClickedSaysWhyOnTheScreen)
+{
+    FreshUserConfig();
+    theApp.FindConfigPaths();
+    ASSERT_GE(m_Sim.AddCard(), 0);
+    CDriverPanelDlg* pDlg = StartPanel();
+    ASSERT_NE(nullptr, pDlg);
+    ClickControl(pDlg->GetDlgItem(IDC_BTN_MIXCTRL)->GetSafeHwnd());
+    ASSERT_TRUE(WaitForPage(CDriverPanelDlg::PAGE_MIXER));
+    CStandInRack rack(1);
+    ASSERT_NE(nullptr, rack.Window());
+    const HWND hCell = pDlg->m_dlgMixerCtl.GetDlgItem(IDC_MIXER_CELL_FIRST + 5)->GetSafeHwnd();
+    const LRESULT before = ::SendMessageW(hCell, BM_GETCHECK, 0, 0);
+    ASSERT_TRUE(uitest::SendClick(CentreOf(hCell)));
+    const HWND hTip = pDlg->m_pBalloonTip->hTip;
+    ASSERT_TRUE(uitest::WaitFor([&] { return ::IsWindowVisible(hTip) != FALSE; })) << "the balloon shows";
+    EXPECT_EQ(L"打开Veltaphon或QX47精简版时不能修改混音通道！", std::wstring(pDlg->m_pBalloonTip->szText));
+    EXPECT_EQ(before, ::SendMessageW(hCell, BM_GETCHECK, 0, 0)) << "the cell as it was";
+    RECT rcTip = {};
+    ::GetWindowRect(hTip, &rcTip);
+    EXPECT_GT(rcTip.right - rcTip.left, 40) << "a balloon a user can read";
+    EXPECT_TRUE(uitest::SavePicture(uitest::CaptureAsShown(hTip), L"Strovane-mixer-refused"));
+}
