@@ -79,3 +79,23 @@ TEST_F(DeviceInfoPageTest, AFailedPropertyCallShowsUnknownValues)
     EXPECT_TRUE(uitest::SaveScreenshot(pDlg->GetSafeHwnd(), L"Strovane-devinfo-unknown"));
     m_Sim.SetDriverFailures(0);
 }
+
+// A card as the run's simulator adds it, with nothing told to the driver: the page shows what the
+// card says of itself, as a driver reads it from the device.
+TEST_F(DeviceInfoPageTest, ACardAddedPlainlyShowsItsOwnIds)
+{
+    InstallDriverAs(L"3.26.0");
+    m_Sim.SetDriverInfo(3, 26, 0, 0);
+    ASSERT_GE(m_Sim.AddCard(), 0);
+    CDriverPanelDlg* pDlg = StartPanel();
+    ASSERT_NE(nullptr, pDlg);
+    ClickControl(pDlg->GetDlgItem(IDC_BTN_DEVINFO)->GetSafeHwnd());
+    ASSERT_TRUE(WaitForPage(CDriverPanelDlg::PAGE_DEVINFO));
+    auto line = [&](int nID) { return TextOf(pDlg->m_dlgDeviceInfo.GetDlgItem(nID)->GetSafeHwnd()); };
+    EXPECT_EQ(L"制造商：     Mirvok", line(IDC_INFO_MANUFACTURER));
+    EXPECT_EQ(L"产品名：     QX47", line(IDC_INFO_PRODUCT));
+    EXPECT_EQ(L"VID/PID：  0x2b53/0x0008", line(IDC_INFO_VIDPID));
+    EXPECT_EQ(L"版本：        2.0", line(IDC_INFO_REVISION)) << "the card's firmware 2.0";
+    pDlg->UpdateWindow();
+    EXPECT_TRUE(uitest::SaveScreenshot(pDlg->GetSafeHwnd(), L"Strovane-devinfo-plain-card"));
+}

@@ -198,7 +198,8 @@ public:
     // kFail* bits), what it was asked, and the cross-point calls from number `from` on.
     void SetDriverSampleRate(uint32_t rate);
     void SetDriverFailures(uint32_t mask);
-    // What the driver reports of itself and of the open device; the buffer sizes of one device
+    // What the driver reports of itself and of the open device (until set, the first card's own
+    // ids, names and release, as a driver reads them from the device); the buffer sizes of one device
     // (index as the driver counts them); the smallest ASIO buffer at a rate (at most 8 rates).
     void SetDriverInfo(uint32_t major, uint32_t minor, uint32_t sub, uint32_t buildFlags);
     void SetDriverDeviceProps(const SDriverDeviceProps& props);
@@ -217,6 +218,7 @@ public:
     void StickCrossPoint(int index);
 
 private:
+    void ServeCardIdentity(const SimCardConfig& config);
     struct Card;
     void UpdateDriverDevices();
     Card* At(int card) const;

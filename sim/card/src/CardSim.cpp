@@ -158,8 +158,23 @@ int CCardSim::AddCard(const SimCardConfig& config)
             return -1;
     }
     m_Cards.push_back(std::move(card));
+    ServeCardIdentity(config);
     UpdateDriverDevices();
     return index;
+}
+
+// A driver reports what the USB device says of itself: unless a test gave the driver other
+// properties, it serves the first card's ids, names and release (its firmware version as BCD).
+void CCardSim::ServeCardIdentity(const SimCardConfig& config)
+{
+    SimDriverTable::View driver(GetCurrentProcessId(), true);
+    if (!driver || driver->DeviceIds[0] != 0)
+        return;
+    driver->DeviceIds[0] = config.wVID;
+    driver->DeviceIds[1] = config.wPID;
+    driver->DeviceIds[2] = (config.nFirmware / 10u) << 8 | (config.nFirmware % 10u);
+    lstrcpynW(driver->szManufacturer, L"Mirvok", 128);
+    lstrcpynW(driver->szProduct, L"QX47", 128);
 }
 
 CCardSim::Card* CCardSim::At(int card) const
