@@ -660,6 +660,11 @@ int CFirmwareUpgradeManager::WriteStep(int nStep)
     m_nCurStep = nStep;
     Post(WM_FW_STEP, 22, nStep);
     CUpgradeClock::Sleep(kStepStartMs);
+    // Other programs leave the card alone from the first block until the write has ended.
+    if (!m_pDevice->SetWriteMark()) {
+        SetError(kWriteFailed);
+        return 0;
+    }
     bool bWritten = false;
     for (int attempt = 0; attempt < kAttempts && !bWritten; ++attempt) {
         if (attempt)
@@ -696,10 +701,14 @@ int CFirmwareUpgradeManager::WriteFirmware()
         SetError(kNoDeviceList);
         return 0;
     }
-    // Whatever ends the write, the card is not left open.
+    // Whatever ends the write, the card is not left open nor marked.
     struct CloseOnExit {
         CFirmwareUpgradeManager* self;
-        ~CloseOnExit() { self->CloseDevice(); }
+        ~CloseOnExit()
+        {
+            self->CloseDevice();
+            self->m_pDevice->ReleaseWriteMark();
+        }
     } closer{this};
 
     CUpgradeClock::Sleep(kBeforeWriteMs);
