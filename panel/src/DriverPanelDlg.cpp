@@ -945,7 +945,10 @@ bool CDriverPanelDlg::CheckUpdate()
     }
     ::CopyFileW(strAppDir + L"\\upgrade.dat", strTempDat, FALSE);
     const HINSTANCE hResult = ::ShellExecuteW(NULL, L"open", strTempExe, L"-QX47", NULL, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR>(hResult) > 32;
+    if (reinterpret_cast<INT_PTR>(hResult) > 32)
+        return true;
+    ShowSkinMsgBox(L"无法启动更新程序" + strTempExe + L"！", kCaption, m_hWnd, MB_OK);
+    return false;
 }
 
 bool CDriverPanelDlg::MayMaintainCard(LPCTSTR pszRackRefusal)
