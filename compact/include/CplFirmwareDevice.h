@@ -5,18 +5,21 @@
 // card is connected. After a firmware image was written, the connection it went over is not
 // trusted any more: the card restarts on its own, so that connection is dropped and the card is
 // connected afresh once it is back, before its version is read again. No transfer of the
-// library runs while an image is written.
+// library and no other request of the program reaches the card while an image is written.
 //
 // Threads: the device manager is the UI thread's (its windows connect and drop cards there), so a
 // call made on another thread (the update's worker) is run on the UI thread through a
-// message-only window while the caller waits. Whoever waits on the UI thread for a worker of this
-// device must handle sent messages meanwhile.
+// message-only window while the caller waits. The image itself is written on the caller's thread
+// with the connection lent by the UI thread (CDeviceManager::BeginImageWrite), so the windows
+// keep answering meanwhile. Whoever waits on the UI thread for a worker of this device must handle
+// sent messages meanwhile.
 // Ownership: borrows the device manager, which outlives the device; owns its window, made on the
 // constructing (UI) thread.
 #include <QxMfc.h>
 
 #include <functional>
 
+#include <CardWriteMark.h>
 #include <FirmwareDevice.h>
 
 class CDeviceManager;
@@ -33,6 +36,8 @@ public:
     BOOL GetInfoByte(int kind, uint8_t* out) override;
     // The program keeps its card connected: nothing to close.
     void Close() override {}
+    bool SetWriteMark() override;
+    void ReleaseWriteMark() override { m_mark.Release(); }
 
 private:
     CCplFirmwareDevice(const CCplFirmwareDevice&) = delete;
@@ -41,6 +46,7 @@ private:
     // Runs work on the UI thread, now when called there.
     void OnUiThread(const std::function<void()>& work);
     EOpen OpenOnUiThread();
+    BOOL WriteImage(uintptr_t data, int len);
     static LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     CDeviceManager* m_pManager; // borrowed
@@ -49,4 +55,5 @@ private:
     // The connection the last firmware image went over until the card is connected again; UI
     // thread only.
     const CProtocol* m_pWrittenOver;
+    CCardWriteMark m_mark;  // the writing thread's
 };

@@ -27,8 +27,9 @@ public:
     // connection attempts, the card's restart waits).
     enum { END_WAIT_MS = 30000 };
     // Cancels every manager and deletes it after its worker has ended. A worker still busy after
-    // nWaitMs is left running: its manager and card are dropped from the list without being freed.
-    void DeleteAll(DWORD nWaitMs = END_WAIT_MS);
+    // nWaitMs is left running: its manager and card are dropped from the list without being freed,
+    // and the answer is false (what the card borrows must stay too).
+    bool DeleteAll(DWORD nWaitMs = END_WAIT_MS);
     int GetCount() const { return static_cast<int>(m_managers.GetSize()); }
 
 private:

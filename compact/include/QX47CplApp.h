@@ -90,6 +90,10 @@ public:
     // Where the current rack view last saved a project (the frame writes it, the panes read it).
     CString m_strLastSavedProject;
     CCplFirmwareManagers m_firmwareManagers;
+    // How long the end waits for a firmware worker; one still running after it keeps the device
+    // manager and the engines it may reach (they are left to the process's end).
+    DWORD m_nFirmwareEndWaitMs;
+    bool m_bCardObjectsKept;
     CUIManager m_uiManager;
     CUIMainFrmBuilder m_mainFrmBuilder;
 
@@ -104,7 +108,8 @@ private:
     // False when the frame's window cannot be made.
     bool CreateRackFrame();
     bool CreateMainDialog();
-    void DeleteLongLivedObjects();
+    // bKeepCardObjects: a firmware worker may still reach the device manager and the engines.
+    void DeleteLongLivedObjects(bool bKeepCardObjects = false);
 
     CRackAppRuntime m_runtime;
     CMainFrmParts* m_pFrameParts;

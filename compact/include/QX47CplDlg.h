@@ -198,6 +198,7 @@ private:
     // True while the firmware update's window is up, which it then brings forward: the program
     // may not end under it.
     bool ExitWaitsForFirmware();
+    void TellExitWaitsForFirmware();
 
     // QX47CplDlgTray.cpp
     void AddTrayIcon();

@@ -2,6 +2,7 @@
 
 #include "DeviceManager.h"
 #include "EffectSender.h"
+#include "Protocol.h"
 
 namespace
 {
@@ -85,26 +86,50 @@ IFirmwareDevice::EOpen CCplFirmwareDevice::OpenOnUiThread()
 
 BOOL CCplFirmwareDevice::DoAction(unsigned kind, uintptr_t arg, int len)
 {
+    if (kind == 1)
+        return WriteImage(arg, len);
     BOOL bDone = FALSE;
     OnUiThread([&] {
-        if (!m_pManager)
-            return;
-        if (kind != 1) {
-            bDone = m_pManager->DoAction(static_cast<uint16_t>(kind), arg, len) ? TRUE : FALSE;
-            return;
-        }
-        // Another command between the image's blocks would cut the write short: the library's
-        // transfers wait at their gate until the whole image is on the card.
-        CEffectSender* pSender = m_pManager->m_pEffectSender;
-        if (pSender)
-            pSender->LockProtocol();
-        bDone = m_pManager->DoAction(static_cast<uint16_t>(kind), arg, len) ? TRUE : FALSE;
-        if (pSender)
-            pSender->UnlockProtocol();
-        if (bDone)
-            m_pWrittenOver = m_pManager->GetProtocol();
+        bDone = m_pManager && m_pManager->DoAction(static_cast<uint16_t>(kind), arg, len) ? TRUE : FALSE;
     });
     return bDone;
+}
+
+// The UI thread only lends the connection and takes it back: the image itself goes to the card on
+// the calling (worker) thread, so the windows keep answering for the minutes a write may take.
+BOOL CCplFirmwareDevice::WriteImage(uintptr_t data, int len)
+{
+    CProtocol* pProtocol = NULL;
+    OnUiThread([&] { pProtocol = m_pManager ? m_pManager->BeginImageWrite() : NULL; });
+    if (!pProtocol)
+        return FALSE;
+    BOOL bDone = FALSE;
+    // The library's transfers wait at their gate until the whole image is on the card; one that
+    // runs already ends within its reply time-outs.
+    CEffectSender* pSender = m_pManager->m_pEffectSender;
+    if (pSender->LockProtocolFor(CEffectSender::DOWNLOAD_WAIT_MS)) {
+        bDone = pProtocol->DoAction(1, data, len) ? TRUE : FALSE;
+        pSender->UnlockProtocol();
+    }
+    OnUiThread([&] {
+        m_pManager->EndImageWrite();
+        if (bDone)
+            m_pWrittenOver = pProtocol;
+    });
+    return bDone;
+}
+
+// The connected card; another program's write to it is not waited for.
+bool CCplFirmwareDevice::SetWriteMark()
+{
+    if (m_mark.IsSet())
+        return true;
+    wchar_t szPath[MAX_PATH] = L"";
+    OnUiThread([&] {
+        if (m_pManager && m_pManager->IsConnectDevice())
+            lstrcpynW(szPath, m_pManager->m_CurDevice.szPath, MAX_PATH);
+    });
+    return m_mark.Set(szPath, 0);
 }
 
 BOOL CCplFirmwareDevice::GetInfoByte(int kind, uint8_t* out)

@@ -41,7 +41,7 @@ int CCplFirmwareManagers::DeleteIdle()
     return GetCount();
 }
 
-void CCplFirmwareManagers::DeleteAll(DWORD nWaitMs)
+bool CCplFirmwareManagers::DeleteAll(DWORD nWaitMs)
 {
     // Every worker is told at once, so they wind down together rather than one after another.
     for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
@@ -55,11 +55,15 @@ void CCplFirmwareManagers::DeleteAll(DWORD nWaitMs)
     }
     // A worker still running past its own time-outs is stuck in a call that does not return: its
     // manager and card stay allocated for it, and the process's end takes them.
+    bool bAllEnded = true;
     while (m_managers.GetSize() > 0) {
         const INT_PTR nLast = m_managers.GetSize() - 1;
-        if (m_managers[nLast].pManager->IsBusy())
+        if (m_managers[nLast].pManager->IsBusy()) {
             m_managers.RemoveAt(nLast);
-        else
+            bAllEnded = false;
+        } else {
             Delete(nLast);
+        }
     }
+    return bAllEnded;
 }

@@ -68,7 +68,8 @@ void CQX47CplApp::SetFrameParts(CMainFrmParts* pParts)
 CQX47CplApp::CQX47CplApp()
     : m_pVstEngine(NULL), m_pKxEngine(NULL), m_bWin7(FALSE), m_bWinXP(FALSE), m_bWin8(FALSE),
       m_hInstanceMutex(NULL), m_pDeviceManager(NULL), m_pRackFrame(NULL), m_pMainDlg(NULL), m_hSkinModule(NULL),
-      m_pEffectorSet(NULL), m_mainFrmBuilder(1, 1, 1, 1, 1, 1),
+      m_pEffectorSet(NULL), m_nFirmwareEndWaitMs(CCplFirmwareManagers::END_WAIT_MS),
+      m_bCardObjectsKept(false), m_mainFrmBuilder(1, 1, 1, 1, 1, 1),
       m_runtime(g_pNextRecorder, m_hInstanceMutex), m_pFrameParts(g_pFrameParts)
 {
     m_runtime.SetUpCrashReporter();
@@ -80,8 +81,8 @@ CQX47CplApp::CQX47CplApp()
 CQX47CplApp::~CQX47CplApp()
 {
     ReleaseInstanceMutex();
-    DeleteLongLivedObjects();
-    m_firmwareManagers.DeleteAll();
+    const bool bWorkersEnded = m_firmwareManagers.DeleteAll(m_nFirmwareEndWaitMs) && !m_bCardObjectsKept;
+    DeleteLongLivedObjects(!bWorkersEnded);
 }
 
 void CQX47CplApp::Step(const wchar_t* pszStep) const
@@ -208,12 +209,14 @@ bool CQX47CplApp::CreateMainDialog()
 // ---------------------------------------------------------------------------------------------
 // Shut-down
 
-void CQX47CplApp::DeleteLongLivedObjects()
+void CQX47CplApp::DeleteLongLivedObjects(bool bKeepCardObjects)
 {
     if (m_pMainWnd && m_pMainWnd == m_pMainDlg)
         m_pMainWnd = NULL;
     DeleteAndClear(m_pMainDlg);
     DeleteAndClear(m_pRackFrame);
+    if (bKeepCardObjects)
+        return;
     // The device manager's destructor ends and joins the device threads.
     DeleteAndClear(m_pDeviceManager);
     DeleteAndClear(m_pVstEngine);
@@ -223,10 +226,11 @@ void CQX47CplApp::DeleteLongLivedObjects()
 int CQX47CplApp::ExitInstance()
 {
     // Before anything they may use goes: every firmware update still running is cancelled and
-    // its worker waited for.
-    m_firmwareManagers.DeleteAll();
-    Step(L"FirmwareStopped");
-    DeleteLongLivedObjects();
+    // its worker waited for. A worker stuck past that in a call on the card still borrows the
+    // device manager (and through it the engines): those stay for it.
+    m_bCardObjectsKept = !m_firmwareManagers.DeleteAll(m_nFirmwareEndWaitMs);
+    Step(m_bCardObjectsKept ? L"FirmwareLeftRunning" : L"FirmwareStopped");
+    DeleteLongLivedObjects(m_bCardObjectsKept);
     Step(L"ObjectsDeleted");
     m_font.DeleteObject();
     m_smallFont.DeleteObject();

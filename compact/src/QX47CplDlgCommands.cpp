@@ -88,8 +88,10 @@ void CQX47CplDlg::ExitProgram()
 {
     // The update switches the card's mode and connection itself; ending under it would cut an
     // image short.
-    if (ExitWaitsForFirmware())
+    if (ExitWaitsForFirmware()) {
+        TellExitWaitsForFirmware();
         return;
+    }
     const int nState = m_pRecord ? m_pRecord->GetState() : CRecordCommands::STATE_NONE;
     if (m_pRecord && m_pRecord->ExitNeedsConfirmation()) {
         LPCWSTR pszAsk = nState == CRecordCommands::STATE_SAVING ? L"正在保存录音文件，你确定要退出吗？"

@@ -5,6 +5,7 @@
 
 #include <FirmwareUpgradeManager.h>
 #include <UIMessageBox.h>
+#include <UIMsgBoxDlg.h>
 
 #include "CplDlgIds.h"
 #include "CplFirmwareDevice.h"
@@ -20,6 +21,7 @@ namespace
 const UINT kCleanupMs = 1000;
 // The card the rack frame connects again settles before the mode goes to it.
 const DWORD kSettleMs = 300;
+const wchar_t kFirmwareRunsText[] = L"正在升级固件，请在固件升级结束后再退出！";
 } // namespace
 
 void CQX47CplDlg::OnFirmware()
@@ -70,6 +72,14 @@ bool CQX47CplDlg::ExitWaitsForFirmware()
     if (m_pFirmwareDlg->GetSafeHwnd())
         m_pFirmwareDlg->SetForegroundWindow();
     return true;
+}
+
+// The user's exit is not simply dropped: the box says why, over the update's dialog. Asked again
+// once the update is over, the program ends.
+void CQX47CplDlg::TellExitWaitsForFirmware()
+{
+    const HWND hFirmware = m_pFirmwareDlg ? m_pFirmwareDlg->GetSafeHwnd() : NULL;
+    ShowSkinMsgBox(kFirmwareRunsText, hFirmware ? hFirmware : m_hWnd);
 }
 
 void CQX47CplDlg::OnFirmwareCleanup()

@@ -57,8 +57,13 @@ void CQX47CplDlg::OnFactoryReset()
 void CQX47CplDlg::OnCheckUpdate()
 {
     const CString strFolder = m_pHost ? m_pHost->GetProgramFolder() : L"";
-    if (CUpdaterLaunch::Run(strFolder, L"-QX47") == CUpdaterLaunch::MISSING)
+    const CUpdaterLaunch::Result result = CUpdaterLaunch::Run(strFolder, L"-QX47");
+    if (result == CUpdaterLaunch::MISSING)
         ShowSkinMsgBox(L"更新程序文件upgrade.exe已经丢失！", m_hWnd);
+    else if (result == CUpdaterLaunch::NOT_COPIED)
+        ShowSkinMsgBox(L"无法替换临时文件" + CUpdaterLaunch::TempUpdaterPath() + L"，请关闭正在运行的更新程序后重试！", m_hWnd);
+    else if (result == CUpdaterLaunch::START_FAILED)
+        ShowSkinMsgBox(L"无法启动更新程序" + CUpdaterLaunch::TempUpdaterPath() + L"！", m_hWnd);
 }
 
 void CQX47CplDlg::ShowManual(CCplManuals::EFile file)

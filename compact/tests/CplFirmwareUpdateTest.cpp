@@ -5,10 +5,12 @@
 // the card's restarts, cannot be closed while it writes, and the KX mode comes back afterwards;
 // the kept manager goes on the clean-up timer's tick.
 #include <EffectListDlg.h>
+#include <UIMsgBoxDlg.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,6 +36,7 @@
 #include "UpgradeClock.h"
 #include "testhttp/TestHttpServer.h"
 #include "uitest/UiTest.h"
+#include "PanelProcess.h"
 
 namespace
 {
@@ -41,6 +44,33 @@ const wchar_t kDialogTitle[] = L"固件升级";
 const DWORD kStepBoundMs = 120000;
 const int kHeaderCommand = 38; // a bulk write's header
 const int kBlockCommand = 40;  // one 32-byte block of a bulk write
+// Images of the size the card's firmware has: hundreds of blocks each.
+const size_t kFirstImageBytes = 18000;
+const size_t kLastImageBytes = 21000;
+const int kAnswerBoundMs = 200;
+// The control panel's page button that shows once it has set the card up (probe, mode).
+const int kPanelPageButton = 1003;
+const wchar_t kPanelClass[] = L"D52D1506C11402CE1DRIVERPANEL";
+
+long BlocksOf(size_t nBytes) { return static_cast<long>((nBytes + 31) / 32); }
+
+// Each image's header is followed by exactly its blocks, in one run: nothing went to the card
+// between them (any other command would have cut the write short).
+void ExpectImagesWhole(const std::vector<std::vector<uint8_t>>& requests, const std::vector<long>& blocks)
+{
+    std::vector<int> commands;
+    for (const auto& request : requests)
+        commands.push_back(request[0]);
+    auto at = commands.begin();
+    for (long nBlocks : blocks) {
+        at = std::find(at, commands.end(), kHeaderCommand);
+        ASSERT_NE(commands.end(), at) << "a header per image";
+        ++at;
+        ASSERT_GE(commands.end() - at, nBlocks);
+        EXPECT_EQ(nBlocks, std::count(at, at + nBlocks, kBlockCommand)) << "only blocks right after the header";
+        at += nBlocks;
+    }
+}
 
 // The application as the dialog sees it, with the place where firmware updates are kept.
 class CFirmwareHost : public CCplTestHost
@@ -64,6 +94,9 @@ bool InState(int nState)
     const CFirmwareUpgradeDlg* pDlg = FirmwareDialog();
     return pDlg && pDlg->m_nState == nState;
 }
+
+// The kit's box over the update's dialog.
+HWND ExitBox() { return uitest::FindTopLevel(L"#32770", L"提示"); }
 
 bool Shown(CWnd& wnd) { return wnd.GetSafeHwnd() && (wnd.GetStyle() & WS_VISIBLE) != 0; }
 
@@ -287,6 +320,7 @@ TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeCom
     Click(CplDlgId::VST_MUSIC);
     ASSERT_EQ(SEffectorSet::SIDE_VST, m_host.pSet->nSide);
     bool bStayedOpen = false, bSessionRefused = false, bProgramStayed = false;
+    std::wstring strExitText;
     uitest::ModalScript script;
     script.When("offered", OfferedOrFailed, [&] {
               ExpectOffered();
@@ -302,12 +336,21 @@ TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeCom
             for (int nID : {int(CFirmwareUpgradeDlg::IDC_FW_CLOSE), int(CFirmwareUpgradeDlg::IDC_FW_EXIT), IDCANCEL, IDOK})
                 pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), 0);
             bStayedOpen = FirmwareDialog() == pDlg && pDlg->IsWindowVisible() && pDlg->m_nState == CFirmwareUpgradeDlg::STATE_WRITING;
-            // The program's own ways out: the tray menu's exit and the end of the session.
-            SendMessageW(Dlg(), WM_COMMAND, MAKEWPARAM(CplDlgId::EXIT, 0), 0);
+            // The program's own ways out: the end of the session, and the tray menu's exit, which
+            // says why the program stays.
             bSessionRefused = SendMessageW(Dlg(), WM_QUERYENDSESSION, 0, 0) == FALSE;
-            bProgramStayed = IsWindow(Dlg()) && FirmwareDialog() == pDlg && IsCardConnected(m_host.pSet) &&
-                             m_host.Quits.empty() && m_host.nMutexReleases == 0;
             EXPECT_TRUE(uitest::SaveScreenshot(pDlg->m_hWnd, L"QX47Cpl-firmware"));
+            PostMessageW(Dlg(), WM_COMMAND, MAKEWPARAM(CplDlgId::EXIT, 0), 0);
+        })
+        .When("exit told", [] { return ExitBox() != NULL; }, [&] {
+            if (CUIMsgBoxDlg* pBox = dynamic_cast<CUIMsgBoxDlg*>(CWnd::FromHandlePermanent(ExitBox())))
+                strExitText = pBox->GetText().GetString();
+            EXPECT_TRUE(uitest::SaveScreenshot(ExitBox(), L"QX47Cpl-firmware-exit"));
+            uitest::PostButtonClick(ExitBox(), IDOK);
+        })
+        .When("exit answered", [] { return ExitBox() == NULL; }, [&] {
+            bProgramStayed = IsWindow(Dlg()) && FirmwareDialog() && IsCardConnected(m_host.pSet) && m_host.Quits.empty() &&
+                             m_host.nMutexReleases == 0;
         })
         .When("write ended", [] { return FirmwareDialog() && FirmwareDialog()->m_bWriteDone; }, [&] {
             EXPECT_EQ(L"升级完成，当前固件版本为2.1", InfoText()) << Narrow(InfoText());
@@ -327,6 +370,7 @@ TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeCom
     EXPECT_EQ(IEffector::MODE_MC, m_host.pSet->pCurrent->GetMode()) << "the KX mode came back";
     EXPECT_EQ(BST_CHECKED, SendMessageW(Item(CplDlgId::KX_MC), BM_GETCHECK, 0, 0));
     EXPECT_TRUE(bProgramStayed) << "the tray's exit waited for the update";
+    EXPECT_EQ(L"正在升级固件，请在固件升级结束后再退出！", strExitText) << "and said why";
     EXPECT_TRUE(bSessionRefused) << "the session's end was refused during the write";
 
     // Once the update is over the program ends as usual.
@@ -337,6 +381,148 @@ TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeCom
     EXPECT_EQ(1u, m_host.Quits.size());
     EXPECT_EQ(1, m_host.nMutexReleases);
 }
+
+// The images go to the card on the update's worker: while hundreds of blocks go out, the update's
+// dialog answers every message within 200 ms and paints what it shows; its progress moves on as
+// the card restarts.
+TEST_F(CplFirmwareUpdateTest, TheDialogAnswersAndPaintsWhileHundredsOfBlocksGoToTheCard)
+{
+    ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21, kFirstImageBytes, kLastImageBytes));
+    const int card = Connect(Card15());
+    Open();
+    // A thread of the test asks the dialog all along; an answer counts when blocks went out while it
+    // was asked, and unless a step of the script held the dialog's thread meanwhile.
+    std::atomic<HWND> hDialog{NULL};
+    std::atomic<bool> bStop{false}, bInStep{false};
+    std::atomic<int> nAskedDuringBlocks{0}, nLate{0};
+    std::thread asker([&] {
+        while (!bStop) {
+            const HWND hWnd = hDialog.load();
+            const int nBefore = m_pSim->CountRequests(card, kBlockCommand);
+            const ULONGLONG ullStart = GetTickCount64();
+            DWORD_PTR result = 0;
+            const bool bAnswered = hWnd && SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerBoundMs, &result) != 0;
+            const ULONGLONG ullTook = GetTickCount64() - ullStart;
+            const bool bDuringBlocks = m_pSim->CountRequests(card, kBlockCommand) > nBefore && nBefore > 0;
+            if (hWnd && bDuringBlocks && !bInStep) {
+                ++nAskedDuringBlocks;
+                if (!bAnswered || ullTook > static_cast<ULONGLONG>(kAnswerBoundMs))
+                    ++nLate;
+            }
+            Sleep(20);
+        }
+    });
+    int nProgressWriting = -1, nProgressRestarting = -1;
+    bool bPaintedDuringBlocks = false;
+    auto step = [&](const std::function<void()>& body) {
+        return [&, body] {
+            bInStep = true;
+            body();
+            bInStep = false;
+        };
+    };
+    uitest::ModalScript script;
+    script.When("offered", OfferedOrFailed, step([&] {
+              ExpectOffered();
+              hDialog = FirmwareDialog()->m_hWnd;
+              Press(CFirmwareUpgradeDlg::IDC_FW_UPGRADE);
+          }))
+        .Answer(L"注意事项", IDOK)
+        .When("blocks going out", [&] { return m_pSim->CountRequests(card, kBlockCommand) > 100; }, step([&] {
+            CFirmwareUpgradeDlg* pDlg = FirmwareDialog();
+            const int nBefore = m_pSim->CountRequests(card, kBlockCommand);
+            pDlg->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            EXPECT_TRUE(uitest::SaveScreenshot(pDlg->m_hWnd, L"QX47Cpl-firmware-blocks"));
+            nProgressWriting = pDlg->m_progress.GetPos();
+            bPaintedDuringBlocks = m_pSim->CountRequests(card, kBlockCommand) > nBefore &&
+                                   m_pSim->CountRequests(card, kBlockCommand) < BlocksOf(kFirstImageBytes);
+        }))
+        .When("restarting", [&] { return FirmwareDialog() && FirmwareDialog()->m_progress.GetPos() > 0; }, step([&] {
+            CFirmwareUpgradeDlg* pDlg = FirmwareDialog();
+            pDlg->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            EXPECT_TRUE(uitest::SaveScreenshot(pDlg->m_hWnd, L"QX47Cpl-firmware-restarting"));
+            nProgressRestarting = pDlg->m_progress.GetPos();
+        }))
+        .When("write ended", [] { return FirmwareDialog() && FirmwareDialog()->m_bWriteDone; }, step([&] {
+            EXPECT_EQ(L"升级完成，当前固件版本为2.1", InfoText()) << Narrow(InfoText());
+            hDialog = NULL;
+            Press(CFirmwareUpgradeDlg::IDC_FW_EXIT);
+        }));
+    RunFirmwareCommand(script);
+    bStop = true;
+    asker.join();
+    EXPECT_TRUE(bPaintedDuringBlocks) << "the dialog painted while the first image's blocks went out";
+    EXPECT_GE(nAskedDuringBlocks.load(), 10) << "asked often while blocks went out";
+    EXPECT_EQ(0, nLate.load()) << "of " << nAskedDuringBlocks.load() << " messages sent while blocks went out";
+    EXPECT_GT(nProgressRestarting, nProgressWriting) << "the progress moved on";
+    ASSERT_TRUE(uitest::WaitFor([&] { return m_pSim->IsUpdatable(card); }, 30000));
+    EXPECT_EQ(0x21, m_pSim->GetStatus(card).nFirmware);
+    EXPECT_EQ(0, m_pSim->GetStatus(card).nCutWrites);
+}
+
+// Another program on the card during the update: a control panel that ran before it (it hears the
+// card come back after the first image and would set it up) or one started while the first image's
+// blocks go out. The panel leaves the card alone until the update is over, so both images reach
+// the card whole; then it takes the card up.
+class CplFirmwareWithPanelTest : public CplFirmwareUpdateTest
+{
+protected:
+    bool PanelSetUpTheCard() const
+    {
+        const HWND hPanel = m_pPanel ? m_pPanel->Window(kPanelClass, NULL) : NULL;
+        return hPanel && IsWindowVisible(GetDlgItem(hPanel, kPanelPageButton));
+    }
+    void StartPanel() { m_pPanel = std::make_unique<CPanelProcess>(CplTestProgramFolder(), L""); }
+    void Update(bool bPanelFirst)
+    {
+        ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21, kFirstImageBytes, kLastImageBytes));
+        const int card = m_pSim->AddCard(Card15());
+        ASSERT_GE(card, 0);
+        if (bPanelFirst) {
+            StartPanel();
+            ASSERT_TRUE(uitest::WaitFor([&] { return PanelSetUpTheCard(); }, 60000)) << "the panel set the card up first";
+        }
+        DevDesc rec = AddQx47Record(m_pManager, kPid);
+        lstrcpynW(rec.szPath, m_pSim->GetPath(card), 260);
+        DevDesc::InstanceFromPath(rec.szPath, rec.szInstance, 32);
+        ASSERT_EQ(1, m_pManager->ConnectDevice(rec, 1));
+        Open();
+        bool bPanelWaited = false;
+        uitest::ModalScript script;
+        script.When("offered", OfferedOrFailed, [&] {
+                  ExpectOffered();
+                  Press(CFirmwareUpgradeDlg::IDC_FW_UPGRADE);
+              })
+            .Answer(L"注意事项", IDOK)
+            .When("first image", [&] { return m_pSim->CountRequests(card, kBlockCommand) > 0; }, [&] {
+                if (!bPanelFirst)
+                    StartPanel();
+            })
+            .When("second image", [&] { return m_pSim->CountRequests(card, kBlockCommand) > BlocksOf(kFirstImageBytes) + 100; },
+                  [&] { bPanelWaited = m_pPanel->Window(kPanelClass, NULL) && !PanelSetUpTheCard(); })
+            .When("write ended", [] { return FirmwareDialog() && FirmwareDialog()->m_bWriteDone; }, [&] {
+                EXPECT_EQ(L"升级完成，当前固件版本为2.1", InfoText()) << Narrow(InfoText());
+                Press(CFirmwareUpgradeDlg::IDC_FW_EXIT);
+            });
+        RunFirmwareCommand(script);
+        EXPECT_TRUE(bPanelWaited) << "the panel had not set the card up while the second image went out";
+        ASSERT_TRUE(uitest::WaitFor([&] { return m_pSim->IsUpdatable(card); }, 30000));
+        const SimCardStatus status = m_pSim->GetStatus(card);
+        EXPECT_EQ(0x21, status.nFirmware);
+        EXPECT_EQ(2, status.nRestarts);
+        EXPECT_EQ(0, status.nCutWrites);
+        ExpectImagesWhole(m_pSim->GetRequests(card), {BlocksOf(kFirstImageBytes), BlocksOf(kLastImageBytes)});
+        EXPECT_TRUE(uitest::WaitFor([&] { return PanelSetUpTheCard(); }, 60000)) << "the panel takes the card up afterwards";
+        if (const HWND hPanel = m_pPanel->Window(kPanelClass, NULL))
+            EXPECT_TRUE(uitest::SaveScreenshot(hPanel, bPanelFirst ? L"Strovane-after-cpl-update" : L"Strovane-started-during-cpl-update"));
+    }
+
+    std::unique_ptr<CPanelProcess> m_pPanel;
+};
+
+TEST_F(CplFirmwareWithPanelTest, ARunningPanelHearingTheCardComeBackWaitsForTheUpdate) { Update(true); }
+
+TEST_F(CplFirmwareWithPanelTest, APanelStartedDuringTheWriteWaitsForTheUpdate) { Update(false); }
 
 // A transfer of the library that holds its gate, and keeps asking the card, when the update's
 // worker hands an image over: the image waits for the gate and goes to the card whole, with no

@@ -28,6 +28,9 @@
 #include <vector>
 
 #include "CplDlgIds.h"
+#include "CplFirmwareDevice.h"
+#include "EffectSender.h"
+#include "SimFirmwareImage.h"
 #include "CplFixtures.h"
 #include "EffectListDlg.h"
 #include "PaneSingPrj.h"
@@ -770,3 +773,94 @@ TEST_F(QX47CplAppInProcessTest, ACardUnpluggedAndPluggedAgainHidesAndShowsTheDia
     DestroyDialogAndExit();
 }
 
+
+namespace {
+// Whether a heap of this process holds the block at p as allocated: a freed object is gone from
+// there, however its bytes still look.
+bool IsHeapBlockInUse(const void* p)
+{
+    HANDLE heaps[64];
+    const DWORD nHeaps = GetProcessHeaps(64, heaps);
+    for (DWORD i = 0; i < nHeaps && i < 64; ++i) {
+        PROCESS_HEAP_ENTRY entry = {};
+        bool bFound = false, bBusy = false;
+        HeapLock(heaps[i]);
+        while (!bFound && HeapWalk(heaps[i], &entry)) {
+            const BYTE* pData = static_cast<const BYTE*>(entry.lpData);
+            bFound = p >= pData && p < pData + entry.cbData;
+            bBusy = bFound && (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0;
+        }
+        HeapUnlock(heaps[i]);
+        if (bFound)
+            return bBusy;
+    }
+    return false;
+}
+} // namespace
+
+// The end of a program whose firmware worker is stuck inside the image write (held at the
+// library's gate, past the end's wait): the end keeps its bound, and the device manager the worker
+// writes through stays allocated for it. Let go afterwards, the worker puts the whole image on the
+// card through it and the card restarts on it.
+TEST_F(QX47CplAppInProcessTest, AnEndThatGivesUpOnAStuckFirmwareWorkerLeavesItTheDeviceManager)
+{
+    Construct(L"");
+    ASSERT_TRUE(m_pApp->InitInstance());
+    ASSERT_TRUE(uitest::WaitFor([&] { return m_pApp->m_pDeviceManager->IsConnectDevice() != 0; }, 30000));
+    CUpgradeClock::SetDivisor(100);
+    CDeviceManager* pKept = m_pApp->m_pDeviceManager;
+    CEffectSender* pSender = pKept->m_pEffectSender;
+    pSender->LockProtocol();
+
+    // A write of one image from the card's version on, as the update's write stage runs it.
+    const uint8_t nFirmware = SimCardConfig().nFirmware;  // the fixture's card
+    const std::vector<uint8_t> image = SimFirmwareImage::Make(0x21, 9000);
+    CCplFirmwareDevice* pDevice = new CCplFirmwareDevice(pKept);
+    CFirmwareUpgradeManager* pManager = new CFirmwareUpgradeManager;
+    pManager->InitTask(pDevice, L"");
+    swprintf(pManager->m_szFirmwareVer, 24, L"%d.%d", nFirmware >> 4, nFirmware & 15);
+    swprintf(pManager->m_szHardwareVer, 24, L"%d.%d", 0, 0);
+    lstrcpyW(pManager->m_szNewestVer, L"2.1");
+    FIRMWARE_STEP& step = pManager->m_steps[0];
+    lstrcpyW(step.szVersion, L"2.1");
+    lstrcpyW(step.szFile, L"fw21.bin");
+    swprintf(step.szNeedVersion, 16, L"E%ls", pManager->m_szFirmwareVer);
+    step.pData = new BYTE[image.size()];
+    memcpy(step.pData, image.data(), image.size());
+    step.nSize = static_cast<int>(image.size());
+    pManager->m_nStepCount = 1;
+    pManager->StartWorker(CFirmwareUpgradeManager::STAGE_WRITE);
+    m_pApp->m_firmwareManagers.Add(pManager, pDevice);
+    ASSERT_TRUE(uitest::WaitFor([&] { return pKept->IsWritingImage() != 0 || !pManager->IsBusy(); }, 30000));
+    ASSERT_TRUE(pKept->IsWritingImage()) << "the worker waits at the gate; it ended with: "
+                                          << static_cast<const char*>(CW2A(pManager->m_szError, CP_UTF8));
+
+    m_pApp->m_nFirmwareEndWaitMs = 1000;
+    const ULONGLONG ullStart = GetTickCount64();
+    DestroyDialogAndExit();
+    const ULONGLONG ullTook = GetTickCount64() - ullStart;
+    EXPECT_LT(ullTook, 20000u) << "the end kept its bound";
+    ASSERT_FALSE(m_log.m_steps.empty());
+    EXPECT_EQ(L"FirmwareLeftRunning", m_log.m_steps.front());
+    EXPECT_EQ(pKept, m_pApp->m_pDeviceManager);
+    EXPECT_TRUE(IsHeapBlockInUse(pKept)) << "the worker's device manager is still allocated";
+    EXPECT_TRUE(pManager->IsBusy());
+
+    pSender->UnlockProtocol();
+    ASSERT_TRUE(uitest::WaitFor([&] { return !pManager->IsBusy(); }, 120000));
+    EXPECT_EQ(0, pKept->IsWritingImage()) << "the worker gave the connection back to the kept manager";
+    ASSERT_TRUE(uitest::WaitFor([&] { return m_pSim->IsUpdatable(0) && m_pSim->GetStatus(0).nRestarts == 1; }, 30000));
+    EXPECT_EQ(0x21, m_pSim->GetStatus(0).nFirmware);
+    EXPECT_EQ(0, m_pSim->GetStatus(0).nCutWrites);
+    CUpgradeClock::SetDivisor(1);
+
+    // What the end left to the worker, now that it is done.
+    delete pManager;
+    delete pDevice;
+    delete m_pApp->m_pDeviceManager;
+    delete m_pApp->m_pVstEngine;
+    delete m_pApp->m_pKxEngine;
+    m_pApp->m_pDeviceManager = NULL;
+    m_pApp->m_pVstEngine = m_pApp->m_pKxEngine = NULL;
+    m_pApp->m_bCardObjectsKept = false;
+}

@@ -531,23 +531,41 @@ TEST_F(CplDialogTest, TheUpdateCheckStartsACopyOfTheUpdaterOrSaysItIsMissing)
     m_host.strFolder = folder.Path();
     Connect();
     Open();
-    std::wstring text;
-    auto box = [] { return uitest::FindTopLevel(L"#32770", L"提示"); };
-    uitest::ModalScript script;
-    script.When("told", [&] { return box() != NULL; }, [&] {
-        if (CUIMsgBoxDlg* pBox = dynamic_cast<CUIMsgBoxDlg*>(CWnd::FromHandlePermanent(box())))
-            text = pBox->GetText().GetString();
-        uitest::PostButtonClick(box(), IDOK);
-    });
-    script.Start();
-    Command(CplDlgId::CHECK_UPDATE);
-    EXPECT_TRUE(script.Finished()) << script.Failure();
-    EXPECT_EQ(L"更新程序文件upgrade.exe已经丢失！", text);
+    // The box the command shows, answered; its text.
+    auto told = [&](const wchar_t* pszPicture) {
+        std::wstring text;
+        auto box = [] { return uitest::FindTopLevel(L"#32770", L"提示"); };
+        uitest::ModalScript script;
+        script.When("told", [&] { return box() != NULL; }, [&] {
+            if (CUIMsgBoxDlg* pBox = dynamic_cast<CUIMsgBoxDlg*>(CWnd::FromHandlePermanent(box())))
+                text = pBox->GetText().GetString();
+            if (pszPicture)
+                EXPECT_TRUE(uitest::SaveScreenshot(box(), pszPicture));
+            uitest::PostButtonClick(box(), IDOK);
+        });
+        script.Start();
+        Command(CplDlgId::CHECK_UPDATE);
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        return text;
+    };
+    EXPECT_EQ(L"更新程序文件upgrade.exe已经丢失！", told(nullptr));
 
     const std::wstring record = folder.Path() + L"\\started.txt";
     SetEnvironmentVariableW(L"QX47_UPGRADE_RECORD", record.c_str());
     ASSERT_TRUE(CopyFileW((CplTestProgramFolder() + L"\\StrovaneUpgradeStandIn.exe").c_str(),
                           (folder.Path() + L"\\upgrade.exe").c_str(), FALSE));
+    wchar_t szTemp[MAX_PATH] = {0};
+    GetTempPathW(MAX_PATH, szTemp);
+    // A copy in the temporary folder that another program holds open cannot be replaced: the user
+    // hears which file is in the way, and nothing starts.
+    const std::wstring strTempExe = std::wstring(szTemp) + L"upgrade.exe";
+    ASSERT_TRUE(CopyFileW((folder.Path() + L"\\upgrade.exe").c_str(), strTempExe.c_str(), FALSE));
+    HANDLE hHeld = CreateFileW(strTempExe.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    EXPECT_EQ(L"无法替换临时文件" + strTempExe + L"，请关闭正在运行的更新程序后重试！", told(L"QX47Cpl-update-blocked"));
+    CloseHandle(hHeld);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(record.c_str())) << "nothing started";
+
     Command(CplDlgId::CHECK_UPDATE);
     // The stand-in appends "<its own path>|<arguments>" in UTF-16.
     std::wstring started;
@@ -560,9 +578,7 @@ TEST_F(CplDialogTest, TheUpdateCheckStartsACopyOfTheUpdaterOrSaysItIsMissing)
         fclose(f);
         return started.find(L"-QX47") != std::wstring::npos;
     }, 20000));
-    wchar_t szTemp[MAX_PATH] = {0};
-    GetTempPathW(MAX_PATH, szTemp);
-    EXPECT_EQ(0u, started.find(std::wstring(szTemp) + L"upgrade.exe|-QX47")) << "the copy in the temporary folder";
+    EXPECT_EQ(0u, started.find(strTempExe + L"|-QX47")) << "the copy in the temporary folder";
     SetEnvironmentVariableW(L"QX47_UPGRADE_RECORD", NULL);
 }
 

@@ -66,12 +66,20 @@ public:
     // Connect and disconnect wait for the protocol gate and answer sent messages meanwhile (a
     // removal notice among them). What such a message asks is kept apart from the change under
     // way: a disconnect is done once that change has ended, a connect is refused (0). A connect
-    // whose card was disconnected so answers 0.
+    // whose card was disconnected so answers 0, and so does one whose card another program marks
+    // for a firmware write (CCardWriteMark).
     int ConnectDevice(const DevDesc& rec, int kxView);
     void DisconnectDevice();
     // Changes with every protocol object a connect opens: what another thread asks for "the"
     // connection names the one it meant (any thread).
     int GetConnectionSerial() const { return m_nConnection.load(); }
+    // UI thread: lends the connected card's protocol object to a firmware image that another
+    // thread writes (null without a card, or while a connect or disconnect is under way). Until
+    // EndImageWrite the object stays the writer's: a connect is refused and a disconnect is done
+    // by EndImageWrite. IsWritingImage (any thread) answers 1 meanwhile.
+    CProtocol* BeginImageWrite();
+    void EndImageWrite();
+    int IsWritingImage() const { return m_bWritingImage.load(); }
     int WantDisconnect();
     int IsWantDisconnect() const { return m_bWantDisconnect; }
     int IsExistDevice(const DevDesc& rec) const;
@@ -162,4 +170,5 @@ private:
     int m_nChanging;                   // connects and disconnects under way (UI thread)
     int m_bDisconnectDeferred;         // asked while one was under way
     std::atomic<int> m_nConnection;    // serial of the protocol object last opened
+    std::atomic<int> m_bWritingImage;  // between BeginImageWrite and EndImageWrite
 };

@@ -60,6 +60,9 @@ public:
     // Messages that the transfer sends to this thread's windows are handled meanwhile.
     void LockProtocol();
     void UnlockProtocol();
+    // A thread other than the UI thread (it answers no messages meanwhile): waits at most ms for
+    // the running transfer to end and then keeps others out until UnlockProtocol; 1 when it did.
+    int LockProtocolFor(DWORD ms);
     // Waits (handling sent messages) until no download thread is left, at most DOWNLOAD_WAIT_MS:
     // 1 when every one ended.
     int WaitDownloads();

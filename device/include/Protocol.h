@@ -111,6 +111,13 @@ public:
     int WaitTakenByReader(DWORD ms);
 
 protected:
+    // Keeps every other thread's request off the wire until ReleaseRequestLock, for a run of
+    // requests that must reach the card with nothing between them (this thread's requests enter
+    // meanwhile); waits as a request of this thread would. false when the connection is aborted or
+    // the UI thread's bound passed.
+    bool HoldRequestLock();
+    void ReleaseRequestLock();
+
     CDeviceManager* m_pOwner;
     CHidBase m_Hid;
     CArray<RecvObject> m_Pending;

@@ -67,6 +67,8 @@ protected:
     void WriteRackModeValue(int vstMode) const;
     void AnnounceRackMode(int vstMode) const;
     int BulkWrite(const uint8_t* data, long length);
+    // The header and the blocks, with the request lock held.
+    int SendBulk(const uint8_t* data, long length);
     // The owner's resource-figure rate: the driver's current rate.
     int CurrentRate() const { return static_cast<int>(m_nSampleRate); }
 

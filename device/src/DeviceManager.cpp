@@ -6,6 +6,7 @@
 #include <mmreg.h>
 #include <mmsystem.h>
 
+#include "CardWriteMark.h"
 #include "DeviceMessage.h"
 #include "DspContext.h"
 #include "EffectSender.h"
@@ -86,7 +87,8 @@ CDeviceManager::CDeviceManager()
       m_fLastKnob8012(-1.0f), m_fLastKnob8014(-1.0f),
 #endif
       m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr), m_pEffectSender(nullptr),
-      m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_bDisconnectDeferred(0), m_nConnection(0)
+      m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_bDisconnectDeferred(0), m_nConnection(0),
+      m_bWritingImage(0)
 {
     // The language table is made here, on the UI thread: made first by the sending thread (its
     // busy text), it would show its missing-file box on that thread.
@@ -230,6 +232,24 @@ void CDeviceManager::DisconnectDevice()
     RunDeferredDisconnect();
 }
 
+// The image write counts as a change under way: what is asked meanwhile waits for its end.
+CProtocol* CDeviceManager::BeginImageWrite()
+{
+    if (!m_pProtocol || m_nChanging > 0)
+        return nullptr;
+    ++m_nChanging;
+    m_bWritingImage.store(1);
+    return m_pProtocol;
+}
+
+void CDeviceManager::EndImageWrite()
+{
+    if (!m_bWritingImage.exchange(0))
+        return;
+    --m_nChanging;
+    RunDeferredDisconnect();
+}
+
 // A disconnect asked during a disconnect is done already.
 bool CDeviceManager::RunDeferredDisconnect()
 {
@@ -245,6 +265,9 @@ bool CDeviceManager::RunDeferredDisconnect()
 int CDeviceManager::ConnectNow(const DevDesc& record, int kxView)
 {
     const DevDesc rec(record);  // the argument may be the connected record itself
+    // Another program writes firmware to the card: it is left alone until that has ended.
+    if (CCardWriteMark::IsHeldElsewhere(rec.szPath))
+        return 0;
     if (IsConnectDevice())
         DisconnectNow();
     else

@@ -64,6 +64,12 @@ void CEffectSender::LockProtocol()
 
 void CEffectSender::UnlockProtocol() { ReleaseMutex(m_hGate); }
 
+int CEffectSender::LockProtocolFor(DWORD ms)
+{
+    const DWORD result = WaitForSingleObject(m_hGate, ms);
+    return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED ? 1 : 0;
+}
+
 int CEffectSender::WaitDownloads()
 {
     const DWORD start = GetTickCount();

@@ -202,6 +202,14 @@ bool CProtocol::EnterRequest(DWORD waitMs)
     return WaitForMultipleObjects(2, waits, FALSE, waitMs) == WAIT_OBJECT_0;
 }
 
+bool CProtocol::HoldRequestLock()
+{
+    const bool ui = m_dwUiThread != 0 && GetCurrentThreadId() == m_dwUiThread;
+    return !m_bAborted.load() && EnterRequest(ui ? static_cast<DWORD>(UI_REQUEST_MS) : INFINITE);
+}
+
+void CProtocol::ReleaseRequestLock() { ReleaseMutex(m_hRequestLock); }
+
 int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int timeoutMs)
 {
     if (!request || !reply || tries <= 0 || m_bAborted.load())

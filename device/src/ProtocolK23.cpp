@@ -287,10 +287,21 @@ int CProtocolK23::GetDeviceInfo(uint32_t kind, void* out, int length, uint32_t a
     }
 }
 
+// Another command between the header and the last block cuts the card's write short, so no
+// other thread's request goes out until the image is through.
 int CProtocolK23::BulkWrite(const uint8_t* data, long length)
 {
     if (!data || length <= 0 || length > BULK_MAX)
         return 0;
+    if (!HoldRequestLock())
+        return 0;
+    const int ok = SendBulk(data, length);
+    ReleaseRequestLock();
+    return ok;
+}
+
+int CProtocolK23::SendBulk(const uint8_t* data, long length)
+{
     const int blocks = static_cast<int>((length + 31) / 32);
     uint8_t request[PAYLOAD] = {38};
     request[6] = static_cast<uint8_t>(blocks >> 8);

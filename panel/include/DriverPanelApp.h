@@ -24,6 +24,9 @@ class CDriverPanelApp : public CWinApp
 public:
     static constexpr const wchar_t* kInstanceMutex = L"E2A41361-2D4C-44EF-8B22-4BD32B08C933";
     static constexpr const wchar_t* kWindowClass = L"D52D1506C11402CE1DRIVERPANEL";
+    // The main window's title; a panel on its way out (still finishing a firmware write) drops it,
+    // so that a second start does not bring that window back.
+    static constexpr const wchar_t* kWindowTitle = L"Mirvok QX47控制面板";
     static constexpr const wchar_t* kVendorFolder = L"Mirvok QX47";
 
     CDriverPanelApp();

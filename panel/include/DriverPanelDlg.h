@@ -28,6 +28,7 @@
 #include "SkinButton.h"
 
 class CFirmwareUpgradeManager;
+class CFirmwareUpgradeDlg;
 
 class CDriverPanelDlg : public CDialog
 {
@@ -191,4 +192,5 @@ private:
     HANDLE m_hTrayRemoval;  // the thread that takes the icon off at exit, until joined
     bool m_bStartFailed;
     ECardSetUp m_nCardSetUp;
+    CFirmwareUpgradeDlg* m_pFirmwareDlg;  // the firmware dialog while it runs
 };

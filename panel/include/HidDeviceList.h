@@ -39,9 +39,12 @@ int FindHidDevices(wchar_t (*paths)[SHidDeviceList::PATH_CHARS], uint16_t vid = 
 // Fills the list with the cards of its VID and PID; the count, at most ten.
 int RefreshHidList(SHidDeviceList& list);
 // Opens the card at index (refused when index is not below nCount) with a new protocol object;
-// pProtocol stays null when the card cannot be opened.
+// pProtocol stays null when the card cannot be opened, or when another program marks it for a
+// firmware write (CCardWriteMark): that card hears nothing from the panel until the mark is gone.
 void OpenHidDevice(int index, SHidDeviceList& list);
 void CloseHidDevice(SHidDeviceList& list);
+// Refreshes the list; whether another program marks one of its cards for a firmware write.
+bool IsAnyCardMarked(SHidDeviceList& list);
 // GetInfo of one byte of the given kind from the open card; FALSE without one.
 BOOL QueryHidInfo(SHidDeviceList& list, uint8_t* out, int kind);
 // Registers the window for HID arrival and removal notices, replacing the process's previous

@@ -5,6 +5,8 @@
 // uses (while the card restarts) the list is free.
 //
 // Threads: OpenSingle and Close on the same thread (the lock is a critical section).
+#include <CardWriteMark.h>
+
 #include "FirmwareDevice.h"
 #include "HidDeviceList.h"
 
@@ -18,10 +20,13 @@ public:
     BOOL GetInfoByte(int kind, uint8_t* out) override;
     void Close() override;
     BOOL WatchDeviceChanges(HWND hWnd) override { return RegisterHidNotification(hWnd); }
+    bool SetWriteMark() override;
+    void ReleaseWriteMark() override { m_mark.Release(); }
 
 private:
     SHidDeviceList& m_List;  // borrowed: the application's list outlives every update
     bool m_bHeld;
+    CCardWriteMark m_mark;  // the writing thread's
 
     CHidFirmwareDevice(const CHidFirmwareDevice&) = delete;
     CHidFirmwareDevice& operator=(const CHidFirmwareDevice&) = delete;

@@ -148,7 +148,7 @@ bool CDriverPanelApp::BringRunningPanelForward()
     if (!hRunning)
         return false;
     ::CloseHandle(hRunning);
-    if (HWND hPanel = ::FindWindowW(kWindowClass, NULL)) {
+    if (HWND hPanel = ::FindWindowW(kWindowClass, kWindowTitle)) {
         ::ShowWindow(hPanel, SW_SHOWNORMAL);
         ::SetForegroundWindow(hPanel);
     }
@@ -300,6 +300,8 @@ int CDriverPanelApp::ExitInstance()
     m_fontLarge.DeleteObject();
     m_fontSmall.DeleteObject();
     const bool bUpgradesEnded = WaitForUpgrades();
+    // Kept while a firmware write ran at the exit.
+    ReleaseInstanceMutex();
     delete m_pMixerCfgStore;
     m_pMixerCfgStore = NULL;
     RegisterHidNotification(NULL);

@@ -99,7 +99,8 @@ CDriverPanelDlg::CDriverPanelDlg()
     : CDialog(IDD, NULL), m_pBalloonTip(NULL), m_bGlobalHotKeyCaps(FALSE), m_hIcon(NULL), m_nCurPage(PAGE_NONE),
       m_nPrevPage(PAGE_NONE), m_bStopNotifyThread(FALSE), m_hNotifyThread(NULL), m_pOldBk(NULL), m_nTabPage(PAGE_BUFFER),
       m_bHidOpen(FALSE), m_evtDriverNotify(::CreateEventW(NULL, FALSE, FALSE, NULL)), m_hSkinRes(NULL), m_hAccel(NULL),
-      m_nid(), m_bTrayIcon(false), m_hTrayRemoval(NULL), m_bStartFailed(false), m_nCardSetUp(SETUP_NONE)
+      m_nid(), m_bTrayIcon(false), m_hTrayRemoval(NULL), m_bStartFailed(false), m_nCardSetUp(SETUP_NONE),
+      m_pFirmwareDlg(NULL)
 {
     m_hIcon = AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : NULL;
 }
@@ -142,7 +143,7 @@ void CDriverPanelDlg::PlainBox(HWND hWnd, LPCTSTR pszText) { ::MessageBoxW(hWnd,
 
 void CDriverPanelDlg::InitPanel()
 {
-    SetWindowText(L"Mirvok QX47控制面板");
+    SetWindowText(CDriverPanelApp::kWindowTitle);
     ModifyStyle(0, WS_MINIMIZEBOX);
     if (!LoadSkin()) {
         MoveWindow(0, 0, 0, 0);
@@ -349,9 +350,11 @@ void CDriverPanelDlg::RunCardSetUp()
     // between the two; while a write holds it the set-up looks again later instead of waiting.
     SHidDeviceList* pList = pApp ? pApp->m_pHidList : NULL;
     std::optional<CCriticalSectionLock> lock;
+    // A card that another program writes firmware to is left alone until that write and the
+    // card's restarts are over: the probe and the mode command come afterwards.
     if (pList) {
         lock.emplace(pList->lock, CCriticalSectionLock::TRY);
-        if (!lock->Owns()) {
+        if (!lock->Owns() || IsAnyCardMarked(*pList)) {
             SetTimer(TIMER_CARD_SETUP, kHidRetryMs, NULL);
             return;
         }
@@ -942,7 +945,10 @@ bool CDriverPanelDlg::CheckUpdate()
     }
     ::CopyFileW(strAppDir + L"\\upgrade.dat", strTempDat, FALSE);
     const HINSTANCE hResult = ::ShellExecuteW(NULL, L"open", strTempExe, L"-QX47", NULL, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR>(hResult) > 32;
+    if (reinterpret_cast<INT_PTR>(hResult) > 32)
+        return true;
+    ShowSkinMsgBox(L"无法启动更新程序" + strTempExe + L"！", kCaption, m_hWnd, MB_OK);
+    return false;
 }
 
 bool CDriverPanelDlg::MayMaintainCard(LPCTSTR pszRackRefusal)
@@ -1005,7 +1011,9 @@ void CDriverPanelDlg::UpgradeFirmware()
 bool CDriverPanelDlg::RunFirmwareDialog(CFirmwareUpgradeManager* pManager)
 {
     CFirmwareUpgradeDlg dlg(pManager, m_hSkinRes, &PanelApp()->m_fontLarge, this);
+    m_pFirmwareDlg = &dlg;
     dlg.DoModal();
+    m_pFirmwareDlg = NULL;
     // A dialog ended by the program's quit did not let go of the manager.
     pManager->SetTargetWindow(NULL);
     return dlg.m_nState == CFirmwareUpgradeDlg::STATE_WRITING && !dlg.m_bWriteDone;
@@ -1054,8 +1062,14 @@ void CDriverPanelDlg::ExitPanel()
         ::DestroyWindow(m_pBalloonTip->hTip);
         m_pBalloonTip->hTip = NULL;
     }
-    // A new panel may start while this one finishes.
-    if (CDriverPanelApp* pApp = PanelApp())
+    // A new panel may start while this one finishes, unless firmware is still being written: a
+    // new panel would find the card in the middle of it. The application lets go of the mutex
+    // once the write has ended.
+    const bool bWriting = m_pFirmwareDlg && m_pFirmwareDlg->m_nState == CFirmwareUpgradeDlg::STATE_WRITING &&
+                          !m_pFirmwareDlg->m_bWriteDone;
+    if (bWriting)
+        SetWindowText(L"");
+    else if (CDriverPanelApp* pApp = PanelApp())
         pApp->ReleaseInstanceMutex();
     PostMessage(WM_QUIT);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "CardWriteMark.h"
 #include "HidPorts.h"
 
 SHidDeviceList::SHidDeviceList() { InitializeCriticalSection(&lock); }
@@ -32,6 +33,8 @@ void OpenHidDevice(int index, SHidDeviceList& list)
     if (index < 0 || index >= list.nCount)
         return;
     CloseHidDevice(list);
+    if (CCardWriteMark::IsHeldElsewhere(list.szPaths[index]))
+        return;
     PanelHid::CProtocolQX47* protocol = new PanelHid::CProtocolQX47();
     if (!protocol->Init(list.wVid, list.wPid, list.szPaths[index]) || !protocol->Open()) {
         protocol->Close();
@@ -55,6 +58,16 @@ BOOL QueryHidInfo(SHidDeviceList& list, uint8_t* out, int kind)
 {
     CCriticalSectionLock hold(list.lock);
     return list.pProtocol ? list.pProtocol->GetInfo(kind, out, 1) : FALSE;
+}
+
+bool IsAnyCardMarked(SHidDeviceList& list)
+{
+    CCriticalSectionLock hold(list.lock);
+    RefreshHidList(list);
+    for (int i = 0; i < list.nCount; ++i)
+        if (CCardWriteMark::IsHeldElsewhere(list.szPaths[i]))
+            return true;
+    return false;
 }
 
 BOOL RegisterHidNotification(HWND hWnd) { return CHidPorts::RegisterNotification(hWnd) ? TRUE : FALSE; }

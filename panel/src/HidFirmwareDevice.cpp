@@ -33,3 +33,11 @@ void CHidFirmwareDevice::Close()
     m_bHeld = false;
     LeaveCriticalSection(&m_List.lock);
 }
+
+// The card opened is the list's only one; another program's write to it is not waited for.
+bool CHidFirmwareDevice::SetWriteMark()
+{
+    if (m_mark.IsSet())
+        return true;
+    return m_bHeld && m_List.pProtocol && m_mark.Set(m_List.szPaths[0], 0);
+}

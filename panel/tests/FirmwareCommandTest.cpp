@@ -626,17 +626,17 @@ TEST_F(FirmwareCommandTest, ExitDuringAWriteHidesTheProgramAtOnceAndEndsItWhenTh
     EXPECT_LT(::GetTickCount64() - ullChosen, 5000u) << "hidden at once";
     DWORD_PTR result = 0;
     ASSERT_TRUE(::SendMessageTimeoutW(hPanel, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result));
-    // From there the exit's own steps: the tray icon, the driver and the single instance let go
-    // of without waiting for the shell, then the wait for the write, answering all along.
-    const ULONGLONG ullAnswered = ::GetTickCount64();
+    // From there the exit's own steps: the tray icon and the driver let go of without waiting for
+    // the shell, then the wait for the write, answering all along. The single instance is kept
+    // till the write's end: a panel started meanwhile would find the card in the middle of it.
     CAnswerWatch watch(hPanel);
     watch.Start();
-    ASSERT_TRUE(WaitFor([] { return !InstanceMutexExists(); }, 30000));
-    EXPECT_LT(::GetTickCount64() - ullAnswered, 1000u) << "another panel may start at once";
+    EXPECT_TRUE(InstanceMutexExists()) << "kept while the card is written";
     EXPECT_FALSE(panel.Ended());
     EXPECT_LT(m_Sim.CountRequests(m_nCard, kBlockCommand), kAllBlocks) << "hidden while the card is still written";
 
     ASSERT_TRUE(WaitFor([&] { return panel.Ended(); }, kStepBoundMs)) << "ends once the write has ended";
+    EXPECT_FALSE(InstanceMutexExists()) << "let go with the end";
     watch.Stop();
     EXPECT_GT(watch.Asked(), 20);
     EXPECT_EQ(0, watch.Unanswered()) << "answered while it waited";

@@ -21,6 +21,12 @@ public:
     // One byte of the information of the given kind; FALSE without a card.
     virtual BOOL GetInfoByte(int kind, uint8_t* out) = 0;
     virtual void Close() = 0;
+    // The system-wide mark on the open card (CCardWriteMark): set before an image's first block,
+    // kept across the card's restarts, released once the write has ended, on the writing thread.
+    // false when the card cannot be marked (another program writes to it). A mark already set
+    // is kept. A device that no other program can reach needs none.
+    virtual bool SetWriteMark() { return true; }
+    virtual void ReleaseWriteMark() {}
     // Arrival and removal notices of cards go to the window from now on (null: to none). A
     // device whose owner keeps it connected by itself has nothing to register.
     virtual BOOL WatchDeviceChanges(HWND) { return FALSE; }

@@ -41,6 +41,11 @@ public:
     enum EStage { STAGE_INDEX = 1, STAGE_PACKAGE = 2, STAGE_WRITE = 3, STAGE_DEVICE = 4 };
     // The longest unpacked entry taken from a package; a larger one is refused unread.
     static const unsigned kMaxEntryBytes = 16u << 20;
+    // The largest server index and package fetched: a server announcing more is refused before
+    // anything is allocated for it (an index is a few lines; a package holds at most ten images of
+    // at most 64 KB each, and its step list).
+    static const int kMaxIndexBytes = 1 << 20;
+    static const int kMaxPackageBytes = 4 << 20;
 
     CFirmwareUpgradeManager();
     ~CFirmwareUpgradeManager();
@@ -106,9 +111,10 @@ private:
     // The index fetch, the package download or the write, as m_nWorkerStage says.
     static UINT AFX_CDECL WorkerThread(LPVOID pParam);
 
-    // Sizes, allocates (length + 1, zeroed) and downloads one resource; the buffer and its
-    // length, or null with the downloader's text (or allocFailure) in m_szError.
-    BYTE* Fetch(const wchar_t* pszUrl, int* pnLength, const wchar_t* pszAllocFailure);
+    // Sizes, allocates (length + 1, zeroed) and downloads one resource of at most nMaxBytes; the
+    // buffer and its length, or null with the downloader's text (or allocFailure, also for a
+    // resource announced longer than nMaxBytes) in m_szError.
+    BYTE* Fetch(const wchar_t* pszUrl, int nMaxBytes, int* pnLength, const wchar_t* pszAllocFailure);
     bool PackageMatchesDigest() const;
     int WriteStep(int nStep);
     int Reconnect(int nStep);

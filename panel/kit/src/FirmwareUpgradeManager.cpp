@@ -389,7 +389,7 @@ UINT AFX_CDECL CFirmwareUpgradeManager::WorkerThread(LPVOID pParam)
     return 0;
 }
 
-BYTE* CFirmwareUpgradeManager::Fetch(const wchar_t* pszUrl, int* pnLength, const wchar_t* pszAllocFailure)
+BYTE* CFirmwareUpgradeManager::Fetch(const wchar_t* pszUrl, int nMaxBytes, int* pnLength, const wchar_t* pszAllocFailure)
 {
     int nReceived = 0, nLength = 0;
     const std::atomic<LONG> noPause{0};
@@ -398,7 +398,7 @@ BYTE* CFirmwareUpgradeManager::Fetch(const wchar_t* pszUrl, int* pnLength, const
         SetError(m_download.m_szError);
         return nullptr;
     }
-    BYTE* data = new (std::nothrow) BYTE[static_cast<size_t>(nSize) + 1]();
+    BYTE* data = nSize <= nMaxBytes ? new (std::nothrow) BYTE[static_cast<size_t>(nSize) + 1]() : nullptr;
     if (!data) {
         SetError(pszAllocFailure);
         return nullptr;
@@ -420,7 +420,7 @@ int CFirmwareUpgradeManager::FetchIndex()
         if (m_bCancel)
             return 0;
         int nLength = 0;
-        BYTE* data = Fetch(m_szUrls[i], &nLength, kIndexAllocFailed);
+        BYTE* data = Fetch(m_szUrls[i], kMaxIndexBytes, &nLength, kIndexAllocFailed);
         if (!data)
             continue;
         delete[] m_pIndexData;
@@ -448,7 +448,7 @@ int CFirmwareUpgradeManager::DownloadPackage()
     m_pPackage = nullptr;
     m_nPackageSize = 0;
     int nLength = 0;
-    BYTE* data = Fetch(m_szFirmwareUrl, &nLength, kAllocFailed);
+    BYTE* data = Fetch(m_szFirmwareUrl, kMaxPackageBytes, &nLength, kAllocFailed);
     if (!data) {
         if (!m_szError[0])
             SetError(kDownloadFailed);
@@ -660,6 +660,11 @@ int CFirmwareUpgradeManager::WriteStep(int nStep)
     m_nCurStep = nStep;
     Post(WM_FW_STEP, 22, nStep);
     CUpgradeClock::Sleep(kStepStartMs);
+    // Other programs leave the card alone from the first block until the write has ended.
+    if (!m_pDevice->SetWriteMark()) {
+        SetError(kWriteFailed);
+        return 0;
+    }
     bool bWritten = false;
     for (int attempt = 0; attempt < kAttempts && !bWritten; ++attempt) {
         if (attempt)
@@ -696,10 +701,14 @@ int CFirmwareUpgradeManager::WriteFirmware()
         SetError(kNoDeviceList);
         return 0;
     }
-    // Whatever ends the write, the card is not left open.
+    // Whatever ends the write, the card is not left open nor marked.
     struct CloseOnExit {
         CFirmwareUpgradeManager* self;
-        ~CloseOnExit() { self->CloseDevice(); }
+        ~CloseOnExit()
+        {
+            self->CloseDevice();
+            self->m_pDevice->ReleaseWriteMark();
+        }
     } closer{this};
 
     CUpgradeClock::Sleep(kBeforeWriteMs);

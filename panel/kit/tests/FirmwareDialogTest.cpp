@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "FirmwareUpgradeDlg.h"
+#include "fuzz/AllocationWatch.h"
 #include "KitTestSupport.h"
 #include "SimFirmwareImage.h"
 #include "UpdateTestBase.h"
@@ -236,6 +237,45 @@ TEST_F(FirmwareDialogTest, AWriteThatCouldNotOpenTheCardIsRetriedWithoutAskingAg
         .When("written", [&] { return InState(CFirmwareUpgradeDlg::STATE_WRITTEN); }, [&] { Click(CFirmwareUpgradeDlg::IDC_FW_EXIT); });
     EXPECT_EQ(1, Run(script));
     EXPECT_EQ(0x21, m_card.Firmware());
+}
+
+// A server that announces 2 GB for the index or for the package: the dialog shows the allocation
+// failure with its retry, and no buffer of anything like that size was asked of the heap.
+TEST_F(FirmwareDialogTest, AnIndexOrAPackageAnnouncingTwoGigabytesIsRefusedBeforeAnythingIsAllocated)
+{
+    const CString strEndless = s_server->Url(L"/endless/firmware.zip");
+    const struct {
+        const char* name;
+        bool bIndex;
+        const wchar_t* text;
+        int state;
+    } cases[] = {{"index", true, L"分配内存失败", CFirmwareUpgradeDlg::STATE_FETCHING},
+                 {"package", false, L"内存分配失败", CFirmwareUpgradeDlg::STATE_DOWNLOADING}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.bIndex) {
+            ASSERT_TRUE(WriteUpgradeDat(m_strUrlFile, {std::wstring(strEndless)}));
+        } else {
+            ASSERT_TRUE(WriteUpgradeDat(m_strUrlFile, {std::wstring(s_server->FileUrl(L"index.xml"))}));
+            const std::string url = static_cast<const char*>(CW2A(strEndless, CP_UTF8));
+            ASSERT_TRUE(s_server->PutText(L"index.xml", IndexXml("1.0", "2.1", {{"E1.0", url, std::string(32, '0')}})));
+        }
+        m_card.Reset(0x15);
+        m_manager.InitTask(m_card.Device(), m_strUrlFile);
+        CAllocationWatch watch({});
+        ASSERT_TRUE(watch.IsWatching());
+        watch.Reset();
+        uitest::ModalScript script;
+        script.When("refused", [&] { return m_pDlg && Visible(m_pDlg->m_btnRetry); }, [&] {
+            EXPECT_EQ(CString(c.text), TextOf(m_pDlg->m_stcInfo));
+            EXPECT_EQ(c.state, m_pDlg->m_nState);
+            uitest::SaveScreenshot(m_pDlg->m_hWnd, Png(c.bIndex ? L"-fw-index-too-long" : L"-fw-package-too-long").c_str());
+            Click(CFirmwareUpgradeDlg::IDC_FW_EXIT);
+        });
+        EXPECT_EQ(1, Run(script));
+        EXPECT_LT(watch.LargestRequest(), static_cast<size_t>(CFirmwareUpgradeManager::kMaxPackageBytes))
+            << "the largest heap request while the dialog ran";
+    }
 }
 
 // Messages from the workers as the dialog shows them, from the state the dialog is in.

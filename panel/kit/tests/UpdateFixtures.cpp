@@ -87,10 +87,11 @@ bool Publish(const CTestHttpServer& server, const std::string& newest, const std
     return server.PutText(L"index.xml", IndexXml("1.0", newest, {{"E1.0", url, md5}}));
 }
 
-bool PublishChain(const CTestHttpServer& server, uint8_t lastImage)
+bool PublishChain(const CTestHttpServer& server, uint8_t lastImage, size_t firstBytes, size_t lastBytes)
 {
     return Publish(server, "2.1", {{"L2.0", "2.0", "fw20.bin"}, {"E2.0", "2.1", "fw21.bin"}},
-                   {{"fw20.bin", SimFirmwareImage::Make(0x20, 3000)}, {"fw21.bin", SimFirmwareImage::Make(lastImage, 5000)}});
+                   {{"fw20.bin", SimFirmwareImage::Make(0x20, firstBytes)},
+                    {"fw21.bin", SimFirmwareImage::Make(lastImage, lastBytes)}});
 }
 
 }  // namespace UpdateFixtures

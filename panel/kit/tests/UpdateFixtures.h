@@ -37,7 +37,8 @@ using Files = std::vector<std::pair<std::string, std::vector<BYTE>>>;
 // given; false when the server did not take them.
 bool Publish(const CTestHttpServer& server, const std::string& newest, const std::vector<Step>& steps, const Files& files,
              const std::string& md5Override = "");
-// The two-step chain 1.5 -> 2.0 -> 2.1, whose last image makes the card report lastImage.
-bool PublishChain(const CTestHttpServer& server, uint8_t lastImage);
+// The two-step chain 1.5 -> 2.0 -> 2.1, whose last image makes the card report lastImage; the
+// images' sizes in bytes (32 to a block).
+bool PublishChain(const CTestHttpServer& server, uint8_t lastImage, size_t firstBytes = 3000, size_t lastBytes = 5000);
 
 }  // namespace UpdateFixtures

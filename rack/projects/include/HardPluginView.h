@@ -41,7 +41,9 @@ public:
         MIC_OLD_UNIQUE_ID = 275,
         ID_TIMER_ARRIVAL = 1,
         ID_TIMER_REMOVAL = 2,              // compact build: the card is looked for again
+        ID_TIMER_HELD_NOTICES = 3,         // looks whether a firmware image is through
         ARRIVAL_WAIT_MS = 2000,            // also the compact build's wait after a removal
+        HELD_NOTICE_POLL_MS = 200,
         PROGRESS_RANGE = 100,
     };
     // Message 1034's codes that the view acts on beyond the device library's own.
@@ -152,6 +154,11 @@ private:
     // WM_DEVICECHANGE.
     void OnCardArrived(const CString& strPath);
     void OnCardRemoved(const CString& strPath);
+    void OnCardNotice(UINT nEventType, const CString& strPath);
+    // While a firmware image goes to the card, arrivals and removals wait here and are handled in
+    // their order once it is through.
+    void HoldNotice(UINT nEventType, const CString& strPath);
+    void HandleHeldNotices();
     void EndArrivalWait();
     void ConnectArrivedCard();
     int ConnectDetectedCard(const CString& strPath);
@@ -167,4 +174,6 @@ private:
     CDeviceManager* m_pDeviceManager;
     bool m_bHoldsProgress;
     CString m_strArrivedPath;   // the card waiting for the arrival timer; empty: none
+    CArray<UINT, UINT> m_heldEvents;  // notices held during a firmware image, with their paths
+    CStringArray m_heldPaths;
 };

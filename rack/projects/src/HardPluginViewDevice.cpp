@@ -122,12 +122,45 @@ BOOL CHardPluginView::OnDeviceChange(UINT nEventType, DWORD_PTR dwData)
     if (pHeader != nullptr && pHeader->dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE)
     {
         const CString strPath(reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W*>(pHeader)->dbcc_name);
-        if (nEventType == DBT_DEVICEARRIVAL)
-            OnCardArrived(strPath);
-        else if (nEventType == DBT_DEVICEREMOVECOMPLETE)
-            OnCardRemoved(strPath);
+        if (m_pDeviceManager != nullptr && m_pDeviceManager->IsWritingImage())
+            HoldNotice(nEventType, strPath);
+        else
+            OnCardNotice(nEventType, strPath);
     }
     return nEventType == DBT_DEVICEARRIVAL || nEventType == DBT_DEVICEREMOVECOMPLETE;
+}
+
+void CHardPluginView::OnCardNotice(UINT nEventType, const CString& strPath)
+{
+    if (nEventType == DBT_DEVICEARRIVAL)
+        OnCardArrived(strPath);
+    else if (nEventType == DBT_DEVICEREMOVECOMPLETE)
+        OnCardRemoved(strPath);
+}
+
+// Nothing of the program may reach the card between an image's blocks, and a disconnect would
+// take the connection from under the write.
+void CHardPluginView::HoldNotice(UINT nEventType, const CString& strPath)
+{
+    m_heldEvents.Add(nEventType);
+    m_heldPaths.Add(strPath);
+    SetTimer(ID_TIMER_HELD_NOTICES, HELD_NOTICE_POLL_MS, nullptr);
+}
+
+void CHardPluginView::HandleHeldNotices()
+{
+    if (m_pDeviceManager != nullptr && m_pDeviceManager->IsWritingImage())
+        return;
+    KillTimer(ID_TIMER_HELD_NOTICES);
+    // A notice handled here may wait and let a new one be held meanwhile: each is taken off first.
+    while (m_heldEvents.GetSize() > 0)
+    {
+        const UINT nEventType = m_heldEvents[0];
+        const CString strPath = m_heldPaths[0];
+        m_heldEvents.RemoveAt(0);
+        m_heldPaths.RemoveAt(0);
+        OnCardNotice(nEventType, strPath);
+    }
 }
 
 // A card that arrives while none is connected gets two seconds to settle before it is connected;
@@ -156,6 +189,10 @@ void CHardPluginView::OnTimer(UINT_PTR nIDEvent)
     {
         KillTimer(ID_TIMER_REMOVAL);
         ReconnectAfterRemoval();
+    }
+    else if (nIDEvent == ID_TIMER_HELD_NOTICES)
+    {
+        HandleHeldNotices();
     }
     else
     {

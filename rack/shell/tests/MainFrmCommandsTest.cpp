@@ -469,6 +469,39 @@ TEST_F(MainFrmCommandsTest, ManualsReportAMissingFileAndKeepTheirHelpWindow)
         RemoveDirectoryW(documents.c_str());
 }
 
+// The update check when the updater's copy in the temporary folder cannot be made (another
+// program holds an old copy open there): the user hears which file is in the way.
+TEST_F(MainFrmCommandsTest, TheUpdateCheckSaysWhenTheUpdatersCopyCannotBeMade)
+{
+    const std::wstring updater = std::wstring(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\upgrade.exe";
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(updater.c_str())) << "no updater is shipped to the tests";
+    wchar_t szTemp[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring copy = std::wstring(szTemp) + L"upgrade.exe";
+    std::ofstream(updater.c_str()) << "an updater";
+    ASSERT_TRUE(Start());
+    auto told = [&](int nText, const wchar_t* pszPicture) {
+        CString strText;
+        strText.Format(Text(nText).c_str(), copy.c_str());
+        uitest::ModalScript script;
+        script.When("the box", [&] { return BoxShows(Text(1), strText.GetString()); }, [&] {
+            const HWND hBox = uitest::FindTopLevelStartingWith(Text(1).c_str());
+            EXPECT_TRUE(uitest::SaveScreenshot(hBox, pszPicture));
+            uitest::PostButtonClick(hBox, IDOK);
+        });
+        script.Start();
+        Command(43480);
+        return script.Finished();
+    };
+    ASSERT_TRUE(CopyFileW(updater.c_str(), copy.c_str(), FALSE));
+    HANDLE hHeld = CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hHeld);
+    EXPECT_TRUE(told(565, L"Veltaphon-update-blocked"));
+    CloseHandle(hHeld);
+    DeleteFileW(updater.c_str());
+    DeleteFileW(copy.c_str());
+}
+
 // The video tutorial: the page beside the program in a modal web page dialog titled 514.
 TEST_F(MainFrmCommandsTest, VideoTutorialShowsItsPageBesideTheProgram)
 {

@@ -21,6 +21,8 @@ namespace {
 const int kTextNotConnected = 262;
 const int kTextNoDriverPanel = 375;
 const int kTextNoUpdater = 517;
+const int kTextUpdaterNotCopied = 565;
+const int kTextUpdaterNotStarted = 566;
 const uint32_t kInfoInstallFolder = 11;
 const wchar_t kUpdaterArguments[] = L"-QX47";
 
@@ -47,8 +49,17 @@ void CMainFrmDlg::StartDriverPanel()
 void CMainFrmDlg::RunUpdater()
 {
     const CString strFolder = CResourceManager::GetCurrentDir(NULL, 0);
-    if (CUpdaterLaunch::Run(strFolder, kUpdaterArguments) == CUpdaterLaunch::MISSING)
-        UIMsgBox(NULL, Text(kTextNoUpdater), Text(RackText::kCaption), MB_OK | MB_ICONWARNING);
+    const CUpdaterLaunch::Result result = CUpdaterLaunch::Run(strFolder, kUpdaterArguments);
+    if (result == CUpdaterLaunch::STARTED)
+        return;
+    // The temporary copy's path tells the user which file is in the way.
+    CString strText;
+    if (result == CUpdaterLaunch::MISSING)
+        strText = Text(kTextNoUpdater);
+    else
+        strText.Format(Text(result == CUpdaterLaunch::NOT_COPIED ? kTextUpdaterNotCopied : kTextUpdaterNotStarted),
+                       static_cast<LPCWSTR>(CUpdaterLaunch::TempUpdaterPath()));
+    UIMsgBox(NULL, strText, Text(RackText::kCaption), MB_OK | MB_ICONWARNING);
 }
 
 void CMainFrmDlg::MergeEffectPackList()

@@ -22,5 +22,7 @@ public:
 
     // The temporary folder, ending in a backslash.
     static const CString& GetTempFolder();
+    // Where the updater's copy is made and started from.
+    static CString TempUpdaterPath() { return GetTempFolder() + kUpdaterFile; }
     static Result Run(const CString& strSourceFolder, LPCWSTR pszArguments);
 };

@@ -18,7 +18,7 @@ const CString& CUpdaterLaunch::GetTempFolder()
 
 CUpdaterLaunch::Result CUpdaterLaunch::Run(const CString& strSourceFolder, LPCWSTR pszArguments)
 {
-    const CString strTargetExe = GetTempFolder() + kUpdaterFile;
+    const CString strTargetExe = TempUpdaterPath();
     const CString strTargetDat = GetTempFolder() + kAddressFile;
     ::DeleteFileW(strTargetExe);
     ::DeleteFileW(strTargetDat);

@@ -1,0 +1,40 @@
+#pragma once
+// The mark that every program on the system sees on one card while firmware goes to it: a named
+// mutex per card (its HID path, case ignored), held by the thread that writes from before the
+// image's first block until the card's last restart has been checked. The control panel, the rack
+// and the compact program look for it before they talk to a card over HID and leave a marked
+// card alone until it is gone. The process that set a mark is not kept out by it: it connects
+// the card again after each restart. A process that ends takes its marks with it (the system
+// abandons the mutex), so a crashed writer never locks a card out.
+//
+// Threads: Set and Release on the writing thread (the mutex is that thread's); IsHeldElsewhere on
+// any thread. The marks this process holds are kept in one list per module that compiles this
+// source, so a program asks the same module that set its marks.
+#include <windows.h>
+
+#include "DorvaneExport.h"
+
+class DORVANE_API CCardWriteMark {
+public:
+    enum { NAME_CHARS = 48 };
+
+    CCardWriteMark();
+    ~CCardWriteMark();
+    CCardWriteMark(const CCardWriteMark&) = delete;
+    CCardWriteMark& operator=(const CCardWriteMark&) = delete;
+
+    // Marks the card at path (an earlier mark of this object goes first); waits at most boundMs
+    // for another program's mark on it to go. false when the card could not be marked.
+    bool Set(const wchar_t* path, DWORD boundMs);
+    void Release();
+    bool IsSet() const { return m_hMutex != nullptr; }
+
+    // Whether a process other than this one marks the card at path now.
+    static bool IsHeldElsewhere(const wchar_t* path);
+
+private:
+    static void NameFor(const wchar_t* path, wchar_t (&name)[NAME_CHARS]);
+
+    HANDLE m_hMutex;  // owned by the thread that set the mark
+    wchar_t m_szName[NAME_CHARS];
+};

@@ -1,0 +1,102 @@
+#include "CardWriteMark.h"
+
+#include <cstdint>
+#include <cwchar>
+#include <cwctype>
+
+namespace {
+
+// The marks of this process; a process writes to one card at a time, a few are room enough.
+const int kMaxOwnMarks = 8;
+SRWLOCK g_ownLock = SRWLOCK_INIT;
+wchar_t g_ownMarks[kMaxOwnMarks][CCardWriteMark::NAME_CHARS];
+
+bool IsOwnMark(const wchar_t* name)
+{
+    AcquireSRWLockShared(&g_ownLock);
+    bool own = false;
+    for (const auto& mark : g_ownMarks)
+        own = own || wcscmp(mark, name) == 0;
+    ReleaseSRWLockShared(&g_ownLock);
+    return own;
+}
+
+void SetOwnMark(const wchar_t* name, bool own)
+{
+    AcquireSRWLockExclusive(&g_ownLock);
+    for (auto& mark : g_ownMarks) {
+        if (own ? mark[0] == 0 : wcscmp(mark, name) == 0) {
+            lstrcpynW(mark, own ? name : L"", CCardWriteMark::NAME_CHARS);
+            break;
+        }
+    }
+    ReleaseSRWLockExclusive(&g_ownLock);
+}
+
+}  // namespace
+
+CCardWriteMark::CCardWriteMark() : m_hMutex(nullptr) { m_szName[0] = 0; }
+
+CCardWriteMark::~CCardWriteMark() { Release(); }
+
+// HID paths may not stand in an object name (backslashes): the name carries a digest of the
+// path, case folded as the system compares device paths.
+void CCardWriteMark::NameFor(const wchar_t* path, wchar_t (&name)[NAME_CHARS])
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t* p = path; *p; ++p) {
+        hash ^= static_cast<uint64_t>(towupper(*p));
+        hash *= 1099511628211ull;
+    }
+    swprintf(name, NAME_CHARS, L"QX47CardFirmwareWrite-%08lX%08lX", static_cast<unsigned long>(hash >> 32),
+             static_cast<unsigned long>(hash & 0xFFFFFFFFu));
+}
+
+bool CCardWriteMark::Set(const wchar_t* path, DWORD boundMs)
+{
+    Release();
+    if (!path || !path[0])
+        return false;
+    NameFor(path, m_szName);
+    m_hMutex = CreateMutexW(nullptr, FALSE, m_szName);
+    const DWORD wait = m_hMutex ? WaitForSingleObject(m_hMutex, boundMs) : WAIT_FAILED;
+    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) {
+        if (m_hMutex)
+            CloseHandle(m_hMutex);
+        m_hMutex = nullptr;
+        m_szName[0] = 0;
+        return false;
+    }
+    SetOwnMark(m_szName, true);
+    return true;
+}
+
+void CCardWriteMark::Release()
+{
+    if (!m_hMutex)
+        return;
+    SetOwnMark(m_szName, false);
+    ReleaseMutex(m_hMutex);
+    CloseHandle(m_hMutex);
+    m_hMutex = nullptr;
+    m_szName[0] = 0;
+}
+
+bool CCardWriteMark::IsHeldElsewhere(const wchar_t* path)
+{
+    if (!path || !path[0])
+        return false;
+    wchar_t name[NAME_CHARS];
+    NameFor(path, name);
+    if (IsOwnMark(name))
+        return false;
+    HANDLE hMutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
+    if (!hMutex)
+        return false;
+    // Free (or left by a writer that ended) when it can be taken at once.
+    const DWORD wait = WaitForSingleObject(hMutex, 0);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+        ReleaseMutex(hMutex);
+    CloseHandle(hMutex);
+    return wait == WAIT_TIMEOUT;
+}
