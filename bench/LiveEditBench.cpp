@@ -69,6 +69,8 @@ struct SBlock
     int64_t nLeave;
     int nRound;   // -1: between rounds
     int nEdit;    // the edit under way when the block started, -1 none
+    bool bHeld;   // processing was held: the engine converted and played silence
+    bool bFirst;  // the first block of a graph changed by an edit (it silences both halves first)
 };
 
 // The engine's ASIO host with every buffer switch timed into a record made before streaming.
@@ -80,6 +82,8 @@ public:
     {
         const int64_t nEnter = Now();
         const int nEdit = edit.load(std::memory_order_relaxed);
+        const bool bHeld = GetWorkThread()->IsEffectStop() != 0;
+        const bool bFirst = !bHeld && GetWorkThread()->m_bRebuild.load(std::memory_order_relaxed) != 0;
         ASIOTime* r = CSpecAsioHost::BufferSwitchTimeInfo(pTime, lIndex, bDirect);
         const int64_t nLeave = Now();
         const size_t i = (size_t)m_nBlocks.load(std::memory_order_relaxed);
@@ -87,7 +91,8 @@ public:
         {
             const ASIOSamples& pos = pTime->timeInfo.samplePosition;
             const int64_t nSample = (int64_t)(((uint64_t)pos.hi << 32) | pos.lo);
-            m_Blocks[i] = {nSample / kFrames, nEnter, nLeave, round.load(std::memory_order_relaxed), nEdit};
+            m_Blocks[i] = {nSample / kFrames, nEnter, nLeave, round.load(std::memory_order_relaxed), nEdit,
+                           bHeld, bFirst};
             m_nBlocks.store((int)i + 1, std::memory_order_release);
         }
         return r;
@@ -405,6 +410,9 @@ struct SColumn
     int nArrivedLate = 0;    // of those, handed over by the driver after that moment already
     std::vector<double> times;   // engine time per block, in budgets
     int nEdits = 0;
+    int nHeld = 0;
+    double dWorstHeld = 0.0;
+    std::vector<double> firsts;   // engine time of the first block of each changed graph
     double Quantile(double q) const { return times.empty() ? 0.0 : times[(size_t)(q * (double)(times.size() - 1))]; }
     double Worst() const { return times.empty() ? 0.0 : times.back(); }
 };
@@ -432,6 +440,13 @@ void Tally(const std::vector<SBlock>& blocks, SColumn columns[2], SLateCause cau
         const double dTime = (double)(b.nLeave - b.nEnter) / dPeriod;
         ++column.nBlocks;
         column.times.push_back(dTime);
+        if (b.bFirst)
+            column.firsts.push_back(dTime);
+        if (b.bHeld)
+        {
+            ++column.nHeld;
+            column.dWorstHeld = std::max(column.dWorstHeld, dTime);
+        }
         SLateCause& cause = causes[b.nEdit >= 0 ? b.nEdit : EDITS];
         if ((b.nRound & 1) != 0)
             cause.dWorst = std::max(cause.dWorst, dTime);
@@ -443,7 +458,10 @@ void Tally(const std::vector<SBlock>& blocks, SColumn columns[2], SLateCause cau
             ++cause.nLate;
     }
     for (int i = 0; i < 2; ++i)
+    {
         std::sort(columns[i].times.begin(), columns[i].times.end());
+        std::sort(columns[i].firsts.begin(), columns[i].firsts.end());
+    }
 }
 
 void Print(const SColumn columns[2], const SLateCause causes[EDITS + 1], const int edits[EDITS])
@@ -467,6 +485,15 @@ void Print(const SColumn columns[2], const SLateCause causes[EDITS + 1], const i
         std::printf("%-44s %11.2f %% %11.2f %%    (%.1f / %.1f us)\n", names[i], 100 * columns[0].Quantile(qs[i]),
                     100 * columns[1].Quantile(qs[i]), dBudgetUs * columns[0].Quantile(qs[i]),
                     dBudgetUs * columns[1].Quantile(qs[i]));
+    std::printf("%-44s %16d %16d\n", "blocks begun with processing held", columns[0].nHeld, columns[1].nHeld);
+    std::printf("%-44s %11.2f %% %11.2f %%    (%.1f / %.1f us)\n", "  the worst of them", 100 * columns[0].dWorstHeld,
+                100 * columns[1].dWorstHeld, dBudgetUs * columns[0].dWorstHeld, dBudgetUs * columns[1].dWorstHeld);
+    const std::vector<double>& firsts = columns[1].firsts;
+    if (!firsts.empty())
+        std::printf("the first block of each graph an edit changed (%d): median %.2f %%, worst %.2f %% of the budget "
+                    "(%.1f / %.1f us)\n",
+                    (int)firsts.size(), 100 * firsts[firsts.size() / 2], 100 * firsts.back(),
+                    dBudgetUs * firsts[firsts.size() / 2], dBudgetUs * firsts.back());
     std::printf("with edits, by what the UI thread was doing when the block began:\n");
     for (int e = 0; e <= EDITS; ++e)
         std::printf("  %-28s %5d edits, %4d late blocks, worst block %6.2f %% of the budget\n",
