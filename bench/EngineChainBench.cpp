@@ -22,6 +22,7 @@
 #include <AsioConvert.h>
 #include "support/EngineRig.h"
 #include "support/SimAsio.h"
+#include "SimDriverSetup.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -211,18 +212,9 @@ void Print(const SChain& chain, const SChainTimes& times)
 
 int main()
 {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (!CSimAsioConfig::Register())
-    {
-        std::printf("the simulated ASIO driver cannot be registered\n");
+    const auto config = SetUpSimDriver(kFrames, 48000, true);
+    if (config == nullptr)
         return 1;
-    }
-    CSimAsioConfig config;
-    config.Set(kValFreeRun, 1);
-    config.Set(kValDirectProcess, 1);
-    config.Set(kValPreferredBufferSize, kFrames);
-    config.Set(kValMinBufferSize, 16);
-    config.Set(kValSampleRate, 48000);
 
     // Delay parameter 0.25: 1024 samples, so every sample goes through the ring.
     const SChain chains[] = {{"gain plug-ins", "QxTestGain.dll", 0.5f, 1.15},

@@ -17,15 +17,13 @@
 #include <Sonafer.h>
 #include <EffPrjFile.h>
 #include <UnRedo.h>
-#include "support/SimAsio.h"
+#include "SimDriverSetup.h"
 #include "support/TestGraphHost.h"
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-using namespace qx47sim;
 
 namespace
 {
@@ -69,6 +67,7 @@ struct SBlock
     int64_t nLeave;
     int nRound;   // -1: between rounds
     int nEdit;    // the edit under way when the block started, -1 none
+    int nLastEdit;   // the edit begun last (under way or done), -1 none
     bool bHeld;   // processing was held: the engine converted and played silence
     bool bFirst;  // the first block of a graph changed by an edit (it silences both halves first)
 };
@@ -77,11 +76,16 @@ struct SBlock
 class CTimedAsioHost : public CSpecAsioHost
 {
 public:
-    CTimedAsioHost() : CSpecAsioHost(nullptr) { m_Blocks.resize((size_t)(kRounds * 2 + 2) * kRoundMs * kRate / 1000 / kFrames + 20000); }
+    // Room for every round's blocks, with a margin for the edits' whole last cycles.
+    CTimedAsioHost() : CSpecAsioHost(nullptr)
+    {
+        m_Blocks.resize((size_t)(kRounds * 2 + 2) * kRoundMs * kRate / 1000 / kFrames + 20000);
+    }
     ASIOTime* BufferSwitchTimeInfo(ASIOTime* pTime, long lIndex, ASIOBool bDirect) override
     {
         const int64_t nEnter = Now();
         const int nEdit = edit.load(std::memory_order_relaxed);
+        const int nLastEdit = lastEdit.load(std::memory_order_relaxed);
         const bool bHeld = GetWorkThread()->IsEffectStop() != 0;
         const bool bFirst = !bHeld && GetWorkThread()->m_bRebuild.load(std::memory_order_relaxed) != 0;
         ASIOTime* r = CSpecAsioHost::BufferSwitchTimeInfo(pTime, lIndex, bDirect);
@@ -91,16 +95,20 @@ public:
         {
             const ASIOSamples& pos = pTime->timeInfo.samplePosition;
             const int64_t nSample = (int64_t)(((uint64_t)pos.hi << 32) | pos.lo);
-            m_Blocks[i] = {nSample / kFrames, nEnter, nLeave, round.load(std::memory_order_relaxed), nEdit,
+            m_Blocks[i] = {nSample / kFrames, nEnter, nLeave, round.load(std::memory_order_relaxed), nEdit, nLastEdit,
                            bHeld, bFirst};
             m_nBlocks.store((int)i + 1, std::memory_order_release);
         }
         return r;
     }
-    std::vector<SBlock> Blocks() const { return std::vector<SBlock>(m_Blocks.begin(), m_Blocks.begin() + m_nBlocks.load()); }
+    std::vector<SBlock> Blocks() const
+    {
+        return std::vector<SBlock>(m_Blocks.begin(), m_Blocks.begin() + m_nBlocks.load());
+    }
 
     std::atomic<int> round{-1};
     std::atomic<int> edit{-1};
+    std::atomic<int> lastEdit{-1};
 
 private:
     std::vector<SBlock> m_Blocks;
@@ -318,27 +326,36 @@ private:
         return nullptr;
     }
 
-    // The node is dropped between the output node's source and the output node: the links it
-    // displaces and the new ones are one undo step.
+    // Links cut and drawn with processing held, as one undo step: the cut ones recorded as
+    // removed, then the drawn ones as added.
+    template <class FEdit>
+    void ReLink(FEdit edit)
+    {
+        m_history.SetSameDo(1);
+        {
+            Halt halt(m_engine);
+            SOBJ_DATA removal, addition;
+            removal.m_nKind = addition.m_nKind = SOBJ_LINES;
+            edit(removal, addition);
+            m_history.Add(&removal, OP_DELETE);
+            m_history.Add(&addition, OP_ADD);
+        }
+        m_history.SetSameDo(0);
+    }
+
+    // The node is dropped between the output node's source and the output node.
     bool LinkAtEnd(CSmpEffect* node)
     {
         CSmpEffect* output = Node(CSmpEffect::ASIO_OUTPUT_ID);
         CSmpEffect* last = Upstream(output);
         if (node == nullptr || last == nullptr)
             return false;
-        m_history.SetSameDo(1);
-        {
-            Halt halt(m_engine);
-            SOBJ_DATA removal, addition;
-            removal.m_nKind = addition.m_nKind = SOBJ_LINES;
+        ReLink([&](SOBJ_DATA& removal, SOBJ_DATA& addition) {
             for (int pin = 0; pin < 2; ++pin)
                 Cut(last, pin, output, pin, removal);
-            m_history.Add(&removal, OP_DELETE);
             Link(last, node, &addition);
             Link(node, output, &addition);
-            m_history.Add(&addition, OP_ADD);
-        }
-        m_history.SetSameDo(0);
+        });
         return true;
     }
 
@@ -348,18 +365,11 @@ private:
         CSmpEffect* from = Upstream(node);
         if (from == nullptr || source == nullptr)
             return false;
-        m_history.SetSameDo(1);
-        {
-            Halt halt(m_engine);
-            SOBJ_DATA removal, addition;
-            removal.m_nKind = addition.m_nKind = SOBJ_LINES;
+        ReLink([&](SOBJ_DATA& removal, SOBJ_DATA& addition) {
             Cut(from, 0, node, 0, removal);
-            m_history.Add(&removal, OP_DELETE);
             m_engine.AddOneLine(source, 0, node, 0);
             addition.m_LineList.Add(Line(node, 0, source, 0));
-            m_history.Add(&addition, OP_ADD);
-        }
-        m_history.SetSameDo(0);
+        });
         return true;
     }
 
@@ -421,6 +431,7 @@ struct SLateCause
 {
     int nLate = 0;
     double dWorst = 0.0;
+    double dWorstFirst = 0.0;   // of the first blocks of the graphs the edit changed
 };
 
 void Tally(const std::vector<SBlock>& blocks, SColumn columns[2], SLateCause causes[EDITS + 1])
@@ -442,6 +453,8 @@ void Tally(const std::vector<SBlock>& blocks, SColumn columns[2], SLateCause cau
         column.times.push_back(dTime);
         if (b.bFirst)
             column.firsts.push_back(dTime);
+        if (b.bFirst && b.nLastEdit >= 0 && (b.nRound & 1) != 0)
+            causes[b.nLastEdit].dWorstFirst = std::max(causes[b.nLastEdit].dWorstFirst, dTime);
         if (b.bHeld)
         {
             ++column.nHeld;
@@ -494,11 +507,11 @@ void Print(const SColumn columns[2], const SLateCause causes[EDITS + 1], const i
                     "(%.1f / %.1f us)\n",
                     (int)firsts.size(), 100 * firsts[firsts.size() / 2], 100 * firsts.back(),
                     dBudgetUs * firsts[firsts.size() / 2], dBudgetUs * firsts.back());
-    std::printf("with edits, by what the UI thread was doing when the block began:\n");
+    std::printf("with edits, by what the UI thread was doing when the block began (shares of the budget):\n");
     for (int e = 0; e <= EDITS; ++e)
-        std::printf("  %-28s %5d edits, %4d late blocks, worst block %6.2f %% of the budget\n",
+        std::printf("  %-28s %5d edits, %5d late blocks, worst block %7.2f %%, worst first block after it %7.2f %%\n",
                     e < EDITS ? kEditNames[e] : "(between edits)", e < EDITS ? edits[e] : 0, causes[e].nLate,
-                    100 * causes[e].dWorst);
+                    100 * causes[e].dWorst, 100 * causes[e].dWorstFirst);
     const double dRatio = columns[0].Worst() > 0 ? columns[1].Worst() / columns[0].Worst() : 0.0;
     std::printf("late blocks with edits: %d (aim 0; %d made late by the engine); worst block with edits / without: "
                 "%.2f (aim at most %.1f)\n",
@@ -508,18 +521,9 @@ void Print(const SColumn columns[2], const SLateCause causes[EDITS + 1], const i
 
 int main()
 {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (!CSimAsioConfig::Register())
-    {
-        std::printf("the simulated ASIO driver cannot be registered\n");
+    const auto config = SetUpSimDriver(kFrames, kRate, false);
+    if (config == nullptr)
         return 1;
-    }
-    CSimAsioConfig config;
-    config.Set(kValFreeRun, 0);
-    config.Set(kValDirectProcess, 1);
-    config.Set(kValPreferredBufferSize, kFrames);
-    config.Set(kValMinBufferSize, 16);
-    config.Set(kValSampleRate, kRate);
     CEffPrjFile::SetMsgBox(&Quiet);
     lstrcpynA(g_szDelay, BinPath("QxTestDelay.dll").c_str(), MAX_PATH);
 
@@ -567,6 +571,7 @@ int main()
                     continue;
                 const int nEdit = nStep++ % EDITS;
                 timed->edit.store(nEdit);
+                timed->lastEdit.store(nEdit);
                 bFailed = !editor.Apply(nEdit);
                 timed->edit.store(-1);
                 ++edits[nEdit];
