@@ -54,12 +54,11 @@ public:
     int m_nBlockSize;
     float** m_ppBuffers;
     unsigned long m_ulTimeStamp;
-    HANDLE m_hDoneEvent;             // manual reset, set when a block ends while someone waits
     std::atomic<int> m_nBlockCount;
     std::atomic<int> m_bRebuild;
     std::atomic<int> m_bEffectsStopped;
-    std::atomic<int> m_bBusy;
-    std::atomic<int> m_nWaiters;     // UI threads in WaitBlockDone
+    std::atomic<int> m_bBusy;        // set for a block's hand-over, cleared when it ends; WaitIdle
+                                     // looks at it (a block signals no event)
 
 private:
     void Store(float** ppBuffers, int nBlockSize, int nChannels, unsigned long ulTimeStamp);

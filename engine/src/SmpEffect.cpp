@@ -201,6 +201,19 @@ size_t LayOutArena(char* pBase, float*** const sets[], const int* counts, const 
         }
     return cursor;
 }
+
+// Every page of the first BLOCK_SAMPLES floats of each buffer, written with the zero it holds.
+void TouchBlockPages(float* const* ppBuffers, int nCount)
+{
+    const size_t nBytes = (size_t)CSmpEffect::BLOCK_SAMPLES * sizeof(float);
+    for (int i = 0; i < nCount; ++i)
+    {
+        volatile char* p = (volatile char*)ppBuffers[i];
+        for (size_t b = 0; b < nBytes; b += kPage)
+            p[b] = 0;
+        p[nBytes - 1] = 0;
+    }
+}
 }  // namespace
 
 bool CSmpEffect::AllocateBuffers()
@@ -221,8 +234,8 @@ bool CSmpEffect::AllocateBuffers()
         return bComplete;
     const size_t salt = (size_t)(s_nArenas++ & 1) * kNodeSalt;
     // Straight from the system, not from the heap: its pages come zeroed (the output buffers must
-    // start silent) without a pass over them, and only the pages a block touches are ever made
-    // real, so a load costs the same however many nodes the graph holds. Through the heap, each
+    // start silent) without a pass over them, and only the pages a block writes are ever made
+    // real (below), so a load costs the same however many nodes the graph holds. Through the heap, each
     // node's quarter megabyte was zeroed at load and the heap grew with the graph, slowing every
     // load, every plug-in's own allocations and the unloads after it.
     m_pBufferArena = VirtualAlloc(nullptr, LayOutArena(nullptr, sets, counts, samples, salt), MEM_RESERVE | MEM_COMMIT,
@@ -230,6 +243,12 @@ bool CSmpEffect::AllocateBuffers()
     if (m_pBufferArena == nullptr)
         return false;
     LayOutArena((char*)m_pBufferArena, sets, counts, samples, salt);
+    // The pages a block writes (at most BLOCK_SAMPLES of each buffer) are made real here, before
+    // any block runs the node: a fresh page's first write is a fault that the system serves with
+    // a zeroed page, and the audio thread would meet them all at once in the new node's first
+    // block (some sixty in the first block of a newly opened project of 15 stereo plug-ins).
+    for (int s = 0; s < 4; ++s)
+        TouchBlockPages(*sets[s], counts[s]);
     return true;
 }
 

@@ -3,22 +3,17 @@
 
 CWorkThread::CWorkThread(CSmpVSTHost* pHost)
     : m_hStartEvent(nullptr), m_pThread(nullptr), m_bQuit(0), m_pHost(pHost), m_nChannels(0), m_nBlockSize(0),
-      m_ppBuffers(nullptr), m_ulTimeStamp(0), m_hDoneEvent(nullptr), m_nBlockCount(0), m_bRebuild(0),
-      m_bEffectsStopped(1), m_bBusy(0), m_nWaiters(0)
+      m_ppBuffers(nullptr), m_ulTimeStamp(0), m_nBlockCount(0), m_bRebuild(0),
+      m_bEffectsStopped(1), m_bBusy(0)
 {
     Start();
     m_bRebuild.store(0);
     m_bEffectsStopped.store(1);
-    m_hDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
 CWorkThread::~CWorkThread()
 {
-    if (!Stop())
-        return;   // the stuck thread may still set the done event
-    if (m_hDoneEvent != nullptr)
-        CloseHandle(m_hDoneEvent);
-    m_hDoneEvent = nullptr;
+    Stop();
 }
 
 int CWorkThread::Start()
@@ -75,15 +70,15 @@ UINT AFX_CDECL CWorkThread::ThreadProc(LPVOID pParam)
 }
 
 // The effects-stopped flag is read after busy was set: a UI thread that saw the block idle after
-// it stopped processing can rely on the block not touching the graph.
+// it stopped processing can rely on the block not touching the graph. The end of a block is only
+// the busy flag going down: a waiter looks at it (WaitIdle), so the block makes no call into the
+// system for it.
 void CWorkThread::RunBlock()
 {
     if (m_pHost != nullptr)
         m_pHost->OnSamples(m_ppBuffers, m_nBlockSize, m_nChannels, m_ulTimeStamp, &m_bRebuild,
                            m_bEffectsStopped.load());
     m_bBusy.store(0);
-    if (m_nWaiters.load() != 0)
-        SetEvent(m_hDoneEvent);
 }
 
 void CWorkThread::Store(float** ppBuffers, int nBlockSize, int nChannels, unsigned long ulTimeStamp)
@@ -120,29 +115,22 @@ void CWorkThread::HandOver(float** ppBuffers, int nBlockSize, int nChannels, uns
     SetEvent(m_hStartEvent);
 }
 
-// A block signals the done event only while someone waits for it: an event costs a kernel call,
-// which an ordinary block should not pay. The waiter resets the event before it looks at the busy
-// flag, so a block that ends in between still wakes it.
+// The waiter looks at the busy flag until it falls rather than have the block wake it: setting an
+// event is a call into the system that the audio thread would pay at the moment an edit begins
+// (under Wine a round trip to the server process, which the edit's own loading keeps busy:
+// blocks that set it took up to 11 ms in a measurement, against 15 us of work). A block lasts
+// microseconds, so the first look nearly always finds it over; a long one is waited out in
+// yields and then millisecond sleeps, as a node's lock waits for the block.
 int CWorkThread::WaitIdle()
 {
-    m_nWaiters.fetch_add(1);
     const DWORD dwStart = GetTickCount();
-    int nResult = 1;
-    for (;;)
+    for (int i = 0; m_bBusy.load() != 0; ++i)
     {
-        ResetEvent(m_hDoneEvent);
-        if (m_bBusy.load() == 0)
-            break;
-        const DWORD dwSpent = GetTickCount() - dwStart;
-        if (dwSpent >= BLOCK_WAIT_MS)
-        {
-            nResult = 0;
-            break;
-        }
-        WaitForSingleObject(m_hDoneEvent, BLOCK_WAIT_MS - dwSpent);
+        if (GetTickCount() - dwStart >= BLOCK_WAIT_MS)
+            return 0;
+        Sleep(i < 64 ? 0 : 1);
     }
-    m_nWaiters.fetch_sub(1);
-    return nResult;
+    return 1;
 }
 
 // The effects-stopped flag is set before the busy flag is read, and a block sets busy before it
