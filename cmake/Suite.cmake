@@ -79,10 +79,12 @@ function(qx47_shipping)
   set_property(GLOBAL APPEND PROPERTY QX47_SHIPPING ${ARGN})
 endfunction()
 
-# Two checks over the shipped binaries, with the other target's build beside this one
-# (build/<other target>/bin) when it exists: no shipped binary names a simulator, and a build
-# without the tests puts no simulator into the programs' folder. Call once, at the end of the top
-# folder.
+# Three checks over the shipped binaries, with the other target's build beside this one
+# (build/<other target>/bin) when it exists: no shipped binary names a simulator, a build without
+# the tests puts no simulator into the programs' folder, and every function a shipped binary
+# imports from the system is in the table of system functions with its first Windows version
+# (tests/shipping/system-imports.txt), none newer than Windows XP in a 32-bit one. Call once, at
+# the end of the top folder.
 function(qx47_shipping_check)
   get_property(shipped GLOBAL PROPERTY QX47_SHIPPING)
   set(list "")
@@ -103,6 +105,9 @@ function(qx47_shipping_check)
   string(JOIN "\n" simulators ${QX47_SIM_BINARIES})
   file(WRITE ${CMAKE_BINARY_DIR}/simulators.txt "${simulators}\n")
   add_test(NAME ProgramFoldersHoldNoSimulator COMMAND ${QX47_PYTHON3} ${script} folders ${CMAKE_BINARY_DIR}/simulators.txt ${folders})
+  add_test(NAME ShippedBinariesImportWhatWindowsXpHas
+           COMMAND ${QX47_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/shipping/check-imports.py
+                   ${CMAKE_SOURCE_DIR}/tests/shipping/system-imports.txt ${list_file} ${folders})
 endfunction()
 
 function(qx47_test name)
@@ -151,19 +156,31 @@ function(qx47_leave_out_tests)
   if(QX47_BUILD_TESTS)
     return()
   endif()
-  set(targets "")
-  _qx47_collect(${CMAKE_SOURCE_DIR} BUILDSYSTEM_TARGETS targets)
+  _qx47_targets_of_type("^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" targets)
   foreach(t ${targets})
-    get_target_property(type ${t} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|STATIC_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-      continue()
-    endif()
     get_target_property(dir ${t} SOURCE_DIR)
     cmake_path(RELATIVE_PATH dir BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
     get_target_property(test_code ${t} QX47_TEST_CODE)
     if(test_code OR "/${dir}/" MATCHES "/tests/")
       set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL TRUE)
     endif()
+  endforeach()
+endfunction()
+
+# Every program and library of the suite takes the system calls that came after Windows XP through
+# CLateBound (include/LateBound.h) and GetTickCount64 from the suite's own import slot (the thread
+# library calls it; platform/latebound/TickImport.cpp), so that the shipped binaries start on XP.
+# The slot's object goes in ahead of the libraries, so kernel32's import library never supplies
+# it. Resource-only libraries and kernel drivers (linked without the standard libraries) take
+# nothing. Call once, at the end of the top folder, after every target is declared.
+function(qx47_late_bound_everywhere)
+  _qx47_targets_of_type("^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$" targets)
+  foreach(t ${targets})
+    get_target_property(options ${t} LINK_OPTIONS)
+    if("-nostdlib" IN_LIST options)
+      continue()
+    endif()
+    target_link_libraries(${t} PRIVATE qx47_tick_import qx47_latebound)
   endforeach()
 endfunction()
 
@@ -259,6 +276,20 @@ function(qx47_screenshot_check)
   add_test(NAME ScreenshotsShowWhatWasChecked
            COMMAND ${QX47_PYTHON3} ${CMAKE_SOURCE_DIR}/scripts/check-screenshots.py ${QX47_BIN}/testout)
   set_tests_properties(ScreenshotsShowWhatWasChecked PROPERTIES DEPENDS "${all}")
+endfunction()
+
+# Sets out to the targets of the source tree whose type matches the regular expression.
+function(_qx47_targets_of_type type_regex out)
+  set(targets "")
+  _qx47_collect(${CMAKE_SOURCE_DIR} BUILDSYSTEM_TARGETS targets)
+  set(kept "")
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "${type_regex}")
+      list(APPEND kept ${t})
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
 # Appends to out the directory property of dir and of every folder below it in the source tree

@@ -9,6 +9,8 @@
 // Any thread may mark: each line is one append.
 #include <windows.h>
 
+#include "LateBound.h"
+
 #include <cstdio>
 
 namespace qx47 {
@@ -37,7 +39,7 @@ inline void StartMark(const char* pszName)
     if (hFile == INVALID_HANDLE_VALUE)
         return;
     FILETIME now;
-    ::GetSystemTimePreciseAsFileTime(&now);
+    CLateBound::PreciseSystemTime(&now);
     const unsigned long long ullNow = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
     char szLine[160];
     const int n = std::snprintf(szLine, sizeof(szLine), "%llu %s\n", ullNow, pszName);

@@ -1,6 +1,7 @@
 #include "CplFirmwareManagers.h"
 
 #include <FirmwareUpgradeManager.h>
+#include <LateBound.h>
 
 CCplFirmwareManagers::~CCplFirmwareManagers()
 {
@@ -47,8 +48,8 @@ bool CCplFirmwareManagers::DeleteAll(DWORD nWaitMs)
     for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
         m_managers[i].pManager->m_bCancel.store(1);
     // A worker may be waiting for this thread to run its card's call, so sent messages are served.
-    const ULONGLONG ullEnd = GetTickCount64() + nWaitMs;
-    while (AnyBusy() && GetTickCount64() < ullEnd) {
+    const ULONGLONG ullEnd = CLateBound::TickCount64() + nWaitMs;
+    while (AnyBusy() && CLateBound::TickCount64() < ullEnd) {
         MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_SENDMESSAGE);
         MSG msg;
         PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);

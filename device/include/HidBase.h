@@ -69,6 +69,9 @@ private:
     WriteSlot* m_pWrite;       // the slot of the next write; null while closed
     WriteSlot* m_pStuckWrite;  // a write the driver still holds after its cancel, or null
     OVERLAPPED m_ovRead;
+    // Set by CancelRead where the system cannot cancel another thread's read (Windows XP): the
+    // reader thread then cancels its own.
+    HANDLE m_hCancelRead;
     CRITICAL_SECTION m_csWrite;  // guards the write slots and m_dwLastWriteError
     DWORD m_dwWriteTimeoutMs;
     DWORD m_dwLastWriteError;

@@ -1,6 +1,7 @@
 #include "HidBase.h"
 #include <KernelHandle.h>
 #include <CriticalSectionLock.h>
+#include <LateBound.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -26,12 +27,15 @@ CHidBase::CHidBase()
     memset(m_ReadBuf, 0, sizeof(m_ReadBuf));
     memset(&m_ovRead, 0, sizeof(m_ovRead));
     m_pWrite = m_pStuckWrite = nullptr;
+    m_hCancelRead = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     InitializeCriticalSection(&m_csWrite);
 }
 
 CHidBase::~CHidBase()
 {
     Close();
+    if (m_hCancelRead)
+        CloseHandle(m_hCancelRead);
     DeleteCriticalSection(&m_csWrite);
 }
 
@@ -111,15 +115,20 @@ void CHidBase::Close()
 
 uint8_t* CHidBase::Read()
 {
-    if (m_hRead == INVALID_HANDLE_VALUE)
+    if (m_hRead == INVALID_HANDLE_VALUE || !m_hCancelRead)
         return nullptr;
     ResetEvent(m_ovRead.hEvent);
+    ResetEvent(m_hCancelRead);
     memset(m_ReadBuf, 0, sizeof(m_ReadBuf));
     DWORD got = 0;
     if (!ReadFile(m_hRead, m_ReadBuf, m_nInLen, nullptr, &m_ovRead) && GetLastError() != ERROR_IO_PENDING)
         return nullptr;
-    // Completion sets the event; CancelRead ends the wait by cancelling the read itself, so the
-    // read never outlives this call.
+    // Completion sets the read's event. CancelRead ends the wait by cancelling the read itself, or
+    // where the system cannot cancel another thread's read, by its event, upon which this thread
+    // cancels its own: either way the read never outlives this call.
+    const HANDLE events[2] = {m_ovRead.hEvent, m_hCancelRead};
+    if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0)
+        CancelIo(m_hRead);
     if (!GetOverlappedResult(m_hRead, &m_ovRead, &got, TRUE) || got < 2)
         return nullptr;
     return m_ReadBuf + 1;
@@ -127,8 +136,8 @@ uint8_t* CHidBase::Read()
 
 void CHidBase::CancelRead()
 {
-    if (m_hRead != INVALID_HANDLE_VALUE)
-        CancelIoEx(m_hRead, &m_ovRead);
+    if (m_hRead != INVALID_HANDLE_VALUE && !CLateBound::CancelIoEx(m_hRead, &m_ovRead))
+        SetEvent(m_hCancelRead);
 }
 
 DWORD CHidBase::GetLastWriteError() const
@@ -191,7 +200,7 @@ int CHidBase::WriteNow(const uint8_t* payload, int n)
         return FailWrite(GetLastError());
     const bool inTime = WaitForSingleObject(slot.ov.hEvent, m_dwWriteTimeoutMs) == WAIT_OBJECT_0;
     if (!inTime) {
-        CancelIoEx(m_hWrite, &slot.ov);
+        CLateBound::CancelOwnIo(m_hWrite, &slot.ov);
         if (WaitForSingleObject(slot.ov.hEvent, kCancelWaitMs) != WAIT_OBJECT_0) {
             // The driver keeps the write: its buffer stays with it, the next write takes a new one.
             WriteSlot* fresh = new (std::nothrow) WriteSlot();

@@ -165,6 +165,35 @@ TEST_F(HidSystemPath, UnplugEndsAPendingReadAndTheSystemsNoticesFollowThePlug)
     DestroyWindow(hWnd);
 }
 
+// A read that another thread cancels (as the reader's stop and the card's close do) ends with
+// nothing, and the handle reads on: the next request's answer arrives. On a system without
+// CancelIoEx (DeviceSystemHidTests-xp) the reader thread cancels its own read when told.
+TEST_F(HidSystemPath, AReadCancelledFromAnotherThreadEndsAndTheHandleReadsOn)
+{
+    const int card = AddCard(SystemCard(kPid + 5));
+    ASSERT_GE(card, 0);
+    const std::wstring path = WaitForInterface(kPid + 5);
+    ASSERT_FALSE(path.empty());
+    CHidBase hid;
+    ASSERT_EQ(1, hid.Open(path.c_str()));
+
+    std::atomic<int> result{-1};
+    std::thread reader([&] { result = hid.Read() ? 1 : 0; });
+    // Told again until the read ended, as its callers do: a cancel that comes before the reader
+    // issued its read finds nothing to cancel.
+    EXPECT_TRUE(WaitFor([&] {
+        hid.CancelRead();
+        return result.load() != -1;
+    })) << "the cancelled read ends";
+    reader.join();
+    EXPECT_EQ(0, result.load()) << "a cancelled read gives no report";
+    ASSERT_EQ(1, hid.Write(MakeRequest(130, 0x0708).data(), 40)) << "error " << hid.GetLastWriteError();
+    const uint8_t* answer = ReadCommand(hid, 131);
+    ASSERT_NE(nullptr, answer) << "the handle reads on";
+    EXPECT_EQ(0x07, answer[1]);
+    EXPECT_EQ(0x08, answer[2]);
+}
+
 // Writers that outrun a card which stops reading: a write the card does not take within the
 // time-out is cancelled and reported as timed out; every write reported done reaches the card.
 TEST_F(HidSystemPath, AWriteTheCardDoesNotTakeIsReportedTimedOut)

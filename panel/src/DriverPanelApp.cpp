@@ -1,6 +1,7 @@
 #include "DriverPanelApp.h"
 #include <ProgramPath.h>
 #include <PathChecks.h>
+#include <LateBound.h>
 
 #include <commctrl.h>
 #include <gdiplus.h>
@@ -27,9 +28,9 @@ const DWORD kUpgradePollMs = 50;
 // after boundMs.
 bool WaitUntilIdle(const CFirmwareUpgradeManager& manager, DWORD boundMs)
 {
-    const ULONGLONG ullEnd = ::GetTickCount64() + boundMs;
+    const ULONGLONG ullEnd = CLateBound::TickCount64() + boundMs;
     while (manager.IsBusy()) {
-        if (::GetTickCount64() >= ullEnd)
+        if (CLateBound::TickCount64() >= ullEnd)
             return false;
         ::MsgWaitForMultipleObjects(0, NULL, FALSE, kUpgradePollMs, QS_SENDMESSAGE);
         MSG msg;

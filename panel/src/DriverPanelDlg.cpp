@@ -1,5 +1,6 @@
 #include "DriverPanelDlg.h"
 #include <ProgramPath.h>
+#include <LateBound.h>
 
 #include <shellapi.h>
 
@@ -63,9 +64,9 @@ const wchar_t kRackModeKey[] = L"Software\\Mirvok QX47";
 // windows meanwhile.
 void WaitAnsweringSent(HANDLE hObject, DWORD boundMs)
 {
-    const ULONGLONG ullEnd = ::GetTickCount64() + boundMs;
+    const ULONGLONG ullEnd = CLateBound::TickCount64() + boundMs;
     for (;;) {
-        const ULONGLONG ullNow = ::GetTickCount64();
+        const ULONGLONG ullNow = CLateBound::TickCount64();
         if (ullNow >= ullEnd)
             return;
         const DWORD wait = ::MsgWaitForMultipleObjects(1, &hObject, FALSE, static_cast<DWORD>(ullEnd - ullNow), QS_SENDMESSAGE);

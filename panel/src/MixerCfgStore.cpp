@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include <LateBound.h>
+
 #include "DriverAPIWrap.h"
 #include "DriverPanelApp.h"
 
@@ -107,7 +109,7 @@ bool CMixerCfgStore::IsNameFree(LPCWSTR pszName) const
     // Compared as it would be stored, so two names that keep the same bytes count as one.
     const CString candidate = ShownName(StoredName(pszName));
     for (int i = 0; i < m_nCount; ++i) {
-        if (::CompareStringOrdinal(candidate, -1, ShownName(m_Configs[i].szName), -1, TRUE) == CSTR_EQUAL)
+        if (CLateBound::CompareOrdinal(candidate, -1, ShownName(m_Configs[i].szName), -1, TRUE) == CSTR_EQUAL)
             return false;
     }
     return true;

@@ -5,6 +5,8 @@
 
 #include <new>
 
+#include <LateBound.h>
+
 #include "HidPorts.h"
 
 namespace PanelHid {
@@ -110,7 +112,7 @@ BOOL CHidBase::FinishRead(HANDLE h, OVERLAPPED* ov, DWORD boundMs, DWORD* done)
         return GetOverlappedResult(h, ov, done, FALSE);
     // Whatever the wait said, the read may still be running: it is cancelled and its end waited
     // for, so the buffer and event are free again when this returns.
-    CancelIoEx(h, ov);
+    CLateBound::CancelOwnIo(h, ov);
     GetOverlappedResult(h, ov, done, TRUE);
     return FALSE;
 }
@@ -120,7 +122,7 @@ BOOL CHidBase::FinishWrite()
     WriteSlot& slot = *m_pWrite;
     DWORD done = 0;
     if (WaitForSingleObject(slot.ov.hEvent, kWriteBoundMs) != WAIT_OBJECT_0) {
-        CancelIoEx(m_hWrite, &slot.ov);
+        CLateBound::CancelOwnIo(m_hWrite, &slot.ov);
         if (WaitForSingleObject(slot.ov.hEvent, kCancelWaitMs) != WAIT_OBJECT_0) {
             // The driver keeps the write and its buffer; the next write takes a new one.
             m_pHeldWrite = m_pWrite;

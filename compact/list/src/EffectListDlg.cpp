@@ -107,7 +107,7 @@ void CEffectListDlg::CreateButtons()
     m_close.m_bUseParentBk = TRUE;
     LOGFONTW lf = {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
-    wcscpy_s(lf.lfFaceName, L"Arial");
+    lstrcpynW(lf.lfFaceName, L"Arial", _countof(lf.lfFaceName));
     lf.lfHeight = -14;
     lf.lfCharSet = DEFAULT_CHARSET;
     m_tabFont.CreateFontIndirect(&lf);

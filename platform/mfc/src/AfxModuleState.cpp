@@ -1,5 +1,6 @@
 #include "AfxModuleState.h"
 #include "ThreadSlots.h"
+#include "ReaderWriterLock.h"
 
 namespace
 {
@@ -12,13 +13,13 @@ struct ModuleEntry
     ModuleEntry* pNext;
 };
 
-SRWLOCK g_lock = SRWLOCK_INIT;
+CReaderWriterLock g_lock;
 ModuleEntry* g_pModules = NULL;
 } // namespace
 
 AFX_MODULE_STATE* AFXAPI AfxGetModuleStateOf(HINSTANCE hModule)
 {
-    AcquireSRWLockExclusive(&g_lock);
+    g_lock.LockExclusive();
     ModuleEntry* p = g_pModules;
     while (p != NULL && p->hModule != hModule)
         p = p->pNext;
@@ -34,7 +35,7 @@ AFX_MODULE_STATE* AFXAPI AfxGetModuleStateOf(HINSTANCE hModule)
         p->pNext = g_pModules;
         g_pModules = p;
     }
-    ReleaseSRWLockExclusive(&g_lock);
+    g_lock.UnlockExclusive();
     return &p->state;
 }
 

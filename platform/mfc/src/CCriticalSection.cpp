@@ -1,4 +1,5 @@
 #include "CCriticalSection.h"
+#include <LateBound.h>
 
 CCriticalSection::CCriticalSection() : CSyncObject(NULL)
 {
@@ -20,10 +21,10 @@ BOOL CCriticalSection::Lock(DWORD dwTimeout)
 {
     if (dwTimeout == INFINITE)
         return Lock();
-    ULONGLONG ullDeadline = GetTickCount64() + dwTimeout;
+    ULONGLONG ullDeadline = CLateBound::TickCount64() + dwTimeout;
     while (!TryEnterCriticalSection(&m_sect))
     {
-        if (GetTickCount64() >= ullDeadline)
+        if (CLateBound::TickCount64() >= ullDeadline)
             return FALSE;
         Sleep(1);
     }

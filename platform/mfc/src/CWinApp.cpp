@@ -1,7 +1,10 @@
 #include "CWinApp.h"
 #include "ThreadSlots.h"
+#include <LateBound.h>
+#include <shlwapi.h>
 #include <wchar.h>
 #include <stdlib.h>
+#include <vector>
 
 namespace
 {
@@ -111,6 +114,45 @@ HKEY OpenSectionKey(LPCTSTR pszKey, LPCTSTR pszApp, LPCTSTR pszSection, bool bCr
                            : RegOpenKeyExW(HKEY_CURRENT_USER, strPath, 0, KEY_READ, &hKey);
     return lResult == ERROR_SUCCESS ? hKey : NULL;
 }
+
+// Deletes the first of what enumerate names until none is left.
+template <class Enumerate, class Delete>
+LONG DeleteEachFirst(Enumerate enumerate, Delete erase)
+{
+    // Names of keys have at most 255 characters, names of values 16383.
+    std::vector<wchar_t> name(16384);
+    for (;;)
+    {
+        DWORD cch = (DWORD)name.size();
+        LONG lResult = enumerate(name.data(), &cch);
+        if (lResult == ERROR_NO_MORE_ITEMS)
+            return ERROR_SUCCESS;
+        if (lResult == ERROR_SUCCESS)
+            lResult = erase(name.data());
+        if (lResult != ERROR_SUCCESS)
+            return lResult;
+    }
+}
+
+// Removes every subkey and value of hKey, which itself stays: RegDeleteTreeW where the system has
+// it (Vista and later), otherwise each subkey's tree through the shell's SHDeleteKeyW and each
+// value one by one (Windows XP).
+LONG DeleteKeyContents(HKEY hKey)
+{
+    typedef LONG(WINAPI * DeleteTreeCall)(HKEY, LPCWSTR);
+    static const DeleteTreeCall pDeleteTree =
+        reinterpret_cast<DeleteTreeCall>(reinterpret_cast<void*>(CLateBound::Find(L"advapi32.dll", "RegDeleteTreeW")));
+    if (pDeleteTree != NULL)
+        return pDeleteTree(hKey, NULL);
+    const LONG lResult = DeleteEachFirst(
+        [hKey](LPWSTR pszName, DWORD* pcch) { return RegEnumKeyExW(hKey, 0, pszName, pcch, NULL, NULL, NULL, NULL); },
+        [hKey](LPCWSTR pszName) { return (LONG)SHDeleteKeyW(hKey, pszName); });
+    if (lResult != ERROR_SUCCESS)
+        return lResult;
+    return DeleteEachFirst(
+        [hKey](LPWSTR pszName, DWORD* pcch) { return RegEnumValueW(hKey, 0, pszName, pcch, NULL, NULL, NULL, NULL); },
+        [hKey](LPCWSTR pszName) { return RegDeleteValueW(hKey, pszName); });
+}
 } // namespace
 
 UINT CWinApp::GetProfileInt(LPCTSTR lpszSection, LPCTSTR lpszEntry, int nDefault)
@@ -189,7 +231,7 @@ BOOL CWinApp::WriteProfileString(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPCTSTR
         return FALSE;
     LONG lResult;
     if (lpszEntry == NULL)
-        lResult = RegDeleteTreeW(hKey, NULL);
+        lResult = DeleteKeyContents(hKey);
     else if (lpszValue == NULL)
         lResult = RegDeleteValueW(hKey, lpszEntry);
     else

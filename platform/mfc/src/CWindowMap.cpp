@@ -8,28 +8,28 @@ thread_local std::unordered_map<HWND, CWnd*>* t_pTemporaries = NULL;
 class SharedLock
 {
 public:
-    explicit SharedLock(SRWLOCK& lock, bool bExclusive) : m_lock(lock), m_bExclusive(bExclusive)
+    explicit SharedLock(CReaderWriterLock& lock, bool bExclusive) : m_lock(lock), m_bExclusive(bExclusive)
     {
         if (bExclusive)
-            AcquireSRWLockExclusive(&m_lock);
+            m_lock.LockExclusive();
         else
-            AcquireSRWLockShared(&m_lock);
+            m_lock.LockShared();
     }
     ~SharedLock()
     {
         if (m_bExclusive)
-            ReleaseSRWLockExclusive(&m_lock);
+            m_lock.UnlockExclusive();
         else
-            ReleaseSRWLockShared(&m_lock);
+            m_lock.UnlockShared();
     }
 
 private:
-    SRWLOCK& m_lock;
+    CReaderWriterLock& m_lock;
     bool m_bExclusive;
 };
 } // namespace
 
-CWindowMap::CWindowMap() { InitializeSRWLock(&m_lock); }
+CWindowMap::CWindowMap() = default;
 
 CWindowMap& CWindowMap::Instance()
 {

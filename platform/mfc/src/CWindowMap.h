@@ -5,6 +5,7 @@
 // The lock is held only inside these functions, never while a window's code runs.
 #pragma once
 #include "QxMfcBase.h"
+#include "ReaderWriterLock.h"
 #include <unordered_map>
 
 class CWnd;
@@ -31,6 +32,6 @@ private:
     CWindowMap();
     std::unordered_map<HWND, CWnd*>& ThreadTemporaries();
 
-    SRWLOCK m_lock;
+    CReaderWriterLock m_lock;
     std::unordered_map<HWND, CWnd*> m_permanent;
 };

@@ -7,6 +7,7 @@
 #include "CMenu.h"
 #include "CWinApp.h"
 #include "CWindowMap.h"
+#include "ReaderWriterLock.h"
 #include "CWindowCreateHook.h"
 #include "CUserException.h"
 #include <set>
@@ -714,7 +715,7 @@ ExitModal:
 
 namespace
 {
-SRWLOCK g_classLock = SRWLOCK_INIT;
+CReaderWriterLock g_classLock;
 // Names of the classes registered so far; never erased, so the returned names stay valid.
 std::set<std::wstring>* g_pClassNames = NULL;
 } // namespace
@@ -726,7 +727,7 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
     _snwprintf(szName, 95, L"QxWnd:%p:%x:%p:%p:%p", (void*)hInst, nClassStyle, (void*)hCursor, (void*)hbrBackground,
                (void*)hIcon);
     szName[95] = 0;
-    AcquireSRWLockExclusive(&g_classLock);
+    g_classLock.LockExclusive();
     if (g_pClassNames == NULL)
         g_pClassNames = new std::set<std::wstring>();
     auto inserted = g_pClassNames->insert(szName);
@@ -744,7 +745,7 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
         if (!::RegisterClassW(&wc))
             pszName = NULL;
     }
-    ReleaseSRWLockExclusive(&g_classLock);
+    g_classLock.UnlockExclusive();
     return pszName;
 }
 

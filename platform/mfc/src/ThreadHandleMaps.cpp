@@ -3,6 +3,7 @@
 #include "CGdiObject.h"
 #include "CMenu.h"
 #include "CImageList.h"
+#include "ThreadExitSlot.h"
 
 namespace
 {
@@ -11,8 +12,8 @@ void CALLBACK FreeMaps(void* p)
     delete (ThreadHandleMaps*)p;
 }
 
-// Held for the process lifetime; the callback frees each thread's maps when the thread ends.
-const DWORD g_flsMaps = FlsAlloc(FreeMaps);
+// Held for the process lifetime; FreeMaps frees each thread's maps when the thread ends.
+CThreadExitSlot g_mapsSlot(FreeMaps);
 } // namespace
 
 ThreadHandleMaps::ThreadHandleMaps()
@@ -25,11 +26,11 @@ ThreadHandleMaps::ThreadHandleMaps()
 
 ThreadHandleMaps& ThreadHandleMaps::Current()
 {
-    ThreadHandleMaps* pMaps = (ThreadHandleMaps*)FlsGetValue(g_flsMaps);
+    ThreadHandleMaps* pMaps = (ThreadHandleMaps*)g_mapsSlot.GetValue();
     if (pMaps == NULL)
     {
         pMaps = new ThreadHandleMaps;
-        FlsSetValue(g_flsMaps, pMaps);
+        g_mapsSlot.SetValue(pMaps);
     }
     return *pMaps;
 }

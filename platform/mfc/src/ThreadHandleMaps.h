@@ -1,6 +1,6 @@
 // The calling thread's handle maps of device contexts, GDI objects, menus and image lists.
 //
-// Created on a thread's first use, owned by that thread's fiber-local slot, and freed (with the
+// Created on a thread's first use, owned by that thread's slot (CThreadExitSlot), and freed (with the
 // temporary objects still in them) when the thread ends. No lock: each thread sees only its own.
 #pragma once
 #include "HandleMap.h"

@@ -34,7 +34,7 @@ int CheckPluginFile(PLUG_RECORD& record, int nKind, SonaferDealEntry* pEngine)
     {
         record.delay = 0;
         record.uniqueID = 100000;
-        wcscpy_s(record.channels, L"n/n");
+        lstrcpynW(record.channels, L"n/n", _countof(record.channels));
         return Answer(record, 1);
     }
     CEffect* pEffect = nullptr;
@@ -48,7 +48,8 @@ int CheckPluginFile(PLUG_RECORD& record, int nKind, SonaferDealEntry* pEngine)
     const AEffect* e = pEffect->m_pEffect;
     record.delay = e->initialDelay;
     record.uniqueID = e->uniqueID;
-    swprintf_s(record.channels, L"%d/%d", e->numInputs, e->numOutputs);
+    _snwprintf(record.channels, _countof(record.channels) - 1, L"%d/%d", e->numInputs, e->numOutputs);
+    record.channels[_countof(record.channels) - 1] = 0;
     delete pEffect;
     return Answer(record, 1);
 }

@@ -1081,8 +1081,8 @@ void CEffPrjFile::ScanPluginFolder()
         const CString strPath = strFolder + data.cFileName;
         CString strName = data.cFileName;
         strName = strName.Left(strName.ReverseFind(L'.'));
-        wcsncpy_s(record.path, _countof(record.path), strPath, _TRUNCATE);
-        wcsncpy_s(record.name, _countof(record.name), strName, _TRUNCATE);
+        lstrcpynW(record.path, strPath, _countof(record.path));
+        lstrcpynW(record.name, strName, _countof(record.name));
         if (CheckPluginFile(record, m_nKind, m_pDealEntry))
             m_PlugRecords.Add(record);
     } while (FindNextFileW(hFind, &data));

@@ -57,10 +57,10 @@ bool MakePluginRecord(PLUG_RECORD& record, CString strPath, int nKind, SonaferDe
     if (!FileExists(strPath))
         return false;
     record.ClearBuffer();
-    wcsncpy_s(record.path, _countof(record.path), strPath, _TRUNCATE);
+    lstrcpynW(record.path, strPath, _countof(record.path));
     const int nDot = strPath.ReverseFind(L'.');
     const CString strName = FileNameOf(nDot >= 0 ? strPath.Left(nDot) : strPath, false);
-    wcsncpy_s(record.name, _countof(record.name), strName, _TRUNCATE);
+    lstrcpynW(record.name, strName, _countof(record.name));
     return CheckPluginFile(record, nKind, pEngine) != 0;
 }
 

@@ -181,9 +181,9 @@ bool CPanePlugin::ExamineScanned(const CString& strPath, HTREEITEM hGroup, PLUG_
                                  int& nDuplicates)
 {
     record.ClearBuffer();
-    wcsncpy_s(record.path, _countof(record.path), strPath, _TRUNCATE);
+    lstrcpynW(record.path, strPath, _countof(record.path));
     const CString strTitle = TitleOf(strPath);
-    wcsncpy_s(record.name, _countof(record.name), strTitle, _TRUNCATE);
+    lstrcpynW(record.name, strTitle, _countof(record.name));
     CheckPluginFile(record, m_Kind.nKind, m_pEngine);
     if (NodeOf(hGroup)->AnyChildMatches(&record))
     {
@@ -194,7 +194,7 @@ bool CPanePlugin::ExamineScanned(const CString& strPath, HTREEITEM hGroup, PLUG_
     {
         // The DSP loaders need their image to load: they are listed on their name.
         record.name[0] = 0;
-        wcscpy_s(record.channels, L"2/2");
+        lstrcpynW(record.channels, L"2/2", _countof(record.channels));
         record.delay = 0;
         record.examined = 1;
         record.loadable = 1;

@@ -68,7 +68,7 @@ bool CPaneSoftPlugin::ReadPackItem(CMarkup& xml, const CString& strBase, PLUG_RE
     if (!MakePackPath(strBase, xml.GetChildAttrib(L"Path"), strPath) || !FileExists(strPath))
         return false;
     record.ClearBuffer();
-    wcsncpy_s(record.path, _countof(record.path), strPath, _TRUNCATE);
+    lstrcpynW(record.path, strPath, _countof(record.path));
     CPluginTreeData::ReadFigures(record, [&xml](const wchar_t* pszName) { return xml.GetChildAttrib(pszName); });
     return !ContainsEntry(&record);
 }

@@ -32,7 +32,7 @@ void CPluginTreeData::SetName(const CString& strName)
     if (Record() == nullptr)
         m_strName = strName;
     else
-        wcsncpy_s(Record()->name, _countof(Record()->name), strName, _TRUNCATE);
+        lstrcpynW(Record()->name, strName, _countof(Record()->name));
 }
 
 CString CPluginTreeData::GetPath() const
@@ -90,7 +90,7 @@ void CPluginTreeData::ReadItem(CMarkup& xml, CTreeData* pTarget) const
 {
     PLUG_RECORD r;
     ReadFigures(r, [&xml](const wchar_t* pszName) { return xml.GetAttrib(pszName); });
-    wcsncpy_s(r.path, _countof(r.path), xml.GetAttrib(L"Path"), _TRUNCATE);
+    lstrcpynW(r.path, xml.GetAttrib(L"Path"), _countof(r.path));
     if (!FileExists(r.path))
     {
         if (RepairFolder() == nullptr)
@@ -98,7 +98,7 @@ void CPluginTreeData::ReadItem(CMarkup& xml, CTreeData* pTarget) const
         const CString strMoved = GetProgramFolder() + L"\\" + RepairFolder() + L"\\" + FileNameOf(r.path, false);
         if (strMoved.GetLength() >= (int)_countof(r.path) || !FileExists(strMoved))
             return;
-        wcsncpy_s(r.path, _countof(r.path), strMoved, _TRUNCATE);
+        lstrcpynW(r.path, strMoved, _countof(r.path));
     }
     pTarget->AddChildData(&r);
 }
@@ -106,8 +106,8 @@ void CPluginTreeData::ReadItem(CMarkup& xml, CTreeData* pTarget) const
 void CPluginTreeData::ReadFigures(PLUG_RECORD& r, const std::function<CString(const wchar_t*)>& attrib)
 {
     const auto number = [&attrib](const wchar_t* pszName) { return (int)wcstol(attrib(pszName), nullptr, 10); };
-    wcsncpy_s(r.name, _countof(r.name), attrib(L"Name"), _TRUNCATE);
-    wcsncpy_s(r.channels, _countof(r.channels), attrib(L"IO"), _TRUNCATE);
+    lstrcpynW(r.name, attrib(L"Name"), _countof(r.name));
+    lstrcpynW(r.channels, attrib(L"IO"), _countof(r.channels));
     r.examined = number(L"Checked");
     r.loadable = number(L"CheckTru");
     r.uniqueID = number(L"UniqueID");

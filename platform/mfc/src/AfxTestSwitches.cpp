@@ -1,0 +1,5 @@
+#include "AfxTestSwitches.h"
+
+#include <LateBound.h>
+
+void AFXAPI AfxTestSetTickCount(DWORD dwNow) { CLateBound::TestSetTickCount(dwNow); }
