@@ -218,7 +218,7 @@ TEST_F(CplDialogListTest, APickedEffectIsRenamedAndADownloadedOneIsUsed)
     // Renamed in the skinned input box: the file follows.
     const HWND hList = List().GetSafeHwnd();
     auto edit = [] {
-        const HWND h = uitest::FindTopLevel(nullptr, prjpane::Text(71).c_str());
+        const HWND h = uitest::FindTopLevel(nullptr, Text(71));
         return h && IsWindowVisible(h) ? GetDlgItem(h, CUIInputDlg::kEditId) : (HWND) nullptr;
     };
     uitest::ModalScript script;

@@ -23,7 +23,7 @@ int C502Precompiler::OnPluginLoaded(CSmpEffect* pEffect)
     {
         // The 502 cannot run the old format: always said to a user who adds one, once per bulk edit.
         if (IsEditFinished())
-            CCompilerMessage::Show(m_pContext, CCompilerMessage::Text(417));
+            CCompilerMessage::Show(m_pContext, Text(417));
         else
             ShowNoticeOnce(417);
         return 0;

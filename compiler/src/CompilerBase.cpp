@@ -60,7 +60,7 @@ int CCompilerBase::Recompile(bool bFull, bool bPartial)
     m_bFullCompile = 0;
     if (m_bDuplicateOutput)
     {
-        CCompilerMessage::Show(m_pContext, CCompilerMessage::Text(507));
+        CCompilerMessage::Show(m_pContext, Text(507));
         return 0;
     }
     return m_bError ? 0 : 1;

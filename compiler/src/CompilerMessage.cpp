@@ -3,7 +3,7 @@
 
 void CCompilerMessage::Show(const DspContext* pContext, const wchar_t* pszText, const wchar_t* pszCaption)
 {
-    CStringW strCaption = pszCaption != nullptr ? CStringW(pszCaption) : Text(1);
+    CStringW strCaption = pszCaption != nullptr ? CStringW(pszCaption) : CStringW(Text(1));
     if (pContext != nullptr && pContext->m_pfnMessageBox != nullptr)
         pContext->m_pfnMessageBox(nullptr, pszText, strCaption, 0);
     else

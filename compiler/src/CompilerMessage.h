@@ -8,7 +8,6 @@ class CCompilerMessage
 public:
     // Caption null: language text 1.
     static void Show(const DspContext* pContext, const wchar_t* pszText, const wchar_t* pszCaption = nullptr);
-    static CStringW Text(int nId) { return CStringW(CLanguage::GetInstance().GetString(nId)); }
     // ANSI text (plug-in paths, register and program names) of at most nMax bytes, widened.
     static CStringW Widen(const char* pszText, int nMax);
     // The plug-in's file name with every ".hdp" taken out.

@@ -37,7 +37,7 @@ bool CPrecompilerBase::CheckVersion(CSmpEffect* pEffect, int nUid, int nMinimum,
     if (UniqueId(pEffect) != nUid || pEffect->EffGetVendorVersion() >= nMinimum)
         return true;
     CStringW strText;
-    strText.Format(CCompilerMessage::Text(560), (const wchar_t*)CCompilerMessage::Widen(pEffect->m_szPath, CEffect::PATH_SIZE),
+    strText.Format(Text(560), (const wchar_t*)CCompilerMessage::Widen(pEffect->m_szPath, CEffect::PATH_SIZE),
                    pszVersion);
     CCompilerMessage::Show(m_pContext, strText);
     return false;
@@ -93,7 +93,7 @@ bool CPrecompilerBase::AttachRecord(CSmpEffect* pEffect) const
 void CPrecompilerBase::ShowBadRecord(const CSmpEffect* pEffect) const
 {
     CStringW strText;
-    strText.Format(CCompilerMessage::Text(TEXT_BAD_RECORD),
+    strText.Format(Text(TEXT_BAD_RECORD),
                    (const wchar_t*)CCompilerMessage::Widen(pEffect->m_szPath, CEffect::PATH_SIZE));
     CCompilerMessage::Show(m_pContext, strText);
 }
@@ -108,7 +108,7 @@ void CPrecompilerBase::ShowNoticeOnce(int nText)
 {
     if (m_pContext == nullptr || m_pContext->m_bNoticeShown)
         return;
-    CCompilerMessage::Show(m_pContext, CCompilerMessage::Text(nText));
+    CCompilerMessage::Show(m_pContext, Text(nText));
     m_pContext->m_bNoticeShown = 1;
 }
 
@@ -139,7 +139,7 @@ int CPrecompilerBase::OnPinsCreated(CSmpEffect* pEffect)
         g_OneInstanceLoaded.insert(pEffect);
         if (++CSmpEffect::m_nRecordVolCount > 1)
         {
-            RefuseAfterPins(pEffect, CCompilerMessage::FileNameWithoutHdp(pEffect) + CCompilerMessage::Text(287));
+            RefuseAfterPins(pEffect, CCompilerMessage::FileNameWithoutHdp(pEffect) + Text(287));
             return 0;
         }
     }
@@ -155,14 +155,14 @@ int CPrecompilerBase::OnPinsCreated(CSmpEffect* pEffect)
     if (nInputs > pEffect->m_InputPins.GetCount() || nOutputs > pEffect->m_OutputPins.GetCount())
     {
         CStringW strText;
-        strText.Format(CCompilerMessage::Text(TEXT_BAD_RECORD),
+        strText.Format(Text(TEXT_BAD_RECORD),
                        (const wchar_t*)CCompilerMessage::Widen(pEffect->m_szPath, CEffect::PATH_SIZE));
         RefuseAfterPins(pEffect, strText);
         return 0;
     }
     if (!ClaimAbsoluteAddresses(pEffect))
     {
-        RefuseAfterPins(pEffect, CCompilerMessage::FileNameWithoutHdp(pEffect) + CCompilerMessage::Text(287));
+        RefuseAfterPins(pEffect, CCompilerMessage::FileNameWithoutHdp(pEffect) + Text(287));
         return 0;
     }
     BindPins(pEffect);
@@ -294,7 +294,7 @@ void CPrecompilerBase::AddRoutingName(CSmpEffect* pEffect, int nDeviceName, int 
     CStringW strName = CCompilerMessage::Widen((const char*)m_pContext->m_DevBlock896 + nDeviceName * DEVICE_NAME_BYTES,
                                                DEVICE_NAME_BYTES);
     if (strName.IsEmpty())
-        strName.Format(L"%s%d/%d", (const wchar_t*)CCompilerMessage::Text(nText), 2 * p + 1, 2 * p + 2);
+        strName.Format(L"%s%d/%d", (const wchar_t*)Text(nText), 2 * p + 1, 2 * p + 2);
     wcsncpy(entry.name, strName, 63);
     entry.kind1 = (int8_t)nKind;
     entry.channel1 = (int8_t)(2 * p);

@@ -15,8 +15,6 @@
 
 namespace {
 
-const wchar_t* Text(int id) { return CLanguage::GetInstance().GetString(id); }
-
 bool Has(const std::vector<WPARAM>& codes, WPARAM code) { return std::find(codes.begin(), codes.end(), code) != codes.end(); }
 
 // A graph of the hardware editor for the DSP model: a source, a chain of three effects and a sink

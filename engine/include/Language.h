@@ -30,3 +30,10 @@ private:
 
     CStringList2 m_Table;
 };
+
+// The language text of the number (an empty text when the table has none): the one lookup the
+// libraries, programs and tests use. The pointer stays valid while the table lives.
+inline const wchar_t* Text(int nID)
+{
+    return CLanguage::GetInstance().GetString(nID);
+}

@@ -774,7 +774,7 @@ int CGraphFacade::OnUpdateEditSelectAll(CCmdUI* p)
 
 void CGraphFacade::AppendState(CMenu& menu, UINT nText, UINT nID, bool bGrey)
 {
-    menu.AppendMenu(MF_STRING | (bGrey ? MF_GRAYED : 0), nID, GraphKit::Text((int)nText));
+    menu.AppendMenu(MF_STRING | (bGrey ? MF_GRAYED : 0), nID, Text((int)nText));
 }
 
 void CGraphFacade::SetPopupMenu(CMenu& menu, PluginState* pState)
@@ -1060,7 +1060,7 @@ void CGraphFacade::ModifyVstName()
     if (pEffect == nullptr || IsRenameRefused(*pEffect))
         return;
     CUIInputDlg dlg;
-    dlg.SetDlgTitle(GraphKit::Text(TEXT_RENAME));
+    dlg.SetDlgTitle(Text(TEXT_RENAME));
     dlg.SetLimitText(NAME_CHARS);
     dlg.SetText(GraphKit::FromAnsi(pEffect->m_szName, sizeof(pEffect->m_szName)));
     if (dlg.DoModal(m_pView) != IDOK)

@@ -106,12 +106,6 @@ bool ToAnsiWhole(const wchar_t* pszText, char* pszOut, int nSize)
     return true;
 }
 
-CString Text(int nID)
-{
-    const wchar_t* psz = CLanguage::GetInstance().GetString(nID);
-    return psz != NULL ? CString(psz) : CString();
-}
-
 SPluginUpdate StateUpdate(const CSmpEffect& effect)
 {
     SPluginUpdate update;

@@ -28,8 +28,6 @@ GRAPHKIT_API void ToAnsi(const wchar_t* pszText, char* pszOut, int nSize);
 // empty buffer) when it does not.
 GRAPHKIT_API bool ToAnsiWhole(const wchar_t* pszText, char* pszOut, int nSize);
 GRAPHKIT_API CString FromAnsi(const char* pszText, int nMax);
-// The language text, or an empty string.
-GRAPHKIT_API CString Text(int nID);
 // A font of the face with the height and width (pixels, already zoomed), 1 x 1 below one pixel.
 GRAPHKIT_API HFONT ZoomedFont(const wchar_t* pszFace, int nHeight, int nWidth);
 // The index of the effect in the list by identity, -1 when it is not there (the list's own

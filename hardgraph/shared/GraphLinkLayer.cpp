@@ -440,7 +440,7 @@ void CGraphLinkLayer::PaintSingle(HDC hDC)
     }
     const CPoint free = m_bOutHit ? m_ptIn : m_ptOut;
     const int nText = m_nLinkCount == 1 ? kLabelSingle : m_nLinkCount == 2 ? kLabelDouble : kLabelMany;
-    const CString strLabel = GraphKit::Text(nText);
+    const CString strLabel = Text(nText);
     LOGFONTW lf = {};
     lf.lfHeight = -::MulDiv(kLabelPointSize, ::GetDeviceCaps(hDC, LOGPIXELSY), 720);
     lf.lfCharSet = DEFAULT_CHARSET;

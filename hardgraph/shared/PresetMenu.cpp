@@ -29,7 +29,7 @@ enum
 
 int StandardMessage(HWND hOwner, const wchar_t* pszText, UINT nFlags)
 {
-    return UIMsgBox(hOwner, pszText, GraphKit::Text(PRESET_TEXT_CAPTION), nFlags);
+    return UIMsgBox(hOwner, pszText, Text(PRESET_TEXT_CAPTION), nFlags);
 }
 
 bool StandardAskName(HWND hOwner, const wchar_t* pszTitle, int nLimit, CString& strName)
@@ -110,7 +110,7 @@ bool StandardChooseFolder(HWND hOwner, CString& strFolder)
 // A language text with its argument: put in place of "%s" when the text has one, else after it.
 CString TextWith(int nID, const CString& strArg)
 {
-    const CString strText = GraphKit::Text(nID);
+    const CString strText = Text(nID);
     if (strArg.IsEmpty())
         return strText;
     const int nAt = strText.Find(L"%s");
@@ -140,7 +140,7 @@ void CPresetMenu::Init(CSmpEffect* pEffect, HWND hWnd)
     m_pEffect = pEffect;
     m_hWnd = hWnd;
     m_Snapshots.Init(pEffect);
-    m_strShown = GraphKit::Text(PRESET_TEXT_NO_SELECTION);
+    m_strShown = Text(PRESET_TEXT_NO_SELECTION);
     BuildMenu();
     RebuildSnapshots();
 }
@@ -152,13 +152,13 @@ void CPresetMenu::BuildMenu()
     if (m_hMenu != nullptr)
         ::DestroyMenu(m_hMenu);
     m_hMenu = ::CreatePopupMenu();
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_STORE, GraphKit::Text(PRESET_TEXT_STORE));
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_DELETE, GraphKit::Text(PRESET_TEXT_DELETE));
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_STORE, Text(PRESET_TEXT_STORE));
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_DELETE, Text(PRESET_TEXT_DELETE));
     ::AppendMenuW(m_hMenu, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(m_hMenu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_IMPORT, GraphKit::Text(PRESET_TEXT_IMPORT));
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_EXPORT, GraphKit::Text(PRESET_TEXT_EXPORT));
-    ::AppendMenuW(m_hMenu, MF_STRING, ID_EXPORT_ALL, GraphKit::Text(PRESET_TEXT_EXPORT_ALL));
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_IMPORT, Text(PRESET_TEXT_IMPORT));
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_EXPORT, Text(PRESET_TEXT_EXPORT));
+    ::AppendMenuW(m_hMenu, MF_STRING, ID_EXPORT_ALL, Text(PRESET_TEXT_EXPORT_ALL));
     m_Programs.clear();
     if (m_pEffect == nullptr || m_pEffect->m_pEffect == nullptr)
         return;
@@ -239,7 +239,7 @@ CPresetMenu::EResult CPresetMenu::OnCommand(UINT nID, LPARAM lParam)
         // again (or show its name over values that are not its own).
         m_pEffect->m_wCurPresetCmd = LAST_EDITED;
         UncheckAll();
-        m_strShown = GraphKit::Text(PRESET_TEXT_NO_SELECTION);
+        m_strShown = Text(PRESET_TEXT_NO_SELECTION);
         return SHOWN_CHANGED;
     default: break;
     }
@@ -291,7 +291,7 @@ void CPresetMenu::Store()
 {
     CString strName;
     strName.Format(L"snapshot %d", (int)m_pEffect->m_SnapshotList.GetCount() + 1);
-    if (!s_Dialogs.pfnAskName(m_hWnd, GraphKit::Text(PRESET_TEXT_STORE_TITLE), NAME_LIMIT, strName))
+    if (!s_Dialogs.pfnAskName(m_hWnd, Text(PRESET_TEXT_STORE_TITLE), NAME_LIMIT, strName))
         return;
     if (m_Snapshots.IsSnapshotNameExist(strName))
     {
@@ -332,13 +332,13 @@ void CPresetMenu::DeleteChecked()
     m_Snapshots.Delete(nIndex);
     RebuildSnapshots();
     UncheckAll();
-    m_strShown = GraphKit::Text(PRESET_TEXT_NO_SELECTION);
+    m_strShown = Text(PRESET_TEXT_NO_SELECTION);
 }
 
 CString CPresetMenu::Filter() const
 {
     CString strFilter;
-    strFilter.Format(L"%s(*.%s)|*.%s||", (const wchar_t*)GraphKit::Text(PRESET_TEXT_STORE_FAILED),
+    strFilter.Format(L"%s(*.%s)|*.%s||", (const wchar_t*)Text(PRESET_TEXT_STORE_FAILED),
                      (const wchar_t*)m_strExtension, (const wchar_t*)m_strExtension);
     return strFilter;
 }

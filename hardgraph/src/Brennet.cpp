@@ -80,7 +80,7 @@ void CBrennet::AfterLoad(CSmpEffect& effect)
 
 void CBrennet::TellNoEditor()
 {
-    CHardMessageBox::Show(m_hWnd, GraphKit::Text(kNoEditorText), MB_ICONEXCLAMATION);
+    CHardMessageBox::Show(m_hWnd, Text(kNoEditorText), MB_ICONEXCLAMATION);
 }
 
 void CBrennet::RefreshWindow(HWND hWnd)

@@ -19,7 +19,7 @@ void CDealHardPlugInGraph::OnLButtonDblClk(UINT, CPoint point)
     if (!HitTest(point) || m_bHitFoldBtn || m_pHitEffect->m_pEffect == nullptr)
         return;
     if (!(m_pHitEffect->m_pEffect->flags & kHasEditor))
-        CHardMessageBox::Show(m_hWnd, GraphKit::Text(kNoEditorText), kNoEditorFlags);
+        CHardMessageBox::Show(m_hWnd, Text(kNoEditorText), kNoEditorFlags);
     else if (CBrennet::s_pfnOpenWindow != nullptr)
         CBrennet::s_pfnOpenWindow(m_pHitEffect, m_hWnd, m_pOwner != nullptr ? m_pOwner->m_pUnRedo : m_pUnRedo);
 }

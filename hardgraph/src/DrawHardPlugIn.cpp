@@ -44,7 +44,7 @@ BOOL CDrawHardPlugIn::IsRefusedSecondOutput(CPlugInList* pList, const CString& s
         if (nDot >= 0)
             strExisting = strExisting.Left(nDot);
         CString strText;
-        strText.Format(GraphKit::Text(kSecondOutputText), (const wchar_t*)strExisting);
+        strText.Format(Text(kSecondOutputText), (const wchar_t*)strExisting);
         CHardMessageBox::Show(nullptr, strText, 0);
         return TRUE;
     }

@@ -504,7 +504,7 @@ void CPlugInDlg::ShowTip(EZone zone, CPoint point)
         nText = IsMixer() ? 548 : (m_nBypassState >= STATE_ON ? 79 : 78);
     else if (zone == ZONE_TOPMOST)
         nText = (GetExStyle() & WS_EX_TOPMOST) ? 420 : 419;
-    const CString strText = nText != 0 ? GraphKit::Text(nText) : CString();
+    const CString strText = nText != 0 ? CString(Text(nText)) : CString();
     TOOLINFOW tool = {sizeof(tool), 0, m_hWnd, 0};
     tool.lpszText = const_cast<wchar_t*>((const wchar_t*)strText);
     ::SendMessageW(m_hToolTip, TTM_UPDATETIPTEXTW, 0, (LPARAM)&tool);
@@ -633,7 +633,7 @@ void CPlugInDlg::Paint(CDC& dc)
     {
         dc.SetTextColor(kLabel);
         CRect rcLabel(10, 37, 90, 55);
-        dc.DrawText(GraphKit::Text(TEXT_ROUTING_LABEL), &rcLabel, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
+        dc.DrawText(Text(TEXT_ROUTING_LABEL), &rcLabel, DT_RIGHT | DT_SINGLELINE | DT_NOPREFIX);
     }
     PaintButtons(dc);
     ::SelectObject(dc.m_hDC, hOldFont);

@@ -395,6 +395,6 @@ TEST_F(HardCanvasTest, TheEditorWindowEntryOfAnEffectWithoutAnEditorSaysSo)
     ::SetWindowLongPtrW(hView, GWLP_WNDPROC, (LONG_PTR)g_pfnViewProc);
     g_pCommandFacade = nullptr;
     ASSERT_EQ(1u, s_Boxes.size());
-    EXPECT_EQ(Text(418), s_Boxes[0]);
+    EXPECT_EQ(std::wstring(Text(418)), s_Boxes[0]);
     EXPECT_EQ(nullptr, fx->m_hEditorWnd);
 }

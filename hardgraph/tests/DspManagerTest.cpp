@@ -24,8 +24,6 @@ inline uint16_t OpReg(int i) { return (uint16_t)(i << 3); }
 inline uint16_t OpConst(int i) { return (uint16_t)(i << 3 | 1); }
 inline uint16_t OpIo(int i) { return (uint16_t)(i << 3 | 2); }
 
-const wchar_t* Text(int id) { return CLanguage::GetInstance().GetString(id); }
-
 // The I/O row a sink writes: an output channel of the model.
 int OutputRow(int dspType) { return dspType == 1 ? 8 : 41; }
 

@@ -109,7 +109,7 @@ TEST_F(HardCanvasTest, DragInNamesAndTheSingleOutputRule)
     EXPECT_EQ(1, Graph().GetCount()) << "nothing loaded";
     ASSERT_FALSE(s_Boxes.empty());
     CString expected;
-    expected.Format(Text(308).c_str(), L"kxlt");
+    expected.Format(Text(308), L"kxlt");
     EXPECT_EQ(std::wstring(expected), s_Boxes.front());
     EXPECT_NE(std::wstring::npos, s_Boxes.front().find(L"\u201Ckxlt\u201D")) << "names the effect already there";
 

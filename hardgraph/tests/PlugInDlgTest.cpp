@@ -399,7 +399,7 @@ TEST_F(PlugInDlgTest, ProgramsAndTheNameBox)
     EXPECT_NE(0u, ::GetMenuState(pDlg->Menu().Handle(), CPresetMenu::ID_PROGRAM_FIRST + 2, MF_BYCOMMAND) & MF_CHECKED);
 
     Command(pDlg, CPresetMenu::ID_OUTSIDE_CHANGE);
-    EXPECT_EQ(CString(Text(312).c_str()), pDlg->Menu().ShownName());
+    EXPECT_EQ(CString(Text(312)), pDlg->Menu().ShownName());
     EXPECT_EQ(0u, ::GetMenuState(pDlg->Menu().Handle(), CPresetMenu::ID_PROGRAM_FIRST + 2, MF_BYCOMMAND) & MF_CHECKED);
     // Reopened after the outside change, the window still says no preset holds the values, and
     // sets none over them.

@@ -88,7 +88,7 @@ CSmpEffect* CCalvex::LoadEffect(const char* pszPath)
 
 void CCalvex::TellNoEditor()
 {
-    s_pfnMessageBox(nullptr, GraphKit::Text(kNoEditorText), GraphKit::Text(kCaptionText), MB_ICONWARNING);
+    s_pfnMessageBox(nullptr, Text(kNoEditorText), Text(kCaptionText), MB_ICONWARNING);
 }
 
 void CCalvex::RefreshWindow(HWND hWnd)

@@ -124,7 +124,7 @@ int CCalvex::SetMuteState(int bMute)
 
 void CCalvex::TellLinksBusy()
 {
-    s_pfnMessageBox(m_hWnd, GraphKit::Text(TEXT_BUSY), GraphKit::Text(TEXT_CAPTION), MB_ICONWARNING);
+    s_pfnMessageBox(m_hWnd, Text(TEXT_BUSY), Text(TEXT_CAPTION), MB_ICONWARNING);
 }
 
 void CCalvex::DealPlugDisconnectUnRedoData()

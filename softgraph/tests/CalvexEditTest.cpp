@@ -15,11 +15,6 @@
 
 namespace
 {
-std::wstring Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 bool HasEntry(const std::vector<SMenuEntry>& menu, UINT nID)
 {
     for (const SMenuEntry& e : menu)
@@ -128,7 +123,7 @@ TEST_F(SoftCanvasTest, TheEditorWindowEntryOfAPlugInWithoutAnEditorSaysSo)
     script.Start();
     RightClick(Title(gain));
     ASSERT_TRUE(uitest::WaitFor([&] { return !s_Boxes.empty(); })) << script.Failure();
-    EXPECT_EQ(Text(418), s_Boxes[0].text);
+    EXPECT_EQ(std::wstring(Text(418)), s_Boxes[0].text);
     EXPECT_EQ(nullptr, gain->m_hEditorWnd);
 }
 
@@ -201,7 +196,7 @@ TEST_F(SoftCanvasTest, ADisconnectThatCannotHaltProcessingChangesNothingAndSaysS
         }
     }
     ASSERT_TRUE(bRefused) << "no block outlasted the wait";
-    EXPECT_EQ(Text(297), s_Boxes[0].text);
+    EXPECT_EQ(std::wstring(Text(297)), s_Boxes[0].text);
     EXPECT_EQ(H().m_View.m_hWnd, s_Boxes[0].hOwner);
     EXPECT_EQ(0, slow->m_bDisconnected);
     EXPECT_EQ(links, Links());

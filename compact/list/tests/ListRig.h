@@ -27,7 +27,6 @@
 namespace cpllist
 {
 using prjpane::ListText;
-using prjpane::Text;
 
 // The rack frame's current view: its project's path is its project object's; keeps the titles
 // it was given.
@@ -212,7 +211,7 @@ private:
         const auto edit = [] {
             for (int nTitle : {71, 340})
             {
-                const HWND h = uitest::FindTopLevel(nullptr, Text(nTitle).c_str());
+                const HWND h = uitest::FindTopLevel(nullptr, Text(nTitle));
                 if (h != nullptr && IsWindowVisible(h) && GetDlgItem(h, CUIInputDlg::kEditId) != nullptr)
                     return GetDlgItem(h, CUIInputDlg::kEditId);
             }
@@ -230,7 +229,7 @@ private:
         const auto box = [this] {
             for (int nCaption : {1, 2})
             {
-                const HWND h = uitest::FindTopLevel(nullptr, Text(nCaption).c_str());
+                const HWND h = uitest::FindTopLevel(nullptr, Text(nCaption));
                 if (h != nullptr && h != m_hAnswered)
                     return h;
             }

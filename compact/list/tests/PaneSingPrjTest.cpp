@@ -321,7 +321,7 @@ TEST_F(PaneSingPrjTest, RenamedEntryFollowedByTheViewAndUsed)
     EXPECT_EQ(renamed, std::wstring(m_Host.m_View.GetProjectPath()));
     ASSERT_FALSE(m_Host.m_View.m_Titles.empty());
     EXPECT_EQ(L"Sing.spj", m_Host.m_View.m_Titles.back());
-    EXPECT_EQ(Text(10) + L"[Sing;P2;]" + kCustom + L"[Mine;]", Listed());
+    EXPECT_EQ(std::wstring(Text(10)) + L"[Sing;P2;]" + kCustom + L"[Mine;]", Listed());
 
     const HTREEITEM hItem = Item(L"P2");
     Tree().EnsureVisible(hItem);
@@ -352,15 +352,15 @@ TEST_F(PaneSingPrjTest, DeletingFiles)
     const std::vector<std::wstring> gone = Run(CPaneAudioTree::ID_DELETE_FILE, {{nullptr, IDOK}});
     ASSERT_EQ(1u, gone.size());
     EXPECT_EQ(0u, gone[0].find(Text(402)));
-    EXPECT_EQ(Text(10) + L"[P2;]" + kCustom + L"[Mine;]", Listed());
+    EXPECT_EQ(std::wstring(Text(10)) + L"[P2;]" + kCustom + L"[Mine;]", Listed());
 
     SetFileAttributesW(p2.c_str(), FILE_ATTRIBUTE_READONLY);
     Tree().SelectItem(Item(L"P2"));
     const std::vector<std::wstring> refused = Run(CPaneAudioTree::ID_DELETE_FILE, {{nullptr, IDOK}, {nullptr, IDOK}});
     SetFileAttributesW(p2.c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_EQ(2u, refused.size());
-    EXPECT_EQ(Text(204), refused[1]);
-    EXPECT_EQ(Text(10) + L"[P2;]" + kCustom + L"[Mine;]", Listed());
+    EXPECT_EQ(std::wstring(Text(204)), refused[1]);
+    EXPECT_EQ(std::wstring(Text(10)) + L"[P2;]" + kCustom + L"[Mine;]", Listed());
     EXPECT_TRUE(TestFolder::Exists(p2));
 }
 
@@ -388,13 +388,13 @@ TEST_F(PaneSingPrjTest, AddingFilesAndFoldersNamesWhatIsListed)
     std::wstring names;
     for (int i = 0; i < 10; ++i)
         names += L"\nD" + std::to_wstring(i);
-    EXPECT_EQ(Text(488) + names + L"\n\x2026\x2026", shown[0]);
+    EXPECT_EQ(std::wstring(Text(488)) + names + L"\n\x2026\x2026", shown[0]);
 
     ASSERT_TRUE(Project(L"other\\many\\", L"New"));
     m_pPane->m_strFolder = Path(L"other\\many");
     const std::vector<std::wstring> folder = Run(CPaneAudioTree::ID_ADD_FOLDER, {{nullptr, IDOK}});
     ASSERT_EQ(1u, folder.size());
-    EXPECT_EQ(0u, folder[0].find(Text(489).substr(0, Text(489).find(L'%'))));
+    EXPECT_EQ(0u, folder[0].find(std::wstring(Text(489)).substr(0, std::wstring(Text(489)).find(L'%'))));
     const std::wstring listed = Listed();
     EXPECT_NE(std::wstring::npos, listed.find(L"D10;New;]")) << prjpane::Utf8(listed);
 }
@@ -410,7 +410,7 @@ TEST_F(PaneSingPrjTest, SaveAsFilesTheNewProject)
     Tree().SelectItem(Item(L"P1"));
     Run(CPaneSingPrj::ID_SAVE_AS, {});
     EXPECT_TRUE(TestFolder::Exists(Path(L"other\\Copy.spj")));
-    EXPECT_EQ(Text(10) + L"[P1;Copy;P2;]" + kCustom + L"[Mine;]", Listed());
+    EXPECT_EQ(std::wstring(Text(10)) + L"[P1;Copy;P2;]" + kCustom + L"[Mine;]", Listed());
     EXPECT_EQ(L"Copy", Selected());
     // The current effect is found again.
     Tree().SelectItem(Item(L"Mine"));
@@ -573,7 +573,7 @@ TEST_F(PaneSingPrjTest, AListWithSubGroupsMovesWholeAndExpandsToItsDepth)
     const std::wstring p1 = Path(L"lib\\SimplifiedEffect\\VSTSING\\P1.spj");
     WriteUserList({{Text(10), {{L"P1", p1}}}, {L"A", {{L"P1", p1}}}});
     Create();
-    const std::wstring def = Text(10) + L"[P1;]";
+    const std::wstring def = std::wstring(Text(10)) + L"[P1;]";
     const std::wstring a = L"A[P1;]";
     // The folders' files come in the file system's order.
     const std::wstring start = DeepText(Tree(), Tree().GetRootItem());

@@ -19,11 +19,6 @@
 #include "RealMouse.h"
 
 // A text of the language table, as the canvas shows it.
-inline std::wstring Text(int id)
-{
-    return CLanguage::GetInstance().GetString(id);
-}
-
 // An effect's box position on the canvas.
 inline CPoint At(const CSmpEffect* e)
 {

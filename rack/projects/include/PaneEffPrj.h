@@ -13,6 +13,7 @@
 //
 // Ownership: the main window owns the pane; the pane owns its root (made here) and its menus
 // while they show; the shell is borrowed. UI thread only.
+#include <Language.h>
 #include "PaneAudioTree.h"
 
 class CPaneEffPrj : public CPaneAudioTree
@@ -67,7 +68,6 @@ protected:
     // Whether the view is brought to its graph (command 2027) also after it refused the project.
     virtual bool ShowsViewAfterRefusal() const { return false; }
 
-    static CString Text(int nID);
     static int Box(const CString& strText, UINT nFlags = 0);
     CString Section() const;
 

@@ -39,11 +39,6 @@ enum
     TEXT_ALL_FILES = 511,
 };
 
-CString Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 struct SCaption
 {
     int nControl;

@@ -32,11 +32,6 @@ enum
 };
 const char kNameFilter[] = "\\:/*?\"<>|";
 
-CString Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 int Box(const CString& strText, UINT nStyle)
 {
     return UIMsgBox(nullptr, strText, Text(TEXT_CAPTION), nStyle);

@@ -88,11 +88,6 @@ CPaneEffPrj::CPaneEffPrj(int nKind, CVividTree* pTree) : CPaneAudioTree(TREE_ID,
 
 CPaneEffPrj::~CPaneEffPrj() = default;
 
-CString CPaneEffPrj::Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 int CPaneEffPrj::Box(const CString& strText, UINT nFlags)
 {
     return UIMsgBox(nullptr, strText, Text(PRJ_TEXT_CAPTION), nFlags);

@@ -29,11 +29,6 @@ enum
 const wchar_t kDefaultList[] = L"\\data\\Veltaphon.xml";
 const wchar_t kLoaderName[] = L"daloader";
 
-CString Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 // The file name without folder and extension.
 CString TitleOf(const CString& strPath)
 {

@@ -28,11 +28,6 @@ enum
     MIC_PROTOCOL_TYPE = 14,
 };
 
-CString Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 // Sets the flag for the scope: the view paints nothing and refuses drivers silently meanwhile.
 class COpeningScope
 {
@@ -311,7 +306,7 @@ void CSoftPluginView::RefreshAsioLabel()
     char szName[DRIVER_LABEL_BYTES] = {};
     const bool bNamed = m_pEngine != nullptr && m_pEngine->GetCurrentDriverName(szName);
     szName[DRIVER_LABEL_BYTES - 1] = '\0';
-    m_pAsioLabel->SetText(bNamed ? CString(CA2W(szName, CP_THREAD_ACP)) : Text(TEXT_NO_DRIVER));
+    m_pAsioLabel->SetText(bNamed ? CString(CA2W(szName, CP_THREAD_ACP)) : CString(Text(TEXT_NO_DRIVER)));
     m_pAsioLabel->Invalidate();
 }
 
@@ -438,7 +433,7 @@ void CSoftPluginView::SetProjectTitle(CString strTitle)
     if (strTitle.IsEmpty())
     {
         const CString strPath = GetProjectPath();
-        strTitle = strPath.IsEmpty() ? Text(TEXT_UNTITLED) : strPath.Mid(strPath.ReverseFind(L'\\') + 1);
+        strTitle = strPath.IsEmpty() ? CString(Text(TEXT_UNTITLED)) : strPath.Mid(strPath.ReverseFind(L'\\') + 1);
     }
     if (m_hWnd != nullptr)
         SetWindowText(strTitle);

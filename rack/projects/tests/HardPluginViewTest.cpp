@@ -589,7 +589,7 @@ TEST_F(HardPluginViewTest, MicrophoneEffectsTakeTheCardsType)
     pOld->m_nUniqueID = CHardPluginView::MIC_OLD_UNIQUE_ID;
     EXPECT_EQ(0, View().OnEffectLoaded(pOld));
     EXPECT_FLOAT_EQ(2.0f, pOld->EffGetParameter(1));
-    EXPECT_EQ(std::string(CW2A(Text(476).c_str(), CP_ACP)), std::string(pOld->m_szName));
+    EXPECT_EQ(std::string(CW2A(Text(476), CP_ACP)), std::string(pOld->m_szName));
 }
 
 // The four forms of the status line: the card's part with a card, the selected effect's part
@@ -603,9 +603,9 @@ TEST_F(HardPluginViewTest, TheStatusLineHasFourForms)
     strcpy_s(pAlone->m_szName, "Lonely");
     m_pKx->AddOneLine(pSource, 0, pSink, 0);
     const std::wstring colon = L"\xFF1A", gap = L"\x3000\x3000";
-    const std::wstring counts = Text(65) + colon + L"3" + gap + Text(66) + colon;
+    const std::wstring counts = std::wstring(Text(65)) + colon + L"3" + gap + Text(66) + colon;
     const std::wstring unlinked = gap + Text(67) + colon + L"1";
-    const std::wstring selected = Text(63) + colon + L"view-st3" + gap + Text(64) + colon + L"Lonely" + gap;
+    const std::wstring selected = std::wstring(Text(63)) + colon + L"view-st3" + gap + Text(64) + colon + L"Lonely" + gap;
     const struct
     {
         const char* name;
@@ -627,7 +627,7 @@ TEST_F(HardPluginViewTest, TheStatusLineHasFourForms)
         }
         View().UpdateStatus();
         // The simulated card's identification is empty.
-        const std::wstring card = c.bCard ? Text(561) + colon + L"    " : L"";
+        const std::wstring card = c.bCard ? std::wstring(Text(561)) + colon + L"    " : L"";
         const std::wstring expected = card + (c.bSelect ? selected : L"") + counts + (c.bSelect ? L"1" : L"0") + unlinked;
         EXPECT_EQ(expected, Rack().StatusText());
     }
@@ -670,9 +670,9 @@ TEST_F(HardPluginViewTest, TheCaptionFollowsTheProjectTitle)
     View().SetProjectTitle(L"");
     CString strCaption;
     Rack().GetWindowText(strCaption);
-    EXPECT_EQ(Text(374), std::wstring(strCaption));
+    EXPECT_EQ(std::wstring(Text(374)), std::wstring(strCaption));
     View().SetProjectPath((m_Folder / L"Named.hpj").c_str());
     View().SetProjectTitle(L"");
     Rack().GetWindowText(strCaption);
-    EXPECT_EQ(Text(374) + L" - Named.hpj", std::wstring(strCaption));
+    EXPECT_EQ(std::wstring(Text(374)) + L" - Named.hpj", std::wstring(strCaption));
 }

@@ -21,11 +21,6 @@
 
 namespace
 {
-std::wstring Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 // A project pane of the VST projects as the concrete panes make theirs.
 class CTestPane : public CPaneAudioTree
 {
@@ -90,7 +85,7 @@ protected:
         m_Pane.m_strListFile = (m_Folder / L"PlgEffList.xml").c_str();
         ASSERT_TRUE(m_Pane.Create(L"", WS_VISIBLE, CRect(0, 0, 220, 400), &m_Main, 43480));
         m_Main.ShowWindow(SW_SHOWNA);
-        m_hDefault = AddGroup(Text(10).c_str());
+        m_hDefault = AddGroup(Text(10));
     }
     void TearDown() override
     {
@@ -211,7 +206,7 @@ TEST_F(PaneAudioTreeTest, GroupNamesAskedInTheInputBox)
     const HTREEITEM hLive = AddGroup(L"Live");
     HTREEITEM hAgain = hLive;
     CString strExists;
-    strExists.Format(Text(401).c_str(), L"LIVE");
+    strExists.Format(Text(401), L"LIVE");
     EXPECT_EQ(std::vector<std::wstring>{(LPCWSTR)strExists},
               RunAction([&] { hAgain = AddGroup(L" LIVE "); }, {{nullptr, IDOK}}));
     EXPECT_EQ(nullptr, hAgain) << "a duplicate in other letters";
@@ -252,9 +247,9 @@ TEST_F(PaneAudioTreeTest, GroupNamesAskedInTheInputBox)
     EXPECT_EQ(std::vector<std::wstring>{Text(198)}, Run(CPaneAudioTree::ID_RENAME, {{nullptr, IDOK}}));
     EXPECT_EQ(std::vector<std::wstring>{Text(197)}, Run(CPaneAudioTree::ID_DELETE_GROUP, {{nullptr, IDOK}}));
     EXPECT_EQ(def + L"[]Studio[]Stage[]", ListFile());
-    Tree().SelectItem(AddGroup(Text(1).c_str()));
+    Tree().SelectItem(AddGroup(Text(1)));
     EXPECT_EQ(std::vector<std::wstring>{Text(198)}, Run(CPaneAudioTree::ID_RENAME, {{nullptr, IDOK}}));
-    EXPECT_EQ(def + L"[]Studio[]Stage[]" + Text(1) + L"[]", ListFile());
+    EXPECT_EQ(def + L"[]Studio[]Stage[]" + std::wstring(Text(1)) + L"[]", ListFile());
     EXPECT_TRUE(uitest::SaveScreenshot(m_Pane.m_hWnd, L"Veltaphon-pane"));
 }
 
@@ -278,7 +273,7 @@ TEST_F(PaneAudioTreeTest, RenameMovesTheProjectFile)
     EXPECT_EQ(CString(moved.c_str()), node->GetPath());
     EXPECT_EQ(CString(moved.c_str()), m_Shell.m_View.m_strPath);
     EXPECT_EQ(CString(L"Premiere.spj"), m_Shell.m_View.m_strTitle);
-    EXPECT_EQ(Text(10) + L"[Premiere;Taken;]", ListFile());
+    EXPECT_EQ(std::wstring(Text(10)) + L"[Premiere;Taken;]", ListFile());
 }
 
 // Moving an entry into a group that lists the same file (399) moves nothing; into another group
@@ -299,7 +294,7 @@ TEST_F(PaneAudioTreeTest, MovesAndEmptying)
 
     Tree().SelectItem(hTwo);
     CString expected;
-    expected.Format(Text(399).c_str(), L"Two", L"B");
+    expected.Format(Text(399), L"Two", L"B");
     EXPECT_EQ(std::vector<std::wstring>{(LPCWSTR)expected}, Run(CPaneAudioTree::ID_MOVE_TO_GROUP_FIRST + 2, {{nullptr, IDOK}}));
     Tree().SelectItem(hTwo);
     EXPECT_TRUE(Run(CPaneAudioTree::ID_MOVE_TO_GROUP_FIRST + 0, {}).empty());
@@ -331,7 +326,7 @@ TEST_F(PaneAudioTreeTest, MovesAndEmptying)
     Tree().SelectItem(m_Pane.GetGroupItem(L"A"));
     const std::vector<std::wstring> asked = Run(CPaneAudioTree::ID_EMPTY_GROUP, {{nullptr, IDYES}});
     ASSERT_EQ(1u, asked.size());
-    EXPECT_EQ(Text(201) + L"\xFF1A" + L"A", asked[0]);
+    EXPECT_EQ(std::wstring(Text(201)) + L"\xFF1A" + L"A", asked[0]);
     EXPECT_EQ(L"A[]B[Two;]" + def + L"[Two;]", ListFile());
     EXPECT_TRUE(TestFolder::Exists(m_Folder / L"One.spj")) << "the files stay";
 }

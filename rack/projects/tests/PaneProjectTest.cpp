@@ -272,7 +272,7 @@ TEST_F(PaneProjectTest, AddFolderNamesProjectsListedAlready)
     pane.m_strFolder = other;
     const std::vector<std::wstring> shown = Command(pane, CPaneAudioTree::ID_ADD_FOLDER, {IDOK});
     ASSERT_EQ(1u, shown.size());
-    const std::wstring prefix = Text(489).substr(0, Text(489).find(L"%s"));
+    const std::wstring prefix = std::wstring(Text(489)).substr(0, std::wstring(Text(489)).find(L"%s"));
     EXPECT_EQ(0u, shown[0].find(prefix)) << Narrow(shown[0]);
     EXPECT_NE(std::wstring::npos, shown[0].find(L"One"));
     const std::wstring tree = TreeText(pane.m_Tree);
@@ -311,8 +311,8 @@ TEST_F(PaneProjectTest, AddFilesNamesDuplicatesAndKeepsWhatWasAddedBeforeAMissin
     pane.m_Files[0] = L"  " + first[0] + L" ";
     const std::vector<CBoxAnswers::SBox> boxes = m_Boxes.Run([&] { pane.SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FILES); }, {IDOK});
     ASSERT_EQ(1u, boxes.size());
-    EXPECT_EQ(Text(2), boxes[0].caption);
-    EXPECT_EQ(Text(488) + L"\nP1\nP2\nP3\nP4\nP5\nP6\nP7\nP8\nP9\nP10\n\x2026\x2026", boxes[0].text);
+    EXPECT_EQ(std::wstring(Text(2)), boxes[0].caption);
+    EXPECT_EQ(std::wstring(Text(488)) + L"\nP1\nP2\nP3\nP4\nP5\nP6\nP7\nP8\nP9\nP10\n\x2026\x2026", boxes[0].text);
     EXPECT_EQ(twelve, TreeText(pane.m_Tree));
 
     pane.m_Tree.SelectItem(pane.m_Tree.GetRootItem());

@@ -17,11 +17,6 @@
 
 namespace
 {
-std::wstring Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 PLUG_RECORD Record(const wchar_t* pszPath, const wchar_t* pszName, int nUniqueID, int nExamined, int nLoadable)
 {
     PLUG_RECORD r;
@@ -103,7 +98,7 @@ TEST(PlugInManageColumns, TextsFollowTheRecord)
         int examined, loadable, text;
     } checks[] = {{0, 0, 282}, {0, 1, 282}, {1, 1, 283}, {1, 0, 284}};
     for (const auto& c : checks)
-        EXPECT_EQ(Text(c.text), (LPCWSTR)CDlgPlugInManage::CheckText(Record(L"", L"", 1, c.examined, c.loadable)));
+        EXPECT_EQ(std::wstring(Text(c.text)), (LPCWSTR)CDlgPlugInManage::CheckText(Record(L"", L"", 1, c.examined, c.loadable)));
     EXPECT_EQ(L"", std::wstring(CDlgPlugInManage::UniqueIDText(Record(L"", L"", -1, 0, 0))));
     EXPECT_EQ(L"-5", std::wstring(CDlgPlugInManage::UniqueIDText(Record(L"", L"", -5, 0, 0))));
 }
@@ -182,15 +177,15 @@ protected:
     void ClickAndAnswer(uitest::ModalScript& script, int nButton, int nAnswer, std::wstring& shown)
     {
         script.Then("click", [this, nButton] { uitest::PostButtonClick(m_hDlg, nButton); });
-        script.When("the box", [] { return uitest::FindTopLevel(nullptr, Text(1).c_str()) != nullptr; },
+        script.When("the box", [] { return uitest::FindTopLevel(nullptr, Text(1)) != nullptr; },
                     [nAnswer, &shown] {
-                        const HWND hBox = uitest::FindTopLevel(nullptr, Text(1).c_str());
+                        const HWND hBox = uitest::FindTopLevel(nullptr, Text(1));
                         wchar_t szText[512] = {};
                         GetWindowTextW(uitest::FindDescendant(hBox, L"Static", nullptr), szText, 512);
                         shown = szText;
                         uitest::PostButtonClick(hBox, nAnswer);
                     });
-        script.When("the box is gone", [] { return uitest::FindTopLevel(nullptr, Text(1).c_str()) == nullptr; }, [] {});
+        script.When("the box is gone", [] { return uitest::FindTopLevel(nullptr, Text(1)) == nullptr; }, [] {});
     }
     HWND Lists() { return GetDlgItem(m_hDlg, CDlgPlugInManage::IDC_LISTS); }
     HWND Plugins() { return GetDlgItem(m_hDlg, CDlgPlugInManage::IDC_PLUGINS); }
@@ -265,7 +260,7 @@ TEST_F(PlugInManageTest, StartsOnTheDefaultListWithItsColumns)
     const HTREEITEM hUnnamed = AddGroup(L"Unnamed");
     ((CTreeData*)m_Pane.m_Tree.GetItemData(hUnnamed))->SetName(L"");
     AddEntry(hUnnamed, Record(L"C:\\VST\\Hidden.dll", L"Hidden", 12, 1, 1));
-    const HTREEITEM hDefault = AddGroup(Text(10).c_str());
+    const HTREEITEM hDefault = AddGroup(Text(10));
     AddEntry(hDefault, Record(L"C:\\VST\\Gain.dll", L"Gain", 1234, 1, 1));
     AddEntry(hDefault, Record(L"C:\\VST\\Broken.dll", L"Broken", -1, 1, 0));
     AddEntry(hDefault, Record(L"C:\\VST\\DaLoader501.dll", L"DaLoader501", 100000, 1, 1));
@@ -276,7 +271,7 @@ TEST_F(PlugInManageTest, StartsOnTheDefaultListWithItsColumns)
         script.Then("check", [this] {
             wchar_t szCaption[64] = {};
             GetWindowTextW(m_hDlg, szCaption, 64);
-            EXPECT_EQ(Text(460), szCaption);
+            EXPECT_EQ(std::wstring(Text(460)), szCaption);
             EXPECT_EQ((std::vector<std::wstring>{L"Alpha", Text(10)}), ListRows());
             EXPECT_EQ(1, Selected());
             const std::wstring passed = Text(283), failed = Text(284), never = Text(282);
@@ -292,7 +287,7 @@ TEST_F(PlugInManageTest, StartsOnTheDefaultListWithItsColumns)
             column.pszText = szHeading;
             column.cchTextMax = 64;
             ListView_GetColumn(Plugins(), 4, &column);
-            EXPECT_EQ(Text(279), szHeading);
+            EXPECT_EQ(std::wstring(Text(279)), szHeading);
             EXPECT_EQ(320, column.cx);
             EXPECT_TRUE(ListView_GetExtendedListViewStyle(Plugins()) & LVS_EX_FULLROWSELECT);
             SelectRow(0);
@@ -308,7 +303,7 @@ TEST_F(PlugInManageTest, StartsOnTheDefaultListWithItsColumns)
 // on the screen, so neither of its sides hangs past the main window more than the other.
 TEST_F(PlugInManageTest, OpensCentredOnAnEightHundredPixelMainWindow)
 {
-    AddGroup(Text(10).c_str());
+    AddGroup(Text(10));
     const CRect rcMain(240, 100, 1040, 700);
     m_Main.SetWindowPos(nullptr, rcMain.left, rcMain.top, rcMain.Width(), rcMain.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     CRect rcDlg;
@@ -330,7 +325,7 @@ TEST_F(PlugInManageTest, OpensCentredOnAnEightHundredPixelMainWindow)
 
 TEST_F(PlugInManageTest, ListCommandsChangeThePaneAndTheListFile)
 {
-    AddGroup(Text(10).c_str());
+    AddGroup(Text(10));
     const HTREEITEM hMine = AddGroup(L"Mine");
     // The list file keeps only entries whose files exist.
     const std::wstring gain = m_Folder / L"Gain.dll";
@@ -344,8 +339,8 @@ TEST_F(PlugInManageTest, ListCommandsChangeThePaneAndTheListFile)
     Run(dlg, [&](uitest::ModalScript& script) {
         // New list, named in the skinned input box.
         script.Then("new", [this] { uitest::PostButtonClick(m_hDlg, CDlgPlugInManage::IDC_NEW_LIST); });
-        script.When("the input box", [] { return uitest::FindTopLevel(nullptr, Text(340).c_str()) != nullptr; }, [] {
-            const HWND hBox = uitest::FindTopLevel(nullptr, Text(340).c_str());
+        script.When("the input box", [] { return uitest::FindTopLevel(nullptr, Text(340)) != nullptr; }, [] {
+            const HWND hBox = uitest::FindTopLevel(nullptr, Text(340));
             SetWindowTextW(GetDlgItem(hBox, CUIInputDlg::kEditId), L"  Beta ");
             uitest::PostButtonClick(hBox, IDOK);
         });
@@ -387,18 +382,18 @@ TEST_F(PlugInManageTest, ListCommandsChangeThePaneAndTheListFile)
         ClickAndAnswer(script, CDlgPlugInManage::IDC_DELETE_LIST, IDOK, shown[4]);
         ClickAndAnswer(script, CDlgPlugInManage::IDC_ADD_PLUGIN, IDOK, shown[5]);
     });
-    EXPECT_EQ(Text(197), shown[0]);
-    EXPECT_EQ(Text(201), shown[1]);
-    EXPECT_EQ(Text(405), shown[3]);
-    EXPECT_EQ(Text(207), shown[4]);
-    EXPECT_EQ(Text(210), shown[5]);
+    EXPECT_EQ(std::wstring(Text(197)), shown[0]);
+    EXPECT_EQ(std::wstring(Text(201)), shown[1]);
+    EXPECT_EQ(std::wstring(Text(405)), shown[3]);
+    EXPECT_EQ(std::wstring(Text(207)), shown[4]);
+    EXPECT_EQ(std::wstring(Text(210)), shown[5]);
 }
 
 // Files are checked by real loads in the VST engine (the dialog's kind): plug-ins are listed with
 // their figures, a file that is no plug-in is passed over, a unique ID already listed is named.
 TEST_F(PlugInManageTest, AddedPluginsAreCheckedAndRemovedByMenu)
 {
-    AddGroup(Text(10).c_str());
+    AddGroup(Text(10));
     AddGroup(L"Other");
     const std::wstring a = m_Copies.Make(0x41414141, 2, 2, 6);
     const std::wstring b = m_Copies.Make(0x42424242, 1, 1, 1);
@@ -417,7 +412,7 @@ TEST_F(PlugInManageTest, AddedPluginsAreCheckedAndRemovedByMenu)
                           L"Rec1094795585.dll|" + passed + L"|2/6|0|" + a + L"|1094795585|Rec1094795585",
                           L"Rec1111638594.dll|" + passed + L"|1/1|0|" + b + L"|1111638594|Rec1111638594"}),
                       PluginRows());
-            EXPECT_EQ(Text(10) + L"[Rec1094795585;Rec1111638594;]Other[]", ListFile());
+            EXPECT_EQ(std::wstring(Text(10)) + L"[Rec1094795585;Rec1111638594;]Other[]", ListFile());
             EXPECT_EQ(PaneTree(), ListFile());
             EXPECT_EQ(4u, TreeView_GetCount(m_Pane.m_Tree.m_hWnd)) << "two lists and two entries";
             // The same file is welcome in another list.
@@ -439,7 +434,7 @@ TEST_F(PlugInManageTest, AddedPluginsAreCheckedAndRemovedByMenu)
         script.When("menu closed", [] { return uitest::FindTopLevel(L"#32768", nullptr) == nullptr; },
                     [this] { ::PostMessageW(m_hDlg, WM_COMMAND, CDlgPlugInManage::ID_REMOVE, 0); });
         script.When("removed", [this] { return PluginRows().size() == 1; }, [&] {
-            EXPECT_EQ(Text(10) + L"[Rec1094795585;]Other[Rec1094795585;]", ListFile());
+            EXPECT_EQ(std::wstring(Text(10)) + L"[Rec1094795585;]Other[Rec1094795585;]", ListFile());
             RECT rc = {};
             SendMessageW(Lists(), LB_GETITEMRECT, 1, (LPARAM)&rc);
             ::PostMessageW(Lists(), WM_RBUTTONUP, 0, MAKELPARAM(rc.left + 5, rc.top + 2));
@@ -450,17 +445,17 @@ TEST_F(PlugInManageTest, AddedPluginsAreCheckedAndRemovedByMenu)
         });
         script.When("menu closed", [] { return uitest::FindTopLevel(L"#32768", nullptr) == nullptr; },
                     [this] { ::PostMessageW(m_hDlg, WM_COMMAND, CDlgPlugInManage::ID_REMOVE, 0); });
-        script.When("the question", [] { return uitest::FindTopLevel(nullptr, Text(1).c_str()) != nullptr; },
-                    [] { uitest::PostButtonClick(uitest::FindTopLevel(nullptr, Text(1).c_str()), IDYES); });
+        script.When("the question", [] { return uitest::FindTopLevel(nullptr, Text(1)) != nullptr; },
+                    [] { uitest::PostButtonClick(uitest::FindTopLevel(nullptr, Text(1)), IDYES); });
         script.When("list deleted", [this] { return ListRows().size() == 1; },
-                    [this] { EXPECT_EQ(Text(10) + L"[Rec1094795585;]", ListFile()); });
+                    [this] { EXPECT_EQ(std::wstring(Text(10)) + L"[Rec1094795585;]", ListFile()); });
     });
     CString strExpected;
-    strExpected.Format(Text(191).c_str(), a.c_str());
+    strExpected.Format(Text(191), a.c_str());
     EXPECT_EQ((LPCWSTR)strExpected, shown);
-    EXPECT_EQ((std::vector<std::wstring>{std::to_wstring(CDlgPlugInManage::ID_REMOVE) + L":" + Text(285)}), plugMenu);
-    EXPECT_EQ((std::vector<std::wstring>{std::to_wstring(CDlgPlugInManage::ID_REMOVE) + L":" + Text(228),
-                                         std::to_wstring(CDlgPlugInManage::ID_CLEAR_LIST) + L":" + Text(229)}),
+    EXPECT_EQ((std::vector<std::wstring>{std::to_wstring(CDlgPlugInManage::ID_REMOVE) + L":" + std::wstring(Text(285))}), plugMenu);
+    EXPECT_EQ((std::vector<std::wstring>{std::to_wstring(CDlgPlugInManage::ID_REMOVE) + L":" + std::wstring(Text(228)),
+                                         std::to_wstring(CDlgPlugInManage::ID_CLEAR_LIST) + L":" + std::wstring(Text(229))}),
               listMenu);
 }
 
@@ -477,11 +472,11 @@ TEST_F(PlugInManageTest, ScansOfTheKxKind)
         script.Then("scan all", [&] {
             wchar_t szCaption[64] = {};
             GetWindowTextW(m_hDlg, szCaption, 64);
-            EXPECT_EQ(Text(459), szCaption);
+            EXPECT_EQ(std::wstring(Text(459)), szCaption);
             SendMessageW(m_hDlg, WM_COMMAND, CDlgPlugInManage::IDC_SCAN_ALL, 0);
             EXPECT_EQ((std::vector<std::wstring>{L"Mine", Text(10)}), ListRows());
             EXPECT_EQ(1, Selected());
-            EXPECT_EQ(L"Mine[]" + Text(10) + L"[]", ListFile());
+            EXPECT_EQ(L"Mine[]" + std::wstring(Text(10)) + L"[]", ListFile());
             SelectRow(0);
             dlg.m_nFolderAnswer = 1;
             dlg.m_strFolder = L"C:\\Chosen";
@@ -492,8 +487,8 @@ TEST_F(PlugInManageTest, ScansOfTheKxKind)
         });
         ClickAndAnswer(script, CDlgPlugInManage::IDC_ADD_FOLDER, IDOK, shown);
     });
-    EXPECT_EQ(Text(208), shown);
-    EXPECT_EQ((std::vector<std::wstring>{Text(10) + L"|" + std::wstring(m_Folder.Path()) + L"|KX",
+    EXPECT_EQ(std::wstring(Text(208)), shown);
+    EXPECT_EQ((std::vector<std::wstring>{std::wstring(Text(10)) + L"|" + std::wstring(m_Folder.Path()) + L"|KX",
                                          L"Mine|C:\\Chosen|KX|report"}),
               m_Pane.m_Scans);
 }

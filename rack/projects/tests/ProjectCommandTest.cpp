@@ -22,8 +22,8 @@ TEST_F(ProjectCommandTest, OpenByPathRefusesWhatItCannotOpen)
         std::wstring text;
     };
     const SCase cases[] = {
-        {m_pVstFile.get(), L"", CMessageLog::Text(173)},
-        {m_pVstFile.get(), current, CMessageLog::Text(380)},
+        {m_pVstFile.get(), L"", Text(173)},
+        {m_pVstFile.get(), current, Text(380)},
         {m_pVstFile.get(), m_Folder / L"notes.txt", CMessageLog::Text(381, m_Folder / L"notes.txt")},
         {m_pKxFile.get(), hpj, CMessageLog::Text(381, hpj)},
         {m_pVstFile.get(), damaged, CMessageLog::Text(381, damaged)},
@@ -73,7 +73,7 @@ TEST_F(ProjectCommandTest, OpenPromptAnswers)
             CloseHandle(hLock);
         CMessageLog::Answer() = IDOK;
         ASSERT_FALSE(CMessageLog::Texts().empty());
-        EXPECT_EQ(CMessageLog::Text(379), CMessageLog::Texts()[0]);
+        EXPECT_EQ(std::wstring(Text(379)), CMessageLog::Texts()[0]);
         EXPECT_EQ(c.opened ? 77 : 11, FirstX());
         EXPECT_EQ(c.opened ? CString(other.c_str()) : CString(current.c_str()), m_pVstFile->m_strPath);
         if (c.savedX == 10)
@@ -102,12 +102,12 @@ TEST_F(ProjectCommandTest, NewProjectKeepsOnlyTheAsioNodes)
     EXPECT_EQ(3, VstGraph().GetCount());
     CMessageLog::Answer() = IDNO;
     EXPECT_TRUE(m_pVstFile->ClearPrj());
-    EXPECT_EQ((std::vector<std::wstring>{CMessageLog::Text(378), CMessageLog::Text(378)}), CMessageLog::Texts());
+    EXPECT_EQ((std::vector<std::wstring>{Text(378), Text(378)}), CMessageLog::Texts());
     ASSERT_EQ(2, VstGraph().GetCount());
     EXPECT_EQ(0, VstGraph().GetPlugInByID(20000)->m_ChannelList.GetCount());
     EXPECT_EQ(0, m_VstView.m_Notes.GetCount());
     EXPECT_TRUE(m_pVstFile->m_strPath.IsEmpty());
-    EXPECT_EQ(CMessageLog::Text(33), m_VstView.m_Titles.back());
+    EXPECT_EQ(std::wstring(Text(33)), m_VstView.m_Titles.back());
     EXPECT_FALSE(m_pVstFile->IsPrjModified()) << "the new project is the saved state";
 }
 
@@ -140,7 +140,7 @@ TEST_F(ProjectCommandTest, ClosingPromptOfEachKind)
         CMessageLog::Answer() = IDOK;
         EXPECT_EQ(c.expected, file.m_nSaveAnswer);
         ASSERT_FALSE(CMessageLog::Texts().empty());
-        EXPECT_EQ(CMessageLog::Text(c.kx ? 178 : 179), CMessageLog::Texts()[0]);
+        EXPECT_EQ(std::wstring(Text(c.kx ? 178 : 179)), CMessageLog::Texts()[0]);
         EXPECT_EQ(c.kx && c.answer == IDYES ? 1 : 0, file.m_bClosing);
         if (c.expected == 6)
         {

@@ -211,7 +211,7 @@ TEST_F(ProjectFileTest, RefusedFilesLeaveTheGraphAsItWas)
         const std::wstring path = WriteFile(c.bytes);
         EXPECT_FALSE(m_pVstFile->LoadPrjFile(path.c_str()));
         ASSERT_EQ(1u, CMessageLog::Texts().size());
-        EXPECT_EQ(c.withPath ? CMessageLog::Text(c.text, path) : CMessageLog::Text(c.text), CMessageLog::Texts()[0]);
+        EXPECT_EQ(c.withPath ? CMessageLog::Text(c.text, path) : Text(c.text), CMessageLog::Texts()[0]);
         ASSERT_EQ(1, VstGraph().GetCount());
         EXPECT_EQ(sentinel, VstGraph().GetAt(0));
         EXPECT_EQ(before, DescribeGraph(VstGraph()));
@@ -439,7 +439,7 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ("old bytes", TestFolder::ReadBytes(file));
     EXPECT_EQ(1, m_pVstFile->m_bModified);
     ASSERT_EQ(1u, CMessageLog::Texts().size());
-    EXPECT_EQ(CMessageLog::Text(174), CMessageLog::Texts()[0]);
+    EXPECT_EQ(std::wstring(Text(174)), CMessageLog::Texts()[0]);
     EXPECT_FALSE(TestFolder::Exists(file + L".tmp"));
 }
 
@@ -505,7 +505,7 @@ TEST_F(ProjectFileTest, MissingPluginsAreNamedOnceAndTheirLinksRemoved)
     ASSERT_EQ(1, VstGraph().GetCount());
     EXPECT_EQ(0, VstGraph().GetAt(0)->m_ChannelList.GetCount());
     ASSERT_EQ(1u, CMessageLog::Texts().size());
-    EXPECT_EQ(CMessageLog::Text(366) + L"C:\\nowhere\\Gone.dll\n\\\\server\\share\\Rec4001.dll\n", CMessageLog::Texts()[0]);
+    EXPECT_EQ(std::wstring(Text(366)) + L"C:\\nowhere\\Gone.dll\n\\\\server\\share\\Rec4001.dll\n", CMessageLog::Texts()[0]);
 }
 
 // A loader record names its image; a missing image is looked for in the program's "dab" folder;

@@ -40,7 +40,7 @@ TEST_F(ProjectMessageTest, MissingAndFailedPluginsAreListedOnTheSkinnedBox)
     f.U8(0).I32(3).Plugin(a).Plugin(gone).Plugin(bad).I32(0).I32(0);
     const std::wstring file = WriteFile(f.Data());
 
-    const std::wstring caption = CMessageLog::Text(1);
+    const std::wstring caption = Text(1);
     HWND hBox = nullptr;
     HWND hOwner = nullptr;
     uitest::ModalScript script;
@@ -65,7 +65,7 @@ TEST_F(ProjectMessageTest, NewProjectPromptOnTheSkinnedBox)
 {
     CSmpEffect* e = LoadVst(4001, 1);
     ASSERT_NE(nullptr, e);
-    const std::wstring caption = CMessageLog::Text(1);
+    const std::wstring caption = Text(1);
     HWND hOwner = nullptr;
     uitest::ModalScript script;
     script.When("the prompt is up", [&] { return uitest::FindTopLevel(nullptr, caption.c_str()) != nullptr; },

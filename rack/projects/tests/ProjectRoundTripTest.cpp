@@ -153,7 +153,7 @@ TEST_F(ProjectRoundTripTest, LostAsioLinksLeaveLaterSectionsInStep)
     f.I32(1).I32(1).Bytes(&note, 404).I32(0).I32(0);
     ASSERT_TRUE(m_pVstFile->LoadPrjFile(WriteFile(f.Data()).c_str()));
     ASSERT_EQ(1u, CMessageLog::Texts().size());
-    EXPECT_EQ(CMessageLog::Text(369), CMessageLog::Texts()[0]);
+    EXPECT_EQ(std::wstring(Text(369)), CMessageLog::Texts()[0]);
     EXPECT_EQ(0, VstGraph().GetPlugInByID(20000)->m_ChannelList.GetCount());
     EXPECT_EQ(0, VstGraph().GetPlugInByID(20001)->m_ChannelList.GetCount());
     ASSERT_EQ(1, VstGraph().GetPlugInByID(1)->m_ChannelList.GetCount());

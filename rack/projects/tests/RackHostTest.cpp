@@ -92,7 +92,7 @@ protected:
     }
 
     // The rack's caption of its prompts and the message box that carries it.
-    static std::wstring Caption() { return CMessageLog::Text(1); }
+    static std::wstring Caption() { return Text(1); }
     static HWND SkinnedBox() { return uitest::FindTopLevel(nullptr, Caption().c_str()); }
     static std::wstring BoxText(HWND hBox)
     {
@@ -208,7 +208,7 @@ TEST_F(RackHostTest, FileDialogsSaveAndOpenWhatTheUserChooses)
         EXPECT_TRUE(script.Finished()) << script.Failure();
     }
     EXPECT_EQ(0, lstrcmpiW(library.c_str(), openFolder.c_str())) << openFolder;
-    EXPECT_EQ(CMessageLog::Text(379), prompt.text);
+    EXPECT_EQ(std::wstring(Text(379)), prompt.text);
     EXPECT_EQ(H().m_hWnd, prompt.owner);
     ASSERT_EQ(1, VstGraph().GetCount());
     EXPECT_EQ(120, VstGraph().GetAt(0)->m_x);
@@ -272,7 +272,7 @@ TEST_F(RackHostTest, PromptsAfterABoxMoveOnTheSkinnedBox)
             EXPECT_EQ(c.answer == IDNO ? IDNO : 0, file.m_nSaveAnswer);
         }
         EXPECT_TRUE(script.Finished()) << script.Failure();
-        EXPECT_EQ(CMessageLog::Text(c.text), prompt.text);
+        EXPECT_EQ(std::wstring(Text(c.text)), prompt.text);
         EXPECT_EQ(H().m_hWnd, prompt.owner);
         EXPECT_EQ(1, graph.GetCount()) << "nothing was cleared or closed";
         EXPECT_TRUE(file.IsPrjModified());

@@ -119,7 +119,7 @@ protected:
     }
     CSmpEffect* Node(int nID) { return VstGraph().GetPlugInByID(nID); }
     float Param(int nID, int nIndex) { return Node(nID)->EffGetParameter(nIndex); }
-    std::wstring MissingText() { return CMessageLog::Text(366) + CCopies(m_PathMissing) + L"\n"; }
+    std::wstring MissingText() { return std::wstring(Text(366)) + CCopies(m_PathMissing) + L"\n"; }
     static std::wstring CCopies(const std::string& s) { return CRecorderCopies::Wide(s); }
 
     // The full fixture of each version: A, a missing plug-in named twice (letter case aside) and
@@ -281,7 +281,7 @@ TEST_F(RackImportTest, Version15AsioOverflowRemovesOnlyAsioLinks)
         k.tag(a, c);
         Import(CRackFileBuilder::Version15({a, c}));
         ASSERT_TRUE(Node(20000) && Node(20001));
-        EXPECT_EQ((std::vector<std::wstring>{CMessageLog::Text(369)}), CMessageLog::Texts());
+        EXPECT_EQ((std::vector<std::wstring>{Text(369)}), CMessageLog::Texts());
         EXPECT_EQ((std::set<std::string>{"out 0 -> 2:0"}), Links(Node(1)));
         EXPECT_EQ((std::set<std::string>{"in 0 <- 1:0"}), Links(Node(2)));
         EXPECT_EQ(2, LinkCount(VstGraph()));
@@ -422,7 +422,7 @@ TEST_F(RackImportTest, ValuesOutOfBoundsAreBounded)
              CRackFileBuilder::Put32(file, 60, 20000);
              return file;
          },
-         {}, {}, {CMessageLog::Text(487)}},
+         {}, {}, {Text(487)}},
     };
     for (const Case& k : cases)
     {

@@ -135,17 +135,12 @@ private:
     }
 };
 
-std::wstring Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 // The channel dialog of either ASIO node, once it shows.
 HWND ChannelDialog()
 {
     for (int nTitle : {421, 422})
     {
-        const HWND h = uitest::FindTopLevel(L"#32770", Text(nTitle).c_str());
+        const HWND h = uitest::FindTopLevel(L"#32770", Text(nTitle));
         if (h != nullptr && IsWindowVisible(h))
             return h;
     }
@@ -319,7 +314,7 @@ TEST_F(SoftPluginViewTest, OnlyTheCardsOwnDriverLoads)
         {
             EXPECT_EQ(std::wstring(CA2W(g_szOwnDriver)), std::wstring(m_pHost->m_pAsio->GetText()));
             m_pEngine->UnloadAsioDriver();
-            EXPECT_EQ(Text(348), std::wstring(m_pHost->m_pAsio->GetText()));
+            EXPECT_EQ(std::wstring(Text(348)), std::wstring(m_pHost->m_pAsio->GetText()));
         }
     }
 }
@@ -660,14 +655,14 @@ TEST_F(SoftPluginViewTest, TheStatusLineCountsAndNamesTheSelectedEffect)
     Out()->m_x = 420, Out()->m_y = 40;
     m_pEngine->AddOneLine(In(), 0, pLinked, 0);
     m_pView->UpdateStatus();
-    const std::wstring counts = Text(65) + L"\xFF1A" L"2\x3000\x3000" + Text(66) + L"\xFF1A" L"0\x3000\x3000" + Text(67) +
+    const std::wstring counts = std::wstring(Text(65)) + L"\xFF1A" L"2\x3000\x3000" + std::wstring(Text(66)) + L"\xFF1A" L"0\x3000\x3000" + std::wstring(Text(67)) +
                                 L"\xFF1A" L"2";
     EXPECT_EQ(counts, std::wstring(m_pHost->m_pStatus->GetText())) << "n leaves the nodes out, u counts them";
 
     const CPoint at = m_pView->m_Transform.PhyToLog(CPoint(pAlone->m_x + 20, pAlone->m_y + 8));
     uitest::PostClick(m_pView->m_hWnd, at);
-    const std::wstring selected = Text(63) + L"\xFF1A" L"Rec4302\x3000\x3000" + Text(64) + L"\xFF1A" L"Lonely\x3000\x3000" +
-                                  Text(65) + L"\xFF1A" L"2\x3000\x3000" + Text(66) + L"\xFF1A" L"1\x3000\x3000" + Text(67) +
+    const std::wstring selected = std::wstring(Text(63)) + L"\xFF1A" L"Rec4302\x3000\x3000" + std::wstring(Text(64)) + L"\xFF1A" L"Lonely\x3000\x3000" +
+                                  std::wstring(Text(65)) + L"\xFF1A" L"2\x3000\x3000" + std::wstring(Text(66)) + L"\xFF1A" L"1\x3000\x3000" + std::wstring(Text(67)) +
                                   L"\xFF1A" L"2";
     EXPECT_TRUE(uitest::WaitFor([&] { return selected == std::wstring(m_pHost->m_pStatus->GetText()); }))
         << CW2A(m_pHost->m_pStatus->GetText());

@@ -296,16 +296,16 @@ TEST_F(MainFrmCommandsTest, TooltipsNameTheShortcutsOfTheirCommands)
     } tips[] = {
         {2003, undoBase + named({Key(FALT, VK_BACK, 2003), Key(FCONTROL, 'Z', 2003)})},
         {2025, BaseTip(2025) + named({Key(FCONTROL | FSHIFT, 'S', 2025)})},
-        {2018, BaseTip(2018) + L"(Ctrl+" + Text(456) + L")"},
-        {2019, BaseTip(2019) + L"(Ctrl+" + Text(457) + L")"},
+        {2018, BaseTip(2018) + L"(Ctrl+" + std::wstring(Text(456)) + L")"},
+        {2019, BaseTip(2019) + L"(Ctrl+" + std::wstring(Text(457)) + L")"},
         {2012, BaseTip(2012)},
         {4, std::wstring(Control(4)->GetText()) + named({Key(FCONTROL, '1', 2033)})},
         {2, std::wstring(Control(2)->GetText()) + named({Key(FCONTROL, '1', 2033)})},
         {3, std::wstring(Control(3)->GetText()) + named({Key(FCONTROL, '2', 2034)})},
         {1, std::wstring(Control(1)->GetText()) + named({Key(FCONTROL, '2', 2034)})},
-        {18, Text(245) + named({Key(FCONTROL, '3', 2035)})},
-        {19, Text(344) + named({Key(FCONTROL, '4', 2036)})},
-        {29, Text(87) + named({Key(FCONTROL, VK_F2, 2037)})},
+        {18, std::wstring(Text(245)) + named({Key(FCONTROL, '3', 2035)})},
+        {19, std::wstring(Text(344)) + named({Key(FCONTROL, '4', 2036)})},
+        {29, std::wstring(Text(87)) + named({Key(FCONTROL, VK_F2, 2037)})},
     };
     for (const auto& tip : tips) {
         SCOPED_TRACE(tip.nControl);
@@ -337,7 +337,7 @@ TEST_F(MainFrmCommandsTest, TooltipsNameTheShortcutsOfTheirCommands)
     Frame()->UpdateShortcutTips();
     EXPECT_EQ(undoBase + named({Key(FCONTROL | FSHIFT, 'U', 2003)}), Tip(2003));
     EXPECT_EQ(newBase, Tip(2000));
-    EXPECT_EQ(Text(245), Tip(18));
+    EXPECT_EQ(std::wstring(Text(245)), Tip(18));
 }
 
 // [ToolBarSetting] shows and hides the buttons, and the row closes up.
@@ -432,13 +432,13 @@ TEST_F(MainFrmCommandsTest, ManualsReportAMissingFileAndKeepTheirHelpWindow)
     auto answered = [&](const std::wstring& text, const std::function<void()>& ask) {
         uitest::ModalScript script;
         script.When("the box", [&] { return BoxShows(Text(1), text); },
-                    [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK); });
+                    [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK); });
         script.Start();
         ask();
         return script.Finished();
     };
     HELPINFO help = {sizeof(HELPINFO)};
-    EXPECT_TRUE(answered(Text(471) + Text(470), [&] { SendMessageW(FrameWnd(), WM_HELP, 0, LPARAM(&help)); }));
+    EXPECT_TRUE(answered(std::wstring(Text(471)) + Text(470), [&] { SendMessageW(FrameWnd(), WM_HELP, 0, LPARAM(&help)); }));
     EXPECT_TRUE(g_viewerCalls.empty());
 
     std::ofstream(second.c_str()) << "";
@@ -455,11 +455,11 @@ TEST_F(MainFrmCommandsTest, ManualsReportAMissingFileAndKeepTheirHelpWindow)
 
     std::ofstream(first.c_str()) << "";
     g_bViewerOpens = false;
-    EXPECT_TRUE(answered(Text(472) + Text(473), [&] { Command(43464); }));
+    EXPECT_TRUE(answered(std::wstring(Text(472)) + Text(473), [&] { Command(43464); }));
     EXPECT_EQ(first, g_viewerCalls.back().file);
     // The system's viewer renders nothing here: it too is reported.
     CRackManuals::SetViewer(NULL);
-    EXPECT_TRUE(answered(Text(472) + Text(473), [&] { Command(43464); }));
+    EXPECT_TRUE(answered(std::wstring(Text(472)) + Text(473), [&] { Command(43464); }));
 
     g_bViewerOpens = true;
     DestroyWindow(hHelp);
@@ -515,11 +515,11 @@ TEST_F(MainFrmCommandsTest, VideoTutorialShowsItsPageBesideTheProgram)
     std::wstring log;
     RECT rc = {};
     uitest::ModalScript script;
-    script.When("the page", [&] { return uitest::FindTopLevel(NULL, Text(514).c_str()) && SimBrowserCompletions() >= 2; }, [&] {
+    script.When("the page", [&] { return uitest::FindTopLevel(NULL, Text(514)) && SimBrowserCompletions() >= 2; }, [&] {
         std::wstring text(SimBrowserLog(nullptr, 0) + 1, L'\0');
         SimBrowserLog(&text[0], int(text.size()));
         log = text;
-        const HWND hDlg = uitest::FindTopLevel(NULL, Text(514).c_str());
+        const HWND hDlg = uitest::FindTopLevel(NULL, Text(514));
         GetWindowRect(hDlg, &rc);
         EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Veltaphon-frame-video-tutorial"));
         PostMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
@@ -588,9 +588,9 @@ TEST_F(MainFrmCommandsTest, EveryToolbarButtonAndEveryDefaultShortcutReachesItsC
     };
     auto expectNoteDialog = [&](const std::function<void()>& input) {
         uitest::ModalScript script;
-        script.When("the note dialog", [] { return uitest::FindTopLevel(NULL, Text(360).c_str()) != NULL; },
+        script.When("the note dialog", [] { return uitest::FindTopLevel(NULL, Text(360)) != NULL; },
                     [] {
-                        const HWND hNote = uitest::FindTopLevel(NULL, Text(360).c_str());
+                        const HWND hNote = uitest::FindTopLevel(NULL, Text(360));
                         RedrawWindow(hNote, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
                         EXPECT_TRUE(uitest::SaveScreenshot(hNote, L"Veltaphon-toolbar-note"));
                         uitest::PostButtonClick(hNote, IDCANCEL);
@@ -669,7 +669,7 @@ TEST_F(MainFrmCommandsTest, EveryMainMenuItemChosenWithThePointerOpensItsWindow)
     const HWND hFrame = FrameWnd();
     auto box = [](const std::wstring& text) {
         return [text] {
-            const HWND hBox = uitest::FindTopLevelStartingWith(Text(1).c_str());
+            const HWND hBox = uitest::FindTopLevelStartingWith(Text(1));
             return hBox && uitest::FindDescendant(hBox, L"Static", text.c_str()) != NULL ? hBox : HWND(NULL);
         };
     };
@@ -688,8 +688,8 @@ TEST_F(MainFrmCommandsTest, EveryMainMenuItemChosenWithThePointerOpensItsWindow)
         {"VST plug-in manager", CMainFrmDlg::SIDE_VST, false, 22824, titled(Text(460)), IDCANCEL},
         {"KX plug-in manager", CMainFrmDlg::SIDE_KX, false, 22823, titled(Text(459)), IDCANCEL},
         {"settings", CMainFrmDlg::SIDE_KX, false, 22926, titled(Text(455)), IDCANCEL},
-        {"first manual", CMainFrmDlg::SIDE_KX, true, 43464, box(Text(471) + Text(473)), IDOK},
-        {"second manual", CMainFrmDlg::SIDE_KX, true, 43466, box(Text(471) + Text(470)), IDOK},
+        {"first manual", CMainFrmDlg::SIDE_KX, true, 43464, box(std::wstring(Text(471)) + Text(473)), IDOK},
+        {"second manual", CMainFrmDlg::SIDE_KX, true, 43466, box(std::wstring(Text(471)) + Text(470)), IDOK},
         {"update", CMainFrmDlg::SIDE_KX, true, 43480, box(Text(517)), IDOK},
         {"about", CMainFrmDlg::SIDE_KX, true, 57664, titled(Text(454)), IDOK},
     };

@@ -58,7 +58,7 @@ protected:
         HWND hDlg = NULL;
         CDialog* pPage = NULL;
         uitest::ModalScript script;
-        script.When("the settings dialog", [&] { return (hDlg = uitest::FindTopLevel(L"#32770", Text(455).c_str())) != NULL; },
+        script.When("the settings dialog", [&] { return (hDlg = uitest::FindTopLevel(L"#32770", Text(455))) != NULL; },
                     [&] {
                         before();
                         const HWND hTree = GetDlgItem(hDlg, IDC_SETTINGS_TREE);
@@ -67,7 +67,7 @@ protected:
                             TreeView_GetItem(hTree, &item);
                             const _PageInfo* pInfo = reinterpret_cast<const _PageInfo*>(item.lParam);
                             shown.captions.push_back(pInfo->strCaption.GetString());
-                            if (pInfo->strCaption == Text(477).c_str()) {
+                            if (pInfo->strCaption == Text(477)) {
                                 pPage = pInfo->pPage;
                                 TreeView_SelectItem(hTree, h);
                             }
@@ -127,7 +127,7 @@ TEST_F(MainFrmDevicePageTest, TheDevicePageIsOfferedForNewerFirmwareOrAnotherMod
         ASSERT_EQ(c.bCard, Devices()->IsConnectDevice() != 0);
         const SShown shown = OpenSettings();
         ASSERT_GE(shown.captions.size(), 2u);
-        EXPECT_EQ(Text(454), shown.captions.back());
+        EXPECT_EQ(std::wstring(Text(454)), shown.captions.back());
         EXPECT_EQ(c.bPage, shown.captions[shown.captions.size() - 2] == Text(477));
         EXPECT_EQ(c.bPage ? 8u : 0u, shown.values.size());
         Stop();

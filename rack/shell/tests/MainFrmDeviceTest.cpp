@@ -47,11 +47,6 @@ const int kDeviceButton = 24;
 const int kPanelButton = 29;
 const int kModeCommand = 34;
 
-std::wstring Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 std::wstring ProgramFolder()
 {
     return CResourceManager::GetCurrentDir(NULL, 0);
@@ -186,11 +181,11 @@ bool AnswerBox(const std::wstring& text, const std::function<void()>& action)
     bool bShown = false;
     uitest::ModalScript script;
     script.When("the box", [&] {
-        const HWND hBox = uitest::FindTopLevelStartingWith(Text(1).c_str());
+        const HWND hBox = uitest::FindTopLevelStartingWith(Text(1));
         return hBox && uitest::FindDescendant(hBox, L"Static", text.c_str()) != NULL;
     }, [&] {
         bShown = true;
-        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
     });
     script.Start();
     action();
@@ -538,7 +533,7 @@ TEST_F(MainFrmDeviceTest, DisconnectNoCardAndAFailedConnectShowOnTheDeviceButton
     ASSERT_EQ(0, ConnectedCard());
     Command(43459);
     EXPECT_FALSE(Devices()->IsConnectDevice());
-    EXPECT_EQ(Text(262), DeviceButtonText());
+    EXPECT_EQ(std::wstring(Text(262)), DeviceButtonText());
     // A transfer still running at the command lets the card go when it ends.
     EXPECT_TRUE(uitest::WaitFor([&] { return m_pSim->CountHandlesInProcess(0) == 0; })) << "the card was let go";
     Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -551,7 +546,7 @@ TEST_F(MainFrmDeviceTest, DisconnectNoCardAndAFailedConnectShowOnTheDeviceButton
     m_pSim->AddFault(0, SimFault::Refuse, -1, 14);
     Frame()->ConnectFoundDevice();
     EXPECT_FALSE(Devices()->IsConnectDevice());
-    EXPECT_EQ(Text(261), DeviceButtonText());
+    EXPECT_EQ(std::wstring(Text(261)), DeviceButtonText());
     m_pSim->ClearFaults(0);
     Frame()->ConnectFoundDevice();
     EXPECT_EQ(0, ConnectedCard());
@@ -561,7 +556,7 @@ TEST_F(MainFrmDeviceTest, DisconnectNoCardAndAFailedConnectShowOnTheDeviceButton
     Command(43459);
     m_pSim->Unplug(0);
     EXPECT_TRUE(AnswerBox(Text(68), [&] { Frame()->ShowDeviceMenu(); }));
-    EXPECT_EQ(Text(68), DeviceButtonText());
+    EXPECT_EQ(std::wstring(Text(68)), DeviceButtonText());
 }
 
 // The KX view's answers to the card going and coming back, and a resume after a suspend, connect
@@ -573,7 +568,7 @@ TEST_F(MainFrmDeviceTest, UnplugReplugAndResumeReconnectTheCard)
     // The system's notices come on their own time: the view is waited for while it pumps.
     m_pSim->Unplug(0);
     EXPECT_TRUE(uitest::WaitFor([&] { return !Devices()->IsConnectDevice(); }, 30000)) << "the removal disconnects";
-    EXPECT_EQ(Text(68), DeviceButtonText());
+    EXPECT_EQ(std::wstring(Text(68)), DeviceButtonText());
     m_pSim->Replug(0);
     EXPECT_TRUE(uitest::WaitFor([&] { return ConnectedCard() == 0; }, 30000)) << "the arrival connects the card";
     const std::wstring connected = CardText(Devices()->m_CurDevice);

@@ -63,11 +63,6 @@ const wchar_t kDriverKey[] = L"SOFTWARE\\ASIO\\QX47 ASIO Driver";
 const wchar_t kPanelClass[] = L"D52D1506C11402CE1DRIVERPANEL";
 const int kModeCommand = 34;
 
-std::wstring Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 std::vector<WPARAM> g_rackModes;   // 1134 as the control panel's window received it
 
 LRESULT CALLBACK PanelProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -608,7 +603,7 @@ TEST_F(MainFrmDlgTest, ARefusedModeCommandRollsTheSwitchBack)
         uitest::ModalScript script;
         script.When("the refusal", [&] { return BoxShows(Text(2), Text(545)); }, [&] {
             bBoxShown = true;
-            uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(2).c_str()), IDOK);
+            uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(2)), IDOK);
         });
         script.Start(c.bQuiet ? 3000 : uitest::kDefaultBoundMs);
         if (c.bQuiet)
@@ -661,12 +656,12 @@ TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
     ASSERT_TRUE(m_pApp->m_pVstEngine->IsAsioLoaded());
 
     CString strWarning;
-    strWarning.Format(Text(495).c_str(), Devices()->m_CurDevice.szName);
+    strWarning.Format(Text(495), Devices()->m_CurDevice.szName);
     std::vector<std::string> shown;
     uitest::ModalScript script;
     script.When("the other card's driver", [&] { return BoxShows(Text(1), strWarning.GetString()); }, [&] {
         shown.push_back("495");
-        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
     });
     script.Start();
     ClickSide(1);
@@ -686,10 +681,10 @@ TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
     EXPECT_EQ(nModeCommands, m_pSim->CountRequests(m_nCard, kModeCommand));
     uitest::ModalScript during;
     during.When("the other card's driver", [&] { return BoxShows(Text(1), strWarning.GetString()); },
-                [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK); });
+                [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK); });
     during.When("the transfer", [&] { return BoxShows(Text(1), Text(494)); }, [&] {
         shown.push_back("494");
-        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
     });
     during.Start();
     Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, FALSE);
@@ -705,7 +700,7 @@ TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
     uitest::ModalScript dropped;
     dropped.When("the other card's driver", [&] { return BoxShows(Text(1), strWarning.GetString()); }, [&] {
         shown.push_back("495");
-        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
     });
     dropped.Start();
     Frame()->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(m_vstProject)), 0);
@@ -738,7 +733,7 @@ TEST_F(MainFrmDlgTest, DroppedProjectsOpenOnTheirSideAndOtherFilesAreAnswered)
         uitest::ModalScript script;
         script.When("166", [&] { return BoxShows(Text(1), Text(166)); }, [&] {
             bAnswered = true;
-            uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+            uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
         });
         script.Start(c.pView ? 3000 : uitest::kDefaultBoundMs);
         Frame()->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(c.path)), 0);
@@ -761,7 +756,7 @@ TEST_F(MainFrmDlgTest, ProjectsAreFiledUnderTheChosenGroupOfTheirTree)
     CPaneAudioTree* pKxProjects = Frame()->GetPane(CMainFrmParts::KX_PROJECT_PANE);
     CTreeCtrl& tree = pKxProjects->m_Tree;
     const HTREEITEM hLive = pKxProjects->GetGroupItem(L"Live");
-    const HTREEITEM hDefault = pKxProjects->GetGroupItem(Text(10).c_str());
+    const HTREEITEM hDefault = pKxProjects->GetGroupItem(Text(10));
     ASSERT_TRUE(hLive && hDefault && tree.GetChildItem(hLive));
     const struct
     {
@@ -789,7 +784,7 @@ TEST_F(MainFrmDlgTest, ProjectsAreFiledUnderTheChosenGroupOfTheirTree)
     // A VST project goes into the VST tree; a rack file into none.
     Frame()->AddPrjFileToTree(m_vstProject.c_str());
     CPaneAudioTree* pVstProjects = Frame()->GetPane(CMainFrmParts::VST_PROJECT_PANE);
-    const HTREEITEM hVstDefault = pVstProjects->GetGroupItem(Text(10).c_str());
+    const HTREEITEM hVstDefault = pVstProjects->GetGroupItem(Text(10));
     ASSERT_TRUE(hVstDefault != NULL);
     const HTREEITEM hVst = pVstProjects->m_Tree.GetChildItem(hVstDefault);
     ASSERT_TRUE(hVst != NULL);
@@ -826,11 +821,11 @@ TEST_F(MainFrmDlgTest, CaptionNamesTheProgramAndTheCurrentViewsProject)
     ASSERT_TRUE(Start());
     CString strCaption;
     Frame()->GetWindowText(strCaption);
-    EXPECT_EQ(CString(Text(374).c_str()), strCaption);
+    EXPECT_EQ(CString(Text(374)), strCaption);
     m_parts.m_pKx->SetWindowText(L"Room");
     Frame()->UpdateFrameTitle();
     Frame()->GetWindowText(strCaption);
-    EXPECT_EQ(CString((Text(374) + L" - Room").c_str()), strCaption);
+    EXPECT_EQ(CString((std::wstring(Text(374)) + L" - Room").c_str()), strCaption);
     EXPECT_EQ(CString(L"Room"), Control(21)->GetText());
 }
 
@@ -989,8 +984,8 @@ TEST_F(MainFrmProjectsTest, PanesAreTheProgramsOwnListedFromItsListFile)
     EXPECT_TRUE(dynamic_cast<CPaneHardPrj*>(pFrame->GetPane(CMainFrmParts::KX_PROJECT_PANE)) != NULL);
     EXPECT_TRUE(dynamic_cast<CPaneSoftPlugin*>(pFrame->GetPane(CMainFrmParts::VST_PLUGIN_PANE)) != NULL);
     EXPECT_TRUE(dynamic_cast<CPaneSoftPrj*>(pFrame->GetPane(CMainFrmParts::VST_PROJECT_PANE)) != NULL);
-    EXPECT_EQ(L"Live[Room;]" + Text(10) + L"[]", PaneText(CMainFrmParts::KX_PROJECT_PANE));
-    EXPECT_EQ(Text(10) + L"[Live;]", PaneText(CMainFrmParts::VST_PROJECT_PANE));
+    EXPECT_EQ(L"Live[Room;]" + std::wstring(Text(10)) + L"[]", PaneText(CMainFrmParts::KX_PROJECT_PANE));
+    EXPECT_EQ(std::wstring(Text(10)) + L"[Live;]", PaneText(CMainFrmParts::VST_PROJECT_PANE));
     EXPECT_EQ(L"Soft[Recorder;]", PaneText(CMainFrmParts::VST_PLUGIN_PANE));
     EXPECT_EQ(0u, PaneText(CMainFrmParts::KX_PLUGIN_PANE).find(L"Hard["));
     // The frame hands the panes the device link's sender, which the KX project pane asks.
@@ -1163,7 +1158,7 @@ TEST_F(MainFrmProjectsTest, VstProjectCommandsRenameTheCaption)
             return GetForegroundWindow() == hFrame;
         }));
         uitest::SendChord(c.keys);
-        const std::wstring expected = Text(374) + L" - " + c.title;
+        const std::wstring expected = std::wstring(Text(374)) + L" - " + c.title;
         EXPECT_TRUE(uitest::WaitFor([&] { return caption() == expected; })) << Utf8(caption()) << " for " << Utf8(expected);
         EXPECT_TRUE(!c.bDialog || script.Finished()) << script.Failure();
         script.Stop();
@@ -1218,7 +1213,7 @@ TEST_F(MainFrmProjectsTest, EffectPackProjectsMergedAtStartOfferTheirFactoryCopy
     frameinput::CMenuCloser closer(L"Veltaphon-rack-packmenu");
     ASSERT_TRUE(frameinput::SendRightClick(pt));
     ASSERT_TRUE(uitest::WaitFor([&] { return closer.Closed() >= 1 && frameinput::OpenMenu() == NULL; }));
-    const std::wstring factory = std::to_wstring(CPaneAudioTree::ID_RESTORE_FACTORY) + L":" + Text(535) + L" ";
+    const std::wstring factory = std::to_wstring(CPaneAudioTree::ID_RESTORE_FACTORY) + L":" + std::wstring(Text(535)) + L" ";
     EXPECT_NE(std::wstring::npos, closer.FirstItems().find(factory)) << Utf8(closer.FirstItems());
     EXPECT_TRUE(closer.Pictured());
 }
@@ -1237,12 +1232,12 @@ TEST_F(MainFrmProjectsTest, ARackFileNamedAsAKxProjectIsRefused)
     const int nEffects = graph.GetCount();
     const CString strRecent = Frame()->GetRecentList().GetAt(0);
     CString strRefusal;
-    strRefusal.Format(Text(381).c_str(), fake.c_str());
+    strRefusal.Format(Text(381), fake.c_str());
     bool bRefused = false;
     uitest::ModalScript script;
     script.When("381", [&] { return BoxShows(Text(1), strRefusal.GetString()); }, [&] {
         bRefused = true;
-        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK);
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
     });
     CRealTimeSender& sender = Devices()->m_RealTimeSender;
     ASSERT_TRUE(uitest::WaitFor([&] { return sender.IsIdle() != 0; }));
@@ -1285,15 +1280,15 @@ TEST_F(MainFrmProjectsTest, PluginManagersOpenOverThePaneOfTheirSide)
         int nPlugins = -1;
         HWND hOwner = NULL, hDlg = NULL;
         auto findManager = [&] {
-            hDlg = uitest::FindTopLevelStartingWith(Text(459).c_str());
-            hDlg = hDlg ? hDlg : uitest::FindTopLevelStartingWith(Text(460).c_str());
+            hDlg = uitest::FindTopLevelStartingWith(Text(459));
+            hDlg = hDlg ? hDlg : uitest::FindTopLevelStartingWith(Text(460));
             return hDlg != NULL;
         };
         uitest::ModalScript script;
         script.When("the manager", findManager, [&] {
             bShown = true;
             hOwner = GetWindow(hDlg, GW_OWNER);
-            EXPECT_TRUE(uitest::FindTopLevelStartingWith(Text(c.nCaption).c_str()) == hDlg);
+            EXPECT_TRUE(uitest::FindTopLevelStartingWith(Text(c.nCaption)) == hDlg);
             lists = ListBoxRows(GetDlgItem(hDlg, IDC_PLUGIN_MANAGE_LISTS));
             nPlugins = (int)SendMessageW(GetDlgItem(hDlg, IDC_PLUGIN_MANAGE_PLUGINS), LVM_GETITEMCOUNT, 0, 0);
             if (c.nPlugins > 0) {
@@ -1334,9 +1329,9 @@ TEST_F(MainFrmProjectsTest, SettingsOpenOverTheRackAndTheShortcutPageRebuildsThe
     } tips[] = {{2000, L"(Ctrl+N)"},
                 {2025, L"(Ctrl+Shift+S)"},
                 {2003, L"(Alt+" + KeyName(VK_BACK) + L"  Ctrl+Z)"},   // both, in the records' order
-                {2018, L"(Ctrl+" + Text(456) + L")"},
-                {18, Text(245) + L"(Ctrl+3)"},
-                {29, Text(87) + L"(Ctrl+" + KeyName(VK_F2) + L")"}};
+                {2018, L"(Ctrl+" + std::wstring(Text(456)) + L")"},
+                {18, std::wstring(Text(245)) + L"(Ctrl+3)"},
+                {29, std::wstring(Text(87)) + L"(Ctrl+" + KeyName(VK_F2) + L")"}};
     for (const auto& t : tips) {
         SCOPED_TRACE(t.nControl);
         ASSERT_TRUE(Control(t.nControl) != NULL);
@@ -1364,7 +1359,7 @@ TEST_F(MainFrmProjectsTest, SettingsOpenOverTheRackAndTheShortcutPageRebuildsThe
                     TreeView_SelectItem(hTree, h);
             }
         };
-        script.When("the settings dialog", [&] { return (hDlg = uitest::FindTopLevel(L"#32770", Text(455).c_str())) != NULL; },
+        script.When("the settings dialog", [&] { return (hDlg = uitest::FindTopLevel(L"#32770", Text(455))) != NULL; },
                     [&] {
                         hOwner = GetWindow(hDlg, GW_OWNER);
                         selectPage(RUNTIME_CLASS(CAboutPage));
@@ -1396,7 +1391,7 @@ TEST_F(MainFrmProjectsTest, SettingsOpenOverTheRackAndTheShortcutPageRebuildsThe
         ASSERT_FALSE(pages.empty());
         EXPECT_EQ("CDlgShortcutSetting", pages[3]);
         EXPECT_EQ("CAboutPage", pages.back());
-        EXPECT_EQ(Text(363) + L"v" + CAboutDlg::kVersion, std::wstring(strVersion.GetString()));
+        EXPECT_EQ(std::wstring(Text(363)) + L"v" + CAboutDlg::kVersion, std::wstring(strVersion.GetString()));
         EXPECT_EQ(bEnable ? 1 : 0, config.m_bShortcutEnable);
         if (bEnable) {
             ASSERT_TRUE(Frame()->GetAcceleratorTable() != NULL);

@@ -256,7 +256,7 @@ TEST_F(MainFrmViewDialogsTest, AsioSettingsFromTheVstViewChooseTheDriver)
         const HWND hRates = uitest::FindDescendant(h, CUIASIOSettingDlg::IDC_RATE_LIST);
         chosen = CDialogRig::ComboText(hDrivers, CDialogRig::ComboSel(hDrivers));
         rate = CDialogRig::ComboText(hRates, CDialogRig::ComboSel(hRates));
-        EXPECT_TRUE(Shows(h, Text(408) + rate + L"Hz"));
+        EXPECT_TRUE(Shows(h, std::wstring(Text(408)) + rate + L"Hz"));
         CDialogRig::Choose(hDrivers, 0);
         bUnloaded = !Engine().IsAsioLoaded() && CDialogRig::ComboSel(hRates) == -1;
         const std::vector<std::wstring> drivers = CDialogRig::ComboItems(hDrivers);
@@ -294,7 +294,7 @@ TEST_F(MainFrmViewDialogsTest, TheInputNodeDoubleClickedListsItsChannels)
     std::vector<std::wstring> expected;
     for (int r = 0; r < CUIASIOInOutDlg::ROWS; ++r) {
         CString number;
-        number.Format(L"%s%d\uFF1A", Text(492).c_str(), r + 1);
+        number.Format(L"%s%d\uFF1A", Text(492), r + 1);
         expected.push_back(LPCWSTR(number));
         expected.push_back(r < nNames ? std::wstring(CA2W(pInput->m_InAsioChaNameList.GetAt(r).szName, CP_ACP)) : Text(423));
     }
@@ -353,7 +353,7 @@ TEST_F(MainFrmViewDialogsTest, SaveToCardFromTheKxViewStoresTheEffects)
         nMidway = ShownPercent(dlg());
         EXPECT_TRUE(uitest::SaveScreenshot(dlg(), L"Veltaphon-frame-savecard"));
     });
-    script.When("done", [&] { return dlg() && LPCWSTR(button()->GetText()) == Text(426) && button()->IsEnable(); }, [&] {
+    script.When("done", [&] { return dlg() && LPCWSTR(button()->GetText()) == std::wstring(Text(426)) && button()->IsEnable(); }, [&] {
         bDone = true;
         EXPECT_EQ(100, ShownPercent(dlg()));
         EXPECT_EQ(100, barPos());
@@ -469,9 +469,9 @@ TEST_F(MainFrmBusyEngineTest, ARefusedHaltChangesNothingAndTellsTheUser)
         uitest::ModalScript script;
         if (bAskSave)
             script.When("the save question", [&] { return BoxShows(Text(1), Text(378)); },
-                        [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDNO); });
+                        [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDNO); });
         script.When("the refusal", [&] { return BoxShows(Text(1), Text(564)); }, [&] {
-            const HWND hBox = uitest::FindTopLevelStartingWith(Text(1).c_str());
+            const HWND hBox = uitest::FindTopLevelStartingWith(Text(1));
             bTold = true;
             EXPECT_TRUE(uitest::SaveScreenshot(hBox, pszPicture));
             uitest::PostButtonClick(hBox, IDOK);

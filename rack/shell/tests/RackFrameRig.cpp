@@ -73,11 +73,6 @@ void CCommandParts::RunLevelBars(CViewEx* pVstView, bool bRun)
     m_levelBars.push_back(bRun);
 }
 
-std::wstring RackFrameRig::Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 void RackFrameRig::SetUp()
 {
     m_savedConfig = CSettingConfig::m_ConfigData;

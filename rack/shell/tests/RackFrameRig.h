@@ -131,7 +131,6 @@ protected:
     // Brings the window to the front for keys and the pointer made through the display.
     bool BringToFront() const;
 
-    static std::wstring Text(int nID);
 
     CCommandParts m_parts;
     bool m_bOwnViews = false;   // the program's own views in place of the recording ones

@@ -148,9 +148,9 @@ TEST_F(RackTrayTest, TheMenuListsTheProjectPanesAndOpensTheChosenProject)
                      {{"Room", Numbered(L"Room", 2, L".hpj")}});
     ASSERT_TRUE(Start());
     const std::wstring expected =
-        Text(345) + L"[Live[Live1=22932 Live2=22933 Live3=22934 ] Studio[Studio1=22935 Studio2=22936 Studio3=22937 ] ] " +
-        Text(29) + L"[Room[Room1=22938 Room2=22939 ] ] - " + Text(216) + L"=22911 " + Text(455) + L"=22926 - " +
-        Text(117) + L"=22912 ";
+        std::wstring(Text(345)) + L"[Live[Live1=22932 Live2=22933 Live3=22934 ] Studio[Studio1=22935 Studio2=22936 Studio3=22937 ] ] " +
+        std::wstring(Text(29)) + L"[Room[Room1=22938 Room2=22939 ] ] - " + std::wstring(Text(216)) + L"=22911 " + std::wstring(Text(455)) + L"=22926 - " +
+        std::wstring(Text(117)) + L"=22912 ";
     EXPECT_EQ(expected, MenuText());
     EXPECT_EQ(8u, Tray().GetMenuProjects().size());
     EXPECT_EQ(InFolder(L"Room1.hpj"), std::wstring(Tray().GetMenuProjects()[6].GetString()));
@@ -192,9 +192,9 @@ TEST_F(RackTrayTest, AListedFileThatIsNoProjectIsAnsweredAndTheListStopsBeforeTh
 
     uitest::ModalScript script;
     script.When("the answer", [&] {
-        const HWND hBox = uitest::FindTopLevelStartingWith(Text(1).c_str());
-        return hBox && uitest::FindDescendant(hBox, L"Static", Text(166).c_str()) != NULL;
-    }, [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1).c_str()), IDOK); });
+        const HWND hBox = uitest::FindTopLevelStartingWith(Text(1));
+        return hBox && uitest::FindDescendant(hBox, L"Static", Text(166)) != NULL;
+    }, [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK); });
     script.Start();
     Command(CRackTray::ID_FIRST_PROJECT);
     EXPECT_TRUE(script.Finished()) << script.Failure();

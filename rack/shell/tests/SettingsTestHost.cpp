@@ -173,11 +173,6 @@ int SettingsTest::IniInt(LPCWSTR pszSection, LPCWSTR pszKey, int nMissing) const
     return (int)GetPrivateProfileIntW(pszSection, pszKey, nMissing, IniPath().c_str());
 }
 
-const wchar_t* SettingsTest::Text(int nTextId)
-{
-    return CLanguage::GetInstance().GetString(nTextId);
-}
-
 void SettingsTest::OpenDialog()
 {
     // Not owned by the host: under Wine a window that owns another never becomes topmost, and

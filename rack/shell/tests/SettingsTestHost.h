@@ -121,7 +121,6 @@ protected:
     void Click(int nPage, int nID);
     bool Checked(int nPage, int nID) const;
     std::wstring TextOf(int nPage, int nID) const;
-    static const wchar_t* Text(int nTextId);
 
     TestFolder m_Folder;
     CTestHostFrame m_Host;

@@ -140,7 +140,6 @@ struct CMessageLog
         EditorTexts().push_back(pszText);
         return IDOK;
     }
-    static std::wstring Text(int nID) { return CLanguage::GetInstance().GetString(nID); }
     // The text with "%s" filled by the argument.
     static std::wstring Text(int nID, const std::wstring& arg)
     {

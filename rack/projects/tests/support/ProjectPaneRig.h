@@ -42,11 +42,6 @@ protected:
 
 namespace prjpane
 {
-inline std::wstring Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 inline std::wstring Format(int nID, const std::wstring& arg)
 {
     CString s;
@@ -174,7 +169,7 @@ private:
         const HWND hLast = m_Answered.empty() ? nullptr : m_Answered.back();
         for (int nCaption : {1, 2})
         {
-            const HWND h = uitest::FindTopLevel(nullptr, Text(nCaption).c_str(), hLast);
+            const HWND h = uitest::FindTopLevel(nullptr, Text(nCaption), hLast);
             if (h != nullptr && std::find(m_Answered.begin(), m_Answered.end(), h) == m_Answered.end())
                 return h;
         }

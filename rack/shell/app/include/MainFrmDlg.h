@@ -19,6 +19,7 @@
 // through ICplFrameOwner.
 #include <ICplRackFrame.h>
 #include <IRackShell.h>
+#include <Language.h>
 #include <SNameList.h>
 #include <UICommonNotify.h>
 #include <UIDialogBase.h>
@@ -337,7 +338,6 @@ private:
     CUITab* SidePaneTab(int nSide) const;
     void SetControlVisible(CUIControl* pControl, bool bVisible);
     CUIManager* UiManager() const { return CUIDialogBase::GetUIManager(); }
-    static const wchar_t* Text(int nID);
     static bool IsWindowOf(const CWnd* pWnd);
 
     CMainFrmParts m_ownParts;

@@ -8,11 +8,6 @@ namespace {
 
 const wchar_t kRightsLine[] = L" \u00a9 2016 Mirvok. All rights reserved.";
 
-const wchar_t* Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 } // namespace
 
 const wchar_t* const CAboutDlg::kVersion = L"2.1.0520.01";

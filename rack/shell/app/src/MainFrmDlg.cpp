@@ -56,11 +56,6 @@ CString StartPath()
 
 } // namespace
 
-const wchar_t* CMainFrmDlg::Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 bool CMainFrmDlg::IsWindowOf(const CWnd* pWnd)
 {
     return pWnd && pWnd->GetSafeHwnd() && ::IsWindow(pWnd->GetSafeHwnd());

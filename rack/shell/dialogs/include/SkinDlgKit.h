@@ -3,6 +3,7 @@
 // push buttons, the program's texts by number, plain Windows drop-down lists, and the placement
 // beside the main window. Free functions; the controls they make belong to the tree they are
 // added to. UI thread only.
+#include <Language.h>
 #include <Lumarel.h>
 
 namespace SkinDlgKit
@@ -18,8 +19,6 @@ const UINT kAlignRight = 38;
 // WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST.
 const DWORD kComboStyle = 0x50200003;
 
-// The program's text with the number (an empty text when the table has none).
-const wchar_t* Text(int nID);
 // The caption of the message boxes (text 1).
 const wchar_t* BoxCaption();
 

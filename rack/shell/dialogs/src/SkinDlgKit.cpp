@@ -10,11 +10,6 @@ const int kBigButtonHeight = 30;
 const int kCaptionHeight = 30;
 } // namespace
 
-const wchar_t* Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 const wchar_t* BoxCaption()
 {
     return Text(1);

@@ -58,7 +58,7 @@ protected:
     // Runs the settings dialog; once it is up, act runs and then OK ends it.
     void RunSettings(CUIASIOSettingDlg& dlg, const std::function<void(HWND)>& act, const char* shot = nullptr)
     {
-        const std::wstring title = CDialogRig::Text(347);
+        const std::wstring title = Text(347);
         uitest::ModalScript script;
         script.When("the settings are up", [&] { return CDialogRig::Window(title) != NULL; },
                     [&] { act(CDialogRig::Window(title)); });
@@ -89,20 +89,20 @@ protected:
 TEST(AsioSettingTexts, LabelsShowWhatTheDriverReports)
 {
     CDialogRig rig;
-    const std::wstring ch = CDialogRig::Text(409), buf = CDialogRig::Text(412), rate = CDialogRig::Text(408),
-                       lat = CDialogRig::Text(414);
+    const std::wstring ch = Text(409), buf = Text(412), rate = Text(408),
+                       lat = Text(414);
     const struct {
         long inputs, outputs;
         int buffer, rate;
         std::wstring channels, bufferText, rateText, latency;
     } cases[] = {
-        {2, 2, 256, 48000, ch + L"2" + CDialogRig::Text(410) + L"  2" + CDialogRig::Text(411),
-         buf + L"256" + CDialogRig::Text(413), rate + L"48000Hz", lat + L"5.3ms"},
-        {8, 4, 64, 44100, ch + L"8" + CDialogRig::Text(410) + L"  4" + CDialogRig::Text(411),
-         buf + L"64" + CDialogRig::Text(413), rate + L"44100Hz", lat + L"1.5ms"},
+        {2, 2, 256, 48000, ch + L"2" + std::wstring(Text(410)) + L"  2" + std::wstring(Text(411)),
+         buf + L"256" + std::wstring(Text(413)), rate + L"48000Hz", lat + L"5.3ms"},
+        {8, 4, 64, 44100, ch + L"8" + std::wstring(Text(410)) + L"  4" + std::wstring(Text(411)),
+         buf + L"64" + std::wstring(Text(413)), rate + L"44100Hz", lat + L"1.5ms"},
         {0, 2, 0, 0, ch, buf, rate, lat},
-        {2, 0, 2048, 0, ch, buf + L"2048" + CDialogRig::Text(413), rate, lat},
-        {2, 2, 0, 96000, ch + L"2" + CDialogRig::Text(410) + L"  2" + CDialogRig::Text(411), buf, rate + L"96000Hz", lat},
+        {2, 0, 2048, 0, ch, buf + L"2048" + std::wstring(Text(413)), rate, lat},
+        {2, 2, 0, 96000, ch + L"2" + std::wstring(Text(410)) + L"  2" + std::wstring(Text(411)), buf, rate + L"96000Hz", lat},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.inputs << "/" << c.outputs << " " << c.buffer << " @ " << c.rate);
@@ -125,20 +125,20 @@ TEST_F(AsioDialogTest, ChoosingTheDriverLoadsItAndShowsItsRatesAndFigures)
         drivers = CDialogRig::ComboItems(DriverList(h));
         EXPECT_EQ(-1, CDialogRig::ComboSel(DriverList(h)));
         EXPECT_TRUE(CDialogRig::ComboItems(RateList(h)).empty());
-        EXPECT_EQ(CDialogRig::Text(416), LPCWSTR(dlg.GetInfoText(CUIASIOSettingDlg::INFO_STATE)));
+        EXPECT_EQ(std::wstring(Text(416)), LPCWSTR(dlg.GetInfoText(CUIASIOSettingDlg::INFO_STATE)));
         CDialogRig::Choose(DriverList(h), DriverItem(h));
         rates = CDialogRig::ComboItems(RateList(h));
         EXPECT_EQ(L"48000", CDialogRig::ComboText(RateList(h), CDialogRig::ComboSel(RateList(h))));
     }, "shot");
     ASSERT_FALSE(drivers.empty());
-    EXPECT_EQ(CDialogRig::Text(533), drivers[0]);
+    EXPECT_EQ(std::wstring(Text(533)), drivers[0]);
     EXPECT_NE(drivers.end(), std::find(drivers.begin(), drivers.end(), kDriver));
     EXPECT_EQ((std::vector<std::wstring>{L"44100", L"48000"}), rates);
     EXPECT_EQ(1, m_engine->IsAsioLoaded());
     EXPECT_EQ(1, m_engine->IsAsioStarted());
-    EXPECT_EQ(CDialogRig::Text(414) + L"5.3ms", LPCWSTR(dlg.GetInfoText(CUIASIOSettingDlg::INFO_LATENCY)));
-    EXPECT_EQ(CDialogRig::Text(415), LPCWSTR(dlg.GetInfoText(CUIASIOSettingDlg::INFO_STATE)));
-    EXPECT_EQ(CDialogRig::Text(408) + L"48000Hz", LPCWSTR(dlg.GetInfoText(CUIASIOSettingDlg::INFO_RATE)));
+    EXPECT_EQ(std::wstring(Text(414)) + L"5.3ms", LPCWSTR(dlg.GetInfoText(CUIASIOSettingDlg::INFO_LATENCY)));
+    EXPECT_EQ(std::wstring(Text(415)), LPCWSTR(dlg.GetInfoText(CUIASIOSettingDlg::INFO_STATE)));
+    EXPECT_EQ(std::wstring(Text(408)) + L"48000Hz", LPCWSTR(dlg.GetInfoText(CUIASIOSettingDlg::INFO_RATE)));
     // Closed, the dialog is no longer the window the engine tells of its ASIO changes.
     EXPECT_EQ(nullptr, m_engine->m_hNotifyWnd);
 
@@ -156,8 +156,8 @@ TEST_F(AsioDialogTest, ChoosingTheDriverLoadsItAndShowsItsRatesAndFigures)
     EXPECT_TRUE(again.empty()) << again.front();
     EXPECT_NE(none.end(), std::find(none.begin(), none.end(), "DriverUnloaded"));
     EXPECT_EQ(0, m_engine->IsAsioLoaded());
-    EXPECT_EQ(CDialogRig::Text(409), LPCWSTR(second.GetInfoText(CUIASIOSettingDlg::INFO_CHANNELS)));
-    EXPECT_EQ(CDialogRig::Text(416), LPCWSTR(second.GetInfoText(CUIASIOSettingDlg::INFO_STATE)));
+    EXPECT_EQ(std::wstring(Text(409)), LPCWSTR(second.GetInfoText(CUIASIOSettingDlg::INFO_CHANNELS)));
+    EXPECT_EQ(std::wstring(Text(416)), LPCWSTR(second.GetInfoText(CUIASIOSettingDlg::INFO_STATE)));
 }
 
 // The engine's ASIO message (30005) refreshes the open dialog.
@@ -166,19 +166,19 @@ TEST_F(AsioDialogTest, TheEnginesAsioMessageRefreshesTheFigures)
     ASSERT_TRUE(LoadDriver());
     CUIASIOSettingDlg dlg(m_engine.get(), m_pManager);
     std::wstring before;
-    const std::wstring title = CDialogRig::Text(347);
+    const std::wstring title = Text(347);
     uitest::ModalScript script;
     script.When("up", [&] { return CDialogRig::Window(title) != NULL; }, [&] {
         before = LPCWSTR(dlg.GetInfoText(CUIASIOSettingDlg::INFO_STATE));
         m_engine->StopEffect();
         m_engine->StopAsio();   // the engine posts 30005 to the dialog
     });
-    script.When("refreshed", [&] { return dlg.GetInfoText(CUIASIOSettingDlg::INFO_STATE) == CDialogRig::Text(416).c_str(); },
+    script.When("refreshed", [&] { return dlg.GetInfoText(CUIASIOSettingDlg::INFO_STATE) == Text(416); },
                 [&] { CDialogRig::Click(CDialogRig::Window(title), CUIASIOSettingDlg::IDC_OK); });
     script.Start();
     EXPECT_EQ(IDOK, dlg.ShowModal(CWnd::FromHandle(m_rig->Main().Hwnd())));
     EXPECT_TRUE(script.Finished()) << script.Failure();
-    EXPECT_EQ(CDialogRig::Text(415), before);
+    EXPECT_EQ(std::wstring(Text(415)), before);
 }
 
 // A driver that fails to load leaves both lists empty-handed; applying without a rate or with a
@@ -206,7 +206,7 @@ TEST_F(AsioDialogTest, FailuresClearTheListsAndAreReported)
         SCOPED_TRACE(c.name);
         m_sim.Set(qx47sim::kValRefuseInit, c.refuse);
         CUIASIOSettingDlg dlg(m_engine.get(), m_pManager);
-        const std::wstring title = CDialogRig::Text(347);
+        const std::wstring title = Text(347);
         uitest::ModalScript script;
         script.When("up", [&] { return CDialogRig::Window(title) != NULL; }, [&] {
             const HWND h = CDialogRig::Window(title);
@@ -214,9 +214,9 @@ TEST_F(AsioDialogTest, FailuresClearTheListsAndAreReported)
                 SendMessageW(RateList(h), CB_SETCURSEL, WPARAM(-1), 0);
             CDialogRig::Click(h, CUIASIOSettingDlg::IDC_APPLY);
         });
-        script.When("the message", [&] { return CDialogRig::MessageShown(CDialogRig::Text(1), CDialogRig::Text(c.text)); },
+        script.When("the message", [&] { return CDialogRig::MessageShown(Text(1), Text(c.text)); },
                     [] {});
-        script.Answer(CDialogRig::Text(1).c_str(), IDOK);
+        script.Answer(Text(1), IDOK);
         script.Then("OK", [&] { CDialogRig::Click(CDialogRig::Window(title), CUIASIOSettingDlg::IDC_OK); });
         script.Start();
         dlg.ShowModal(CWnd::FromHandle(m_rig->Main().Hwnd()));
@@ -287,7 +287,7 @@ TEST_F(AsioDialogTest, ChannelDialogListsTheNodesNames)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.node);
         CUIASIOInOutDlg dlg(m_engine.get(), c.node);
-        const std::wstring title = CDialogRig::Text(c.title);
+        const std::wstring title = Text(c.title);
         uitest::ModalScript script;
         script.When("up", [&] { return CDialogRig::Window(title) != NULL; }, [&] {
             if (c.shot)
@@ -300,7 +300,7 @@ TEST_F(AsioDialogTest, ChannelDialogListsTheNodesNames)
         for (int r = 0; r < CUIASIOInOutDlg::ROWS; ++r) {
             SCOPED_TRACE(r);
             const std::wstring expected = c.named ? std::wstring(CA2W(pInput->m_InAsioChaNameList.GetAt(r).szName, CP_ACP))
-                                                  : CDialogRig::Text(423);
+                                                  : Text(423);
             EXPECT_EQ(expected, LPCWSTR(dlg.GetRowText(r)));
         }
     }

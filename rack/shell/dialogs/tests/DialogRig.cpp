@@ -103,11 +103,6 @@ HWND CDialogRig::PlainBoxWithText(const std::wstring& text)
     return search.found;
 }
 
-std::wstring CDialogRig::Text(int nID)
-{
-    return CLanguage::GetInstance().GetString(nID);
-}
-
 HWND CDialogRig::Window(const std::wstring& title)
 {
     const HWND hWnd = uitest::FindTopLevel(L"#32770", title.c_str());

@@ -54,7 +54,6 @@ public:
     // A plain message box of this thread showing the text; null while there is none.
     static HWND PlainBoxWithText(const std::wstring& text);
     // The text of the program's language table.
-    static std::wstring Text(int nID);
     // The skinned window titled with the text, once it is up and takes input.
     static HWND Window(const std::wstring& title);
     static CUIManager* ManagerOf(HWND hWnd);

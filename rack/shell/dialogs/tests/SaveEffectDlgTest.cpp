@@ -47,7 +47,7 @@ protected:
         return n;
     }
 
-    static std::wstring Title() { return CDialogRig::Text(450); }
+    static std::wstring Title() { return Text(450); }
     static HWND Dlg() { return CDialogRig::Window(Title()); }
     static std::wstring ButtonText() { return CDialogRig::LabelText(CDialogRig::Control(Dlg(), CUISaveEffectDlg::IDC_ACTION)); }
     static bool ButtonEnabled() { return CDialogRig::Control(Dlg(), CUISaveEffectDlg::IDC_ACTION)->IsEnable(); }
@@ -55,8 +55,8 @@ protected:
     static void Press() { CDialogRig::Click(Dlg(), CUISaveEffectDlg::IDC_ACTION); }
     static void AnswerMessage(uitest::ModalScript& s, int caption, int text)
     {
-        s.When("the message", [=] { return CDialogRig::MessageShown(CDialogRig::Text(caption), CDialogRig::Text(text)); }, [] {});
-        s.Answer(CDialogRig::Text(caption).c_str(), IDOK);
+        s.When("the message", [=] { return CDialogRig::MessageShown(Text(caption), Text(text)); }, [] {});
+        s.Answer(Text(caption), IDOK);
     }
 
     // Runs the dialog over the view; steps run once it is up. The code that ended it.
@@ -92,7 +92,7 @@ TEST_F(SaveEffectDlgTest, TheEffectsReachTheCardWithAVisiblePercentage)
     const int code = Run(dlg, [&](uitest::ModalScript& s) {
         s.When("a card offered", [] { return CDialogRig::ComboSel(DeviceList()) >= 0 && ButtonEnabled(); }, [&] {
             entry = CDialogRig::ComboText(DeviceList(), CDialogRig::ComboSel(DeviceList()));
-            EXPECT_EQ(CDialogRig::Text(445), ButtonText());
+            EXPECT_EQ(std::wstring(Text(445)), ButtonText());
             Press();
         });
         s.When("under way", [&] {
@@ -107,7 +107,7 @@ TEST_F(SaveEffectDlgTest, TheEffectsReachTheCardWithAVisiblePercentage)
             CDialogRig::Click(Dlg(), UIID_CLOSE);
         });
         AnswerMessage(s, 1, 427);
-        s.When("done", [&] { return ButtonText() == CDialogRig::Text(426) && ButtonEnabled(); }, [&] {
+        s.When("done", [&] { return ButtonText() == Text(426) && ButtonEnabled(); }, [&] {
             percents.push_back(LPCWSTR(dlg.GetPercentText()));
             EXPECT_TRUE(IsWindowEnabled(DeviceList()));
             Press();
@@ -134,13 +134,13 @@ TEST_F(SaveEffectDlgTest, AFailedTransferOffersToTryAgain)
     Run(dlg, [&](uitest::ModalScript& s) {
         s.Then("press", [] { Press(); });
         AnswerMessage(s, 3, 295);
-        s.When("retry offered", [&] { return ButtonText() == CDialogRig::Text(9) && dlg.IsCloseable(); }, [&] {
+        s.When("retry offered", [&] { return ButtonText() == Text(9) && dlg.IsCloseable(); }, [&] {
             m_pSim->ClearFaults(card);
             EXPECT_EQ(L"0%", std::wstring(LPCWSTR(dlg.GetPercentText())));
             EXPECT_TRUE(ButtonEnabled());
             Press();
         });
-        s.When("done", [&] { return ButtonText() == CDialogRig::Text(426); },
+        s.When("done", [&] { return ButtonText() == Text(426); },
                [] { CDialogRig::Click(Dlg(), UIID_CLOSE); });
     });
     EXPECT_EQ(1, Saves(card));
@@ -161,11 +161,11 @@ TEST_F(SaveEffectDlgTest, AnotherCardIsConnectedFirstAndAWantedDisconnectFollows
             const int row = m_pManager->m_DetectedDevices[0].IsSamePath(m_pSim->GetPath(other)) ? 0 : 1;
             EXPECT_EQ(1 - row, CDialogRig::ComboSel(DeviceList())) << "the connected card comes chosen";
             CDialogRig::Choose(DeviceList(), row);
-            EXPECT_EQ(CDialogRig::Text(430), ButtonText());
+            EXPECT_EQ(std::wstring(Text(430)), ButtonText());
             Press();
         });
         s.When("under way", [&] { return !dlg.IsCloseable(); }, [&] { m_pManager->WantDisconnect(); });
-        s.When("done", [&] { return ButtonText() == CDialogRig::Text(426); },
+        s.When("done", [&] { return ButtonText() == Text(426); },
                [] { CDialogRig::Click(Dlg(), UIID_CLOSE); });
     });
     EXPECT_EQ(1, Saves(other));

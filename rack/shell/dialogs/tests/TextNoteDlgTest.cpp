@@ -106,7 +106,7 @@ protected:
         return DefWindowProcW(hWnd, msg, wParam, lParam);
     }
 
-    static HWND Dlg() { return CDialogRig::Window(CDialogRig::Text(360)); }
+    static HWND Dlg() { return CDialogRig::Window(Text(360)); }
     static HWND Edit() { return uitest::FindDescendant(Dlg(), CUITextDlg::IDC_EDIT); }
     // Runs command 2032 for the note (-1: a new one) with the dialog; steps run once it is up.
     void Run(CUITextDlg& dlg, int index, const std::function<void(uitest::ModalScript&)>& steps)
@@ -175,8 +175,8 @@ TEST_F(TextNoteDlgTest, ABlankTextIsRefusedAndEscapeCancels)
             Type(L"  \t ");
             uitest::PostKey(Edit(), VK_RETURN);
         });
-        s.When("warned", [] { return CDialogRig::MessageShown(CDialogRig::Text(1), CDialogRig::Text(361)); }, [] {});
-        s.Answer(CDialogRig::Text(1).c_str(), IDOK);
+        s.When("warned", [] { return CDialogRig::MessageShown(Text(1), Text(361)); }, [] {});
+        s.Answer(Text(1), IDOK);
         s.When("still open", [] { return Dlg() != NULL && IsWindowEnabled(Dlg()); }, [] { uitest::PostKey(Edit(), VK_ESCAPE); });
     });
     EXPECT_EQ(IDCANCEL, m_result);

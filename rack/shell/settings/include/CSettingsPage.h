@@ -6,6 +6,7 @@
 // and destroys when it closes; the page object is the settings dialog's (Parts of CSettingsDialog).
 #include <QxMfc.h>
 #include "ConfigData.h"
+#include "Language.h"
 
 class ISettingsFrame;
 
@@ -35,7 +36,6 @@ protected:
 
     // Sets each control's text to its number's text in the language table.
     void SetItemTexts(const ItemText* pTexts, size_t nCount);
-    static const wchar_t* Text(int nTextId);
     static CConfigData& Config();
     static ISettingsFrame* Frame();
     // Repaints the main frame's current effect view, when there is a frame.

@@ -29,11 +29,6 @@ const wchar_t kConstantText[] = L"Veltaphon";
 const int kPageMargin = 2;
 const int kPageMapBuckets = 17;
 
-const wchar_t* Text(int nTextId)
-{
-    return CLanguage::GetInstance().GetString(nTextId);
-}
-
 // Device queries of the open-settings routine.
 const uint32_t kInfoFirmware = 3;
 const uint32_t kInfoProductModel = 7;

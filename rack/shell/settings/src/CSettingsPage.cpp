@@ -42,11 +42,6 @@ void CSettingsPage::SetItemTexts(const ItemText* pTexts, size_t nCount)
         SetDlgItemText(pTexts[i].nID, Text(pTexts[i].nTextId));
 }
 
-const wchar_t* CSettingsPage::Text(int nTextId)
-{
-    return CLanguage::GetInstance().GetString(nTextId);
-}
-
 CConfigData& CSettingsPage::Config()
 {
     return *CSettingConfig::GetConfigData();
