@@ -158,7 +158,7 @@ private:
 
     StaleAnswer m_Stale[MAX_STALE];
     bool EnterRequest(DWORD waitMs, bool ui);
-    static DWORD WaitFor(DWORD count, const HANDLE* handles, DWORD waitMs, bool ui);
+    static DWORD WaitRequest(DWORD count, const HANDLE* handles, DWORD waitMs, bool ui);
     HANDLE m_hRequestLock;  // mutex, held for the whole of one request
     DWORD m_dwUiThread;
     HANDLE m_hOwedArrived;  // auto-reset, set by the reader when it took an owed answer

@@ -208,7 +208,7 @@ void CProtocol::WaitForOwedAnswers(int expect)
 
 // The UI thread's waits answer the messages other threads send to its windows meanwhile, so
 // that the window keeps answering while a request to a card that went silent runs out its bound.
-DWORD CProtocol::WaitFor(DWORD count, const HANDLE* handles, DWORD waitMs, bool ui)
+DWORD CProtocol::WaitRequest(DWORD count, const HANDLE* handles, DWORD waitMs, bool ui)
 {
     return ui ? CEffectSender::WaitAnswering(count, handles, waitMs) : WaitForMultipleObjects(count, handles, FALSE, waitMs);
 }
@@ -216,7 +216,7 @@ DWORD CProtocol::WaitFor(DWORD count, const HANDLE* handles, DWORD waitMs, bool 
 bool CProtocol::EnterRequest(DWORD waitMs, bool ui)
 {
     const HANDLE waits[2] = {m_hRequestLock, m_hAbort};
-    return WaitFor(2, waits, waitMs, ui) == WAIT_OBJECT_0;
+    return WaitRequest(2, waits, waitMs, ui) == WAIT_OBJECT_0;
 }
 
 int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int timeoutMs)
@@ -250,7 +250,7 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
         if (!WriteReport(request, PAYLOAD))
             continue;  // nothing went out: the next try writes again
         ++writes;
-        ok = WaitFor(2, waits, static_cast<DWORD>(timeoutMs), ui) == WAIT_OBJECT_0 &&
+        ok = WaitRequest(2, waits, static_cast<DWORD>(timeoutMs), ui) == WAIT_OBJECT_0 &&
              CheckReply(reply, expect, 39);
     }
     // An answer may still come for a while after its try gave up on it; a busy machine can hold
