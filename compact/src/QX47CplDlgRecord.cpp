@@ -78,7 +78,9 @@ void CQX47CplDlg::OnRecordSettings()
     dlg.m_nBufferSize = config.m_nBufferSize;
     lstrcpynW(dlg.m_szInName, config.m_strInName, CRecordSetDlg::kNameChars);
     lstrcpynW(dlg.m_szOutName, config.m_strOutName, CRecordSetDlg::kNameChars);
-    dlg.DoModal();
+    // A cancelled dialog changes nothing, not even the device it matched when it opened.
+    if (dlg.DoModal() != IDOK)
+        return;
     config.m_nBufferSize = dlg.m_nBufferSize;
     config.m_strInName = dlg.m_szInName;
     config.m_strOutName = dlg.m_szOutName;

@@ -50,10 +50,13 @@ public:
     // Messages of the manager's UI window, posted by the other threads through PostToUi.
     enum UiPost {
         UI_SEND_FAILED = WM_APP + 1,     // show text 429
-        UI_DISCONNECT_AFTER_SEND,        // disconnect, then tell the view (code 8)
+        UI_DISCONNECT_AFTER_SEND,        // disconnect, then tell the view (code 8, lParam as posted)
         UI_WRITE_DEVICE,                 // knob and microphone state to the card
         UI_KNOB_REPORT,                  // wParam: knob bytes 17 and 18 (low, high word); lParam: byte 22
     };
+    // lParam of UI_DISCONNECT_AFTER_SEND and of code 8 when the card, still plugged, stopped
+    // answering: connecting it again at once would only wait out its handshake.
+    enum { GONE_SILENT = 1 };
 
     CDeviceManager();
     ~CDeviceManager();
@@ -81,7 +84,7 @@ public:
     void EndImageWrite();
     int IsWritingImage() const { return m_bWritingImage.load(); }
     int WantDisconnect();
-    int IsWantDisconnect() const { return m_bWantDisconnect; }
+    int IsWantDisconnect() const { return m_bWantDisconnect.load(); }
     int IsExistDevice(const DevDesc& rec) const;
     int GetDspType() const;
 
@@ -135,7 +138,7 @@ public:
     CPlugInList* m_pPlugInList;
     DspContext* m_pDspContext;
     SonaferDealEntry* m_pEngine;
-    int m_bWantDisconnect;
+    std::atomic<int> m_bWantDisconnect;   // set by the UI thread, read by the sending thread
     int m_nRackMode;
 #ifdef QX47_COMPACT
     float m_fLastKnob8012;
@@ -158,7 +161,7 @@ private:
     void ClearDeviceTables();
     void Notify(int code);
     void PrepareTransfers();
-    void TakeProtocolAway();
+    bool TakeProtocolAway();
     void CutEffect(CSmpEffect* effect);
     void WriteKnobsAndMic();
     void MicToCard(CSmpEffect* effect);

@@ -11,8 +11,9 @@
 // protocol object away.
 // Ownership: created and deleted by the device manager. Owns the reader, the packer, the download
 // threads' handles and each download's arguments (a copy of the program taken when the download
-// starts, freed by its thread); borrows the protocol object and the VU meters. A download thread
-// that does not end within DOWNLOAD_WAIT_MS keeps the gate and the packer: they are not freed.
+// starts, freed by its thread); borrows the protocol object and the VU meters. The owner calls
+// Shutdown before it deletes the sender: when a download thread or the reader has not ended within
+// its bound, the sender (and what it borrows) is left to the process, since the thread uses it.
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -70,9 +71,15 @@ public:
     // threads send to this thread's windows; WaitForSingleObject's answer. Without a handle it
     // waits the whole time (WAIT_TIMEOUT).
     static DWORD WaitAnswering(HANDLE handle, DWORD ms);
+    // The same for any of count handles (WaitForMultipleObjects's answer, bWaitAll FALSE).
+    static DWORD WaitAnswering(DWORD count, const HANDLE* handles, DWORD ms);
 
-    // The reader thread; started by the constructor, stopped by StopReader or the destructor.
-    void StopReader();
+    // The reader thread; started by the constructor, stopped by StopReader or the destructor. 1
+    // when the thread ended within its bound.
+    int StopReader();
+    // Waits for the download threads and stops the reader, each within its bound: 1 when every
+    // thread ended, so that the sender may be deleted; 0 when one still runs on it.
+    int Shutdown();
 
 private:
     struct DownloadArgs;

@@ -53,7 +53,9 @@ public:
     virtual ~CProtocol();
     virtual int OpenCard(uint16_t vid, uint16_t pid) = 0;
     virtual int Handshake(int mode);
-    virtual void CloseCard();
+    // Ends the reading and closes the device once the reader let go (bounded): 0 when the reader
+    // is still inside a read, and the object must then not be deleted.
+    virtual int CloseCard();
     virtual int SwitchRackMode(int mode, int b, int c);
     virtual void FillResourceTotals(DevDesc* rec, LinkDataCount* totals) = 0;
     virtual int CanLoadASIO(char* name);
@@ -109,6 +111,8 @@ public:
     int TakeByReader();
     void LeftByReader();
     int WaitTakenByReader(DWORD ms);
+    // The reader's thread while it holds the object, else 0.
+    DWORD GetReaderThreadId() const { return m_dwReaderThread.load(); }
 
 protected:
     // Keeps every other thread's request off the wire until ReleaseRequestLock, for a run of
@@ -160,7 +164,8 @@ private:
     void DispatchUnclaimed(const uint8_t* report);
 
     StaleAnswer m_Stale[MAX_STALE];
-    bool EnterRequest(DWORD waitMs);
+    bool EnterRequest(DWORD waitMs, bool ui);
+    static DWORD WaitRequest(DWORD count, const HANDLE* handles, DWORD waitMs, bool ui);
     HANDLE m_hRequestLock;  // mutex, held for the whole of one request
     DWORD m_dwUiThread;
     HANDLE m_hOwedArrived;  // auto-reset, set by the reader when it took an owed answer
@@ -168,5 +173,5 @@ private:
     std::atomic<LONG> m_bAborted;
     int m_nStaleNext;
     std::atomic<LONG> m_nReaderState;
-    DWORD m_dwReaderThread;
+    std::atomic<DWORD> m_dwReaderThread;   // written by the reader, read by the closing thread
 };

@@ -106,17 +106,21 @@ CDeviceManager::CDeviceManager()
 }
 
 // The sending thread is joined before the download driver it uses is deleted; the download
-// driver waits for its own download threads.
+// driver waits (bounded) for its own download threads and its reader. When one of them has not
+// ended, the driver and the VU meters it feeds are left to the process, never freed under it.
 CDeviceManager::~CDeviceManager()
 {
     DisconnectDevice();
     if (m_hWnd)
         CHidBase::RegisterNotification(nullptr);
     m_RealTimeSender.Stop();
-    m_pEffectSender->StopReader();
-    delete m_pEffectSender;
+    if (m_pEffectSender->Shutdown()) {
+        delete m_pEffectSender;
+        delete m_pVuMeters;
+    }
+    m_pEffectSender = nullptr;
+    m_pVuMeters = nullptr;
     delete m_pDeviceFile;
-    delete m_pVuMeters;
     if (m_hUiWnd)
         DestroyWindow(m_hUiWnd);
     m_KnownDevices.RemoveAll();
@@ -333,24 +337,27 @@ void CDeviceManager::PrepareTransfers()
 
 // Before the protocol object goes: the card stops metering, requests still waiting end at once,
 // and the transfer that may be running finishes (answering its messages meanwhile); after that
-// no transfer and no reader can reach the object.
-void CDeviceManager::TakeProtocolAway()
+// no transfer can reach the object. false when the reader is still inside a read of it.
+bool CDeviceManager::TakeProtocolAway()
 {
     m_pVuMeters->Unbind();
     ClearupRefDevControllerObj();
     m_pProtocol->AbortRequests();
     m_pEffectSender->LockProtocol();
-    m_pProtocol->CloseCard();
+    const bool bClosed = m_pProtocol->CloseCard() != 0;
     m_pEffectSender->SetProtocol(nullptr);
     m_pEffectSender->UnlockProtocol();
+    return bClosed;
 }
 
 void CDeviceManager::DisconnectNow()
 {
     CEngineZero::TakeDownAsio(m_pEngine);
     if (m_pProtocol) {
-        TakeProtocolAway();
-        delete m_pProtocol;
+        // A protocol object whose read did not end is left to the process: the reader still
+        // reads into it.
+        if (TakeProtocolAway())
+            delete m_pProtocol;
         m_pProtocol = nullptr;
         m_CurDevice.ClearData();
         SetDefaultTotalCount();
@@ -698,7 +705,7 @@ LRESULT CALLBACK CDeviceManager::UiWndProc(HWND hWnd, UINT message, WPARAM wPara
             return 0;
         self->DisconnectDevice();
         if (self->m_hWnd && IsWindow(self->m_hWnd))
-            PostMessageW(self->m_hWnd, WM_DEVICE_STATE, DS_DISCONNECTED_AFTER_SEND, 0);
+            PostMessageW(self->m_hWnd, WM_DEVICE_STATE, DS_DISCONNECTED_AFTER_SEND, lParam);
         return 0;
     case UI_WRITE_DEVICE:
         self->WriteDevice();

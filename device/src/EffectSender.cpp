@@ -25,27 +25,37 @@ CEffectSender::CEffectSender(CKxVuMeters* meters)
     m_Reader.Start();
 }
 
+// An owner that deletes the sender after a failed Shutdown frees what a running thread uses:
+// the packer and the gate at least are kept then.
 CEffectSender::~CEffectSender()
 {
-    const int ended = WaitDownloads();  // a transfer needs the reader for its replies
-    StopReader();
-    if (!ended)
-        return;  // a download still running uses the gate and the packer
+    if (!Shutdown())
+        return;
     delete m_pPacker;
     if (m_hGate)
         CloseHandle(m_hGate);
 }
 
-void CEffectSender::StopReader() { m_Reader.Stop(); }
+int CEffectSender::Shutdown()
+{
+    const int ended = WaitDownloads();  // a transfer needs the reader for its replies
+    return StopReader() && ended;
+}
+
+int CEffectSender::StopReader() { return m_Reader.Stop(); }
 
 DWORD CEffectSender::WaitAnswering(HANDLE handle, DWORD ms)
+{
+    return WaitAnswering(handle ? 1 : 0, &handle, ms);
+}
+
+DWORD CEffectSender::WaitAnswering(DWORD count, const HANDLE* handles, DWORD ms)
 {
     const DWORD start = GetTickCount();
     for (;;) {
         const DWORD spent = GetTickCount() - start;
         const DWORD left = ms == INFINITE ? INFINITE : ms > spent ? ms - spent : 0;
-        const DWORD count = handle ? 1 : 0;
-        const DWORD result = MsgWaitForMultipleObjects(count, &handle, FALSE, left, QS_SENDMESSAGE);
+        const DWORD result = MsgWaitForMultipleObjects(count, handles, FALSE, left, QS_SENDMESSAGE);
         if (result != WAIT_OBJECT_0 + count)
             return result;
         // Sent messages are answered inside PeekMessage; posted ones stay queued.

@@ -10,7 +10,7 @@ constexpr DWORD kReadRetryMs = 200;
 // Stop cancels the reader's read this often while it waits for the thread, and gives up waiting
 // after kStopBoundMs.
 constexpr DWORD kStopNudgeMs = 50;
-constexpr DWORD kStopBoundMs = 10000;
+constexpr DWORD kStopBoundMs = 5000;
 
 }  // namespace
 
@@ -24,7 +24,8 @@ CHidReader::CHidReader() : m_bRun(0), m_hThread(nullptr), m_pProtocol(nullptr)
 CHidReader::~CHidReader()
 {
     // A thread that did not end within the bound may still touch the events and the lock, so
-    // they are left to the process rather than closed under it.
+    // they are left to the process rather than closed under it; the owner of a reader whose Stop
+    // failed leaves the reader itself to the process too (CEffectSender::Shutdown).
     if (!Stop())
         return;
     if (m_hEvent)

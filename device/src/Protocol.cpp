@@ -5,13 +5,16 @@
 #include <cstring>
 
 #include "DeviceManager.h"
+#include "EffectSender.h"
 #include "PackData.h"
 #include "ReportCheck.h"
 
 namespace {
 
-// CloseCard wakes a reader that is still inside a read this often until it let go.
+// CloseCard wakes a reader that is still inside a read this often until it let go, and gives up
+// after kCloseBoundMs.
 constexpr DWORD kCloseNudgeMs = 50;
+constexpr DWORD kCloseBoundMs = 3000;
 // The least time an owed answer is waited for after its request ended.
 constexpr DWORD kLateAnswerMs = 500;
 
@@ -82,18 +85,25 @@ int CProtocol::OpenHid(const wchar_t* path)
     return 1;
 }
 
-void CProtocol::CloseCard()
+// A reader still inside its read after the bound (a driver that never ends a cancelled read)
+// keeps the device open: the read's buffer and handle are this object's, so the caller leaves
+// the object to the process instead of deleting it.
+int CProtocol::CloseCard()
 {
     ResetEvent(m_hReaderStopped);
     m_bReading.store(0);
     const LONG was = m_nReaderState.exchange(READER_CLOSING);
     // Wait only for a reader that took this object up, and never on the reader's own thread.
     if (was == READER_HELD && GetCurrentThreadId() != m_dwReaderThread) {
-        do
+        const DWORD start = GetTickCount();
+        do {
+            if (GetTickCount() - start >= kCloseBoundMs)
+                return 0;
             m_Hid.CancelRead();
-        while (WaitForSingleObject(m_hReaderStopped, kCloseNudgeMs) == WAIT_TIMEOUT);
+        } while (WaitForSingleObject(m_hReaderStopped, kCloseNudgeMs) == WAIT_TIMEOUT);
     }
     m_Hid.Close();
+    return 1;
 }
 
 int CProtocol::TakeByReader()
@@ -196,10 +206,17 @@ void CProtocol::WaitForOwedAnswers(int expect)
         WaitForMultipleObjects(2, waits, FALSE, left);
 }
 
-bool CProtocol::EnterRequest(DWORD waitMs)
+// The UI thread's waits answer the messages other threads send to its windows meanwhile, so
+// that the window keeps answering while a request to a card that went silent runs out its bound.
+DWORD CProtocol::WaitRequest(DWORD count, const HANDLE* handles, DWORD waitMs, bool ui)
+{
+    return ui ? CEffectSender::WaitAnswering(count, handles, waitMs) : WaitForMultipleObjects(count, handles, FALSE, waitMs);
+}
+
+bool CProtocol::EnterRequest(DWORD waitMs, bool ui)
 {
     const HANDLE waits[2] = {m_hRequestLock, m_hAbort};
-    return WaitForMultipleObjects(2, waits, FALSE, waitMs) == WAIT_OBJECT_0;
+    return WaitRequest(2, waits, waitMs, ui) == WAIT_OBJECT_0;
 }
 
 bool CProtocol::HoldRequestLock()
@@ -218,7 +235,7 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
     const bool ui = m_dwUiThread != 0 && GetCurrentThreadId() == m_dwUiThread;
     const DWORD start = GetTickCount();
     // The UI thread waits for another thread's request only within its own bound.
-    if (!EnterRequest(ui ? static_cast<DWORD>(UI_REQUEST_MS) : INFINITE))
+    if (!EnterRequest(ui ? static_cast<DWORD>(UI_REQUEST_MS) : INFINITE, ui))
         return 0;
     if (ui) {
         const DWORD spent = GetTickCount() - start;
@@ -241,7 +258,7 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
         if (!WriteReport(request, PAYLOAD))
             continue;  // nothing went out: the next try writes again
         ++writes;
-        ok = WaitForMultipleObjects(2, waits, FALSE, static_cast<DWORD>(timeoutMs)) == WAIT_OBJECT_0 &&
+        ok = WaitRequest(2, waits, static_cast<DWORD>(timeoutMs), ui) == WAIT_OBJECT_0 &&
              CheckReply(reply, expect, 39);
     }
     // An answer may still come for a while after its try gave up on it; a busy machine can hold
@@ -261,7 +278,7 @@ void CProtocol::DeclareSilent()
     AbortRequests();
     if (m_pOwner)
         m_pOwner->PostToUi(CDeviceManager::UI_DISCONNECT_AFTER_SEND,
-                           static_cast<WPARAM>(m_pOwner->GetConnectionSerial()));
+                           static_cast<WPARAM>(m_pOwner->GetConnectionSerial()), CDeviceManager::GONE_SILENT);
 }
 
 bool CProtocol::TakeStale(const uint8_t* report)

@@ -9,6 +9,7 @@
 #include <dbt.h>
 
 #include "EffectSender.h"
+#include <KernelHandle.h>
 #include "Language.h"
 #include "SessionCipher.h"
 
@@ -675,4 +676,38 @@ TEST_F(DeviceLinkTest, ACardThatStopsAnsweringFreesTheUiWithinTheBound)
         ExpectNothingConnected(card);
         m_pSim->Unplug(card);
     }
+}
+
+// A reader held inside its read (a driver that never ends a cancelled read): the disconnect
+// returns within the close bound, the manager goes within the reader's stop bound, and the
+// reader, once it runs again, ends on what was left to it.
+TEST_F(DeviceLinkTest, AReaderThatNeverEndsItsReadLeavesDisconnectAndExitWithinTheirBounds)
+{
+    const int card = AddCard();
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+    CProtocol* protocol = m_pManager->GetProtocol();
+    ASSERT_TRUE(WaitFor([&] { return protocol->GetReaderThreadId() != 0; }));
+    const CKernelHandle reader(
+        OpenThread(THREAD_SUSPEND_RESUME | SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, protocol->GetReaderThreadId()));
+    ASSERT_TRUE(reader.IsValid());
+    ASSERT_NE(static_cast<DWORD>(-1), SuspendThread(reader));
+
+    DWORD start = GetTickCount();
+    m_pManager->DisconnectDevice();
+    DWORD spent = GetTickCount() - start;
+    EXPECT_LT(spent, 3000u + 2000u) << "the disconnect took " << spent << " ms";
+    EXPECT_EQ(0, m_pManager->IsConnectDevice());
+
+    start = GetTickCount();
+    delete m_pManager;
+    m_pManager = nullptr;
+    spent = GetTickCount() - start;
+    EXPECT_LT(spent, 5000u + 2000u) << "the manager's end took " << spent << " ms";
+
+    ResumeThread(reader);
+    EXPECT_TRUE(WaitFor([&] { return WaitForSingleObject(reader, 0) == WAIT_OBJECT_0; }))
+        << "the reader ended on the objects left to it";
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeThread(reader, &code);
+    EXPECT_EQ(0u, code);
 }

@@ -27,7 +27,7 @@ public:
     CSmpEffect* GetPlugInByID(int nID);
     CSmpEffect* GetPluginByUniqueID(int nUniqueID);
     int GetIndexById(int nID);
-    // 0 (not -1) when the node is not in the list.
+    // -1 when the node is not in the list.
     int GetIndexByObj(const CSmpEffect* pNode);
     // Null outside the list; operator[] raises the invalid-argument exception instead.
     CSmpEffect* GetAt(int nIndex);
@@ -50,6 +50,11 @@ public:
     // pszOut must hold DA_NAME_SIZE characters.
     int GetDaFileName(char* pszOut);
 
+    // Told of every change of the nodes, when set (once, by the level-bar drawer, which counts the
+    // changes that do not hold its lock). Called on the changing thread.
+    typedef void (*PFN_CHANGED)(const CPlugInList* pList);
+    static PFN_CHANGED s_pfnChanged;
+
     CArray<CSmpEffect*, CSmpEffect*> m_Array;
     std::atomic<int> m_nUpdate;   // also cleared by the audio thread at each block
     int m_bEditFinish;
@@ -61,4 +66,5 @@ private:
     int IsLoopWalk(CSmpEffect* pFrom, CSmpEffect* pTo, int nDepth);
     int ReachWalk(CSmpEffect* pNode, int nDirection, int nDepth);
     static void ZeroCounters(struct LinkDataCount* pUsed);
+    void Changed() const;
 };

@@ -15,7 +15,7 @@ public:
     // by n stands for a line break. A later line replaces an earlier one with the same key;
     // blank lines are skipped, and so is a damaged line alone: one that does not start with
     // four decimal digits, or whose bytes are not text of the encoding. FALSE, with the table
-    // unchanged, only when the file cannot be opened.
+    // unchanged, when the file cannot be opened or holds not one readable line.
     BOOL ReadLanguageFile(LPCWSTR pszPath);
 
     // Adds the entries of one line (already decoded), as ReadLanguageFile does per line.

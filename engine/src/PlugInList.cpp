@@ -5,6 +5,8 @@
 static const int ASIO_INPUT_ID = 20000;
 static const int ASIO_OUTPUT_ID = 20001;
 
+CPlugInList::PFN_CHANGED CPlugInList::s_pfnChanged = nullptr;
+
 CPlugInList::CPlugInList() : m_nUpdate(0), m_bEditFinish(1)
 {
     memset(m_szDaFileName, 0, sizeof(m_szDaFileName));
@@ -19,6 +21,7 @@ int CPlugInList::Add(CSmpEffect* pNode)
 {
     if (pNode == nullptr)
         return -1;
+    Changed();
     m_nUpdate = 1;
     return (int)m_Array.Add(pNode);
 }
@@ -53,7 +56,7 @@ int CPlugInList::GetIndexByObj(const CSmpEffect* pNode)
     for (int i = 0; i < GetCount(); ++i)
         if (m_Array[i] == pNode)
             return i;
-    return 0;
+    return -1;
 }
 
 CSmpEffect* CPlugInList::GetAt(int nIndex)
@@ -68,8 +71,15 @@ CSmpEffect*& CPlugInList::operator[](int nIndex)
     return m_Array.ElementAt(nIndex);
 }
 
+void CPlugInList::Changed() const
+{
+    if (s_pfnChanged != nullptr)
+        s_pfnChanged(this);
+}
+
 void CPlugInList::SetSize(int nSize)
 {
+    Changed();
     m_Array.SetSize(nSize);
 }
 
@@ -83,6 +93,7 @@ void CPlugInList::RemoveAt(int nIndex)
 {
     if (nIndex < 0 || nIndex >= GetCount())
         return;
+    Changed();
     const bool bLast = GetCount() == 1;
     CSmpEffect* pNode = m_Array[nIndex];
     LinkDataCount* pUsed = nullptr;
@@ -100,6 +111,8 @@ void CPlugInList::RemoveAt(int nIndex)
 
 void CPlugInList::RemoveAll()
 {
+    if (GetCount() > 0)
+        Changed();
     LinkDataCount* pUsed = nullptr;
     for (int i = GetCount() - 1; i >= 0; --i)
     {

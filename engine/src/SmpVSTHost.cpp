@@ -123,7 +123,11 @@ void CSmpVSTHost::PublishRunPlan(int bRebuild)
     {
         m_pLinkDeal->m_RunIndexList.RemoveAll();
         for (INT_PTR i = 0; i < m_RunNodes.GetSize(); ++i)
-            m_pLinkDeal->m_RunIndexList.Add(m_PlugInList.GetIndexByObj(m_RunNodes[i]));
+        {
+            const int nIndex = m_PlugInList.GetIndexByObj(m_RunNodes[i]);
+            if (nIndex >= 0)
+                m_pLinkDeal->m_RunIndexList.Add(nIndex);
+        }
     }
     // A plan that cannot be made runs nothing rather than an older one that may name nodes gone.
     Publish(CRunPlan::Build(m_PlugInList, m_RunNodes.GetData(), (int)m_RunNodes.GetSize()));

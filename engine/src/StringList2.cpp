@@ -72,9 +72,11 @@ BOOL CStringList2::ReadLanguageFile(LPCWSTR pszPath)
     // A line feed byte never occurs inside a GBK character, so lines split on raw bytes; each
     // line loses its end ("\n" or "\r\n") like a text-mode read. A line that does not start with
     // a four-digit key, or whose text is not text of the encoding, is skipped alone: one damaged
-    // line costs its own text, never the others. Blank lines carry nothing.
+    // line costs its own text, never the others. Blank lines carry nothing. A file without one
+    // readable line is no language file: FALSE, as for a missing one.
     const char* pData = (const char*)bytes.GetData();
     int nSize = (int)bytes.GetSize();
+    int nRead = 0;
     for (int nStart = 0; nStart < nSize;)
     {
         int nEnd = nStart;
@@ -85,8 +87,11 @@ BOOL CStringList2::ReadLanguageFile(LPCWSTR pszPath)
             --nEnd;
         CString strLine;
         if (IsKey(pData + nStart, nEnd - nStart) && DecodeMultiByte(pData + nStart, nEnd - nStart, strLine))
+        {
             AddLine(strLine);
+            ++nRead;
+        }
         nStart = nNext;
     }
-    return TRUE;
+    return nRead > 0 ? TRUE : FALSE;
 }

@@ -189,14 +189,19 @@ BOOL CALLBACK FindProbeBox(HWND hWnd, LPARAM lParam)
     }
     return TRUE;
 }
-}
-
-TEST(Language, MissingFileIsReportedOnce)
+// The probe's run with its message boxes clicked away: how many it showed, the text of the last,
+// and whether it ended with 0 (it got empty texts from every lookup).
+struct ProbeRun
 {
-    std::wstring probe = TestFolder::ProgramFolder() + L"\\nolang\\LanguageMissingProbe.exe";
-    ASSERT_TRUE(TestFolder::Exists(probe));
-    ASSERT_FALSE(TestFolder::Exists(TestFolder::ProgramFolder() + L"\\nolang\\data"));
+    bool bEnded = false;
+    int nBoxes = 0;
+    std::wstring text;
+    DWORD nExit = 99;
+};
 
+ProbeRun RunProbe(const std::wstring& probe)
+{
+    ProbeRun run;
     // The probe finds the suite's libraries through PATH.
     wchar_t szPath[32767];
     DWORD n = GetEnvironmentVariableW(L"PATH", szPath, 32767);
@@ -207,10 +212,9 @@ TEST(Language, MissingFileIsReportedOnce)
     std::wstring command = L"\"" + probe + L"\"";
     BOOL bStarted = CreateProcessW(probe.c_str(), &command[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
     SetEnvironmentVariableW(L"PATH", oldPath.c_str());
-    ASSERT_TRUE(bStarted);
+    if (!bStarted)
+        return run;
 
-    int nBoxes = 0;
-    std::wstring text;
     DWORD nStart = GetTickCount();
     while (WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT && GetTickCount() - nStart < 20000)
     {
@@ -218,23 +222,48 @@ TEST(Language, MissingFileIsReportedOnce)
         EnumWindows(FindProbeBox, (LPARAM)&find);
         if (!find.hBox)
             continue;
-        text.clear();
-        EnumChildWindows(find.hBox, CollectStaticText, (LPARAM)&text);
-        ++nBoxes;
+        run.text.clear();
+        EnumChildWindows(find.hBox, CollectStaticText, (LPARAM)&run.text);
+        ++run.nBoxes;
         SendMessageW(find.hBox, WM_COMMAND, IDOK, 0);
         while (IsWindow(find.hBox) && GetTickCount() - nStart < 20000)
             Sleep(20);
     }
-    DWORD nExit = 99;
-    bool bEnded = WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
-    if (!bEnded)
+    run.bEnded = WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0;
+    if (!run.bEnded)
         TerminateProcess(pi.hProcess, 98);
-    GetExitCodeProcess(pi.hProcess, &nExit);
+    GetExitCodeProcess(pi.hProcess, &run.nExit);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
+    return run;
+}
+}
 
-    ASSERT_TRUE(bEnded);
-    EXPECT_EQ(1, nBoxes);
-    EXPECT_EQ(std::wstring(L"\u8BED\u8A00\u6587\u4EF6\u4E22\u5931\uFF01"), text);
-    EXPECT_EQ(0u, nExit);   // the probe got empty texts from every lookup
+// A folder without a language file, and one whose file holds only damaged lines: the
+// missing-file message once, then empty texts.
+TEST(Language, MissingOrUnreadableFileIsReportedOnce)
+{
+    const std::wstring probe = TestFolder::ProgramFolder() + L"\\nolang\\LanguageMissingProbe.exe";
+    ASSERT_TRUE(TestFolder::Exists(probe));
+    ASSERT_FALSE(TestFolder::Exists(TestFolder::ProgramFolder() + L"\\nolang\\data"));
+    TestFolder damaged(L"langdamagedonly");
+    ASSERT_TRUE(CreateDirectoryW((damaged / L"data").c_str(), NULL));
+    ASSERT_TRUE(CreateDirectoryW((damaged / L"data\\Language").c_str(), NULL));
+    TestFolder::WriteBytes(damaged / L"data\\Language\\Chinese.lang", "no key here\r\n12x4broken\r\n0001\xff\xff\xff\r\n");
+    ASSERT_TRUE(CopyFileW(probe.c_str(), (damaged / L"LanguageMissingProbe.exe").c_str(), FALSE));
+
+    const struct
+    {
+        const char* name;
+        std::wstring probe;
+    } cases[] = {{"no file", probe}, {"only damaged lines", damaged / L"LanguageMissingProbe.exe"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const ProbeRun run = RunProbe(c.probe);
+        ASSERT_TRUE(run.bEnded);
+        EXPECT_EQ(1, run.nBoxes);
+        EXPECT_EQ(std::wstring(L"\u8BED\u8A00\u6587\u4EF6\u4E22\u5931\uFF01"), run.text);
+        EXPECT_EQ(0u, run.nExit);
+    }
 }

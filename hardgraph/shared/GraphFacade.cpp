@@ -1207,15 +1207,22 @@ void CGraphFacade::OnEditPaste()
     const int nCopies = (int)m_CopyList.GetCount();
     if (nCopies == 0 || nCopies + m_pPlugInList->GetCount() > COPY_ID_LIMIT - 1 || m_pDealEntry == nullptr)
         return;
-    Selection().CancleSelect();
+    bool bSource = false, bSink = false;
     SOBJ_DATA record;
     record.m_nKind = SOBJ_PASTE;
-    m_pPlugInList->BeginEdit();
-    m_pUnRedo->SetSameDo(1);
-    const std::vector<CSmpEffect*> pasted = LoadCopies();
-    bool bSource = false, bSink = false;
     {
+        // All or nothing, as delete: copies pasted unlinked while the links cannot change would
+        // be a half-done paste.
         const std::unique_ptr<CLinkEdit> edit = OpenLinkEdit();
+        if (!edit->CanEdit())
+        {
+            TellLinksBusy();
+            return;
+        }
+        Selection().CancleSelect();
+        m_pPlugInList->BeginEdit();
+        m_pUnRedo->SetSameDo(1);
+        const std::vector<CSmpEffect*> pasted = LoadCopies();
         for (int i = 0; i < nCopies; ++i)
         {
             SPlugin copy = m_CopyList[i];
@@ -1224,8 +1231,7 @@ void CGraphFacade::OnEditPaste()
                 continue;
             copy.PasteData(pEffect);
             Selection().Add(CSelObj::Effect(pEffect->m_nPlugInID));
-            if (edit->CanEdit())
-                PasteLinks(*pEffect, copy, pasted);
+            PasteLinks(*pEffect, copy, pasted);
             const int nIn = (int)pEffect->m_InputPins.GetCount(), nOut = (int)pEffect->m_OutputPins.GetCount();
             bSource = bSource || (nIn == 0 && nOut > 0);
             bSink = bSink || (nIn > 0 && nOut == 0);

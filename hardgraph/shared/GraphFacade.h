@@ -163,7 +163,8 @@ public:
     void DeleteLinkSChannel(CSmpEffect& effect, int nID);
     // Copies the selected effects (below ID 300) with their links among themselves.
     void OnEditCopy();
-    // Pastes the copies, offset, selected, with their links among themselves, as one undo step.
+    // Pastes the copies, offset, selected, with their links among themselves, as one undo step;
+    // nothing at all (and the user told) when the links cannot change now.
     void OnEditPaste();
     void OnPluginOnLeft();
     void OnPluginOnTop();

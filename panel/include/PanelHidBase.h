@@ -3,11 +3,12 @@
 // overlapped, with one event and one buffer per direction. Report lengths come from the device's
 // capabilities.
 //
-// Threads: one caller at a time (the device list's lock keeps it so). Every read is finished,
-// completed or cancelled, before it returns. A write is too, unless the driver cannot cancel it
-// (the system's HID class passes writes to the device's driver and cannot take them back): then
-// the write stays with the driver in a buffer of its own, the next write waits for it within its
-// bound, and a buffer the driver still holds at Close is left to it, never freed under it.
+// Threads: one caller at a time (the device list's lock keeps it so). Every read and write is
+// finished, completed or cancelled, before it returns, unless the driver does not end it when
+// cancelled (the system's HID class passes writes to the device's driver and cannot take them
+// back; a driver may hold a read too): then the transfer stays with the driver in a slot of its
+// own, the next one of its direction waits for it within its bound, and a slot the driver still
+// holds at Close is left to it, never freed under it.
 // The device library has a CHidBase of its own with another interface; the panel's HID classes
 // live in namespace PanelHid, so a file that sees both headers still gets the one it names.
 #include <cstdint>
@@ -44,28 +45,29 @@ public:
 private:
     static HANDLE OpenPath(const wchar_t* path, DWORD access);
     static bool IsReportLength(int n) { return n >= 1 && n <= MAX_REPORT; }
-    // A write's report and the OVERLAPPED the driver completes.
-    struct WriteSlot {
+    // A report and the OVERLAPPED the driver completes.
+    struct IoSlot {
         OVERLAPPED ov;
         uint8_t buf[MAX_REPORT];
     };
-    static WriteSlot* NewWriteSlot();
-    static void FreeWriteSlot(WriteSlot* slot);
-    // Waits for a started read up to boundMs; cancels it and waits for the cancel otherwise.
-    static BOOL FinishRead(HANDLE h, OVERLAPPED* ov, DWORD boundMs, DWORD* done);
-    BOOL FinishWrite();
-    // Frees the slot of a write the driver kept once it has ended, waiting for that up to boundMs.
-    bool TakeBackHeldWrite(DWORD boundMs);
+    static IoSlot* NewSlot();
+    static void FreeSlot(IoSlot* slot);
+    // Waits for the transfer in *slot up to boundMs; otherwise cancels it and waits kCancelWaitMs
+    // for the cancel. A transfer that did not end then is kept in held and *slot is a new one
+    // (FALSE, ERROR_TIMEOUT). TRUE when the transfer ended by itself within the bound.
+    static BOOL Finish(HANDLE h, IoSlot*& slot, IoSlot*& held, DWORD boundMs, DWORD* done);
+    // Frees a held slot once its transfer has ended, waiting for that up to boundMs.
+    static bool TakeBackHeld(IoSlot*& held, DWORD boundMs);
 
     wchar_t m_szPath[PATH_CHARS];
     HANDLE m_hWrite;
     HANDLE m_hRead;
     int m_nInLen;
     int m_nOutLen;
-    uint8_t m_InBuf[MAX_REPORT];
-    WriteSlot* m_pWrite;      // the next write's; null when closed
-    WriteSlot* m_pHeldWrite;  // a write the driver kept after its cancel
-    OVERLAPPED m_ovRead;
+    IoSlot* m_pWrite;      // the next write's; null when closed
+    IoSlot* m_pHeldWrite;  // a write the driver kept after its cancel
+    IoSlot* m_pRead;       // the next read's; null when closed
+    IoSlot* m_pHeldRead;   // a read the driver kept after its cancel
 };
 
 }  // namespace PanelHid

@@ -13,11 +13,9 @@ namespace PanelHid {
 
 CHidBase::CHidBase()
     : m_hWrite(INVALID_HANDLE_VALUE), m_hRead(INVALID_HANDLE_VALUE), m_nInLen(0), m_nOutLen(0), m_pWrite(nullptr),
-      m_pHeldWrite(nullptr)
+      m_pHeldWrite(nullptr), m_pRead(nullptr), m_pHeldRead(nullptr)
 {
     m_szPath[0] = 0;
-    memset(m_InBuf, 0, sizeof(m_InBuf));
-    memset(&m_ovRead, 0, sizeof(m_ovRead));
 }
 
 CHidBase::~CHidBase() { Close(); }
@@ -40,9 +38,9 @@ BOOL CHidBase::Open(const wchar_t* path)
     CloseHandle(probe);
     if (!caps || !IsReportLength(inLen) || !IsReportLength(outLen))
         return FALSE;
-    m_pWrite = NewWriteSlot();
-    m_ovRead.hEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-    if (!m_pWrite || !m_ovRead.hEvent) {
+    m_pWrite = NewSlot();
+    m_pRead = NewSlot();
+    if (!m_pWrite || !m_pRead) {
         Close();
         return FALSE;
     }
@@ -65,19 +63,20 @@ void CHidBase::Close()
             CloseHandle(*h);
         *h = INVALID_HANDLE_VALUE;
     }
-    // A write the driver still holds keeps its slot: the driver completes into it when it ends.
-    TakeBackHeldWrite(kWriteBoundMs);
-    m_pHeldWrite = nullptr;
-    FreeWriteSlot(m_pWrite);
-    m_pWrite = nullptr;
-    if (m_ovRead.hEvent)
-        CloseHandle(m_ovRead.hEvent);
-    m_ovRead.hEvent = nullptr;
+    // A transfer the driver still holds keeps its slot: the driver completes into it when it ends.
+    for (IoSlot** held : {&m_pHeldWrite, &m_pHeldRead}) {
+        TakeBackHeld(*held, kCancelWaitMs);
+        *held = nullptr;
+    }
+    for (IoSlot** slot : {&m_pWrite, &m_pRead}) {
+        FreeSlot(*slot);
+        *slot = nullptr;
+    }
 }
 
-CHidBase::WriteSlot* CHidBase::NewWriteSlot()
+CHidBase::IoSlot* CHidBase::NewSlot()
 {
-    WriteSlot* slot = new (std::nothrow) WriteSlot();
+    IoSlot* slot = new (std::nothrow) IoSlot();
     if (slot && !(slot->ov.hEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr))) {
         delete slot;
         slot = nullptr;
@@ -85,7 +84,7 @@ CHidBase::WriteSlot* CHidBase::NewWriteSlot()
     return slot;
 }
 
-void CHidBase::FreeWriteSlot(WriteSlot* slot)
+void CHidBase::FreeSlot(IoSlot* slot)
 {
     if (!slot)
         return;
@@ -93,78 +92,74 @@ void CHidBase::FreeWriteSlot(WriteSlot* slot)
     delete slot;
 }
 
-bool CHidBase::TakeBackHeldWrite(DWORD boundMs)
+bool CHidBase::TakeBackHeld(IoSlot*& held, DWORD boundMs)
 {
-    if (!m_pHeldWrite)
+    if (!held)
         return true;
-    WaitForSingleObject(m_pHeldWrite->ov.hEvent, boundMs);
-    if (!HasOverlappedIoCompleted(&m_pHeldWrite->ov))
+    WaitForSingleObject(held->ov.hEvent, boundMs);
+    if (!HasOverlappedIoCompleted(&held->ov))
         return false;
-    FreeWriteSlot(m_pHeldWrite);
-    m_pHeldWrite = nullptr;
+    FreeSlot(held);
+    held = nullptr;
     return true;
 }
 
-BOOL CHidBase::FinishRead(HANDLE h, OVERLAPPED* ov, DWORD boundMs, DWORD* done)
+BOOL CHidBase::Finish(HANDLE h, IoSlot*& slot, IoSlot*& held, DWORD boundMs, DWORD* done)
 {
-    const DWORD wait = WaitForSingleObject(ov->hEvent, boundMs);
-    if (wait == WAIT_OBJECT_0)
-        return GetOverlappedResult(h, ov, done, FALSE);
-    // Whatever the wait said, the read may still be running: it is cancelled and its end waited
-    // for, so the buffer and event are free again when this returns.
-    CLateBound::CancelOwnIo(h, ov);
-    GetOverlappedResult(h, ov, done, TRUE);
-    return FALSE;
-}
-
-BOOL CHidBase::FinishWrite()
-{
-    WriteSlot& slot = *m_pWrite;
-    DWORD done = 0;
-    if (WaitForSingleObject(slot.ov.hEvent, kWriteBoundMs) != WAIT_OBJECT_0) {
-        CLateBound::CancelOwnIo(m_hWrite, &slot.ov);
-        if (WaitForSingleObject(slot.ov.hEvent, kCancelWaitMs) != WAIT_OBJECT_0) {
-            // The driver keeps the write and its buffer; the next write takes a new one.
-            m_pHeldWrite = m_pWrite;
-            m_pWrite = NewWriteSlot();
-            SetLastError(ERROR_TIMEOUT);
-            return FALSE;
-        }
+    *done = 0;
+    if (WaitForSingleObject(slot->ov.hEvent, boundMs) == WAIT_OBJECT_0)
+        return GetOverlappedResult(h, &slot->ov, done, FALSE);
+    CLateBound::CancelOwnIo(h, &slot->ov);
+    if (WaitForSingleObject(slot->ov.hEvent, kCancelWaitMs) != WAIT_OBJECT_0) {
+        // The driver keeps the transfer and its buffer; the next one takes a new slot.
+        held = slot;
+        slot = NewSlot();
+        SetLastError(ERROR_TIMEOUT);
+        return FALSE;
     }
     // Ended: completed (also just as it was cancelled) or cancelled.
-    return GetOverlappedResult(m_hWrite, &slot.ov, &done, FALSE) && done == static_cast<DWORD>(m_nOutLen);
+    return GetOverlappedResult(h, &slot->ov, done, FALSE);
 }
 
 BOOL CHidBase::Write(const uint8_t* data, int len)
 {
     if (!data || len <= 0 || len > m_nOutLen - 1 || m_hWrite == INVALID_HANDLE_VALUE || !m_pWrite)
         return FALSE;
-    if (!TakeBackHeldWrite(kWriteBoundMs)) {
+    if (!TakeBackHeld(m_pHeldWrite, kWriteBoundMs)) {
         SetLastError(ERROR_BUSY);
         return FALSE;
     }
-    WriteSlot& slot = *m_pWrite;
+    IoSlot& slot = *m_pWrite;
     ResetEvent(slot.ov.hEvent);
     memset(slot.buf, 0, sizeof(slot.buf));
     memcpy(slot.buf + 1, data, static_cast<size_t>(len));  // byte 0: report id 0
     if (!WriteFile(m_hWrite, slot.buf, static_cast<DWORD>(m_nOutLen), nullptr, &slot.ov) &&
         GetLastError() != ERROR_IO_PENDING)
         return FALSE;
-    return FinishWrite();
+    DWORD done = 0;
+    return Finish(m_hWrite, m_pWrite, m_pHeldWrite, kWriteBoundMs, &done) && done == static_cast<DWORD>(m_nOutLen);
 }
 
+// A read the driver still holds from an earlier call is not waited for: the card is not
+// answering, and the caller's own bound is what counts.
 BOOL CHidBase::Read(DWORD timeoutMs, const uint8_t** out)
 {
-    if (m_hRead == INVALID_HANDLE_VALUE || !out)
+    if (m_hRead == INVALID_HANDLE_VALUE || !out || !m_pRead)
         return FALSE;
-    ResetEvent(m_ovRead.hEvent);
-    memset(m_InBuf, 0, sizeof(m_InBuf));
+    if (!TakeBackHeld(m_pHeldRead, 0)) {
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
+    IoSlot& slot = *m_pRead;
+    ResetEvent(slot.ov.hEvent);
+    memset(slot.buf, 0, sizeof(slot.buf));
+    if (!ReadFile(m_hRead, slot.buf, static_cast<DWORD>(m_nInLen), nullptr, &slot.ov) && GetLastError() != ERROR_IO_PENDING)
+        return FALSE;
     DWORD done = 0;
-    if (!ReadFile(m_hRead, m_InBuf, static_cast<DWORD>(m_nInLen), nullptr, &m_ovRead) && GetLastError() != ERROR_IO_PENDING)
+    IoSlot* const pRead = m_pRead;
+    if (!Finish(m_hRead, m_pRead, m_pHeldRead, timeoutMs, &done) || done < 2)
         return FALSE;
-    if (!FinishRead(m_hRead, &m_ovRead, timeoutMs, &done) || done < 2)
-        return FALSE;
-    *out = m_InBuf + 1;
+    *out = pRead->buf + 1;
     return TRUE;
 }
 

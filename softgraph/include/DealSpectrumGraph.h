@@ -5,14 +5,18 @@
 // next canvas paint covers them until the next pass). It rests (checking once a second) while the
 // main window is minimised, and can be paused and resumed.
 //
-// Threads: the UI thread calls every method but the drawing ones; the thread draws, holding
-// m_csDraw for the whole pass. Whoever adds, removes or relinks effects of the graph (loads,
-// paste, deletion, links, undo and redo) holds the same lock (CDrawLock), so that no pass reads
-// a list or an effect being changed or freed; a pass that finds the lock taken skips its turn.
-// Ownership: the facade embeds it; it creates and closes its events, its thread and its critical
-// section; the engine, the plug-in list, the transform and the window are borrowed.
+// Threads: the UI thread calls every method; the thread draws, holding the drawer's lock for the
+// whole pass. Whoever adds, removes or relinks effects of the graph (loads, paste, deletion,
+// links, undo and redo, new, open and import) holds the same lock (CDrawLock), so that no pass
+// reads a list or an effect being changed or freed; a pass that finds the lock taken skips its
+// turn.
+// Ownership: the facade embeds it. What the thread touches (its lock, events, flags and the
+// borrowed engine, plug-in list, transform and window) lives in a state block that the drawer and
+// the thread share: a thread that does not end within its bound keeps the block alive after the
+// drawer (and the facade around it) are gone, and it touches nothing borrowed once told to stop.
 #include <QxMfc.h>
 #include <atomic>
+#include <memory>
 #include "CalvexExport.h"
 
 class CPlugInList;
@@ -23,6 +27,8 @@ class SonaferDealEntry;
 class CALVEX_API CDealSpectrumGraph
 {
 public:
+    class CState;
+
     enum { PASS_MS = 50, MINIMISED_MS = 1000, PAUSE_WAIT_MS = 500, CLOSE_WAIT_MS = 20, JOIN_WAIT_MS = 2000 };
     // A bar spans 29 canvas units beside its pin, from 4 to 8 units below it.
     enum { BAR_UNITS = 29, FULL_LENGTH = 30, BAR_TOP = 4, BAR_BOTTOM = 8 };
@@ -40,7 +46,7 @@ public:
         CDrawLock& operator=(const CDrawLock&) = delete;
 
     private:
-        CDealSpectrumGraph* m_pDrawer;
+        std::shared_ptr<CState> m_pState;
     };
     // The drawer that draws the graph of this engine, null when none runs (one per editor).
     static CDealSpectrumGraph* ForEngine(const SonaferDealEntry* pEngine);
@@ -57,11 +63,19 @@ public:
     int Pause();
     void Continue();
     // Ends the thread; safe to call more than once. A thread that does not end within
-    // JOIN_WAIT_MS keeps its lock and handles (m_hThread stays set); a later call closes them.
+    // JOIN_WAIT_MS is told, under the lock, to leave the graph alone, and keeps the shared state
+    // (m_hThread stays set until a later call finds it ended, or the drawer goes).
     void CloseThread();
     // Loop turns the thread finished, and drawing passes it ran (for whoever checks that it runs).
-    int TurnCount() const { return m_nTurns.load(); }
-    int PassCount() const { return m_nPasses.load(); }
+    int TurnCount() const;
+    int PassCount() const;
+    // The thread was told to end.
+    bool StopAsked() const;
+    // The lock and events of a thread are still held (a thread runs or has not been closed).
+    bool HoldsThreadState() const { return m_pState != nullptr; }
+    // Changes of the plug-in list made while a pass could run and without the drawer's lock: each
+    // could meet a drawing pass. Stays 0 when every change holds the lock.
+    int UnguardedChangeCount() const;
     void SetSpectrumState() {}
 
     // The mean absolute sample value, summed in single precision; 0 without samples.
@@ -75,26 +89,14 @@ public:
     // The bars of one effect, then its new-block flag is cleared (nothing for an inactive box).
     void DrawOneSpectrm(CSmpEffect* pEffect);
 
-    CPlugInList* m_pPlugInList;
-    HWND m_hWnd;
-    CTransform* m_pTransform;
-    CRITICAL_SECTION m_csDraw;
     HANDLE m_hThread;
-    HANDLE m_hPassDone;
-    std::atomic<int> m_bEnabled;
-    std::atomic<int> m_bStop;
     SonaferDealEntry* m_pEngine;
 
 private:
     static DWORD WINAPI ThreadPro(LPVOID pParam);
-    void Run();
-    bool ShouldDraw() const;
-    void DrawPass();
-    // The bar area (canvas units) filled with the body colour and, over nLevelPixels from the
-    // left or (bFromRight) from the right, the level colour.
-    void DrawBar(const CRect& rcCanvas, int nLevelPixels, bool bFromRight);
     static void Register(CDealSpectrumGraph* pDrawer, bool bAdd);
-    HANDLE m_hStopEvent;   // wakes the thread from its sleep when it must end
-    std::atomic<int> m_nTurns;
-    std::atomic<int> m_nPasses;
+    static void OnListChange(const CPlugInList* pList);
+    static void InstallListWatch();
+    bool WaitPassOut();
+    std::shared_ptr<CState> m_pState;   // shared with the thread; null before Init and after close
 };

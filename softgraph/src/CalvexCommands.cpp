@@ -10,7 +10,7 @@ namespace
 {
 enum
 {
-    TEXT_BUSY = 297,
+    TEXT_ENGINE_BUSY = 564,   // processing could not be halted: engine 0's block outlasted the wait
     TEXT_CAPTION = 1,
     TEXT_MIC_TO_TYPE_1 = 531,
     TEXT_MIC_TO_TYPE_3 = 532,
@@ -124,7 +124,7 @@ int CCalvex::SetMuteState(int bMute)
 
 void CCalvex::TellLinksBusy()
 {
-    s_pfnMessageBox(m_hWnd, Text(TEXT_BUSY), Text(TEXT_CAPTION), MB_ICONWARNING);
+    s_pfnMessageBox(m_hWnd, Text(TEXT_ENGINE_BUSY), Text(TEXT_CAPTION), MB_ICONWARNING);
 }
 
 void CCalvex::DealPlugDisconnectUnRedoData()

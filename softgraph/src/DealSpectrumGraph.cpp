@@ -1,5 +1,7 @@
 #include "DealSpectrumGraph.h"
 #include <GdiSelection.h>
+#include <KernelHandle.h>
+#include <PlugInList.h>
 #include <CompatibleDC.h>
 #include <CriticalSectionLock.h>
 #include <Sonafer.h>
@@ -22,33 +24,83 @@ const CConfigData& Config()
 }
 } // namespace
 
-CDealSpectrumGraph::CDealSpectrumGraph()
-    : m_pPlugInList(nullptr), m_hWnd(nullptr), m_pTransform(nullptr), m_csDraw(), m_hThread(nullptr),
-      m_hPassDone(nullptr), m_bEnabled(1), m_bStop(0), m_pEngine(nullptr), m_hStopEvent(nullptr), m_nTurns(0), m_nPasses(0)
+// What the drawer's thread touches, shared by the drawer and the thread. The borrowed four are read
+// only by a pass, which holds the lock and first checks the stop flag: once the flag is set under
+// the lock, the thread touches nothing of the graph, the view or the engine any more.
+class CDealSpectrumGraph::CState
 {
-}
+public:
+    CState(SonaferDealEntry* pEngine, CPlugInList* pPlugInList, CTransform* pTransform, HWND hWnd)
+        : m_pEngine(pEngine), m_pPlugInList(pPlugInList), m_pTransform(pTransform), m_hWnd(hWnd),
+          m_hPassDone(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
+          m_hStopEvent(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        ::InitializeCriticalSection(&m_csDraw);
+    }
+    ~CState() { ::DeleteCriticalSection(&m_csDraw); }
+    CState(const CState&) = delete;
+    CState& operator=(const CState&) = delete;
+
+    void Run();
+    void Enter();
+    void Leave();
+    bool HeldHere() const { return m_dwOwner.load() == ::GetCurrentThreadId(); }
+    void DrawOneSpectrm(CSmpEffect* pEffect);
+    void DrawInputSpectrum(CPoint ptPin, const float* pSamples, int nSamples);
+    void DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples);
+    // The bar area (canvas units) filled with the body colour and, over nLevelPixels from the
+    // left or (bFromRight) from the right, the level colour.
+    void DrawBar(const CRect& rcCanvas, int nLevelPixels, bool bFromRight);
+
+    SonaferDealEntry* const m_pEngine;
+    CPlugInList* const m_pPlugInList;
+    CTransform* const m_pTransform;
+    const HWND m_hWnd;
+    CKernelHandle m_hPassDone;
+    CKernelHandle m_hStopEvent;   // wakes the thread from its sleep when it must end
+    CRITICAL_SECTION m_csDraw;
+    std::atomic<int> m_bEnabled{1};
+    std::atomic<int> m_bStop{0};
+    std::atomic<int> m_nTurns{0};
+    std::atomic<int> m_nPasses{0};
+    std::atomic<int> m_nUnguarded{0};
+
+private:
+    bool ShouldDraw() const;
+    void DrawPass();
+    std::atomic<DWORD> m_dwOwner{0};
+    int m_nDepth = 0;   // the owner's nested entries (owner only)
+};
+
+CDealSpectrumGraph::CDealSpectrumGraph() : m_hThread(nullptr), m_pEngine(nullptr) {}
 
 CDealSpectrumGraph::~CDealSpectrumGraph()
 {
     CloseThread();
+    // A thread that has not ended keeps the state it shares; only the drawer's handle goes.
+    if (m_hThread != nullptr)
+        ::CloseHandle(m_hThread);
 }
 
 void CDealSpectrumGraph::InitSpectrumData(SonaferDealEntry* pEngine, CPlugInList* pPlugInList, CTransform* pTransform,
                                           HWND hWnd)
 {
+    if (m_pState != nullptr)
+        return;
     m_pEngine = pEngine;
-    m_pPlugInList = pPlugInList;
-    m_pTransform = pTransform;
-    m_hWnd = hWnd;
-    if (m_hPassDone != nullptr)
+    std::shared_ptr<CState> pState = std::make_shared<CState>(pEngine, pPlugInList, pTransform, hWnd);
+    if (!pState->m_hPassDone.IsValid() || !pState->m_hStopEvent.IsValid())
         return;
-    ::InitializeCriticalSection(&m_csDraw);
-    m_hPassDone = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (m_hPassDone == nullptr)
+    // The thread owns a reference of its own, dropped when it ends.
+    auto* pThreadRef = new std::shared_ptr<CState>(pState);
+    m_hThread = ::CreateThread(nullptr, 0, &CDealSpectrumGraph::ThreadPro, pThreadRef, 0, nullptr);
+    if (m_hThread == nullptr)
+    {
+        delete pThreadRef;
         return;
-    m_hStopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    m_bStop = 0;
-    m_hThread = ::CreateThread(nullptr, 0, &CDealSpectrumGraph::ThreadPro, this, 0, nullptr);
+    }
+    m_pState = pState;
+    InstallListWatch();
     Register(this, true);
 }
 
@@ -71,74 +123,140 @@ CDealSpectrumGraph* CDealSpectrumGraph::ForEngine(const SonaferDealEntry* pEngin
     return nullptr;
 }
 
-CDealSpectrumGraph::CDrawLock::CDrawLock(CDealSpectrumGraph* pDrawer)
-    : m_pDrawer(pDrawer != nullptr && pDrawer->m_hPassDone != nullptr ? pDrawer : nullptr)
+// Called by the plug-in list on every change of its nodes (UI thread): a change while the thread
+// may draw, made without the lock, is counted.
+void CDealSpectrumGraph::OnListChange(const CPlugInList* pList)
 {
-    if (m_pDrawer != nullptr)
-        ::EnterCriticalSection(&m_pDrawer->m_csDraw);
+    std::lock_guard<std::mutex> guard(g_DrawersLock);
+    for (CDealSpectrumGraph* pDrawer : g_Drawers)
+    {
+        CState* pState = pDrawer->m_pState.get();
+        if (pState != nullptr && pState->m_pPlugInList == pList && !pState->m_bStop && !pState->HeldHere())
+            ++pState->m_nUnguarded;
+    }
+}
+
+void CDealSpectrumGraph::InstallListWatch()
+{
+    CPlugInList::s_pfnChanged = &CDealSpectrumGraph::OnListChange;
+}
+
+int CDealSpectrumGraph::UnguardedChangeCount() const
+{
+    return m_pState != nullptr ? m_pState->m_nUnguarded.load() : 0;
+}
+
+CDealSpectrumGraph::CDrawLock::CDrawLock(CDealSpectrumGraph* pDrawer)
+    : m_pState(pDrawer != nullptr ? pDrawer->m_pState : nullptr)
+{
+    if (m_pState != nullptr)
+        m_pState->Enter();
 }
 
 CDealSpectrumGraph::CDrawLock::CDrawLock(const SonaferDealEntry* pEngine) : CDrawLock(ForEngine(pEngine)) {}
 
 CDealSpectrumGraph::CDrawLock::~CDrawLock()
 {
-    if (m_pDrawer != nullptr)
-        ::LeaveCriticalSection(&m_pDrawer->m_csDraw);
+    if (m_pState != nullptr)
+        m_pState->Leave();
+}
+
+void CDealSpectrumGraph::CState::Enter()
+{
+    ::EnterCriticalSection(&m_csDraw);
+    if (m_nDepth++ == 0)
+        m_dwOwner = ::GetCurrentThreadId();
+}
+
+void CDealSpectrumGraph::CState::Leave()
+{
+    if (--m_nDepth == 0)
+        m_dwOwner = 0;
+    ::LeaveCriticalSection(&m_csDraw);
 }
 
 int CDealSpectrumGraph::Pause()
 {
-    if (m_hPassDone == nullptr)
+    if (m_pState == nullptr)
         return 0;
-    m_bEnabled = 0;
-    ::ResetEvent(m_hPassDone);
-    return ::WaitForSingleObject(m_hPassDone, PAUSE_WAIT_MS) == WAIT_OBJECT_0 ? 1 : 0;
+    m_pState->m_bEnabled = 0;
+    ::ResetEvent(m_pState->m_hPassDone);
+    return ::WaitForSingleObject(m_pState->m_hPassDone, PAUSE_WAIT_MS) == WAIT_OBJECT_0 ? 1 : 0;
 }
 
 void CDealSpectrumGraph::Continue()
 {
-    m_bEnabled = 1;
+    if (m_pState != nullptr)
+        m_pState->m_bEnabled = 1;
 }
 
-// The thread is woken and joined (bounded) before its handles and the lock go, so that it never
-// touches them after they are gone. A thread that has not ended within the bound keeps them: they
-// are closed by a later call once it has ended, or left to the process.
+int CDealSpectrumGraph::TurnCount() const
+{
+    return m_pState != nullptr ? m_pState->m_nTurns.load() : 0;
+}
+
+int CDealSpectrumGraph::PassCount() const
+{
+    return m_pState != nullptr ? m_pState->m_nPasses.load() : 0;
+}
+
+bool CDealSpectrumGraph::StopAsked() const
+{
+    return m_pState == nullptr || m_pState->m_bStop.load() != 0;
+}
+
+// The thread is told to stop and joined (bounded). A pass checks the flag under the lock before
+// it reads the graph, so once the flag is set and the lock is seen free, no pass reads the graph
+// again. A thread that has not ended keeps the shared state: the drawer keeps its handle, so that
+// a later call can close it once the thread is gone.
 void CDealSpectrumGraph::CloseThread()
 {
     Register(this, false);
-    m_bEnabled = 0;
-    m_bStop = 1;
-    if (m_hStopEvent != nullptr)
-        ::SetEvent(m_hStopEvent);
-    ::Sleep(CLOSE_WAIT_MS);
+    if (m_pState != nullptr)
+    {
+        m_pState->m_bEnabled = 0;
+        m_pState->m_bStop = 1;
+        ::SetEvent(m_pState->m_hStopEvent);
+    }
     if (m_hThread != nullptr)
     {
         if (::WaitForSingleObject(m_hThread, JOIN_WAIT_MS) != WAIT_OBJECT_0)
+        {
+            WaitPassOut();
             return;
+        }
         ::CloseHandle(m_hThread);
         m_hThread = nullptr;
     }
-    if (m_hPassDone != nullptr)
+    m_pState.reset();
+}
+
+// A pass in progress when the stop was asked may still read the graph; its end is waited for
+// (bounded) by taking the lock once. A pass that does not end even then is stuck in the system's
+// drawing calls: it stops after the effect it draws.
+bool CDealSpectrumGraph::WaitPassOut()
+{
+    const DWORD dwStart = ::GetTickCount();
+    do
     {
-        ::DeleteCriticalSection(&m_csDraw);
-        ::CloseHandle(m_hPassDone);
-        m_hPassDone = nullptr;
-    }
-    if (m_hStopEvent != nullptr)
-    {
-        ::CloseHandle(m_hStopEvent);
-        m_hStopEvent = nullptr;
-    }
+        if (::TryEnterCriticalSection(&m_pState->m_csDraw))
+        {
+            ::LeaveCriticalSection(&m_pState->m_csDraw);
+            return true;
+        }
+    } while (::WaitForSingleObject(m_hThread, PASS_MS) == WAIT_TIMEOUT && ::GetTickCount() - dwStart < JOIN_WAIT_MS);
+    return ::WaitForSingleObject(m_hThread, 0) == WAIT_OBJECT_0;
 }
 
 DWORD WINAPI CDealSpectrumGraph::ThreadPro(LPVOID pParam)
 {
-    if (pParam != nullptr)
-        static_cast<CDealSpectrumGraph*>(pParam)->Run();
+    std::unique_ptr<std::shared_ptr<CState>> pRef(static_cast<std::shared_ptr<CState>*>(pParam));
+    if (pRef != nullptr && *pRef != nullptr)
+        (*pRef)->Run();
     return 0;
 }
 
-void CDealSpectrumGraph::Run()
+void CDealSpectrumGraph::CState::Run()
 {
     const HWND hParent = m_hWnd != nullptr ? ::GetParent(m_hWnd) : nullptr;
     while (!m_bStop)
@@ -148,8 +266,7 @@ void CDealSpectrumGraph::Run()
             ::WaitForSingleObject(m_hStopEvent, MINIMISED_MS);
             continue;
         }
-        if (ShouldDraw())
-            DrawPass();
+        DrawPass();
         ++m_nTurns;
         ::SetEvent(m_hPassDone);
         ::WaitForSingleObject(m_hStopEvent, PASS_MS);
@@ -158,29 +275,35 @@ void CDealSpectrumGraph::Run()
 
 // ---- drawing (the drawer's thread)
 
-bool CDealSpectrumGraph::ShouldDraw() const
+bool CDealSpectrumGraph::CState::ShouldDraw() const
 {
-    return m_bEnabled && (Config().m_ShowLeftSpectrum || Config().m_ShowRightSpectrum) && m_pEngine != nullptr &&
-           m_pPlugInList != nullptr && m_pTransform != nullptr && m_pEngine->IsAsioLoaded();
+    return m_bEnabled && !m_bStop && (Config().m_ShowLeftSpectrum || Config().m_ShowRightSpectrum) &&
+           m_pEngine != nullptr && m_pPlugInList != nullptr && m_pTransform != nullptr && m_pEngine->IsAsioLoaded();
 }
 
 // A pass never waits for the lock: while the UI thread changes the graph this turn draws nothing,
 // so that a pause (which waits for the turn's end) is not held up by the change.
-void CDealSpectrumGraph::DrawPass()
+void CDealSpectrumGraph::CState::DrawPass()
 {
     CCriticalSectionLock lock(m_csDraw, CCriticalSectionLock::TRY);
-    if (!lock.Owns())
+    if (!lock.Owns() || !ShouldDraw())
         return;
     ++m_nPasses;
-    for (int i = 0; i < m_pPlugInList->GetCount() && m_bEnabled; ++i)
+    for (int i = 0; i < m_pPlugInList->GetCount() && m_bEnabled && !m_bStop; ++i)
         DrawOneSpectrm(m_pPlugInList->GetAt(i));
+}
+
+void CDealSpectrumGraph::DrawOneSpectrm(CSmpEffect* pEffect)
+{
+    if (m_pState != nullptr)
+        m_pState->DrawOneSpectrm(pEffect);
 }
 
 // An inactive box keeps its new-block flag, so that its bars come back with its first pass. The
 // engine copies a block for the bars only when asked: an active box asks for the next one once it
 // has drawn the last (or has none yet); an inactive box, or a graph whose bars are hidden, costs
 // the engine nothing.
-void CDealSpectrumGraph::DrawOneSpectrm(CSmpEffect* pEffect)
+void CDealSpectrumGraph::CState::DrawOneSpectrm(CSmpEffect* pEffect)
 {
     if (pEffect == nullptr || GraphKit::IsAsioNode(pEffect->m_nPlugInID))
         return;
@@ -229,12 +352,24 @@ int CDealSpectrumGraph::BarLength(float fAverage)
 
 void CDealSpectrumGraph::DrawInputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
 {
+    if (m_pState != nullptr)
+        m_pState->DrawInputSpectrum(ptPin, pSamples, nSamples);
+}
+
+void CDealSpectrumGraph::DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
+{
+    if (m_pState != nullptr)
+        m_pState->DrawOutputSpectrum(ptPin, pSamples, nSamples);
+}
+
+void CDealSpectrumGraph::CState::DrawInputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
+{
     const int nLength = std::min<int>(BarLength(CalcAverage(nSamples, pSamples)), BAR_UNITS);
     const int nPixels = m_pTransform->Scale(ptPin.x + nLength) - m_pTransform->Scale(ptPin.x);
     DrawBar(CRect(ptPin.x + 1, ptPin.y + BAR_TOP, ptPin.x + 1 + BAR_UNITS, ptPin.y + BAR_BOTTOM), nPixels, false);
 }
 
-void CDealSpectrumGraph::DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
+void CDealSpectrumGraph::CState::DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
 {
     const int nLength = std::min<int>(BarLength(CalcAverage(nSamples, pSamples)), BAR_UNITS);
     const int nLeft = ptPin.x - (BAR_UNITS + 1);
@@ -243,7 +378,7 @@ void CDealSpectrumGraph::DrawOutputSpectrum(CPoint ptPin, const float* pSamples,
 }
 
 // Each bar gets its own DC, memory DC and brushes: the pass runs beside the UI thread's painting.
-void CDealSpectrumGraph::DrawBar(const CRect& rcCanvas, int nLevelPixels, bool bFromRight)
+void CDealSpectrumGraph::CState::DrawBar(const CRect& rcCanvas, int nLevelPixels, bool bFromRight)
 {
     const CRect rcWindow = m_pTransform->PhyToLog(rcCanvas);
     const int cx = rcWindow.Width(), cy = rcWindow.Height();

@@ -183,6 +183,6 @@ TEST_F(SoftBarsTest, DeletingAndClosingWhileBarsDraw)
     ASSERT_TRUE(uitest::WaitFor([&] { return ShowsLevel(InBar(*gain, 0, 3)); }, kBound));
     H().m_Calvex.CloseSpectrum();
     EXPECT_EQ(nullptr, bars.m_hThread);
-    EXPECT_EQ(1, bars.m_bStop.load());
+    EXPECT_TRUE(bars.StopAsked());
     H().m_Calvex.OnClose();
 }

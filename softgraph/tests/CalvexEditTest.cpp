@@ -1,11 +1,15 @@
 // What the user does through the context menu and the mouse while engine 0 streams: renaming in
 // the input box with its undo, the editor-window entry of a plug-in without an editor, a drag-in
 // cancelled after its plug-in left the graph, a disconnect refused while a block outlasts the
-// engine's wait, and a run of loads, pastes, undos and redos while the level bars draw.
+// engine's wait, a run of loads, pastes, undos and redos while the level bars draw, and a view
+// closed while its level-bar thread is held.
 #include "SoftCanvasFixture.h"
 #include <QxTestSlow.h>
 #include <UIInputDlg.h>
+#include <KernelHandle.h>
+#include <atomic>
 #include <cstring>
+#include <new>
 #include "CanvasFixture.h"
 #include "SkinResources.h"
 #include "TestGraphHost.h"
@@ -156,51 +160,74 @@ TEST_F(SoftCanvasTest, ACancelAfterTheNewPlugInLeftTheGraphDeletesNothingElse)
     m_pEngine->StartEffect(1);
 }
 
-// A disconnect chosen while a block outlasts the engine's wait changes nothing (flags, links,
-// history) and tells the user; once blocks are short again the same entry disconnects.
+// Disconnect and delete on the box's menu, and paste on the canvas menu, chosen while a block
+// outlasts the engine's wait: each changes nothing (flags, links, effects, history) and says
+// that processing could not be halted. Once blocks are short again the disconnect goes through.
 TEST_F(SoftCanvasTest, ADisconnectThatCannotHaltProcessingChangesNothingAndSaysSo)
 {
     CSmpEffect* slow = DragIn(BinPath("QxTestSlow.dll"), CPoint(260, 80));
     ASSERT_NE(nullptr, slow);
     DrawLink(In(), 0, slow, 0);
     DrawLink(slow, 0, Out(), 0);
+    const int nSlowID = slow->m_nPlugInID;
+    const auto Slow = [&] { return Graph().GetPlugInByID(nSlowID); };
     const auto links = Links();
     ASSERT_EQ(4u, links.size());
+    ClickBox(slow);
+    SendMessageW(H().m_View.m_hWnd, WM_COMMAND, ID_CALVEX_COPY, 0);
+    ASSERT_EQ(1, H().m_Calvex.m_CopyList.GetCount());
     auto blocks = (QxTestSlow_GetBlockCountProc)(void*)GetProcAddress(GetModuleHandleW(L"QxTestSlow.dll"),
                                                                       "QxTestSlow_GetBlockCount");
     ASSERT_NE(nullptr, blocks);
     slow->EffSetParameter(0, 1.0f);   // 1000 ms a block, twice the engine's wait
     CCalvex::s_pfnTrackMenu = &RecordAndTrack;
     const int nSteps = H().m_pUnRedo->StepsDone();
+    const int nCount = Graph().GetCount();
 
-    // The entry is chosen just after a block began; should the stop still be in time (a slow
-    // machine), the disconnect is undone and tried again.
-    bool bRefused = false;
-    for (int nAttempt = 0; nAttempt < 4 && !bRefused; ++nAttempt)
+    const struct
     {
-        SCOPED_TRACE(nAttempt);
-        s_Boxes.clear();
-        int nBlocks = 0;
-        uitest::ModalScript script;
-        script.When("the context menu is up", &SoftCanvasTest::MenuShown, [&] { nBlocks = blocks(slow->m_pEffect); });
-        ClickMenuEntry(script, ID_CALVEX_DISCONNECT, [&] { return blocks(slow->m_pEffect) > nBlocks; });
-        script.Start();
-        RightClick(Title(slow));
-        ASSERT_TRUE(uitest::WaitFor([&] { return !s_Boxes.empty() || slow->m_bDisconnected != 0; }))
-            << script.Failure();
-        bRefused = !s_Boxes.empty();
-        if (!bRefused)
+        const char* name;
+        UINT nID;
+        bool bOnBox;   // the box's menu; else the canvas menu on an empty spot
+    } cases[] = {{"disconnect", ID_CALVEX_DISCONNECT, true}, {"delete", ID_CALVEX_DELETE, true},
+                 {"paste", ID_CALVEX_PASTE, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto changed = [&] {
+            return Slow() == nullptr || Slow()->m_bDisconnected != 0 || Graph().GetCount() != nCount;
+        };
+        // The entry is chosen just after a block began; should the stop still be in time (a slow
+        // machine), the command is undone and tried again.
+        bool bRefused = false;
+        for (int nAttempt = 0; nAttempt < 4 && !bRefused; ++nAttempt)
         {
-            H().Undo();
-            ASSERT_EQ(0, slow->m_bDisconnected);
+            SCOPED_TRACE(nAttempt);
+            s_Boxes.clear();
+            int nBlocks = 0;
+            uitest::ModalScript script;
+            script.When("the context menu is up", &SoftCanvasTest::MenuShown,
+                        [&] { nBlocks = blocks(Slow()->m_pEffect); });
+            ClickMenuEntry(script, c.nID, [&] { return blocks(Slow()->m_pEffect) > nBlocks; });
+            script.Start();
+            RightClick(c.bOnBox ? Title(Slow()) : CPoint(300, 400));
+            ASSERT_TRUE(uitest::WaitFor([&] { return !s_Boxes.empty() || changed(); })) << script.Failure();
+            bRefused = !s_Boxes.empty();
+            if (!bRefused)
+            {
+                H().Undo();
+                ASSERT_FALSE(changed());
+            }
         }
+        ASSERT_TRUE(bRefused) << "no block outlasted the wait";
+        EXPECT_EQ(std::wstring(Text(564)), s_Boxes[0].text);
+        EXPECT_EQ(H().m_View.m_hWnd, s_Boxes[0].hOwner);
+        EXPECT_FALSE(changed());
+        EXPECT_EQ(links, Links());
+        EXPECT_EQ(nSteps, H().m_pUnRedo->StepsDone());
     }
-    ASSERT_TRUE(bRefused) << "no block outlasted the wait";
-    EXPECT_EQ(std::wstring(Text(297)), s_Boxes[0].text);
-    EXPECT_EQ(H().m_View.m_hWnd, s_Boxes[0].hOwner);
-    EXPECT_EQ(0, slow->m_bDisconnected);
-    EXPECT_EQ(links, Links());
-    EXPECT_EQ(nSteps, H().m_pUnRedo->StepsDone());
+    RenderView(H().m_View, L"Calvex-refused-edits");
+    slow = Slow();
 
     slow->EffSetParameter(0, 0.0f);
     s_Boxes.clear();
@@ -265,7 +292,7 @@ TEST_F(SoftCanvasTest, CloseKeepsTheLockOfAThreadThatHasNotEnded)
     ASSERT_NE((DWORD)-1, SuspendThread(hThread));
     bars.CloseThread();
     EXPECT_EQ(hThread, bars.m_hThread) << "the thread still runs";
-    EXPECT_NE(nullptr, bars.m_hPassDone) << "its lock and events stay";
+    EXPECT_TRUE(bars.HoldsThreadState()) << "its lock and events stay";
     {
         CDealSpectrumGraph::CDrawLock lock(&bars);   // still a lock to take
     }
@@ -273,5 +300,81 @@ TEST_F(SoftCanvasTest, CloseKeepsTheLockOfAThreadThatHasNotEnded)
     ASSERT_TRUE(uitest::WaitFor([&] { return WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0; }));
     bars.CloseThread();
     EXPECT_EQ(nullptr, bars.m_hThread);
-    EXPECT_EQ(nullptr, bars.m_hPassDone);
+    EXPECT_FALSE(bars.HoldsThreadState());
+}
+
+namespace
+{
+// Pages of their own for one object, taken away once it is gone: a later touch faults, and the
+// fault is recorded and ends the touching thread instead of the process.
+class CGuardedPages
+{
+public:
+    explicit CGuardedPages(size_t nBytes)
+        : m_nBytes(nBytes), m_pBase(VirtualAlloc(nullptr, nBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))
+    {
+        s_pGuarded = this;
+        m_hCatch = AddVectoredExceptionHandler(1, &CGuardedPages::Catch);
+    }
+    ~CGuardedPages()
+    {
+        RemoveVectoredExceptionHandler(m_hCatch);
+        s_pGuarded = nullptr;
+        VirtualFree(m_pBase, 0, MEM_RELEASE);
+    }
+    void* Base() const { return m_pBase; }
+    void TakeAway() { VirtualFree(m_pBase, m_nBytes, MEM_DECOMMIT); }
+    static std::atomic<int> s_nTouches;
+
+private:
+    static LONG CALLBACK Catch(EXCEPTION_POINTERS* pInfo)
+    {
+        const EXCEPTION_RECORD& r = *pInfo->ExceptionRecord;
+        const CGuardedPages* p = s_pGuarded;
+        if (p == nullptr || r.ExceptionCode != EXCEPTION_ACCESS_VIOLATION || r.NumberParameters < 2)
+            return EXCEPTION_CONTINUE_SEARCH;
+        const char* pAt = reinterpret_cast<const char*>(r.ExceptionInformation[1]);
+        const char* pBase = static_cast<const char*>(p->m_pBase);
+        if (pAt < pBase || pAt >= pBase + p->m_nBytes)
+            return EXCEPTION_CONTINUE_SEARCH;
+        ++s_nTouches;
+        ExitThread(0xDEAD);
+    }
+    static CGuardedPages* s_pGuarded;
+    size_t m_nBytes;
+    void* m_pBase;
+    PVOID m_hCatch = nullptr;
+};
+CGuardedPages* CGuardedPages::s_pGuarded = nullptr;
+std::atomic<int> CGuardedPages::s_nTouches{0};
+} // namespace
+
+// The view closes while its level-bar thread is held (it cannot end within its bound): the
+// thread, once it runs again, ends without touching the closed view's memory.
+TEST_F(SoftCanvasTest, LevelBarThreadThatOutlivesItsViewTouchesNothingOfIt)
+{
+    m_pMouse.reset();
+    m_pHost.reset();
+    CGuardedPages pages(sizeof(CSoftCanvasHost));
+    CSoftCanvasHost* pHost = new (pages.Base()) CSoftCanvasHost(m_pEngine);
+    ASSERT_TRUE(pHost->Create(kCanvasX, kCanvasY, kCanvasCx, kCanvasCy));
+    CDealSpectrumGraph& bars = pHost->m_Calvex.m_Spectrum;
+    ASSERT_TRUE(uitest::WaitFor([&] { return bars.TurnCount() > 2; })) << "the thread turns";
+    RenderView(pHost->m_View, L"Calvex-bars-before-close");
+    ASSERT_EQ(1, bars.Pause()) << "the thread rests between its turns";
+    HANDLE hThread = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), bars.m_hThread, GetCurrentProcess(), &hThread, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
+    const CKernelHandle thread(hThread);
+    ASSERT_NE((DWORD)-1, SuspendThread(hThread));
+
+    pHost->~CSoftCanvasHost();
+    pages.TakeAway();
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(hThread, 0)) << "the thread outlived the view";
+    ResumeThread(hThread);
+    ASSERT_TRUE(uitest::WaitFor([&] { return WaitForSingleObject(hThread, 0) == WAIT_OBJECT_0; }));
+    DWORD dwCode = 0;
+    GetExitCodeThread(hThread, &dwCode);
+    EXPECT_EQ(0, CGuardedPages::s_nTouches.load()) << "the thread read the closed view's memory";
+    EXPECT_EQ(0u, dwCode);
 }

@@ -21,6 +21,8 @@ class PaneCloundPrj : public CPaneAudioTree2
 {
 public:
     enum { WM_CLOUD_LIST = WM_APP + 0x147 };
+    // How long opening an item may download on the UI thread, in all.
+    enum { OPEN_BOUND_MS = 20000 };
 
     PaneCloundPrj(ICplListHost* pHost, CEffectListDlg* pList);
     ~PaneCloundPrj() override;

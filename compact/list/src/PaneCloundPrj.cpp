@@ -209,6 +209,9 @@ void PaneCloundPrj::OnOpenItem()
     const CString strFile = strFolder + pRecord->strName + folders.extension;
     int nReceived = 0;
     int nLength = 0;
+    // The window waits for the transfer: a server that trickles under the size bound must not
+    // hold it for longer than this.
+    m_download.SetTotalBound(OPEN_BOUND_MS);
     if (!m_download.HttpRequestToFile(strUrl, strFile, &nReceived, &nLength, nullptr, nullptr,
                                       CCloudListJob::MAX_DOWNLOAD_BYTES))
         return;

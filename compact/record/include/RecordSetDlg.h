@@ -3,8 +3,8 @@
 // back on and the capture buffer size, each chosen from a skinned popup menu.
 //
 // Use: construct with the compact skin library, set m_nBufferSize and copy the stored device
-// names into m_szInName and m_szOutName, DoModal; afterwards (whichever button closed it) read
-// back the two indices, the buffer size and the two names.
+// names into m_szInName and m_szOutName, DoModal; when it answers IDOK (the OK button) read back
+// the two indices, the buffer size and the two names. The close button and Escape cancel.
 //
 // Ownership: the dialog owns its controls (members), its background DC and bitmap, the label
 // and choice fonts; the skin library is borrowed. UI thread only.
@@ -38,7 +38,8 @@ public:
 
     // The stored name cut before its last "(" (unchanged without one).
     static CString CutBeforeLastParen(LPCWSTR pszName);
-    // The first device whose name contains the cut stored name, or -1.
+    // The device of the stored name; when none has it in full, the first whose name contains the
+    // cut stored name; else -1.
     static int MatchDevice(const std::vector<CString>& names, LPCWSTR pszStored);
     // The table entry shown for a buffer size: the nearest of 1024 .. 8192.
     static int BufferEntry(int nSize);
@@ -57,6 +58,7 @@ protected:
     afx_msg void OnOutDeviceButton();
     afx_msg void OnBufferButton();
     afx_msg void OnCloseButton();
+    afx_msg void OnOkButton();
     DECLARE_MESSAGE_MAP()
 
 private:

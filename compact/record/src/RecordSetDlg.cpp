@@ -38,7 +38,7 @@ BEGIN_MESSAGE_MAP(CRecordSetDlg, CDialogEx)
     ON_BN_CLICKED(IDC_RECORD_OUT_DEVICE, OnOutDeviceButton)
     ON_BN_CLICKED(IDC_RECORD_BUFFER, OnBufferButton)
     ON_BN_CLICKED(IDC_RECORD_CLOSE, OnCloseButton)
-    ON_BN_CLICKED(IDC_RECORD_OK, OnCloseButton)
+    ON_BN_CLICKED(IDC_RECORD_OK, OnOkButton)
 END_MESSAGE_MAP()
 
 CRecordSetDlg::CRecordSetDlg(HMODULE hSkin, CWnd* pParent)
@@ -59,8 +59,13 @@ CString CRecordSetDlg::CutBeforeLastParen(LPCWSTR pszName)
     return at >= 0 ? name.Left(at) : name;
 }
 
+// A stored name is normally a device's whole name, as the dialog took it: "Mic" must find "Mic"
+// and not a "Mic 2" listed before it. Only a name no device has in full is looked for as a part.
 int CRecordSetDlg::MatchDevice(const std::vector<CString>& names, LPCWSTR pszStored)
 {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == pszStored)
+            return static_cast<int>(i);
     const CString cut = CutBeforeLastParen(pszStored);
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i].Find(cut) >= 0)
@@ -276,10 +281,17 @@ void CRecordSetDlg::OnLButtonDown(UINT nFlags, CPoint point)
     CDialogEx::OnLButtonDown(nFlags, point);
 }
 
+// The close button cancels (WM_CLOSE ends the dialog with IDCANCEL); OK keeps the choices.
 void CRecordSetDlg::OnCloseButton()
 {
     ReleaseDrawing();
     PostMessage(WM_CLOSE);
+}
+
+void CRecordSetDlg::OnOkButton()
+{
+    ReleaseDrawing();
+    EndDialog(IDOK);
 }
 
 BOOL CRecordSetDlg::OnEraseBkgnd(CDC*)

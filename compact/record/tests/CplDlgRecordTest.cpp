@@ -158,7 +158,8 @@ protected:
 
     // The settings dialog from its button: choose (may be null) runs on it, the picture is taken
     // and OK clicked. Answers the input device it showed.
-    std::wstring RunSettings(const wchar_t* pszShot, const std::function<void(HWND)>& choose)
+    // The settings dialog run from its button, closed with its OK button (or another).
+    std::wstring RunSettings(const wchar_t* pszShot, const std::function<void(HWND)>& choose, int nCloseId = IDC_RECORD_OK)
     {
         std::wstring strInDevice;
         uitest::ModalScript settings;
@@ -169,7 +170,7 @@ protected:
             strInDevice = WindowText(GetDlgItem(hSet, IDC_RECORD_IN_DEVICE));
             RedrawWindow(hSet, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             uitest::SaveScreenshot(hSet, pszShot);
-            uitest::PostButtonClick(hSet, IDC_RECORD_OK);
+            uitest::PostButtonClick(hSet, nCloseId);
         });
         settings.Start();
         Click(CplDlgId::RECORD_SETTINGS);
@@ -350,9 +351,10 @@ TEST_F(CplDlgRecordTest, ACancelledOrFailedExportKeepsTheRecording)
     EXPECT_TRUE(m_log.Texts().empty());
 }
 
-// Two microphones whose names begin alike ("Mic" and "Mic 2", the sound server's monitors of two
-// sinks), each fed a signal of its own: the one chosen in the settings is the one recorded, both
-// in the session it was chosen in and in the next one, which finds it by its stored name.
+// Two microphones whose names begin alike ("Mic 2" listed before "Mic", the sound server's
+// monitors of two sinks), each fed a signal of its own: the one chosen in the settings is the one
+// recorded, in the session it was chosen in, in the next one, which finds it by its stored name,
+// and after the settings were opened there and cancelled.
 TEST_F(CplDlgRecordTest, TheChosenMicrophoneIsRecordedAndNotOneWhoseNameContainsIt)
 {
     std::vector<std::wstring> names;
@@ -373,6 +375,7 @@ TEST_F(CplDlgRecordTest, TheChosenMicrophoneIsRecordedAndNotOneWhoseNameContains
     ASSERT_GE(nMic, 0) << "no \"Mic\": is the test run by with-pulse.sh with its sinks?";
     ASSERT_GE(nMic2, 0);
     ASSERT_NE(std::wstring::npos, names[nMic2].find(names[nMic])) << "the second name contains the first";
+    ASSERT_LT(nMic2, nMic) << "\"Mic 2\" is listed first (the sinks' order in the test's registration)";
 
     // "Mic" hears a loud left channel, "Mic 2" a loud right one, for as long as the test records.
     ASSERT_TRUE(FeedMicrophone(TestSignal(40 * kRate, 9000, 600), L"cpl-mic-feed.raw", "qx47mica"));
@@ -404,5 +407,12 @@ TEST_F(CplDlgRecordTest, TheChosenMicrophoneIsRecordedAndNotOneWhoseNameContains
     const auto readBack = recordedLevels();
     EXPECT_GT(readBack.first, 4 * readBack.second) << "recorded from \"Mic\": " << readBack.first << " left, "
                                                    << readBack.second << " right";
+
+    const std::wstring strCancelled = RunSettings(L"QX47Cpl-recset-cancel", nullptr, IDC_RECORD_CLOSE);
+    EXPECT_EQ(names[nMic], strCancelled) << "the dialog showed the stored device";
+    EXPECT_EQ(names[nMic], StoredInName());
+    const auto afterCancel = recordedLevels();
+    EXPECT_GT(afterCancel.first, 4 * afterCancel.second) << "recorded from \"Mic\": " << afterCancel.first
+                                                         << " left, " << afterCancel.second << " right";
     EXPECT_TRUE(m_log.Texts().empty());
 }

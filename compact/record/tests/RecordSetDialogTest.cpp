@@ -74,7 +74,7 @@ TEST(RecordSetDialog, MatchesTheStoredDevicesShowsTheBufferAndKeepsWhatIsChosen)
                          reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDC_RECORD_CLOSE)));
         });
     script.Start(20000);
-    dlg.DoModal();
+    EXPECT_EQ(IDCANCEL, dlg.DoModal()) << "the close button cancels";
     ASSERT_TRUE(script.Finished()) << script.Failure();
 
     ASSERT_GE(dlg.m_inNames.size(), 2u);
@@ -90,7 +90,7 @@ TEST(RecordSetDialog, MatchesTheStoredDevicesShowsTheBufferAndKeepsWhatIsChosen)
     EXPECT_STREQ(dlg.m_szInName, L"QX47 In 1/2 (2- USB Audio)") << "a match keeps the stored name";
     EXPECT_EQ(outCaption, dlg.m_outNames[0].GetString()) << "no match: device 0";
     EXPECT_EQ(bufferCaption, L"8192");
-    // The close button keeps the choices made.
+    // The dialog holds the choices made; its caller takes them only from the OK button.
     EXPECT_EQ(dlg.m_nOutDevice, 2);
     EXPECT_STREQ(dlg.m_szOutName, dlg.m_outNames[2].GetString());
     EXPECT_EQ(chosenOut, dlg.m_outNames[2].GetString());

@@ -6,10 +6,11 @@
 
 namespace {
 
-TEST(RecordSetTables, StoredNamesMatchTheFirstDeviceContainingThemCutBeforeTheLastBracket)
+TEST(RecordSetTables, StoredNamesMatchTheirDeviceElseTheFirstContainingThemCutBeforeTheLastBracket)
 {
     const std::vector<CString> devices = {L"Microphone (Realtek HD Audio)", L"QX47 In 1/2 (2- USB Audio)",
-                                          L"QX47 In 1/2 (3- USB Audio)", L"Line In (QX47 (USB))"};
+                                          L"QX47 In 1/2 (3- USB Audio)", L"Line In (QX47 (USB))",
+                                          L"Mic 2", L"Mic"};
     const struct { const wchar_t* stored; const wchar_t* cut; int match; } cases[] = {
         {L"QX47 In 1/2 (USB Audio)", L"QX47 In 1/2 ", 1},
         {L"QX47 In 1/2", L"QX47 In 1/2", 1},
@@ -18,6 +19,8 @@ TEST(RecordSetTables, StoredNamesMatchTheFirstDeviceContainingThemCutBeforeTheLa
         {L"Speakers (USB)", L"Speakers ", -1},
         {L"QX47 In 3/4 (USB Audio)", L"QX47 In 3/4 ", -1},
         {L"(only a bracket)", L"", 0},
+        {L"Mic", L"Mic", 5},
+        {L"Mic 2", L"Mic 2", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << CStringA(c.stored).GetString());

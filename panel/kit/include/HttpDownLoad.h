@@ -36,6 +36,10 @@ public:
                           const std::atomic<LONG>* pCancel, DWORD nMaxLength = 0x7FFFFFFF);
 #endif
 
+    // Bounds each later request's whole time (0: no bound, the default): a server that keeps
+    // sending slowly fails the request once the bound has passed, checked after each chunk.
+    void SetTotalBound(DWORD ms) { m_dwTotalBoundMs = ms; }
+
     // The last request's failure, empty when it produced no message.
     wchar_t m_szError[ERROR_CHARS];
 
@@ -56,6 +60,9 @@ private:
     bool ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, int* pReceived, const std::atomic<LONG>* pPause,
                   const std::atomic<LONG>* pCancel);
     void SetError(LPCTSTR pszText);
+
+    DWORD m_dwTotalBoundMs;
+    DWORD m_dwStart;   // GetTickCount at the request's start
 
     CHttpDownLoad(const CHttpDownLoad&) = delete;
     CHttpDownLoad& operator=(const CHttpDownLoad&) = delete;

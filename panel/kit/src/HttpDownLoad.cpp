@@ -17,6 +17,8 @@ const wchar_t kNoStatus[] = L"网络错误－无法查询反馈代码";
 const wchar_t kBadStatus[] = L"访问服务器失败";
 // The body did not have the announced length (ended early or ran past it).
 const wchar_t kBadLength[] = L"网络错误－接收的数据长度不正确";
+// The whole transfer took longer than its caller allows.
+const wchar_t kTooSlow[] = L"网络错误－下载超时";
 const wchar_t kHeaders[] = L"Accept: */*\r\nUser-Agent: Pellacor Http Client\r\n";
 const DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
 const DWORD kPauseMs = 300;
@@ -111,7 +113,7 @@ private:
 };
 #endif
 
-CHttpDownLoad::CHttpDownLoad() { m_szError[0] = 0; }
+CHttpDownLoad::CHttpDownLoad() : m_dwTotalBoundMs(0), m_dwStart(0) { m_szError[0] = 0; }
 
 CHttpDownLoad::~CHttpDownLoad() = default;
 
@@ -155,6 +157,7 @@ int CHttpDownLoad::Perform(LPCTSTR pszUrl, int* pContentLength, CBodySink& sink,
                            const std::atomic<LONG>* pCancel)
 {
     m_szError[0] = 0;
+    m_dwStart = GetTickCount();
     try {
         CInternetSession session(NULL, 1, PRE_CONFIG_INTERNET_ACCESS, NULL, NULL, 0);
         if (!OnInitSession(&session)) {
@@ -226,6 +229,10 @@ bool CHttpDownLoad::ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, i
             break;
         if (IsSet(pCancel))
             return false;
+        if (m_dwTotalBoundMs != 0 && GetTickCount() - m_dwStart >= m_dwTotalBoundMs) {
+            SetError(kTooSlow);
+            return false;
+        }
         while (IsSet(pPause)) {
             if (IsSet(pCancel))
                 return false;

@@ -154,6 +154,21 @@ TEST_F(HttpDownLoadTest, ACancelEarlyOrLateFailsTheDownload)
     EXPECT_EQ(0, result.load());
 }
 
+// A body that keeps coming slowly (about 8 s at its pace): with a bound on the whole request the
+// download fails once the bound has passed, part of the body read, and says why.
+TEST_F(HttpDownLoadTest, ABoundOnTheWholeTimeEndsASlowBody)
+{
+    std::vector<BYTE> buffer(200000);
+    int nReceived = 0, nLength = 0;
+    m_http.SetTotalBound(1000);
+    EXPECT_EQ(0, m_http.HttpRequest(s_server->Url(L"/slow/200000"), buffer.data(), 200000, &nReceived, &nLength, &m_pause,
+                                    &m_cancel));
+    EXPECT_GT(nReceived, 0);
+    EXPECT_LT(nReceived, 200000) << "ended before the body";
+    EXPECT_STREQ(L"\u7F51\u7EDC\u9519\u8BEF\uFF0D\u4E0B\u8F7D\u8D85\u65F6", m_http.m_szError);
+    m_http.SetTotalBound(0);
+}
+
 TEST_F(HttpDownLoadTest, APausedDownloadHoldsItsChunkUntilResumed)
 {
     m_pause = 1;

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 #include <vector>
 #include <Sonafer.h>
+#include <UIFolderBrowse.h>
 #include <UIMessageBox.h>
 #include "EffPrjTreeData.h"
 #include "LibraryTree.h"
@@ -60,6 +61,8 @@ struct SColumn
     int nWidth;
 };
 const SColumn kColumns[] = {{275, 150}, {276, 80}, {277, 70}, {278, 70}, {279, 320}, {280, 100}, {281, 150}};
+// The longest path Windows knows, in characters: a chosen folder's path is taken whole.
+const size_t kLongestFolder = 32768;
 
 PLUG_RECORD* RecordOf(CTreeData* pEntry)
 {
@@ -433,9 +436,13 @@ int CDlgPlugInManage::ChooseFolder(CString& strFolder)
     int nResult = 0;
     if (pidl != nullptr)
     {
-        wchar_t szPath[MAX_PATH] = {};
-        nResult = SHGetPathFromIDListW(pidl, szPath) ? 1 : TEXT_NO_FOLDER_PATH;
-        strFolder = szPath;
+        // The whole path of any length, or none: a path the shell cut at the old MAX_PATH limit
+        // would be scanned as another folder.
+        std::vector<wchar_t> path(kLongestFolder, L'\0');
+        nResult = StoreFolderOfItem(pidl, path.data(), (UINT)(path.size() * sizeof(wchar_t))) == UIFOLDER_CHOSEN
+                      ? 1
+                      : TEXT_NO_FOLDER_PATH;
+        strFolder = nResult == 1 ? path.data() : L"";
         pMalloc->Free(pidl);
     }
     pMalloc->Release();

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <Sonafer.h>
 #include <Brennet.h>
+#include <DealSpectrumGraph.h>
 #include <UIMessageBox.h>
 #include "CheckPluginFile.h"
 #include "IRackShell.h"
@@ -214,11 +215,16 @@ BOOL CEffPrjFile::ClearPrj()
     m_pPlugInList->BeginEdit();
     m_strPath.Empty();
     ClearPlugRecords();
-    for (int i = m_pPlugInList->GetCount() - 1; i >= 0; --i)
-        if (m_pPlugInList->GetAt(i)->m_nPlugInID < PrjFormat::FIRST_NODE_ID)
-            m_pPlugInList->RemoveAt(i);
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-        m_pPlugInList->GetAt(i)->m_ChannelList.RemoveAll();
+    {
+        // The level bars draw also while the driver is loaded but not streaming, when nothing
+        // above paused them: the graph changes under their lock.
+        CDealSpectrumGraph::CDrawLock drawing(m_pDealEntry);
+        for (int i = m_pPlugInList->GetCount() - 1; i >= 0; --i)
+            if (m_pPlugInList->GetAt(i)->m_nPlugInID < PrjFormat::FIRST_NODE_ID)
+                m_pPlugInList->RemoveAt(i);
+        for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
+            m_pPlugInList->GetAt(i)->m_ChannelList.RemoveAll();
+    }
     if (m_pView != nullptr)
         m_pView->ClearAllTextList();
     m_BackTextList.RemoveAll();
@@ -554,10 +560,14 @@ BOOL CEffPrjFile::LoadPrjFile(LPCWSTR pszPath)
     // Plug-ins the new graph shares with the old one are not unloaded and loaded again; those it
     // dropped are unloaded once it is read.
     CPluginModuleHold oldModules(m_pPlugInList);
-    if (result == CPrjImage::PARSE_RACK)
-        ReadRack(bytes);
-    else
-        ReadProject(image);
+    {
+        // Under the level bars' lock, which nothing else takes while the driver does not stream.
+        CDealSpectrumGraph::CDrawLock drawing(m_pDealEntry);
+        if (result == CPrjImage::PARSE_RACK)
+            ReadRack(bytes);
+        else
+            ReadProject(image);
+    }
     oldModules.Release();
     if (m_pShell != nullptr)
     {

@@ -44,10 +44,13 @@ LRESULT CHardPluginView::OnDeviceState(WPARAM wParam, LPARAM lParam)
 #ifdef QX47_COMPACT
         SetTimer(ID_TIMER_REMOVAL, ARRIVAL_WAIT_MS, nullptr);
 #else
+        // A card that went silent while plugged is connected again on its next arrival: at once,
+        // its handshake would hold the window for all its tries.
         if (m_pShell != nullptr)
         {
             m_pShell->RefreshDeviceLabel();
-            m_pShell->ConnectFoundDevice();
+            if (lParam != CDeviceManager::GONE_SILENT)
+                m_pShell->ConnectFoundDevice();
         }
 #endif
         break;

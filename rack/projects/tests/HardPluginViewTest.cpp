@@ -8,6 +8,7 @@
 #include <HardPluginView.h>
 #include <Language.h>
 #include <SettingConfig.h>
+#include <algorithm>
 #include <atomic>
 #include <dbt.h>
 #include <functional>
@@ -540,6 +541,77 @@ TEST_F(HardPluginViewTest, RemovalDuringATransferWaitsForItsEnd)
     EXPECT_TRUE(WaitUntil([&] { return !m_pManager->IsConnectDevice() && Rack().m_nFoundConnects >= 1; }))
         << "code 8 after the transfer";
     EXPECT_TRUE(WaitUntil([&] { return View().GetEditLock() == 0; }));
+}
+
+namespace
+{
+// Asks a window, from a thread of its own, whether it answers, over and over until stopped; keeps
+// the longest time an answer took.
+class CAnswerProbe
+{
+public:
+    explicit CAnswerProbe(HWND hWnd)
+        : m_hStop(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this, hWnd] { Run(hWnd); })
+    {
+    }
+    ~CAnswerProbe()
+    {
+        Stop();
+        CloseHandle(m_hStop);
+    }
+    DWORD Stop()
+    {
+        SetEvent(m_hStop);
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_dwWorst.load();
+    }
+    int Asks() const { return m_nAsks.load(); }
+
+private:
+    void Run(HWND hWnd)
+    {
+        do
+        {
+            const DWORD dwStart = GetTickCount();
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
+            m_dwWorst.store(std::max(m_dwWorst.load(), GetTickCount() - dwStart));
+            ++m_nAsks;
+        } while (WaitForSingleObject(m_hStop, 20) == WAIT_TIMEOUT);
+    }
+    HANDLE m_hStop;
+    std::atomic<DWORD> m_dwWorst{0};
+    std::atomic<int> m_nAsks{0};
+    std::thread m_thread;
+};
+} // namespace
+
+// A card that stops answering while plugged: the user's microphone choice finds it silent and it
+// is disconnected; the view, told with code 8, does not shake hands with it again at once (all
+// the handshake's tries would hold the window). The window answers within 200 ms throughout,
+// also while the choice waits out its bound.
+TEST_F(HardPluginViewTest, ACardThatStopsAnsweringLeavesTheWindowAnswering)
+{
+    m_nCard = PlugCard();
+    const int nFound = Rack().m_nFoundConnects;
+    const int nLabels = Rack().m_nLabelRefreshes;
+    CAnswerProbe probe(Rack().m_hWnd);
+    ASSERT_TRUE(WaitUntil([&] { return probe.Asks() > 2; }));
+    m_pSim->AddFault(m_nCard, SimFault::Drop, -1);
+    EXPECT_EQ(0, m_pManager->SaveMicTypeToDevice(2, 0));
+    EXPECT_TRUE(WaitUntil([&] { return !m_pManager->IsConnectDevice() && Rack().m_nLabelRefreshes > nLabels; }))
+        << "the silent card is let go and the view told";
+    uitest::PumpPending();
+    const int nAsks = probe.Asks();
+    EXPECT_TRUE(WaitUntil([&] { return probe.Asks() > nAsks + 5; })) << "asked after the disconnect";
+    const DWORD dwWorst = probe.Stop();
+    EXPECT_LT(dwWorst, 200u) << "the window took " << dwWorst << " ms to answer";
+    EXPECT_EQ(nFound, Rack().m_nFoundConnects) << "no handshake with the silent card";
+    EXPECT_FALSE(m_pManager->IsConnectDevice());
+    RedrawRack();
+    uitest::PumpPending();
+    EXPECT_TRUE(uitest::SaveScreenshot(Rack().m_hWnd, L"Veltaphon-card-silent"));
 }
 
 // A loaded microphone effect (8012, 275) takes the card's microphone type as its parameter 1 and

@@ -3,6 +3,7 @@
 // mouse, the prompts on the real skinned box over the main window, the progress bar hidden by its
 // timer and the plug-in page switched after a read.
 #include <uitest/UiTest.h>
+#include <DealSpectrumGraph.h>
 #include <functional>
 #include <memory>
 #include "support/PrjFileBuilder.h"
@@ -11,6 +12,9 @@
 #include "support/RackHost.h"
 #include "EffPrjTreeData.h"
 #include "support/SkinnedBoxes.h"
+#include "SimAsio.h"
+
+char g_szDriver[] = "QX47 ASIO Driver";
 
 namespace
 {
@@ -432,4 +436,52 @@ TEST_F(RackHostTest, OpenedProjectKeepsTheLibrariesItUsesAndFreesTheOthers)
         uitest::PumpPending();
         EXPECT_TRUE(uitest::SaveScreenshot(H().m_hWnd, c.shot));
     }
+}
+
+// With the driver loaded but not streaming nothing pauses the VST view's level bars: New, a
+// project opened and a rack file imported change the graph under the bars' lock, so that no
+// change can meet a drawing pass.
+TEST_F(RackHostTest, GraphReplacedWhileTheDriverIdlesNeverMeetsTheLevelBars)
+{
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    const CConfigData saved = config;
+    config.m_ShowLeftSpectrum = config.m_ShowRightSpectrum = 1;
+    CSimDriver sim;
+    ASSERT_EQ(1, m_Vst.LoadAsioDriver(g_szDriver, 0.0f, 0));
+    ASSERT_NE(nullptr, PlaceVst(120, 90));
+    const std::wstring project = m_Folder / L"Idle.spj";
+    VstFile().CollectPlugRecords();
+    VstFile().CopyTextObjList();
+    ASSERT_TRUE(VstFile().SavePrjFile(project.c_str()));
+    SRackPlugin a;
+    a.path = Narrow(m_Copies.Make(0x51410001, 2, 2, 2)), a.uniqueID = 0x51410001, a.fileID = 3, a.name = "Lead";
+    const std::wstring rack = WriteFile(CRackFileBuilder::Version26({a}), L"Idle.rack");
+
+    const CDealSpectrumGraph& bars = H().m_VstEditor.m_Calvex.m_Spectrum;
+    const struct
+    {
+        const char* name;
+        std::function<BOOL()> change;
+    } cases[] = {{"new", [this] { return VstFile().ClearPrj(); }},
+                 {"open", [&] { return VstFile().OpenPrjFileByPath(project.c_str()); }},
+                 {"rack import", [&] { return VstFile().OpenPrjFileByPath(rack.c_str()); }}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Vst.StopAsio();
+        ASSERT_EQ(0, m_Vst.IsAsioStarted());
+        ASSERT_EQ(1, m_Vst.IsAsioLoaded());
+        const int nPasses = bars.PassCount();
+        ASSERT_TRUE(uitest::WaitFor([&] { return bars.PassCount() > nPasses + 1; })) << "the bars draw";
+        const int nBefore = bars.UnguardedChangeCount();
+        CMessageLog::Answer() = IDNO;
+        ASSERT_TRUE(c.change());
+        EXPECT_EQ(nBefore, bars.UnguardedChangeCount()) << "changes made outside the bars' lock";
+        const int nAfter = bars.PassCount();
+        EXPECT_TRUE(uitest::WaitFor([&] { return bars.PassCount() > nAfter + 1; })) << "the bars go on";
+    }
+    RedrawAll();
+    uitest::PumpPending();
+    EXPECT_TRUE(uitest::SaveScreenshot(H().m_hWnd, L"Veltaphon-idle-driver-import"));
+    config = saved;
 }
