@@ -51,10 +51,7 @@ std::wstring WaitForInterface(uint16_t pid)
 
 std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
 
-struct Notice {
-    WPARAM event;
-    std::wstring path;
-};
+using Notice = HeardNotice;
 std::vector<Notice> g_Notices;
 
 LRESULT CALLBACK NoticeProc(HWND h, UINT msg, WPARAM w, LPARAM l)
@@ -148,7 +145,7 @@ TEST_F(HidSystemPath, UnplugEndsAPendingReadAndTheSystemsNoticesFollowThePlug)
     EXPECT_TRUE(uitest::WaitFor([&] { return result.load() != -1; })) << "the pending read ends with the card";
     reader.join();
     EXPECT_EQ(0, result.load());
-    EXPECT_TRUE(uitest::WaitFor([&] { return Noticed(DBT_DEVICEREMOVECOMPLETE, path); })) << "the removal notice";
+    EXPECT_TRUE(uitest::WaitFor([&] { return Noticed(DBT_DEVICEREMOVECOMPLETE, path); })) << "the removal notice; heard:" << DescribeNotices(g_Notices);
     EXPECT_EQ(0, hid.Write(MakeRequest(130).data(), 40)) << "the vanished card takes no write";
     EXPECT_TRUE(SystemPaths(kPid + 1).empty());
     hid.Close();
@@ -156,7 +153,7 @@ TEST_F(HidSystemPath, UnplugEndsAPendingReadAndTheSystemsNoticesFollowThePlug)
     ASSERT_TRUE(PlugWhilePumping(m_Sim, card, true));
     const std::wstring again = WaitForInterface(kPid + 1);
     ASSERT_FALSE(again.empty());
-    EXPECT_TRUE(uitest::WaitFor([&] { return Noticed(DBT_DEVICEARRIVAL, again); })) << "the arrival after the replug";
+    EXPECT_TRUE(uitest::WaitFor([&] { return Noticed(DBT_DEVICEARRIVAL, again); })) << "the arrival after the replug; heard:" << DescribeNotices(g_Notices);
     ASSERT_EQ(1, hid.Open(again.c_str()));
     ASSERT_EQ(1, hid.Write(MakeRequest(130, 0x0506).data(), 40));
     EXPECT_NE(nullptr, ReadCommand(hid, 131));

@@ -40,13 +40,6 @@ protected:
         return NULL;
     }
 
-    static CPoint Centre(const CWnd& control)
-    {
-        CRect rc;
-        control.GetClientRect(&rc);
-        return rc.CenterPoint();
-    }
-
     // Fills the controls with the items every test and the screenshot use.
     void Fill()
     {
@@ -95,13 +88,12 @@ TEST_F(ControlTest, ButtonsCheckAndAClickReachesTheParentsMap)
     EXPECT_EQ(BST_UNCHECKED, m_dlg.m_radio1.GetCheck());
     EXPECT_EQ(0, m_dlg.m_nClicks) << "setting a check from code is no click";
 
-    uitest::PostClick(m_dlg.m_button.m_hWnd, Centre(m_dlg.m_button));
-    ASSERT_TRUE(uitest::WaitFor([&] { return m_dlg.m_nClicks > 0; }));
+    ASSERT_TRUE(uitest::ClickButton(m_dlg.m_button.m_hWnd, [&] { return m_dlg.m_nClicks > 0; }));
     EXPECT_EQ(1, m_dlg.m_nClicks);
 
-    uitest::PostClick(m_dlg.m_check.m_hWnd, Centre(m_dlg.m_check));
-    EXPECT_TRUE(uitest::WaitFor([&] { return m_dlg.m_check.GetCheck() == BST_UNCHECKED; }));
+    EXPECT_TRUE(uitest::ClickButton(m_dlg.m_check.m_hWnd, [&] { return m_dlg.m_check.GetCheck() == BST_UNCHECKED; }));
     EXPECT_EQ(1, m_dlg.m_nClicks) << "the check box's click has its own id";
+    EXPECT_TRUE(uitest::SaveScreenshot(m_dlg.m_hWnd, L"QxMfcButtonsClicked"));
 }
 
 TEST_F(ControlTest, EditLimitsSelectsAndReportsChanges)
@@ -407,8 +399,7 @@ TEST_F(ControlTest, ColourButtonChoosesInTheColourDialogAndTellsTheParent)
     cancel.When("colour dialog shown", [&] { return OwnedDialog() != NULL; },
                 [&] { ::PostMessageW(OwnedDialog(), WM_COMMAND, IDCANCEL, 0); });
     cancel.Start();
-    uitest::PostClick(button.m_hWnd, Centre(button));
-    ASSERT_TRUE(uitest::WaitFor([&] { return cancel.Finished(); })) << cancel.Failure();
+    ASSERT_TRUE(uitest::ClickButton(button.m_hWnd, [&] { return cancel.Finished(); })) << cancel.Failure();
     ASSERT_TRUE(uitest::WaitFor([&] { return OwnedDialog() == NULL; }));
     EXPECT_EQ(RGB(30, 144, 255), button.GetColor());
     EXPECT_EQ(0, m_dlg.m_nColourChanges);
@@ -431,8 +422,7 @@ TEST_F(ControlTest, ColourButtonChoosesInTheColourDialogAndTellsTheParent)
                   ::PostMessageW(hColourDlg, WM_COMMAND, IDOK, 0);
               });
     choose.Start();
-    uitest::PostClick(button.m_hWnd, Centre(button));
-    ASSERT_TRUE(uitest::WaitFor([&] { return m_dlg.m_nColourChanges > 0; })) << choose.Failure();
+    ASSERT_TRUE(uitest::ClickButton(button.m_hWnd, [&] { return m_dlg.m_nColourChanges > 0; })) << choose.Failure();
     EXPECT_EQ(1, m_dlg.m_nColourChanges);
     EXPECT_EQ(kChosen, button.GetColor());
     EXPECT_EQ(0, m_dlg.m_nClicks) << "the colour button's notice is not the push button's";

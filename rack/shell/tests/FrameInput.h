@@ -1,7 +1,8 @@
 #pragma once
 // The user's own input on the rack's main window, through the display: the window brought to the
-// front, a click on one of its skinned controls, a right click anywhere, and a click on an item
-// of an open popup menu.
+// front, a click on one of its skinned controls, a right click anywhere, a click on an item of an
+// open popup menu, and an item of the tray icon's menu chosen with the pointer.
+#include <RackTray.h>
 #include <UIControl.h>
 #include <uitest/UiTest.h>
 
@@ -74,6 +75,26 @@ inline int MenuPosition(HMENU hMenu, UINT nID)
             return i;
     }
     return -1;
+}
+
+// Opens the tray icon's menu as the shell does on a right click (the icon's callback message to
+// the window) and clicks the item with the command id with the pointer. The menu's loop runs inside
+// the call; the command it posts to the window is handled once the caller pumps again. Answers
+// whether the item was there and clicked.
+inline bool ChooseTrayMenuItem(HWND hFrame, UINT nID)
+{
+    bool bClicked = false;
+    uitest::ModalScript script;
+    script.When("the tray menu", [] { return OpenMenu() != NULL; }, [&] {
+        const HMENU hMenu = OpenMenu();
+        const int nPos = MenuPosition(hMenu, nID);
+        bClicked = nPos >= 0 && ClickMenuItem(hMenu, nPos);
+        if (!bClicked)
+            EndMenu();
+    });
+    script.Start();
+    SendMessageW(hFrame, WM_RACK_TRAY_NOTIFY, CRackTray::ICON_ID, WM_RBUTTONUP);
+    return script.Finished() && bClicked;
 }
 
 // The items of a menu as text: "id:text" each, with a space after each.

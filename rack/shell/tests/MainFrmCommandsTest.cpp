@@ -215,9 +215,15 @@ TEST_F(MainFrmCommandsTest, EveryCommandIsDroppedWhileATransferRuns)
     uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);   // what the start left to do
     ClearCalls();
     SetSending(true);
-    for (UINT nID : {2000u, 2003u, 2036u, 22788u, 43005u, 43466u, UINT(CRackTray::ID_SHOW_WINDOW)})
+    for (UINT nID : {2000u, 2003u, 2036u, 22788u, 43005u, 43466u})
         Command(nID);
     EXPECT_EQ(kNone, m_parts.m_pKx->m_calls);
+    // The tray menu's show item, chosen with the pointer, leaves a hidden window hidden.
+    ShowWindow(FrameWnd(), SW_HIDE);
+    ASSERT_TRUE(frameinput::ChooseTrayMenuItem(FrameWnd(), CRackTray::ID_SHOW_WINDOW));
+    uitest::PumpPending();   // the command the menu posted before it closed
+    EXPECT_FALSE(IsWindowVisible(FrameWnd()));
+    ShowWindow(FrameWnd(), SW_SHOW);
     EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pKx), Frame()->GetCurrentView());
     Frame()->OnToolbarCommand(2003);
     EXPECT_EQ((std::vector<std::string>{"OnEditUndo", "UpdateToolBar"}), m_parts.m_pKx->m_calls);

@@ -634,7 +634,8 @@ TEST_F(MainFrmDeviceTest, CloseLeavesTheCardInKxModeTheDriverReleasedAndTheMutex
     EXPECT_EQ(0, m_parts.m_pKx->m_nAsked);
 
     m_parts.m_pKx->m_bCancel = true;
-    Command(CRackTray::ID_EXIT);
+    ASSERT_TRUE(frameinput::ChooseTrayMenuItem(hFrame, CRackTray::ID_EXIT));
+    uitest::PumpPending();   // the command the menu posted before it closed
     EXPECT_TRUE(IsWindow(hFrame));
     EXPECT_EQ(1, m_parts.m_pKx->m_nAsked);
     EXPECT_EQ(0, m_parts.m_pVst->m_nAsked);
@@ -645,7 +646,8 @@ TEST_F(MainFrmDeviceTest, CloseLeavesTheCardInKxModeTheDriverReleasedAndTheMutex
     EXPECT_EQ(1, m_parts.m_pKx->m_nAsked);
 
     m_parts.m_pKx->m_bCancel = false;
-    Command(CRackTray::ID_EXIT);
+    ASSERT_TRUE(frameinput::ChooseTrayMenuItem(hFrame, CRackTray::ID_EXIT));
+    uitest::PumpPending();
     EXPECT_FALSE(IsWindow(hFrame));
     EXPECT_EQ(1, m_parts.m_pVst->m_nAsked);
     EXPECT_TRUE(Exists(ini));

@@ -3,6 +3,7 @@
 // panes with a project opened from it.
 #include <uitest/UiTest.h>
 
+#include "FrameInput.h"
 #include "RackFrameRig.h"
 
 namespace {
@@ -130,14 +131,18 @@ TEST_F(RackTrayTest, LeftClicksToggleTheWindowAndItsLevelBars)
     EXPECT_TRUE(IsWindowVisible(FrameWnd()));
     EXPECT_EQ((std::vector<bool>{false, true, true}), m_parts.m_levelBars);
 
-    // The menu's show command shows the window without toggling it.
+    // The menu's show item, chosen with the pointer, shows the window without toggling it.
     Click(WM_LBUTTONDOWN);
     Click(WM_LBUTTONUP);
     ASSERT_FALSE(IsWindowVisible(FrameWnd()));
-    Command(CRackTray::ID_SHOW_WINDOW);
-    EXPECT_TRUE(IsWindowVisible(FrameWnd()));
-    Command(CRackTray::ID_SHOW_WINDOW);
-    EXPECT_TRUE(IsWindowVisible(FrameWnd()));
+    for (const char* pszWhen : {"hidden", "shown"}) {
+        SCOPED_TRACE(pszWhen);
+        ASSERT_TRUE(frameinput::ChooseTrayMenuItem(FrameWnd(), CRackTray::ID_SHOW_WINDOW));
+        uitest::PumpPending();   // the command the menu posted before it closed
+        EXPECT_TRUE(IsWindowVisible(FrameWnd()));
+    }
+    EXPECT_EQ((std::vector<bool>{false, true, true, false}), m_parts.m_levelBars) << "the show item leaves the bars alone";
+    EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-tray-shown"));
 }
 
 // The menu lists the VST and the KX project panes group by group (an empty group has no entry;

@@ -4,9 +4,12 @@
 // seconds, so the simulator plugs on another thread while this one keeps its messages moving.
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "CardSim.h"
+#include <dbt.h>
 #include "uitest/MessagePump.h"
 
 inline bool PlugWhilePumping(CCardSim& sim, int card, bool plug)
@@ -42,4 +45,23 @@ inline bool PlugProbeTillNoticed(CCardSim& sim, const SimCardConfig& probe, cons
         heard = uitest::WaitFor(noticed, 5000);
     }
     return PlugWhilePumping(sim, card, false) && heard;
+}
+
+// A device interface notice a test's window heard, with the interface's path.
+struct HeardNotice {
+    WPARAM event;
+    std::wstring path;
+};
+
+// The notices heard, one a line, for the message of a wait for one that did not come.
+inline std::string DescribeNotices(const std::vector<HeardNotice>& notices)
+{
+    std::string text = notices.empty() ? " none" : "";
+    for (const HeardNotice& notice : notices) {
+        const char* event = notice.event == DBT_DEVICEARRIVAL ? "arrival" : notice.event == DBT_DEVICEREMOVECOMPLETE
+                                                                                ? "removal"
+                                                                                : "other";
+        text += std::string("\n  ") + event + " " + std::string(notice.path.begin(), notice.path.end());
+    }
+    return text;
 }

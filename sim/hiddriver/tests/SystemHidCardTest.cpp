@@ -160,6 +160,7 @@ public:
         return static_cast<long>(n);
     }
     DWORD Error() const { return m_dwError; }
+    bool Ended() const { return !m_bPending || WaitForSingleObject(m_Ov.hEvent, 0) == WAIT_OBJECT_0; }
 
 private:
     OVERLAPPED m_Ov = {};
@@ -169,10 +170,7 @@ private:
 };
 
 // A window registered for HID interface notices, recording them with their paths.
-struct Notice {
-    WPARAM event;
-    std::wstring path;
-};
+using Notice = HeardNotice;
 std::vector<Notice> g_Notices;
 
 LRESULT CALLBACK NoticeProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -338,19 +336,23 @@ TEST_F(SystemHidCard, UnplugEndsAPendingReadAndReplugComesBackWithNotices)
     ASSERT_TRUE(read.Start(h, false, buffer.data(), static_cast<DWORD>(buffer.size())));
 
     ASSERT_TRUE(PlugWhilePumping(m_Sim, m_nCard, false));
+    // Waited for while pumping: the system gives up on a window that leaves its device notice
+    // unanswered for two seconds, and the removal's may come while the read is still ending.
+    EXPECT_TRUE(uitest::WaitFor([&] { return read.Ended(); }));
     EXPECT_EQ(-1, read.Finish()) << "the read pending on the vanished card ends with an error";
     EXPECT_NE(0u, read.Error());
     EXPECT_TRUE(uitest::WaitFor([&] { return FindCards(kVid, kPid).empty(); })) << "the interface is gone";
     int removal = -1;
     EXPECT_TRUE(uitest::WaitFor([&] { return (removal = FindNotice(DBT_DEVICEREMOVECOMPLETE, path)) >= 0; }))
-        << "the removal notice names the interface";
+        << "the removal notice names the interface " << std::string(path.begin(), path.end()) << "; heard:" << DescribeNotices(g_Notices);
     CloseHandle(h);
 
     ASSERT_TRUE(PlugWhilePumping(m_Sim, m_nCard, true));
     const std::wstring again = WaitForCard();
     ASSERT_FALSE(again.empty());
     EXPECT_TRUE(uitest::WaitFor([&] { return FindNotice(DBT_DEVICEARRIVAL, again, removal + 1) >= 0; }))
-        << "the arrival notice after the removal names the new interface";
+        << "the arrival notice after the removal names the new interface " << std::string(again.begin(), again.end())
+        << "; heard:" << DescribeNotices(g_Notices);
     h = OpenInterface(again, GENERIC_READ | GENERIC_WRITE);
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     HIDD_ATTRIBUTES attrs = {sizeof(attrs)};

@@ -1,5 +1,6 @@
 #include "uitest/MessagePump.h"
 #include "uitest/RunElsewhere.h"
+#include "uitest/WaitReport.h"
 
 #include <atomic>
 #include <thread>
@@ -29,6 +30,7 @@ int PumpPending()
             ::PostQuitMessage((int)msg.wParam);   // leave it for the loop that owns it
             break;
         }
+        NoteDispatched(msg);
         if (t_pfnFilter == NULL || !t_pfnFilter(&msg))
         {
             ::TranslateMessage(&msg);
@@ -39,7 +41,7 @@ int PumpPending()
     return nDispatched;
 }
 
-bool WaitFor(const std::function<bool()>& cond, DWORD boundMs)
+bool WaitFor(const std::function<bool()>& cond, DWORD boundMs, const std::source_location& where)
 {
     ULONGLONG ullEnd = ::GetTickCount64() + boundMs;
     for (;;)
@@ -49,21 +51,26 @@ bool WaitFor(const std::function<bool()>& cond, DWORD boundMs)
             return true;
         ULONGLONG ullNow = ::GetTickCount64();
         if (ullNow >= ullEnd)
-            return cond();
+        {
+            if (cond())
+                return true;
+            ReportRunOut("uitest::WaitFor", boundMs, where);
+            return false;
+        }
         // Wake on the next message, or after a short while for conditions no message announces.
         DWORD dwWait = (DWORD)(ullEnd - ullNow < 10 ? ullEnd - ullNow : 10);
         ::MsgWaitForMultipleObjectsEx(0, NULL, dwWait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
 }
 
-bool RunElsewhere(const std::function<void()>& fn, DWORD boundMs)
+bool RunElsewhere(const std::function<void()>& fn, DWORD boundMs, const std::source_location& where)
 {
     std::atomic<bool> done(false);
     std::thread worker([&] {
         fn();
         done = true;
     });
-    const bool bEnded = WaitFor([&] { return done.load(); }, boundMs);
+    const bool bEnded = WaitFor([&] { return done.load(); }, boundMs, where);
     worker.join();
     return bEnded;
 }

@@ -1,5 +1,6 @@
 #include "uitest/ModalScript.h"
 #include <map>
+#include "uitest/WaitReport.h"
 #include "uitest/WindowInput.h"
 
 namespace uitest
@@ -100,7 +101,9 @@ void ModalScript::Tick()
 
 void ModalScript::Abort()
 {
-    m_failure = "step '" + m_steps[m_nextStep].name + "' timed out";
+    // What the step saw goes with it: the windows that were up instead of the awaited one.
+    m_failure = "step '" + m_steps[m_nextStep].name + "' timed out after " + std::to_string(m_boundMs) +
+                " ms; windows:\n" + DescribeWindows();
     Stop();
     ::EndMenu();   // a popup menu's loop ignores the messages below
     ::EnumThreadWindows(::GetCurrentThreadId(), &CancelThreadWindow, 0);

@@ -1,5 +1,7 @@
 #include "uitest/WindowInput.h"
+#include "uitest/WaitReport.h"
 #include <wchar.h>
+#include <stdio.h>
 
 #include <vector>
 
@@ -160,6 +162,53 @@ void PostDoubleClick(HWND hWnd, POINT ptClient)
     PostClick(hWnd, ptClient);
     ::PostMessageW(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, lPoint);
     ::PostMessageW(hWnd, WM_LBUTTONUP, 0, lPoint);
+}
+
+namespace
+{
+// The button a click is posted to, and whether it lost the focus while pressed (seen by a hook on
+// the calling thread's window procedures while the click is pumped through).
+thread_local HWND t_hClickedButton = NULL;
+thread_local bool t_bButtonLostFocus = false;
+
+LRESULT CALLBACK WatchButtonFocus(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* pCall = (const CWPSTRUCT*)lParam;
+    // Seen before the button handles it: while pressed, the button still holds the capture.
+    if (nCode == HC_ACTION && pCall->hwnd == t_hClickedButton && pCall->message == WM_KILLFOCUS &&
+        ::GetCapture() == t_hClickedButton)
+        t_bButtonLostFocus = true;
+    return ::CallNextHookEx(NULL, nCode, wParam, lParam);
+}
+} // namespace
+
+bool ClickButton(HWND hButton, const std::function<bool()>& taken, DWORD boundMs, const std::source_location& where)
+{
+    RECT rc = {};
+    ::GetClientRect(hButton, &rc);
+    const POINT ptCentre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    HHOOK hHook = ::SetWindowsHookExW(WH_CALLWNDPROC, &WatchButtonFocus, NULL, ::GetCurrentThreadId());
+    t_hClickedButton = hButton;
+    bool bTaken = false;
+    for (int nTry = 1; nTry <= kButtonClickTries; nTry++)
+    {
+        t_bButtonLostFocus = false;
+        PostClick(hButton, ptCentre);
+        // The posted press and release are dispatched together before the condition is first
+        // looked at: a button that lost the focus by then cancelled the click.
+        bTaken = WaitFor([&] { return taken() || t_bButtonLostFocus; }, boundMs, where) && taken();
+        if (bTaken || !t_bButtonLostFocus)
+            break;
+        const std::string windows = DescribeWindows();
+        fprintf(stderr, "uitest::ClickButton at %s:%u: the button lost the focus while pressed in click %d, which it cancelled; windows:\n%s",
+                where.file_name(), (unsigned)where.line(), nTry, windows.c_str());
+        fflush(stderr);
+        ReactivateThreadWindow();
+    }
+    t_hClickedButton = NULL;
+    if (hHook != NULL)
+        ::UnhookWindowsHookEx(hHook);
+    return bTaken;
 }
 
 void PostButtonClick(HWND hDialog, int nID)

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <functional>
+#include <source_location>
 
 namespace uitest
 {
@@ -20,5 +21,8 @@ MessageFilter SetMessageFilter(MessageFilter pfnFilter);
 int PumpPending();
 
 // Pumps the calling thread's messages until cond() holds or boundMs have passed; answers cond().
-bool WaitFor(const std::function<bool()>& cond, DWORD boundMs = kDefaultBoundMs);
+// A wait that runs out prints where it was called from and what the windows and the last messages
+// were (uitest/WaitReport.h).
+bool WaitFor(const std::function<bool()>& cond, DWORD boundMs = kDefaultBoundMs,
+             const std::source_location& where = std::source_location::current());
 } // namespace uitest

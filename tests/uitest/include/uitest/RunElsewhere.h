@@ -11,5 +11,6 @@ namespace uitest
 // send to this thread's windows and wait, such as a card simulator telling the system's windows
 // of a card that came or went); answers whether fn ended within boundMs. The thread is joined
 // either way.
-bool RunElsewhere(const std::function<void()>& fn, DWORD boundMs = kDefaultBoundMs);
+bool RunElsewhere(const std::function<void()>& fn, DWORD boundMs = kDefaultBoundMs,
+                  const std::source_location& where = std::source_location::current());
 } // namespace uitest

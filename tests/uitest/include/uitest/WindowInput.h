@@ -5,8 +5,12 @@
 // input but does not move the cursor or change the keyboard state (GetKeyState). SendInput
 // functions make real input through the display; the target must be the foreground window.
 #pragma once
+#include <functional>
 #include <initializer_list>
+#include <source_location>
 #include <windows.h>
+
+#include "uitest/MessagePump.h"
 
 namespace uitest
 {
@@ -33,6 +37,17 @@ HWND ReactivateThreadWindow();
 // Posts a button press and release at a client point (MK_ flags in wParam as Windows sets them).
 void PostClick(HWND hWnd, POINT ptClient, UINT nButtonDown = WM_LBUTTONDOWN);
 void PostDoubleClick(HWND hWnd, POINT ptClient);
+// Posts a click in the middle of a button (a push button, check box or radio button) and waits,
+// pumping, till taken() holds; taken() must hold once the button has handled the release. A pressed
+// button takes the focus and, as on Windows, cancels the click when it loses the focus before the
+// release: another program on the shared display that takes the activation between the posted
+// press and release does that. A click the button cancelled so (WM_KILLFOCUS while it held the
+// capture of its press; a dialog its click opens takes the focus only after the release) is
+// posted again once the thread's window has the activation back, at most kButtonClickTries times
+// in all; each is reported. Answers taken().
+constexpr int kButtonClickTries = 5;
+bool ClickButton(HWND hButton, const std::function<bool()>& taken, DWORD boundMs = kDefaultBoundMs,
+                 const std::source_location& where = std::source_location::current());
 // Posts the click of the dialog's button with the control id, as the button itself reports it
 // (WM_COMMAND with BN_CLICKED and the button's window). Answers a skinned box: its native
 // button with the id of an answer code stands for that answer.

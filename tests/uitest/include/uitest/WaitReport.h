@@ -1,0 +1,22 @@
+// What a wait that ran out saw, printed with it: a failure seen once on a busy machine is then read
+// from its log. The pump keeps the last messages it dispatched on each thread; a report adds this
+// process's shown windows (with the thread's active, focus and capture windows) and the display's
+// foreground window, which another program on the shared display may hold.
+#pragma once
+#include <windows.h>
+#include <source_location>
+#include <string>
+
+namespace uitest
+{
+// Keeps the message among the calling thread's last dispatched ones (repeats are counted).
+void NoteDispatched(const MSG& msg);
+// The calling thread's last dispatched messages, oldest first, one a line.
+std::string DescribeLastMessages();
+// The display's foreground window, the thread's active, focus and capture windows, and this
+// process's shown top-level windows with their shown children, one a line.
+std::string DescribeWindows();
+// Prints to the error output that a wait of the caller at `where` ran out after boundMs, with the
+// windows and the last messages.
+void ReportRunOut(const char* szWait, DWORD boundMs, const std::source_location& where);
+} // namespace uitest
