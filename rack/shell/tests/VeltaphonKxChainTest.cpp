@@ -36,7 +36,8 @@ const int kPinTop = 36;
 const int kPinStep = 16;
 const int kPinInset = 5;
 
-// The stand-ins copied into the program folder's "KXPlugin" for the test, and removed again.
+// The stand-ins copied into the program folder's "KXPlugin" for the test (over any that a test that
+// broke off left there), and removed again.
 class CPlacedStandIns
 {
 public:
@@ -49,7 +50,7 @@ public:
             return;
         do {
             const std::wstring to = BinFolder() + L"\\KXPlugin\\" + found.cFileName;
-            if (CopyFileW((from + found.cFileName).c_str(), to.c_str(), TRUE))
+            if (CopyFileW((from + found.cFileName).c_str(), to.c_str(), FALSE))
                 m_Placed.push_back(to);
         } while (FindNextFileW(hFind, &found));
         FindClose(hFind);
