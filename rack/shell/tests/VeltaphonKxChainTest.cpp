@@ -11,7 +11,15 @@
 #include <shlobj.h>
 #include <uitest/UiTest.h>
 
+#include <CardConstants.h>
+#include <DeviceFile.h>
+#include <ICompilerAdapter.h>
+#include <Sonafer.h>
+
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +96,8 @@ public:
                     return hItem;
         return NULL;
     }
+    // The item the pane selected: the one its drag began on.
+    HTREEITEM Selected() const { return Next(NULL, TVGN_CARET); }
     // The screen point in the middle of the item's text, scrolled into view.
     bool CentreOf(HTREEITEM hItem, POINT& pt) const
     {
@@ -137,17 +147,25 @@ public:
     bool Press(POINT pt) const { return MoveTo(pt) && Send(MOUSEEVENTF_LEFTDOWN, pt) && Settled(pt); }
     bool Release(POINT pt) const { return Send(MOUSEEVENTF_LEFTUP, pt) && Settled(pt); }
     // Pressed at one point, moved there in steps as a hand drags, released.
-    bool Drag(POINT from, POINT to) const
+    bool Drag(POINT from, POINT to) const { return Press(from) && MoveOn(from, to); }
+    // An entry of the pane's tree dragged to a point: first moved along its own row until the pane
+    // took the drag (it begins the drag on the item under the pointer, so a pointer that already
+    // left the row would start it on another entry or none), then on to the point.
+    bool DragEntry(const CRemoteTree& tree, HTREEITEM hEntry, POINT from, POINT to) const
     {
-        if (!Press(from))
-            return false;
+        const POINT along = {from.x + 2 * GetSystemMetrics(SM_CXDRAG) + 4, from.y};
+        return Press(from) && MoveTo(along) &&
+               uitest::WaitFor([&] { return tree.Selected() == hEntry; }, 20000) && MoveOn(along, to);
+    }
+
+private:
+    bool MoveOn(POINT from, POINT to) const
+    {
         for (int i = 1; i <= 6; ++i)
             if (!MoveTo(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6}))
                 return false;
         return Release(to);
     }
-
-private:
     static bool Send(DWORD dwFlags, POINT pt)
     {
         INPUT input = {};
@@ -175,27 +193,74 @@ bool IsTitleColour(COLORREF c)
            std::abs(GetBValue(c) - GetBValue(kTitleColour)) < 24;
 }
 
-// A box on the KX view, found from the point it was dropped at (its top-left corner): its width
-// is where its title strip ends.
+// A box on the KX view, found by its title strip: its top-left corner and its width.
 struct SBox
 {
     POINT topLeft;  // view client coordinates
     int nWidth;
     POINT InPin(int nPin) const { return {topLeft.x + kPinInset, topLeft.y + kPinTop + kPinStep * nPin}; }
     POINT OutPin(int nPin) const { return {topLeft.x + nWidth - kPinInset, topLeft.y + kPinTop + kPinStep * nPin}; }
+    bool operator==(const SBox& o) const { return topLeft.x == o.topLeft.x && topLeft.y == o.topLeft.y && nWidth == o.nWidth; }
 };
 
-bool FindBox(HWND hView, POINT topLeft, SBox& box)
+// Every box the view shows, left to right and top to bottom: each title strip's top-left corner
+// (a title-coloured run at least kMinTitle wide with no title colour above it or to its left).
+std::vector<SBox> BoxesOnView(HWND hView)
 {
+    const int kMinTitle = 40;
     const uitest::PngImage image = uitest::CaptureWindow(hView);
-    const int y = topLeft.y + 3;
-    if (y >= image.Height() || topLeft.x + 10 >= image.Width() || !IsTitleColour(image.GetPixel(topLeft.x + 10, y)))
-        return false;
-    int x = topLeft.x + 10;
-    while (x + 1 < image.Width() && IsTitleColour(image.GetPixel(x + 1, y)))
-        ++x;
-    box = {topLeft, x + 1 - topLeft.x};
-    return true;
+    std::vector<SBox> boxes;
+    for (int x = 1; x < image.Width(); ++x)
+        for (int y = 1; y < image.Height(); ++y) {
+            if (!IsTitleColour(image.GetPixel(x, y)) || IsTitleColour(image.GetPixel(x - 1, y)) ||
+                IsTitleColour(image.GetPixel(x, y - 1)))
+                continue;
+            int nWidth = 1;
+            while (x + nWidth < image.Width() && IsTitleColour(image.GetPixel(x + nWidth, y)))
+                ++nWidth;
+            // The strip's top row: nothing of the title colour above any of it (the title's text
+            // leaves such runs further down).
+            bool bTop = nWidth >= kMinTitle;
+            for (int i = 0; bTop && i < nWidth; ++i)
+                bTop = !IsTitleColour(image.GetPixel(x + i, y - 1));
+            if (bTop)
+                boxes.push_back({POINT{x, y}, nWidth});
+        }
+    return boxes;
+}
+
+std::string Describe(const std::vector<SBox>& boxes)
+{
+    std::ostringstream out;
+    out << boxes.size() << " box(es):";
+    for (const SBox& b : boxes)
+        out << " (" << b.topLeft.x << "," << b.topLeft.y << " " << b.nWidth << " wide)";
+    return out.str();
+}
+
+// Waits until the view shows the number of boxes, the same in two pictures in a row (laid out,
+// and any name the card gave a box drawn); what it saw last is in seen.
+bool LaidOut(HWND hView, size_t nBoxes, std::vector<SBox>& seen)
+{
+    std::vector<SBox> before;
+    seen.clear();
+    return uitest::WaitFor([&] {
+        before = seen;
+        seen = BoxesOnView(hView);
+        return seen.size() == nBoxes && seen == before;
+    }, kStartBoundMs);
+}
+
+// The view's state as a failing wait saw it.
+std::string ViewState(HWND hView)
+{
+    RECT rc = {};
+    GetWindowRect(hView, &rc);
+    std::ostringstream out;
+    out << "; the view at " << rc.left << "," << rc.top << "-" << rc.right << "," << rc.bottom
+        << (IsWindowVisible(hView) ? ", shown" : ", hidden") << (IsWindowEnabled(hView) ? "" : ", disabled")
+        << ", scrolled to " << GetScrollPos(hView, SB_HORZ) << "," << GetScrollPos(hView, SB_VERT);
+    return out.str();
 }
 
 POINT ScreenOf(HWND hWnd, POINT pt)
@@ -204,57 +269,112 @@ POINT ScreenOf(HWND hWnd, POINT pt)
     return pt;
 }
 
-// Dampfel's own DSP record, as the plug-in hands it to a host.
-struct SDampfelCode
+struct SAdapterDeleter
 {
-    std::vector<int32_t> Values;  // the initial values of its control and general registers, not 0
-    int nInstructions = 0;
+    void operator()(ICompilerAdapter* p) const { DeleteComilerAdapter(p); }
 };
 
-VstIntPtr VSTCALLBACK QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+// What the card's memory must hold for a program: register address (as the card is sent it) ->
+// value, and code line -> its words.
+struct SCardProgram
 {
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
+    std::map<uint16_t, uint32_t> Registers;
+    std::map<uint16_t, SimTriWord> Code;
+    std::string strError;  // why there is no program
+};
 
-SDampfelCode DampfelCode()
+// The chain compiled here by the compiler library for the card's DSP, from the same plug-in
+// files, loaded in the order the test places them and linked pin to pin as the test links them.
+SCardProgram CompiledChain(const std::vector<std::wstring>& files, _DspType type, uint16_t addressBit)
 {
-    SDampfelCode code;
-    HMODULE hModule = LoadLibraryW((BinFolder() + L"\\KXPlugin\\Dampfel.hdp").c_str());
-    auto pfnMain = hModule ? reinterpret_cast<AEffect*(VSTCALLBACK*)(audioMasterCallback)>(GetProcAddress(hModule, "VSTPluginMain"))
-                           : nullptr;
-    AEffect* pEffect = pfnMain ? pfnMain(QuietHost) : nullptr;
-    const KxMicrocode* pRecord = pEffect ? static_cast<const KxMicrocode*>(pEffect->user) : nullptr;
-    // Its registers as its parameters set them, as a host that applies them finds them.
-    for (VstInt32 i = 0; pEffect && i < pEffect->numParams; ++i)
-        pEffect->setParameter(pEffect, i, pEffect->getParameter(pEffect, i));
-    if (pRecord) {
-        const unsigned nRegSize = pRecord->format == KX_FORMAT_FULL ? KX_REG_SIZE_1 : KX_REG_SIZE_0;
-        const unsigned nCodeSize = pRecord->format == KX_FORMAT_FULL ? KX_CODE_SIZE_1 : KX_CODE_SIZE_0;
-        for (unsigned i = 0; i < pRecord->infoBytes / nRegSize; ++i) {
-            const KxRegister* r = reinterpret_cast<const KxRegister*>(static_cast<const BYTE*>(pRecord->info) + i * nRegSize);
-            if ((r->type == KX_REG_CONTROL || r->type == KX_REG_GENERAL) && r->value != 0)
-                code.Values.push_back(r->value);
-        }
-        code.nInstructions = pRecord->codeBytes / nCodeSize;
+    SCardProgram program;
+    DspContext ctx;
+    ctx.m_DspType = type;
+    ctx.m_TotalCount.m_nGPR = ctx.m_TotalCount.m_nISRAM = ctx.m_TotalCount.m_nCtrlAddr = 0xFFFF;
+    ctx.m_TotalCount.m_nItramSize = 0x10000;
+    // The card's routing table and block, from the known-device file the program reads: the
+    // hardware input and output lines are coded from them.
+    CDeviceList known;
+    CDeviceFile file((BinFolder() + L"\\data\\devices.dat").c_str(), &known);
+    const DevDesc& card = file.Read() ? known.GetByVidPidDsp(CardConstants::kQx47Vid, CardConstants::kQx47Pid, type)
+                                      : DevDesc();
+    if (!card.wVID)
+        return program.strError = "the card is not in the known-device file", program;
+    memcpy(ctx.m_DevTable256, card.DevTable, sizeof(card.DevTable));
+    memcpy(ctx.m_DevBlock896, card.DevBlock, sizeof(card.DevBlock));
+    std::unique_ptr<ICompilerAdapter, SAdapterDeleter> adapter(CreateComilerAdapter(type));
+    if (!adapter)
+        return program.strError = "no compiler for the DSP", program;
+    // Made after the adapter so that its effects unload while the adapter still exists.
+    SonaferDealEntry kx(nullptr, 1);
+    ctx.m_pPlugInList = kx.m_pPlugInList;
+    kx.SetLinkDataCount(&ctx);
+    if (adapter->Init(&ctx) != 1)
+        return program.strError = "the compiler's start failed", program;
+    std::vector<CSmpEffect*> chain;
+    for (const std::wstring& file : files) {
+        char szPath[MAX_PATH] = "";
+        WideCharToMultiByte(CP_ACP, 0, (BinFolder() + L"\\KXPlugin\\" + file).c_str(), -1, szPath, MAX_PATH, NULL, NULL);
+        chain.push_back(kx.LoadPlugin(szPath));
+        if (!chain.back())
+            return program.strError = "a plug-in was refused", program;
+        // Its parameters applied as the program's host applies them after a load.
+        AEffect* pEffect = chain.back()->m_pEffect;
+        for (VstInt32 i = 0; i < pEffect->numParams; ++i)
+            pEffect->setParameter(pEffect, i, pEffect->getParameter(pEffect, i));
     }
-    if (pEffect)
-        pEffect->dispatcher(pEffect, effClose, 0, 0, nullptr, 0.0f);
-    if (hModule)
-        FreeLibrary(hModule);
-    return code;
+    for (size_t i = 0; i + 1 < chain.size(); ++i)
+        for (int nPin = 0; nPin < 2; ++nPin)
+            kx.AddOneLine(chain[i], nPin, chain[i + 1], nPin);
+    if (adapter->Recompile(true, true) != 1)
+        return program.strError = "the compile failed", program;
+    for (INT_PTR i = 0; i < ctx.m_RegisterList.GetCount(); ++i)
+        program.Registers[static_cast<uint16_t>(ctx.m_RegisterList[i].address | addressBit)] =
+            static_cast<uint32_t>(ctx.m_RegisterList[i].value);
+    for (INT_PTR i = 0; i < ctx.m_TriWordList.GetCount(); ++i) {
+        const _TriWord& t = ctx.m_TriWordList[i];
+        program.Code[static_cast<uint16_t>(t.index)] = SimTriWord{t.word1, t.word2, t.word3};
+    }
+    return program;
 }
 
-// The registers of Dampfel's record that the card's memory holds (by value).
-int HeldValues(const SimDspMemory& memory, const std::vector<int32_t>& values)
+// A hardware I/O line (its first word marked 0x8080) carries the card's routing operand in its
+// third word, which the running program takes from the connected card; the rest of it is compared.
+bool SameLine(const SimTriWord& compiled, const SimTriWord& card)
 {
-    int nHeld = 0;
-    for (int32_t value : values)
-        for (const auto& reg : memory.Registers)
-            if (static_cast<int32_t>(reg.second) == value) {
-                ++nHeld;
-                break;
-            }
-    return nHeld;
+    const bool bIoLine = (compiled.w1 & 0x8080) == 0x8080;
+    return compiled.w1 == card.w1 && compiled.w2 == card.w2 && (bIoLine || compiled.w3 == card.w3);
+}
+
+// How the card's memory differs from the program: the first few lines and registers that differ
+// (empty when the card holds exactly the program).
+std::string Differences(const SimDspMemory& memory, const SCardProgram& program)
+{
+    std::ostringstream out;
+    int nDiffering = 0;
+    for (const auto& line : program.Code) {
+        const auto it = memory.Code.find(line.first);
+        if ((it == memory.Code.end() || !SameLine(line.second, it->second)) && nDiffering++ < 6) {
+            out << " line " << line.first << ": " << std::hex << line.second.w1 << " " << line.second.w2 << " "
+                << line.second.w3 << " compiled, ";
+            if (it == memory.Code.end())
+                out << "none on the card;";
+            else
+                out << it->second.w1 << " " << it->second.w2 << " " << it->second.w3 << " on the card;";
+            out << std::dec;
+        }
+    }
+    for (const auto& reg : program.Registers) {
+        const auto it = memory.Registers.find(reg.first);
+        if ((it == memory.Registers.end() || it->second != reg.second) && nDiffering++ < 12)
+            out << " register " << std::hex << reg.first << " = " << reg.second << " compiled, "
+                << (it == memory.Registers.end() ? std::string("none") : std::to_string(it->second)) << " on the card;" << std::dec;
+    }
+    if (nDiffering == 0 && memory.Code.size() == program.Code.size() && memory.Registers.size() == program.Registers.size())
+        return std::string();
+    out << " (" << memory.Code.size() << " lines and " << memory.Registers.size() << " registers on the card, "
+        << program.Code.size() << " and " << program.Registers.size() << " compiled)";
+    return out.str();
 }
 
 struct SChildSearch
@@ -272,15 +392,6 @@ BOOL CALLBACK MatchChildId(HWND hWnd, LPARAM lParam)
     return FALSE;
 }
 
-// The card's code lines that hold an instruction (the rest of its program memory is zeroed).
-int ProgramLines(const SimDspMemory& memory)
-{
-    int nLines = 0;
-    for (const auto& line : memory.Code)
-        nLines += line.second.w1 != 0 || line.second.w2 != 0 || line.second.w3 != 0;
-    return nLines;
-}
-
 // A descendant window of another process's frame by its child ID.
 HWND ChildWithId(HWND hParent, int nID)
 {
@@ -293,17 +404,22 @@ HWND ChildWithId(HWND hParent, int nID)
 
 TEST(VeltaphonKxChainTest, AMicrophoneThroughDampfelToTheOutputIsLinkedOnTheKxViewAndRunsOnTheCard)
 {
-    const SDampfelCode dampfel = DampfelCode();
-    ASSERT_GT(dampfel.nInstructions, 0) << "Dampfel's record read";
-    ASSERT_FALSE(dampfel.Values.empty()) << "Dampfel has registers of its own values";
     CPlacedStandIns standIns;
     ASSERT_EQ(5u, standIns.Count()) << "the stand-ins placed in KXPlugin";
+    // The card's DSP is the second model, whose registers are sent with address bit 0x2000.
+    const SCardProgram program = CompiledChain({L"MicStandIn275.hdp", L"Dampfel.hdp", L"kxlt.hdp"}, DSP_TYPE_502, 0x2000);
+    ASSERT_TRUE(program.strError.empty()) << program.strError;
+    const SCardProgram withoutDampfel = CompiledChain({L"MicStandIn275.hdp", L"kxlt.hdp"}, DSP_TYPE_502, 0x2000);
+    ASSERT_TRUE(withoutDampfel.strError.empty()) << withoutDampfel.strError;
+    ASSERT_GT(program.Code.size(), withoutDampfel.Code.size()) << "Dampfel's code lines in the compiled chain";
     // A new user: no KX pane list yet, so the pane lists what "KXPlugin" holds.
     TestFolder appData(L"VeltaphonKxChain");
     CSavedRegValue savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
     CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", appData.Path().c_str());
     CCardSim sim;
-    const int card = sim.AddCard();
+    SimCardConfig config;
+    config.nDspCode = 3;  // the second DSP model
+    const int card = sim.AddCard(config);
     ASSERT_GE(card, 0);
 
     CRackProcess rack(L"");
@@ -345,35 +461,34 @@ TEST(VeltaphonKxChainTest, AMicrophoneThroughDampfelToTheOutputIsLinkedOnTheKxVi
         ASSERT_TRUE(tree.CentreOf(hEntry, ptEntry));
         const POINT drop = {place.nX, 60};
         ASSERT_LT(drop.x + 120, rcView.right) << "the view is wide enough";
-        ASSERT_TRUE(hand.Drag(ptEntry, ScreenOf(hView, drop)));
-        SBox box = {};
-        if (!uitest::WaitFor([&] { return FindBox(hView, drop, box); }, kStartBoundMs)) {
+        ASSERT_TRUE(hand.DragEntry(tree, hEntry, ptEntry, ScreenOf(hView, drop)))
+            << "the pane began no drag on the entry; it selected " << tree.Selected() << " for " << hEntry;
+        std::vector<SBox> seen;
+        if (!LaidOut(hView, boxes.size() + 1, seen)) {
             uitest::SaveScreenshot(hFrame, (std::wstring(L"Veltaphon-kx-chain-no-") + place.pszEntry).c_str());
-            FAIL() << "no box where it was dropped";
+            FAIL() << "no box of its own on the view after the drop at " << drop.x << "," << drop.y << ": "
+                   << Describe(seen) << ViewState(hView);
         }
-        boxes.push_back(box);
-
+        boxes = seen;
     }
+    ASSERT_EQ(3u, boxes.size());
+    for (size_t i = 0; i + 1 < boxes.size(); ++i)
+        ASSERT_LT(boxes[i].topLeft.x + boxes[i].nWidth, boxes[i + 1].topLeft.x) << "placed left to right: " << Describe(boxes);
 
     // Both channels linked from each box's output pins to the next one's input pins (each box as
     // it is drawn now: a name the card gave it may have changed its width).
-    for (SBox& box : boxes)
-        ASSERT_TRUE(uitest::WaitFor([&] { return FindBox(hView, box.topLeft, box); }, kStartBoundMs));
+    ASSERT_TRUE(LaidOut(hView, boxes.size(), boxes)) << Describe(boxes) << ViewState(hView);
     for (size_t i = 0; i + 1 < boxes.size(); ++i)
         for (int nPin = 0; nPin < 2; ++nPin)
             ASSERT_TRUE(hand.Drag(ScreenOf(hView, boxes[i].OutPin(nPin)), ScreenOf(hView, boxes[i + 1].InPin(nPin))));
     hand.MoveTo(ScreenOf(hView, POINT{rcView.right - 20, rcView.bottom - 20}));
 
-    // The program went to the card: beside the stand-ins' two lines each, Dampfel's code lines and
-    // its registers' values are there.
+    // The program went to the card: its memory holds what the compiler makes of the chain.
     SimDspMemory memory;
     EXPECT_TRUE(uitest::WaitFor([&] {
         memory = sim.GetDspMemory(card);
-        return ProgramLines(memory) >= dampfel.nInstructions + 4 &&
-               HeldValues(memory, dampfel.Values) == static_cast<int>(dampfel.Values.size());
-    }, kStartBoundMs)) << ProgramLines(memory) << " program lines for Dampfel's " << dampfel.nInstructions << ", "
-                       << HeldValues(memory, dampfel.Values) << " of " << dampfel.Values.size()
-                       << " of its register values on the card";
+        return Differences(memory, program).empty();
+    }, kStartBoundMs)) << "the card's memory is not the compiled chain:" << Differences(memory, program);
     EXPECT_EQ(0, memory.nErrors);
     RedrawWindow(hFrame, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(uitest::SaveScreenshot(hFrame, L"Veltaphon-kx-chain"));
