@@ -2,6 +2,7 @@
 #include <ProgramPath.h>
 
 #include <cstring>
+#include <iterator>
 #include <cwchar>
 #include <mmreg.h>
 #include <mmsystem.h>
@@ -36,6 +37,8 @@ constexpr int kKnobPluginId = 8014;
 constexpr int kSessionKeyBytes = 16;
 constexpr int kOutRamText = 546;
 constexpr int kSendFailedCaption = 2;
+// The microphone plug-ins' display names per microphone kind (dynamic, condenser, headset).
+constexpr int kMicKindTexts[] = {474, 475, 476};
 constexpr wchar_t kUiWindowClass[] = L"QX47DorvaneManagerUi";
 
 // The manager's message-only window, on the thread that constructs the manager.
@@ -447,9 +450,9 @@ void CDeviceManager::UpdateMicPluginShowName(CSmpEffect* effect, int index)
         effect->m_szName[0] = 0;
         return;
     }
-    if (index < 0 || index > 2)
+    if (index < 0 || index >= static_cast<int>(std::size(kMicKindTexts)))
         return;
-    const wchar_t* text = CLanguage::GetInstance().GetString(474 + index);
+    const wchar_t* text = CLanguage::GetInstance().GetString(kMicKindTexts[index]);
     WideCharToMultiByte(CP_ACP, 0, text, -1, effect->m_szName, CSmpEffect::NAME_SIZE, nullptr, nullptr);
     effect->m_szName[CSmpEffect::NAME_SIZE - 1] = 0;
     if (effect->m_hEditorWnd && IsWindow(effect->m_hEditorWnd)) {

@@ -26,6 +26,8 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=
   -L "module-null-sink $(sink_args qx47out "QX47 Out 1/2 (USB Audio)")" \
   2>"$dir/pulse.log" &
 daemon=$!
+# Ended from outside (scripts/run ends its program so), the daemon ends with us.
+trap 'kill $daemon 2>/dev/null; exit 143' TERM INT
 i=0
 until pactl info >/dev/null 2>&1; do
   i=$((i + 1))

@@ -26,10 +26,24 @@
 #ifndef QXKX_GAIN_FOLLOWS
 #define QXKX_GAIN_FOLLOWS 0
 #endif
+#ifndef QXKX_OUTPUTS
+#define QXKX_OUTPUTS 2
+#endif
+#ifndef QXKX_EFFECT_NAME
+#define QXKX_EFFECT_NAME "QxTestKx"
+#endif
+// A source whose outputs read the card's input 1; a sink (no outputs) that writes each input to the
+// card's output channels from this row on (-1: a sink has no code).
+#ifndef QXKX_FROM_CARD
+#define QXKX_FROM_CARD 0
+#endif
+#ifndef QXKX_TO_CARD_ROW
+#define QXKX_TO_CARD_ROW -1
+#endif
 
 namespace
 {
-const char EFFECT_NAME[] = "QxTestKx";
+const char EFFECT_NAME[] = QXKX_EFFECT_NAME;
 const int MAX_INFO_BYTES = (2 * QXKX_MAX_PINS + 1) * (int)KX_REG_SIZE_1;
 const int MAX_CODE_BYTES = (int)QXKX_MAX_CODE * (int)KX_CODE_SIZE_1;
 
@@ -45,11 +59,11 @@ struct SState
     int outOfRangeCalls = 0; // getParameter / setParameter with an index outside numParams
     bool entryThrows = false;
     int inputs = QXKX_INPUTS;
-    int outputs = 2;
-    int codeCount = -1; // -1: one copy per output (below)
+    int outputs = QXKX_OUTPUTS;
+    int codeCount = -1; // -1: one copy per output, or a sink's line per input (below)
     KxInstruction code[QXKX_MAX_CODE] = {};
     bool readOnly = false;    // the record and its arrays in read-only pages
-    bool inputsFromIo = false; // the instructions read hardware input 1 as their X operand
+    bool inputsFromIo = QXKX_FROM_CARD != 0; // the instructions read hardware input 1 as their X operand
     short editorWidth = 0;     // 0: no editor
     short editorHeight = 0;
     int numPrograms = 0;       // 0: none
@@ -111,13 +125,28 @@ void FillRegisters(BYTE* info, unsigned regSize)
     FillRegister(info + i * regSize, "gain", KX_REG_CONTROL, (uint16_t)i, 0);
 }
 
-unsigned CodeCount() { return g.codeCount >= 0 ? (unsigned)g.codeCount : (unsigned)g.outputs; }
+bool WritesCard() { return g.outputs == 0 && QXKX_TO_CARD_ROW >= 0; }
+
+unsigned CodeCount()
+{
+    if (g.codeCount >= 0)
+        return (unsigned)g.codeCount;
+    return WritesCard() ? (unsigned)g.inputs : (unsigned)g.outputs;
+}
 
 KxInstruction CodeLine(unsigned i)
 {
     if (g.codeCount >= 0)
         return g.code[i];
     KxInstruction c = {};
+    if (WritesCard())
+    {
+        c.r = (uint16_t)((QXKX_TO_CARD_ROW + i) << 3 | 2);
+        c.a = (uint16_t)(i << 3);
+        c.x = 1 << 3 | 1;
+        c.y = 1;
+        return c;
+    }
     c.r = (uint16_t)((g.inputs + i) << 3);
     c.a = g.inputs > 0 ? (uint16_t)((i % g.inputs) << 3) : 1;
     c.x = g.inputsFromIo ? (uint16_t)(1 << 3 | 2) : (uint16_t)((g.inputs + g.outputs) << 3);

@@ -7,6 +7,8 @@
 #include <shlobj.h>
 #include <uitest/UiTest.h>
 
+#include "RackProcess.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -15,19 +17,14 @@
 
 namespace {
 
+using rackprocess::BinFolder;
+using rackprocess::CRackProcess;
+using rackprocess::kStartBoundMs;
+
 const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
 const wchar_t kCompactClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
 const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
 const UINT WM_OPEN_PASSED_FILE = 1027;
-const DWORD kStartBoundMs = 60000;
-
-std::wstring BinFolder()
-{
-    wchar_t szPath[MAX_PATH];
-    GetModuleFileNameW(NULL, szPath, MAX_PATH);
-    std::wstring path = szPath;
-    return path.substr(0, path.rfind(L'\\'));
-}
 
 std::wstring TempFile(const wchar_t* pszName, bool bCreate)
 {
@@ -39,88 +36,6 @@ std::wstring TempFile(const wchar_t* pszName, bool bCreate)
         CloseHandle(CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
     return path;
 }
-
-// A started Veltaphon.exe; ended by the test when it is still there at the end.
-class CRackProcess
-{
-public:
-    explicit CRackProcess(const std::wstring& strArguments)
-    {
-        std::wstring command = L"\"" + BinFolder() + L"\\Veltaphon.exe\"";
-        if (!strArguments.empty())
-            command += L" " + strArguments;
-        STARTUPINFOW si = {sizeof(si)};
-        m_bStarted = CreateProcessW(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, BinFolder().c_str(), &si, &m_pi) != FALSE;
-    }
-    ~CRackProcess()
-    {
-        if (!m_bStarted)
-            return;
-        if (!HasEnded())
-            TerminateProcess(m_pi.hProcess, 99);
-        CloseHandle(m_pi.hThread);
-        CloseHandle(m_pi.hProcess);
-    }
-    bool Started() const { return m_bStarted; }
-    DWORD ProcessId() const { return m_pi.dwProcessId; }
-    bool HasEnded() const { return WaitForSingleObject(m_pi.hProcess, 0) == WAIT_OBJECT_0; }
-    // Pumps this thread's windows while it waits, so the process's sent messages get answers.
-    bool WaitForEnd() const { return uitest::WaitFor([this] { return HasEnded(); }, kStartBoundMs); }
-    DWORD ExitCode() const
-    {
-        DWORD dwCode = 0;
-        GetExitCodeProcess(m_pi.hProcess, &dwCode);
-        return dwCode;
-    }
-    // A visible top-level window of the process with the class.
-    HWND FindWindowOfClass(const wchar_t* pszClass) const
-    {
-        Search search = {m_pi.dwProcessId, pszClass, NULL};
-        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-
-    // A shown top-level window of the process other than the given one (a box it put up).
-    HWND FindWindowOtherThan(HWND hExcept) const
-    {
-        Search search = {m_pi.dwProcessId, NULL, hExcept};
-        EnumWindows(MatchOtherWindow, reinterpret_cast<LPARAM>(&search));
-        return search.found != hExcept ? search.found : NULL;
-    }
-
-private:
-    struct Search
-    {
-        DWORD pid;
-        const wchar_t* cls;
-        HWND found;
-    };
-    static BOOL CALLBACK MatchWindow(HWND hWnd, LPARAM lParam)
-    {
-        auto* s = reinterpret_cast<Search*>(lParam);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hWnd, &pid);
-        wchar_t cls[64] = L"";
-        GetClassNameW(hWnd, cls, 64);
-        if (pid != s->pid || !IsWindowVisible(hWnd) || wcscmp(cls, s->cls) != 0)
-            return TRUE;
-        s->found = hWnd;
-        return FALSE;
-    }
-    static BOOL CALLBACK MatchOtherWindow(HWND hWnd, LPARAM lParam)
-    {
-        auto* s = reinterpret_cast<Search*>(lParam);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hWnd, &pid);
-        if (pid != s->pid || !IsWindowVisible(hWnd) || hWnd == s->found)
-            return TRUE;
-        s->found = hWnd;
-        return FALSE;
-    }
-
-    PROCESS_INFORMATION m_pi = {};
-    bool m_bStarted = false;
-};
 
 std::wstring WindowText(HWND hWnd)
 {
@@ -261,6 +176,52 @@ bool FramePainted(HWND hFrame)
         for (int j = 1; j <= 4; ++j)
             nPainted += image.GetPixel(image.Width() * i / 5, image.Height() * j / 5) != RGB(0, 0, 0);
     return nPainted >= 12;
+}
+
+// The frame's picture with its window text written under it: the skin draws the frame without the
+// system's caption, so the text shows where the system lists the window (task bar, task switch).
+uitest::PngImage FrameWithItsCaption(HWND hFrame, const std::wstring& caption)
+{
+    const uitest::PngImage frame = uitest::CaptureWindow(hFrame);
+    const int nBand = 40;
+    uitest::PngImage picture(frame.Width(), frame.Height() + nBand);
+    for (int y = 0; y < frame.Height(); ++y)
+        for (int x = 0; x < frame.Width(); ++x)
+            picture.SetPixel(x, y, frame.GetPixel(x, y));
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = frame.Width();
+    bmi.bmiHeader.biHeight = -nBand;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* pBits = NULL;
+    HDC hDC = CreateCompatibleDC(NULL);
+    HBITMAP hBitmap = CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0);
+    HFONT hFont = CreateFontW(-18, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, L"Microsoft YaHei");
+    if (hBitmap != NULL && pBits != NULL) {
+        HGDIOBJ hOldBitmap = SelectObject(hDC, hBitmap);
+        HGDIOBJ hOldFont = SelectObject(hDC, hFont);
+        RECT rc = {0, 0, frame.Width(), nBand};
+        FillRect(hDC, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetBkMode(hDC, TRANSPARENT);
+        SetTextColor(hDC, RGB(0, 0, 0));
+        rc.left = 8;
+        const std::wstring line = L"\u7A97\u53E3\u6807\u9898\uFF1A" + caption;   // "window title: "
+        DrawTextW(hDC, line.c_str(), -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        GdiFlush();
+        const DWORD* pPixels = static_cast<const DWORD*>(pBits);
+        for (int y = 0; y < nBand; ++y)
+            for (int x = 0; x < frame.Width(); ++x) {
+                const DWORD c = pPixels[y * frame.Width() + x];
+                picture.SetPixel(x, frame.Height() + y, RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+            }
+        SelectObject(hDC, hOldFont);
+        SelectObject(hDC, hOldBitmap);
+    }
+    DeleteObject(hFont);
+    DeleteObject(hBitmap);
+    DeleteDC(hDC);
+    return picture;
 }
 
 // Starts the program, waits for its frame and closes it as the user does; the frame's picture,
@@ -416,4 +377,26 @@ TEST(VeltaphonProgramTest, AStartWhileTheCompactProgramRunsOnlyWarns)
     EXPECT_TRUE(compact.m_received.empty());
     EXPECT_TRUE(FindWindowW(kFrameClass, NULL) == NULL);
     DeleteFileW(file.c_str());
+}
+
+// The frame's caption names the program, followed by the project's title (the program's name is a
+// text of the shipped language file, which a caption of " - 新建工程" lacked).
+TEST(VeltaphonProgramTest, TheCaptionNamesTheProgramBeforeTheProject)
+{
+    const std::wstring name = CLanguage::GetInstance().GetString(374);
+    ASSERT_NE(std::wstring::npos, name.find(L"Veltaphon")) << "the language file names the program";
+    CRackProcess rack(L"");
+    ASSERT_TRUE(rack.Started());
+    HWND hFrame = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hFrame = rack.FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs));
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hFrame) && FramePainted(hFrame); }, kStartBoundMs));
+    // The project is a new one, or the last one the prefix's user had open.
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        const std::wstring caption = WindowText(hFrame);
+        return caption.rfind(name + L" - ", 0) == 0 && caption.size() > name.size() + 3;
+    }, kStartBoundMs))
+        << "the caption reads \"" << WindowText(hFrame) << "\"";
+    EXPECT_TRUE(uitest::SavePicture(FrameWithItsCaption(hFrame, WindowText(hFrame)), L"Veltaphon-caption"));
+    PostMessageW(hFrame, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(rack.WaitForEnd());
 }
