@@ -8,29 +8,38 @@ namespace {
 
 // The marks of this process; a process writes to one card at a time, a few are room enough.
 const int kMaxOwnMarks = 8;
-SRWLOCK g_ownLock = SRWLOCK_INIT;
+// A critical section rather than a slim reader/writer lock: the shipped build runs on Windows XP,
+// which has none, and this file is built into the control panel too, which links no window layer.
+struct SOwnLock
+{
+    CRITICAL_SECTION cs;
+    SOwnLock() { InitializeCriticalSection(&cs); }
+    ~SOwnLock() { DeleteCriticalSection(&cs); }
+    SOwnLock(const SOwnLock&) = delete;
+    SOwnLock& operator=(const SOwnLock&) = delete;
+} g_ownLock;
 wchar_t g_ownMarks[kMaxOwnMarks][CCardWriteMark::NAME_CHARS];
 
 bool IsOwnMark(const wchar_t* name)
 {
-    AcquireSRWLockShared(&g_ownLock);
+    EnterCriticalSection(&g_ownLock.cs);
     bool own = false;
     for (const auto& mark : g_ownMarks)
         own = own || wcscmp(mark, name) == 0;
-    ReleaseSRWLockShared(&g_ownLock);
+    LeaveCriticalSection(&g_ownLock.cs);
     return own;
 }
 
 void SetOwnMark(const wchar_t* name, bool own)
 {
-    AcquireSRWLockExclusive(&g_ownLock);
+    EnterCriticalSection(&g_ownLock.cs);
     for (auto& mark : g_ownMarks) {
         if (own ? mark[0] == 0 : wcscmp(mark, name) == 0) {
             lstrcpynW(mark, own ? name : L"", CCardWriteMark::NAME_CHARS);
             break;
         }
     }
-    ReleaseSRWLockExclusive(&g_ownLock);
+    LeaveCriticalSection(&g_ownLock.cs);
 }
 
 }  // namespace

@@ -222,7 +222,7 @@ bool CProtocol::EnterRequest(DWORD waitMs, bool ui)
 bool CProtocol::HoldRequestLock()
 {
     const bool ui = m_dwUiThread != 0 && GetCurrentThreadId() == m_dwUiThread;
-    return !m_bAborted.load() && EnterRequest(ui ? static_cast<DWORD>(UI_REQUEST_MS) : INFINITE);
+    return !m_bAborted.load() && EnterRequest(ui ? static_cast<DWORD>(UI_REQUEST_MS) : INFINITE, ui);
 }
 
 void CProtocol::ReleaseRequestLock() { ReleaseMutex(m_hRequestLock); }

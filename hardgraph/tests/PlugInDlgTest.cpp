@@ -406,7 +406,7 @@ TEST_F(PlugInDlgTest, ProgramsAndTheNameBox)
     pDlg->DestroyWindow();
     pDlg = OpenWindow(fx);
     ASSERT_NE(nullptr, pDlg);
-    EXPECT_EQ(CString(Text(312).c_str()), pDlg->Menu().ShownName());
+    EXPECT_EQ(CString(Text(312)), pDlg->Menu().ShownName());
     EXPECT_EQ(0u, ::GetMenuState(pDlg->Menu().Handle(), CPresetMenu::ID_PROGRAM_FIRST + 2, MF_BYCOMMAND) & MF_CHECKED);
 
     ClickZone(pDlg, CPlugInDlg::ZONE_RESET);

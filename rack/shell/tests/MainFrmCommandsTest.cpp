@@ -488,10 +488,10 @@ TEST_F(MainFrmCommandsTest, TheUpdateCheckSaysWhenTheUpdatersCopyCannotBeMade)
     ASSERT_TRUE(Start());
     auto told = [&](int nText, const wchar_t* pszPicture) {
         CString strText;
-        strText.Format(Text(nText).c_str(), copy.c_str());
+        strText.Format(Text(nText), copy.c_str());
         uitest::ModalScript script;
         script.When("the box", [&] { return BoxShows(Text(1), strText.GetString()); }, [&] {
-            const HWND hBox = uitest::FindTopLevelStartingWith(Text(1).c_str());
+            const HWND hBox = uitest::FindTopLevelStartingWith(Text(1));
             EXPECT_TRUE(uitest::SaveScreenshot(hBox, pszPicture));
             uitest::PostButtonClick(hBox, IDOK);
         });
