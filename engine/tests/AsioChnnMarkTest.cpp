@@ -426,6 +426,29 @@ TEST_F(AsioLinkMarks, MarksNeverPassToTheNextProject)
     EXPECT_EQ(m_manager->ChangeAsioLink(), 0) << "nothing to rebuild without a driver";
 }
 
+// A driver without labels cannot record its marks again: they stay as they were while their
+// links stand, and a link removed meanwhile takes its mark with it.
+TEST_F(AsioLinkMarks, MarksStayWhenTheDriverHasNoLabels)
+{
+    ASSERT_TRUE(m_bLoaded);
+    m_engine.AddOneLine(m_pIn, 0, m_pGain, 0);
+    m_engine.AddOneLine(m_pGain, 0, m_pOut, 1);
+    m_manager->UpdateLinkMarkList();
+    m_manager->RemoveAt(m_manager->GetIndexByCLSID(&m_labels.m_clsid));
+    ASSERT_EQ(m_manager->GetCount(), 0);
+
+    m_manager->UpdateLinkMarkList();
+    ASSERT_EQ(m_manager->m_InLinkMarkList.GetCount(), 1);
+    EXPECT_EQ(m_manager->m_InLinkMarkList[0].m_nKind, 0) << "kept as recorded, not recorded again unlabelled";
+    ASSERT_EQ(m_manager->m_OutLinkMarkList.GetCount(), 1);
+    EXPECT_EQ(m_manager->m_OutLinkMarkList[0].m_nKind, 2);
+
+    m_engine.RemoveAllLines(m_pOut);
+    m_manager->UpdateLinkMarkList();
+    EXPECT_EQ(m_manager->m_InLinkMarkList.GetCount(), 1);
+    EXPECT_EQ(m_manager->m_OutLinkMarkList.GetCount(), 0);
+}
+
 TEST(AsioChnnManager, TheQx47MixerTakesItsSecondInputFromChannel3)
 {
     const int kMix2 = 0x4D697832;

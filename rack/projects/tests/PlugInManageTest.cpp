@@ -10,6 +10,7 @@
 #include <SoftPluginTreeData.h>
 #include <ViewEx.h>
 #include <uitest/UiTest.h>
+#include <shlobj.h>
 #include <functional>
 #include <memory>
 #include "support/PrjFileRig.h"
@@ -66,10 +67,13 @@ public:
     int m_nFolderAnswer = 0;
     CString m_strFolder;
     std::vector<std::wstring> m_Files;
+    bool m_bSystemFolderBrowser = false;   // the real browser, driven by the test
 
 protected:
     int ChooseFolder(CString& strFolder) override
     {
+        if (m_bSystemFolderBrowser)
+            return CDlgPlugInManage::ChooseFolder(strFolder);
         strFolder = m_strFolder;
         return m_nFolderAnswer;
     }
@@ -239,6 +243,61 @@ protected:
     {
         SendMessageW(Lists(), LB_SETCURSEL, nRow, 0);
         SendMessageW(m_hDlg, WM_COMMAND, MAKEWPARAM(CDlgPlugInManage::IDC_LISTS, LBN_SELCHANGE), (LPARAM)Lists());
+    }
+
+    static std::wstring NameOf(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
+    static HWND BrowserTree(HWND hBrowser) { return uitest::FindDescendant(hBrowser, WC_TREEVIEWW, nullptr); }
+    static std::wstring ItemText(HWND hTree, HTREEITEM hItem)
+    {
+        wchar_t sz[MAX_PATH] = {};
+        TVITEMW item = {};
+        item.mask = TVIF_HANDLE | TVIF_TEXT;
+        item.hItem = hItem;
+        item.pszText = sz;
+        item.cchTextMax = MAX_PATH;
+        return hItem != nullptr && SendMessageW(hTree, TVM_GETITEMW, 0, (LPARAM)&item) && item.pszText == sz ? sz : L"";
+    }
+    // The name of the folder chosen in the browser's tree.
+    static std::wstring ChosenInTree(HWND hBrowser)
+    {
+        const HWND hTree = BrowserTree(hBrowser);
+        return ItemText(hTree, TreeView_GetSelection(hTree));
+    }
+    static bool Select(HWND hTree, HTREEITEM hItem)
+    {
+        return hItem != nullptr && TreeView_EnsureVisible(hTree, hItem) >= 0 && TreeView_SelectItem(hTree, hItem);
+    }
+    // Opens the item and finds its child whose name passes the test.
+    static HTREEITEM OpenedChild(HWND hTree, HTREEITEM hParent, const std::function<bool(const std::wstring&)>& fits)
+    {
+        TreeView_Expand(hTree, hParent, TVE_EXPAND);
+        for (HTREEITEM h = TreeView_GetChild(hTree, hParent); h != nullptr; h = TreeView_GetNextSibling(hTree, h))
+            if (fits(ItemText(hTree, h)))
+                return h;
+        return nullptr;
+    }
+    // The drive, shown as "label (C:)", lies one or two levels below the desktop.
+    static void ChooseDrive(HWND hBrowser, const std::wstring& drive)
+    {
+        const HWND hTree = BrowserTree(hBrowser);
+        const auto isDrive = [&drive](const std::wstring& name) {
+            return name.size() >= drive.size() + 2 && name.compare(name.size() - drive.size() - 2, std::wstring::npos,
+                                                                    L"(" + drive + L")") == 0;
+        };
+        const HTREEITEM hRoot = TreeView_GetRoot(hTree);
+        HTREEITEM hDrive = OpenedChild(hTree, hRoot, isDrive);
+        for (HTREEITEM h = TreeView_GetChild(hTree, hRoot); hDrive == nullptr && h != nullptr;
+             h = TreeView_GetNextSibling(hTree, h))
+            hDrive = OpenedChild(hTree, h, isDrive);
+        Select(hTree, hDrive);
+    }
+    // Opens the chosen folder and chooses its subfolder of that name, as a user's clicks would.
+    static void ChooseSubfolder(HWND hBrowser, const std::wstring& name)
+    {
+        const HWND hTree = BrowserTree(hBrowser);
+        Select(hTree, OpenedChild(hTree, TreeView_GetSelection(hTree), [&name](const std::wstring& text) {
+                   return _wcsicmp(text.c_str(), name.c_str()) == 0;
+               }));
     }
 
     TestFolder m_Folder;
@@ -491,4 +550,83 @@ TEST_F(PlugInManageTest, ScansOfTheKxKind)
     EXPECT_EQ((std::vector<std::wstring>{std::wstring(Text(10)) + L"|" + std::wstring(m_Folder.Path()) + L"|KX",
                                          L"Mine|C:\\Chosen|KX|report"}),
               m_Pane.m_Scans);
+}
+
+// A folder deeper than the old MAX_PATH limit chosen in the system's folder browser: the pane
+// scans that folder itself, or the manager refuses with text 208; no cut path reaches the scan.
+TEST_F(PlugInManageTest, LongFolderFromTheBrowserIsScannedWholeOrRefused)
+{
+    // The shell lists the subfolders of a folder whose path is within the old limit: the last
+    // folder below such a one takes the name that brings its path to 305 characters.
+    std::wstring folder = m_Folder.Path();
+    std::vector<std::wstring> levels;
+    for (int i = 0; folder.size() < 305; ++i)
+    {
+        const size_t nLeft = 305 - folder.size() - 1;
+        const bool bLast = folder.size() > 200 || nLeft < 80;
+        folder += L"\\Plugins" + std::to_wstring(i) + L"-" + std::wstring(bLast ? nLeft - 9 : 40, L'a' + i);
+        levels.push_back(folder);
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) << GetLastError();
+    }
+    ASSERT_EQ(305u, folder.size());
+    const std::wstring ownName = NameOf(folder);
+    AddGroup(L"Mine");
+    std::wstring shown;
+    std::wstring chosenText;
+    HWND hBrowser = nullptr;
+    const auto browser = [&] {
+        const HWND h = uitest::FindTopLevel(L"#32770", nullptr, m_hDlg);
+        return h != nullptr && uitest::FindDescendant(h, nullptr, Text(403).c_str()) != nullptr ? h : HWND(nullptr);
+    };
+    CScriptedManageDlg dlg(&m_View, &m_Pane, &m_Main);
+    dlg.m_bSystemFolderBrowser = true;
+    Run(dlg, [&](uitest::ModalScript& script) {
+        script.Then("add from folder", [&] {
+            SelectRow(0);
+            uitest::PostButtonClick(m_hDlg, CDlgPlugInManage::IDC_ADD_FOLDER);
+        });
+        // The user walks down the browser's tree from the drive, one folder at a time.
+        script.When("the browser", [&] { return (hBrowser = browser()) != nullptr; },
+                    [&] { ChooseDrive(hBrowser, folder.substr(0, 2)); });
+        std::wstring shownName = L"(" + folder.substr(0, 2) + L")";
+        for (size_t pos = folder.find(L'\\'); pos != std::wstring::npos; pos = folder.find(L'\\', pos + 1))
+        {
+            const std::wstring name = folder.substr(pos + 1, folder.find(L'\\', pos + 1) - pos - 1);
+            script.When("the folder above is chosen",
+                        [&, shownName] {
+                            const std::wstring chosen = ChosenInTree(hBrowser);
+                            return chosen.size() >= shownName.size() &&
+                                   chosen.compare(chosen.size() - shownName.size(), std::wstring::npos, shownName) == 0;
+                        },
+                        [&, name] { ChooseSubfolder(hBrowser, name); });
+            shownName = name;
+        }
+        script.When("the long folder is chosen", [&] { return (chosenText = ChosenInTree(hBrowser)) == ownName; },
+                    [&] {
+                        uitest::PumpPending();
+                        EXPECT_TRUE(uitest::SaveScreenshot(hBrowser, L"Veltaphon-manager-long-folder"));
+                        uitest::PostButtonClick(hBrowser, IDOK);
+                    });
+        script.When("scanned or refused",
+                    [&] { return !m_Pane.m_Scans.empty() || uitest::FindTopLevel(nullptr, Text(1).c_str()) != nullptr; },
+                    [&] {
+                        const HWND hBox = uitest::FindTopLevel(nullptr, Text(1).c_str());
+                        if (hBox == nullptr)
+                            return;
+                        wchar_t sz[512] = {};
+                        GetWindowTextW(uitest::FindDescendant(hBox, L"Static", nullptr), sz, 512);
+                        shown = sz;
+                        EXPECT_TRUE(uitest::SaveScreenshot(hBox, L"Veltaphon-manager-long-folder-refused"));
+                        uitest::PostButtonClick(hBox, IDOK);
+                    });
+        script.When("no box", [] { return uitest::FindTopLevel(nullptr, Text(1).c_str()) == nullptr; }, [] {});
+    });
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        RemoveDirectoryW((L"\\\\?\\" + *level).c_str());
+    EXPECT_EQ(ownName, chosenText) << "the browser's tree reached the long folder";
+    if (shown.empty())
+        EXPECT_EQ((std::vector<std::wstring>{L"Mine|" + folder + L"|VST|report"}), m_Pane.m_Scans);
+    else
+        EXPECT_EQ(Text(208), shown) << "refused, with no scan";
+    EXPECT_TRUE(m_Pane.m_Scans.empty() || shown.empty());
 }
