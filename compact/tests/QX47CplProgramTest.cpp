@@ -182,6 +182,14 @@ namespace {
 
 const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
+// A new user's library of the eight mode projects, under the test's "Local AppData".
+void WriteDemoModes(const TestFolder& appData)
+{
+    CCplProcess modes(L"\"" + (appData / L"Mirvok QX47") + L"\"", L"QX47CplDemoModes.exe");
+    ASSERT_TRUE(modes.Started() && modes.WaitForEnd());
+    ASSERT_EQ(0u, modes.ExitCode()) << "the mode projects written";
+}
+
 } // namespace
 
 TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTheKxSide)
@@ -190,11 +198,7 @@ TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTh
     TestFolder appData(L"QX47CplNewUser");
     CSavedRegValue savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
     CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", appData.Path().c_str());
-    {
-        CCplProcess modes(L"\"" + (appData / L"Mirvok QX47") + L"\"", L"QX47CplDemoModes.exe");
-        ASSERT_TRUE(modes.Started() && modes.WaitForEnd());
-        ASSERT_EQ(0u, modes.ExitCode()) << "the mode projects written";
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteDemoModes(appData));
     // The simulated ASIO driver writes what it played when it is stopped.
     const wchar_t* pszAsioKey = _wgetenv(qx47sim::kSimAsioConfigKeyEnv);
     const std::wstring asioKey = pszAsioKey && *pszAsioKey ? pszAsioKey : qx47sim::kSimAsioConfigKey;
@@ -333,11 +337,7 @@ TEST(QX47CplProgramTest, ItsButtonsShowWhatTheyDoAndItsBoxesCloseWithTheMouse)
     TestFolder appData(L"QX47CplButtons");
     CSavedRegValue savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
     CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", appData.Path().c_str());
-    {
-        CCplProcess modes(L"\"" + (appData / L"Mirvok QX47") + L"\"", L"QX47CplDemoModes.exe");
-        ASSERT_TRUE(modes.Started() && modes.WaitForEnd());
-        ASSERT_EQ(0u, modes.ExitCode()) << "the mode projects written";
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteDemoModes(appData));
     CCardSim sim;
     const int card = sim.AddCard();
     ASSERT_GE(card, 0);

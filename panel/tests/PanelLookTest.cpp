@@ -31,15 +31,32 @@ bool SameCentre(HWND hBox, HWND hOwner)
 
 }  // namespace
 
-using PanelLookTest = PanelFixture;
+class PanelLookTest : public PanelFixture
+{
+protected:
+    // The panel started for a new user on one card.
+    void StartOnCard(CDriverPanelDlg*& pDlg)
+    {
+        FreshUserConfig();
+        theApp.FindConfigPaths();
+        ASSERT_GE(m_Sim.AddCard(), 0);
+        pDlg = StartPanel();
+        ASSERT_NE(nullptr, pDlg);
+    }
+
+    // ... and its mixer page opened with the mouse.
+    void StartOnMixerPage(CDriverPanelDlg*& pDlg)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartOnCard(pDlg));
+        ClickControl(pDlg->GetDlgItem(IDC_BTN_MIXCTRL)->GetSafeHwnd());
+        ASSERT_TRUE(WaitForPage(CDriverPanelDlg::PAGE_MIXER));
+    }
+};
 
 TEST_F(PanelLookTest, EveryPagesSkinnedButtonsCarryAWordOrAPicture)
 {
-    FreshUserConfig();
-    theApp.FindConfigPaths();
-    ASSERT_GE(m_Sim.AddCard(), 0);
-    CDriverPanelDlg* pDlg = StartPanel();
-    ASSERT_NE(nullptr, pDlg);
+    CDriverPanelDlg* pDlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(pDlg));
     struct SPage
     {
         int nButton, nPage;
@@ -62,13 +79,8 @@ TEST_F(PanelLookTest, EveryPagesSkinnedButtonsCarryAWordOrAPicture)
 // delete box's list drops down under a click and offers the stored configuration.
 TEST_F(PanelLookTest, TheMixerPagesBoxesOpenOverThePanelAndTheDeleteListDropsWithTheMouse)
 {
-    FreshUserConfig();
-    theApp.FindConfigPaths();
-    ASSERT_GE(m_Sim.AddCard(), 0);
-    CDriverPanelDlg* pDlg = StartPanel();
-    ASSERT_NE(nullptr, pDlg);
-    ClickControl(pDlg->GetDlgItem(IDC_BTN_MIXCTRL)->GetSafeHwnd());
-    ASSERT_TRUE(WaitForPage(CDriverPanelDlg::PAGE_MIXER));
+    CDriverPanelDlg* pDlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartOnMixerPage(pDlg));
     SMixerCfg cfg = {};
     strcpy(cfg.szName, "first");
     ASSERT_TRUE(theApp.m_pMixerCfgStore->Add(cfg));
@@ -119,13 +131,8 @@ TEST_F(PanelLookTest, TheMixerPagesBoxesOpenOverThePanelAndTheDeleteListDropsWit
 // balloon the screen shows.
 TEST_F(PanelLookTest, WithARackRunningACellClickedSaysWhyOnTheScreen)
 {
-    FreshUserConfig();
-    theApp.FindConfigPaths();
-    ASSERT_GE(m_Sim.AddCard(), 0);
-    CDriverPanelDlg* pDlg = StartPanel();
-    ASSERT_NE(nullptr, pDlg);
-    ClickControl(pDlg->GetDlgItem(IDC_BTN_MIXCTRL)->GetSafeHwnd());
-    ASSERT_TRUE(WaitForPage(CDriverPanelDlg::PAGE_MIXER));
+    CDriverPanelDlg* pDlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartOnMixerPage(pDlg));
     CStandInRack rack(1);
     ASSERT_NE(nullptr, rack.Window());
     const HWND hCell = pDlg->m_dlgMixerCtl.GetDlgItem(IDC_MIXER_CELL_FIRST + 5)->GetSafeHwnd();
