@@ -576,7 +576,7 @@ TEST_F(PlugInManageTest, LongFolderFromTheBrowserIsScannedWholeOrRefused)
     HWND hBrowser = nullptr;
     const auto browser = [&] {
         const HWND h = uitest::FindTopLevel(L"#32770", nullptr, m_hDlg);
-        return h != nullptr && uitest::FindDescendant(h, nullptr, Text(403).c_str()) != nullptr ? h : HWND(nullptr);
+        return h != nullptr && uitest::FindDescendant(h, nullptr, Text(403)) != nullptr ? h : HWND(nullptr);
     };
     CScriptedManageDlg dlg(&m_View, &m_Pane, &m_Main);
     dlg.m_bSystemFolderBrowser = true;
@@ -608,9 +608,9 @@ TEST_F(PlugInManageTest, LongFolderFromTheBrowserIsScannedWholeOrRefused)
                         uitest::PostButtonClick(hBrowser, IDOK);
                     });
         script.When("scanned or refused",
-                    [&] { return !m_Pane.m_Scans.empty() || uitest::FindTopLevel(nullptr, Text(1).c_str()) != nullptr; },
+                    [&] { return !m_Pane.m_Scans.empty() || uitest::FindTopLevel(nullptr, Text(1)) != nullptr; },
                     [&] {
-                        const HWND hBox = uitest::FindTopLevel(nullptr, Text(1).c_str());
+                        const HWND hBox = uitest::FindTopLevel(nullptr, Text(1));
                         if (hBox == nullptr)
                             return;
                         wchar_t sz[512] = {};
@@ -619,7 +619,7 @@ TEST_F(PlugInManageTest, LongFolderFromTheBrowserIsScannedWholeOrRefused)
                         EXPECT_TRUE(uitest::SaveScreenshot(hBox, L"Veltaphon-manager-long-folder-refused"));
                         uitest::PostButtonClick(hBox, IDOK);
                     });
-        script.When("no box", [] { return uitest::FindTopLevel(nullptr, Text(1).c_str()) == nullptr; }, [] {});
+        script.When("no box", [] { return uitest::FindTopLevel(nullptr, Text(1)) == nullptr; }, [] {});
     });
     for (auto level = levels.rbegin(); level != levels.rend(); ++level)
         RemoveDirectoryW((L"\\\\?\\" + *level).c_str());
