@@ -1,5 +1,7 @@
 #include "SimAsioStream.h"
 
+#include <algorithm>
+
 namespace {
 
 int64_t Frequency()
@@ -40,6 +42,7 @@ bool CSimAsioStream::Start(const Setup& setup)
     Join();
     m_setup = setup;
     m_stopAsked = false;
+    m_stopping.store(false, std::memory_order_relaxed);
     m_samples = -1;
     m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!m_stopEvent)
@@ -62,6 +65,7 @@ void CSimAsioStream::Stop()
     if (!m_thread)
         return;
     m_stopAsked = true;
+    m_stopping.store(true, std::memory_order_release);
     SetEvent(m_stopEvent);
     if (GetCurrentThreadId() != m_threadId)
         Join();
@@ -73,6 +77,7 @@ void CSimAsioStream::Join()
 {
     if (!m_thread || GetCurrentThreadId() == m_threadId)
         return;
+    m_stopping.store(true, std::memory_order_release);
     SetEvent(m_stopEvent);
     WaitForSingleObject(m_thread, INFINITE);
     CloseHandle(m_thread);
@@ -114,17 +119,29 @@ DWORD WINAPI CSimAsioStream::ThreadProc(void* self)
 }
 
 // True when the tick came, false when the stream is to stop.
+//
+// The wait never goes through a kernel object: under Wine a timed wait on an event (and even a
+// poll of one) is a request to the wine server, whose answer comes late while other threads of
+// the process send it many requests - a host's UI thread editing its graph does - so blocks were
+// handed over up to milliseconds after their tick. The delay below sleeps in the process itself
+// with a resolution finer than the 1.33 ms of a short block; the last stretch before the tick is
+// spent yielding on the performance counter so that the wake-up's own lateness does not add up.
 bool CSimAsioStream::WaitForTick(int64_t tick)
 {
     if (m_setup.freeRun)
-        return WaitForSingleObject(m_stopEvent, 0) == WAIT_TIMEOUT;
+        return !m_stopping.load(std::memory_order_acquire);
+    const int64_t frequency = Frequency();
     for (;;) {
+        if (m_stopping.load(std::memory_order_acquire))
+            return false;
         const int64_t left = tick - Ticks();
         if (left <= 0)
-            return WaitForSingleObject(m_stopEvent, 0) == WAIT_TIMEOUT;
-        const DWORD ms = static_cast<DWORD>(left * 1000 / Frequency()) + 1;
-        if (WaitForSingleObject(m_stopEvent, ms) != WAIT_TIMEOUT)
-            return false;
+            return true;
+        const int64_t leftUnits = left * 10000000 / frequency;   // 100 ns units
+        if (leftUnits > kYieldUnits)
+            m_delay.Sleep(std::min<int64_t>(leftUnits - kYieldUnits, kLongestSleepUnits));
+        else
+            SwitchToThread();
     }
 }
 

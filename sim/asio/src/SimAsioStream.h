@@ -7,7 +7,8 @@
 // reads (buffers, signal, capture store, callbacks, block size, rate) is set up before Start and
 // left alone until Stop returns; the driver refuses createBuffers/disposeBuffers/setSampleRate
 // changes while streaming. The only state read from other threads while it runs is the sample
-// position and its time stamp, published through a sequence counter (no lock), and the stop event.
+// position and its time stamp, published through a sequence counter (no lock), the stop flag that
+// the clock polls and the stop event that an idle stream waits on.
 //
 // One block, number k, uses buffer half k & 1:
 //   1. wait for the block's tick (real-time clock) or not at all (free run); stop ends the loop;
@@ -27,6 +28,7 @@
 #include "AsioInterface.h"
 #include "SimAsioBuffers.h"
 #include "SimAsioCapture.h"
+#include "SimAsioDelay.h"
 #include "SimAsioSignal.h"
 
 class CSimAsioStream {
@@ -70,11 +72,18 @@ private:
     void SendResetRequest();
     void Publish(int64_t samples, int64_t nanoseconds);
 
+    // The last 0.15 ms before a tick are spent yielding: a sleep's wake-up may itself be that late.
+    static constexpr int64_t kYieldUnits = 1500;
+    // A stop is seen within 10 ms even with long blocks.
+    static constexpr int64_t kLongestSleepUnits = 100000;
+
     Setup m_setup;
+    CSimAsioDelay m_delay;
     HANDLE m_thread = nullptr;
     DWORD m_threadId = 0;
     HANDLE m_stopEvent = nullptr;
     bool m_stopAsked = false;           // host's thread only
+    std::atomic<bool> m_stopping{false};    // set by the host's thread, polled by the clock
     ASIOTime m_time{};                  // stream thread only
 
     std::atomic<uint32_t> m_sequence{0};    // odd while the position is being written
