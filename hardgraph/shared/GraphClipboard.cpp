@@ -23,19 +23,12 @@ void CGraphClipboard::OnEditCopy()
         }
         SPlugin copy;
         copy.CopyPlugin(pEffect);
-        copy.m_LineList.RemoveAll();
-        for (int j = 0; j < pEffect->m_ChannelList.GetCount(); ++j)
+        // Only the links among the copied effects go along.
+        for (int j = (int)copy.m_LineList.GetCount() - 1; j >= 0; --j)
         {
-            const SChannelAttr& end = pEffect->m_ChannelList[j];
-            if (GraphKit::IsAsioNode(end.m_nPeerID) || !f.IsVstInSelectList(end.m_nPeerID))
-                continue;
-            SLINE line;
-            line.nID = pEffect->m_nPlugInID;
-            line.nPin = end.m_nPin;
-            line.nDirection = end.m_nDirection;
-            line.nPeerID = end.m_nPeerID;
-            line.nPeerPin = end.m_nPeerPin;
-            copy.m_LineList.Add(line);
+            const int nPeerID = copy.m_LineList[j].nPeerID;
+            if (GraphKit::IsAsioNode(nPeerID) || !f.IsVstInSelectList(nPeerID))
+                copy.m_LineList.RemoveAt(j);
         }
         f.m_CopyList.Add(copy);
     }
