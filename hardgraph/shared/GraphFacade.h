@@ -1,22 +1,27 @@
 #pragma once
-// What the facades of both graph editors share (CBrennet for the KX view, CCalvex for the VST
-// view): the canvas and the object list they own, the input routing (a port starts a link line,
-// a box gets its edit state unless Ctrl or Shift is held), the hit tests, the plug-in windows,
-// tools, zoom and grid, folding, alignment and the whole-graph layout, the selection's states and
-// their command states, the common parts of the context menus, the command dispatch, copy and
-// paste, loading an effect onto the grid, and removing links. Each facade derives from it and
-// supplies its link and box classes, its edit state, its command numbers, and hooks for what its
-// graph does its own way: the effects it refuses, how it loads one, the bracket that keeps its
-// engine out while links change, and what follows a change (the hardware graph relinks its DSP).
+// The entry point of both graph editors (CBrennet for the KX view, CCalvex for the VST view): the
+// canvas and the object list it owns, the plug-in windows, loading an effect onto the grid and the
+// selection's helpers, with each concern in a part of its own that the facade owns and forwards
+// to: input routing and hit tests (CGraphInput), commands (CGraphCommands) and their states
+// (CGraphCommandStates), context menus (CGraphMenus), copy and paste (CGraphClipboard), tools,
+// zoom, grid and layout (CGraphLayout). Each editor derives from it and gives what it does its own
+// way through IGraphEditorHooks (GraphEditorHooks.h), which is all the parts ask of it.
 //
-// Ownership: the facade owns the canvas, the object list and the clipboard; the engine, its graph,
-// the transform, the scroll helper and the undo history are borrowed. UI thread only.
+// Ownership: the facade owns the canvas, the object list, the clipboard and its parts; the engine,
+// its graph, the transform, the scroll helper and the undo history are borrowed. UI thread only.
 #include <TesselLib.h>
 #include <Sonafer.h>
 #include "GraphKitExport.h"
 #include "GraphObjList.h"
 #include "PluginState.h"
 #include "GraphHelpers.h"
+#include "GraphEditorHooks.h"
+#include "GraphInput.h"
+#include "GraphMenus.h"
+#include "GraphCommands.h"
+#include "GraphCommandStates.h"
+#include "GraphClipboard.h"
+#include "GraphLayout.h"
 #include <memory>
 #include <vector>
 
@@ -26,7 +31,7 @@ class CGraphBoxLayer;
 class CGraphLinkLayer;
 class CGraphEditState;
 
-class GRAPHKIT_API CGraphFacade
+class GRAPHKIT_API CGraphFacade : public IGraphEditorHooks
 {
 public:
     enum { COPY_ID_LIMIT = 300, GRID_PIXELS = 110, GRID_COLUMNS = 6, NAME_CHARS = 30 };
@@ -49,20 +54,11 @@ public:
         PFN_TRACK_MENU* ppfnTrackMenu;
     };
 
-    // A change of the graph's links; CanEdit is false when the engine cannot be kept out now and
-    // the links must stay as they are. The scope ends the bracket.
-    class GRAPHKIT_API CLinkEdit
-    {
-    public:
-        virtual ~CLinkEdit() {}
-        virtual bool CanEdit() const { return true; }
-    };
-
     // The menu's own tracking; it sends its command to the owner, as a menu owned by the view does.
     static UINT TrackAtCursor(HMENU hMenu, CPoint ptScreen, HWND hOwner);
 
     CGraphFacade(CGraphObjList* pObjList, const SCommandIds& ids, const SWindowHooks& hooks);
-    virtual ~CGraphFacade();
+    ~CGraphFacade() override;
     CGraphFacade(const CGraphFacade&) = delete;
     CGraphFacade& operator=(const CGraphFacade&) = delete;
 
@@ -135,10 +131,8 @@ public:
     void OnEditNoSideRoad();
     void OnEditMute();
     void OnEditRespeak();
-    virtual void OnEditDelete() = 0;
-    virtual int SetDisConnectState(int bDisconnect) = 0;
-    virtual int SetSideRoadState(int bBypass) = 0;
-    virtual int SetMuteState(int bMute) = 0;
+    // OnEditDelete, SetDisConnectState, SetSideRoadState and SetMuteState are the editor's
+    // (IGraphEditorHooks).
     // Disconnects the selected effects and takes their links away, all or nothing.
     void OnEditDisconnect();
     // The links of the selected effects and the selected links leave the graph and the selection.
@@ -214,33 +208,8 @@ public:
     CUnRedo* m_pUnRedo;
 
 protected:
-    // The editor's own classes.
-    virtual CGraphLinkLayer* NewLinkLine() = 0;
-    virtual CGraphEditState* NewEditState() = 0;
-    // Effects whose display name the effect itself decides are not renamed.
-    virtual bool IsRenameRefused(const CSmpEffect&) const { return false; }
-    // The menu's rename entry is greyed for the effect.
-    virtual bool IsRenameGreyed(const CSmpEffect&) const { return false; }
-    // Entries of the canvas menu before undo, redo, select all and paste.
-    virtual void AppendCanvasEntries(CMenu&) {}
-    // A command only this editor has: 1 when handled.
-    virtual int OnEditorCommand(UINT) { return 0; }
-    // An effect of this library path that the graph does not take (load and paste).
-    virtual bool IsLoadRefused(const CString&) { return false; }
-    // Loads the effect into the engine; null when it fails.
-    virtual CSmpEffect* LoadEffect(const char* pszPath);
-    // What follows placing an effect that LoadPlugin loaded.
-    virtual void AfterLoad(CSmpEffect&) {}
-    // The bracket around a change of the graph's links.
-    virtual std::unique_ptr<CLinkEdit> OpenLinkEdit() { return std::unique_ptr<CLinkEdit>(new CLinkEdit); }
-    // The user is told that the links could not change now.
-    virtual void TellLinksBusy() {}
-    // The user is told that the plug-in has no editor.
-    virtual void TellNoEditor() = 0;
-    // Shows the states anew in the effect's open plug-in window.
-    virtual void RefreshWindow(HWND hWnd) = 0;
-    // After a paste that brought both a source and a sink.
-    virtual void AfterSourceAndSinkPasted() {}
+    // The engine's own load.
+    CSmpEffect* LoadEffect(const char* pszPath) override;
 
     // The commands on text notes and the editor-window entry.
     void EditNoteAtRButton();
@@ -276,29 +245,29 @@ protected:
     // changes are one step, after the links of the effects they disconnected when bTakeLinks (the
     // caller removes those links); the sum of the answers.
     template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply, bool bTakeLinks = false);
-    // What follows a state change that changed something.
-    virtual void AfterStateChange() {}
     // Enables the command when bOn; answers it as 1 or 0.
     static int Answer(CCmdUI* pCmdUI, bool bOn);
     // Enabled while some box is in the other state; also notes whether every box is expanded.
     int UpdateFold(CCmdUI* pCmdUI, bool bExpand);
 
 private:
-    // The state entries, delete, and rename when one plug-in is selected.
-    void AppendBoxEntries(CMenu& menu, const CSmpEffect* pEffect, int nPlugins);
-    UINT TrackMenuCommand(HMENU hMenu, CPoint ptScreen, HWND hOwner);
+    friend class CGraphInput;
+    friend class CGraphMenus;
+    friend class CGraphCommands;
+    friend class CGraphCommandStates;
+    friend class CGraphClipboard;
+    friend class CGraphLayout;
+
     int OpenPluginWindow(CSmpEffect* pEffect);
-    void AfterStateCommand(int nResult);
-    // Loads every copy's module; the pasted effect by the copy's ID.
-    std::vector<CSmpEffect*> LoadCopies();
-    void PasteLinks(CSmpEffect& effect, const SPlugin& copy, const std::vector<CSmpEffect*>& pasted);
-    void AlignSelection(bool bLeft);
-    void SpreadSelection(bool bHorizontal);
-    void SetAllFolded(bool bFolded, bool bSelectedOnly);
-    bool LinkHitsSquare(const CSmpEffect& out, const SChannelAttr& end, CPoint point);
 
     SCommandIds m_Ids;
-    SWindowHooks m_Hooks;
+    SWindowHooks m_WindowHooks;
+    CGraphInput m_Input;
+    CGraphMenus m_Menus;
+    CGraphCommands m_Commands;
+    CGraphCommandStates m_CommandStates;
+    CGraphClipboard m_Clipboard;
+    CGraphLayout m_Layout;
 };
 
 template <class ACCEPTS, class APPLY> int CGraphFacade::ChangeStates(ACCEPTS accepts, APPLY apply, bool bTakeLinks)

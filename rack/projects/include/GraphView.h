@@ -36,6 +36,16 @@ public:
     // CViewEx: what both views do alike.
     void OnEditCopy() override;
     void OnEditMove() override;
+    void OnEditPaste() override;
+    void OnEditDelete() override;
+    void OnEditSideRoad() override;
+    void OnEditNoSideRoad() override;
+    void OnEditDisconnect() override;
+    void OnEditReconnect() override;
+    void OnEditMute() override;
+    void OnEditRespeak() override;
+    int LoadPlugin(CString strPath, CString strName) override;
+    int ShowPluginDlg(CSmpEffect* pEffect) override;
     int OnUpdateEditUndo(CCmdUI* pCmdUI) override;
     int OnUpdateEditRedo(CCmdUI* pCmdUI) override;
     void OnEditSelectAll() override;

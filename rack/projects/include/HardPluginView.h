@@ -72,17 +72,9 @@ public:
     void SaveProject() override;
     void SaveProjectAs() override;
     void CloseProject() override;
-    void OnEditPaste() override;
     void OnEditUndo() override;
     void OnEditRedo() override;
     void OnUpdateEditMove(CCmdUI* pCmdUI) override;
-    void OnEditDelete() override;
-    void OnEditSideRoad() override;
-    void OnEditNoSideRoad() override;
-    void OnEditDisconnect() override;
-    void OnEditReconnect() override;
-    void OnEditMute() override;
-    void OnEditRespeak() override;
     void OnUpdateEditDelete(CCmdUI* pCmdUI) override;
     void OnUpdateMaxAll(CCmdUI* pCmdUI) override;
     void OnUpdateMinAll(CCmdUI* pCmdUI) override;
@@ -106,10 +98,8 @@ public:
     CPlugInList* GetPlugInList() override { return m_pPlugInList; }
     void SetProjectPath(CString strPath) override;
     void UpdateEx(bool bFull, bool bSecond) override;
-    int ShowPluginDlg(CSmpEffect* pEffect) override;
     // From the KX plug-in pane: a dropped or double-clicked plug-in goes to the editor.
     void DragAndPaintPlugIn(CString strPath, CString strName) override;
-    int LoadPlugin(CString strPath, CString strName) override;
 
     // IVSTHostNotify: a loaded microphone effect (unique ID 8012 or 275) takes the name and the
     // type of the card's microphone; the whole part of its parameter 1 says which it has now.

@@ -64,21 +64,15 @@ public:
     void SaveProject() override;
     void SaveProjectAs() override;
     void CloseProject() override;
-    void OnEditPaste() override;
     void OnEditUndo() override;
     void OnEditRedo() override;
     void OnUpdateEditMove(CCmdUI* pCmdUI) override;
-    void OnEditDelete() override;
     void ShowAsioSettings() override;
     void StartEffect0() override;
     void StartEffect1() override;
     void StopEffectAndAsio() override;
-    void OnEditSideRoad() override;
-    void OnEditNoSideRoad() override;
+    // With engine 0's processing stopped.
     void OnEditDisconnect() override;
-    void OnEditReconnect() override;
-    void OnEditMute() override;
-    void OnEditRespeak() override;
     void OnUpdateEditDelete(CCmdUI* pCmdUI) override;
     void OnUpdateMaxAll(CCmdUI* pCmdUI) override;
     void OnUpdateMinAll(CCmdUI* pCmdUI) override;
@@ -98,10 +92,8 @@ public:
     CPlugInList* GetPlugInList() override { return m_pPlugInList; }
     void SetProjectPath(CString strPath) override;
     int ResetASIO() override;
-    int ShowPluginDlg(CSmpEffect* pEffect) override;
     // From the VST plug-in pane: a dropped or double-clicked plug-in goes to the editor.
     void DragAndPaintPlugIn(CString strPath, CString strName) override;
-    int LoadPlugin(CString strPath, CString strName) override;
 
     // IAsioNotify, in engine 0's order: admission (1), after a load (2), after an unload (3),
     // streaming started (4) and stopping (5), processing started (6) and stopping (7), and the

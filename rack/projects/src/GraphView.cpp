@@ -252,6 +252,16 @@ void CGraphView::FitScrollRange()
 void CGraphView::OnEditCopy() { m_Facade.OnEditCopy(); }
 void CGraphView::OnEditMove() { m_Facade.OnEditMove(); }
 
+void CGraphView::OnEditPaste()
+{
+    m_Facade.OnEditPaste();
+    Invalidate(FALSE);
+    NotifyMain();
+}
+
+int CGraphView::LoadPlugin(CString strPath, CString strName) { return m_Facade.LoadPlugin(strPath, strName); }
+int CGraphView::ShowPluginDlg(CSmpEffect* pEffect) { return m_Facade.ShowPluginDlg(pEffect); }
+
 int CGraphView::OnUpdateEditUndo(CCmdUI* pCmdUI)
 {
     const int bOn = m_pUnRedo != nullptr ? m_pUnRedo->UndoEnable() : 0;
@@ -283,6 +293,13 @@ QX47_LOCKED_FORWARD(OnMaxSelectVst)
 QX47_LOCKED_FORWARD(OnPluginOnLeft)
 QX47_LOCKED_FORWARD(OnPluginOnTop)
 QX47_LOCKED_FORWARD(OnAutoAlign)
+QX47_LOCKED_FORWARD(OnEditDelete)
+QX47_LOCKED_FORWARD(OnEditSideRoad)
+QX47_LOCKED_FORWARD(OnEditNoSideRoad)
+QX47_LOCKED_FORWARD(OnEditDisconnect)
+QX47_LOCKED_FORWARD(OnEditReconnect)
+QX47_LOCKED_FORWARD(OnEditMute)
+QX47_LOCKED_FORWARD(OnEditRespeak)
 #undef QX47_LOCKED_FORWARD
 
 #define QX47_UPDATE_FORWARD(name)                                                                                       \

@@ -158,16 +158,6 @@ void CHardPluginView::DragAndPaintPlugIn(CString strPath, CString strName)
     m_Brennet.DragAndPaintHardPlugIn(strPath, strName);
 }
 
-int CHardPluginView::LoadPlugin(CString strPath, CString strName)
-{
-    return m_Brennet.LoadPlugin(strPath, strName);
-}
-
-int CHardPluginView::ShowPluginDlg(CSmpEffect* pEffect)
-{
-    return m_Brennet.ShowPluginDlg(pEffect);
-}
-
 void CHardPluginView::SaveEffectToDevice()
 {
     if (m_bEditLock || IsSending())
@@ -223,32 +213,10 @@ void CHardPluginView::AfterUndoStep(int nResult, bool bUndo)
 // ---------------------------------------------------------------------------------------------
 // Forwarded commands
 
-void CHardPluginView::OnEditPaste()
-{
-    m_Brennet.OnEditPaste();
-    Invalidate(FALSE);
-    NotifyMain();
-}
-
 void CHardPluginView::OnUpdateEditMove(CCmdUI* pCmdUI) { m_Brennet.OnUpdateEditMove(pCmdUI); }
 
 // Arranging moves boxes only: the program on the card stays as it is, so the lock allows it.
 void CHardPluginView::OnAutoAlign() { m_Brennet.OnAutoAlign(); }
-
-#define QX47_LOCKED_FORWARD(name)                                                                                       \
-    void CHardPluginView::name()                                                                                        \
-    {                                                                                                                   \
-        if (!m_bEditLock)                                                                                               \
-            m_Brennet.name();                                                                                           \
-    }
-QX47_LOCKED_FORWARD(OnEditDelete)
-QX47_LOCKED_FORWARD(OnEditSideRoad)
-QX47_LOCKED_FORWARD(OnEditNoSideRoad)
-QX47_LOCKED_FORWARD(OnEditDisconnect)
-QX47_LOCKED_FORWARD(OnEditReconnect)
-QX47_LOCKED_FORWARD(OnEditMute)
-QX47_LOCKED_FORWARD(OnEditRespeak)
-#undef QX47_LOCKED_FORWARD
 
 #define QX47_UPDATE_FORWARD(name)                                                                                       \
     void CHardPluginView::name(CCmdUI* pCmdUI) { m_Brennet.name(pCmdUI); }

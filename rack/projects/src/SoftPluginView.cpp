@@ -447,16 +447,6 @@ void CSoftPluginView::DragAndPaintPlugIn(CString strPath, CString strName)
     m_Calvex.DragAndPaintSoftPlugIn(strPath, strName);
 }
 
-int CSoftPluginView::LoadPlugin(CString strPath, CString strName)
-{
-    return m_Calvex.LoadPlugin(strPath, strName);
-}
-
-int CSoftPluginView::ShowPluginDlg(CSmpEffect* pEffect)
-{
-    return m_Calvex.ShowPluginDlg(pEffect);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Engine control
 

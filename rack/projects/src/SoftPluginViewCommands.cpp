@@ -119,31 +119,15 @@ void CSoftPluginView::OnEditDisconnect()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Forwarded commands (locked: nothing while the edit lock is set)
-
-void CSoftPluginView::OnEditPaste()
-{
-    m_Calvex.OnEditPaste();
-    Invalidate(FALSE);
-    NotifyMain();
-}
+// Forwarded commands: the editor's own command states, and those that differ from the KX view's
 
 void CSoftPluginView::OnUpdateEditMove(CCmdUI* pCmdUI) { m_Calvex.OnUpdateEditMove(pCmdUI); }
 
-#define QX47_LOCKED_FORWARD(name)                                                                                       \
-    void CSoftPluginView::name()                                                                                        \
-    {                                                                                                                   \
-        if (!m_bEditLock)                                                                                               \
-            m_Calvex.name();                                                                                            \
-    }
-QX47_LOCKED_FORWARD(OnEditDelete)
-QX47_LOCKED_FORWARD(OnEditSideRoad)
-QX47_LOCKED_FORWARD(OnEditNoSideRoad)
-QX47_LOCKED_FORWARD(OnEditReconnect)
-QX47_LOCKED_FORWARD(OnEditMute)
-QX47_LOCKED_FORWARD(OnEditRespeak)
-QX47_LOCKED_FORWARD(OnShowViewMid)
-#undef QX47_LOCKED_FORWARD
+void CSoftPluginView::OnShowViewMid()
+{
+    if (!m_bEditLock)
+        m_Calvex.OnShowViewMid();
+}
 
 #define QX47_UPDATE_FORWARD(name)                                                                                       \
     void CSoftPluginView::name(CCmdUI* pCmdUI) { m_Calvex.name(pCmdUI); }
