@@ -13,6 +13,7 @@
 // the transform, the scroll helper and the undo history are borrowed. UI thread only.
 #include <TesselLib.h>
 #include <Sonafer.h>
+#include <TestHook.h>
 #include "GraphKitExport.h"
 #include "GraphObjList.h"
 #include "PluginState.h"
@@ -45,8 +46,8 @@ public:
     // Where the facade finds them: each editor keeps its own pair, which a host may replace.
     struct SWindowHooks
     {
-        PFN_OPEN_WINDOW* ppfnOpenWindow;
-        PFN_TRACK_MENU* ppfnTrackMenu;
+        CTestHook<PFN_OPEN_WINDOW>* ppfnOpenWindow;
+        CTestHook<PFN_TRACK_MENU>* ppfnTrackMenu;
     };
 
     // A change of the graph's links; CanEdit is false when the engine cannot be kept out now and
