@@ -524,7 +524,7 @@ int main()
     const auto config = SetUpSimDriver(kFrames, kRate, false);
     if (config == nullptr)
         return 1;
-    CEffPrjFile::SetMsgBox(&Quiet);
+    CEffPrjFile::s_pfnMsgBox.Set(&Quiet);
     lstrcpynA(g_szDelay, BinPath("QxTestDelay.dll").c_str(), MAX_PATH);
 
     SonaferDealEntry engine(nullptr, 0);

@@ -102,7 +102,7 @@ int main()
 {
     CSimAsioConfig::Register();
     CSimAsioConfig config;
-    CEffPrjFile::SetMsgBox(&Quiet);
+    CEffPrjFile::s_pfnMsgBox.Set(&Quiet);
     SonaferDealEntry engine(nullptr, 0);
     if (engine.LoadAsioDriver(g_szDriver, 0.0f, 0) != 1)
     {

@@ -17,8 +17,6 @@ public:
     // A missing file and a viewer that opens no window are told in a box.
     void Show(EFile file, LPCWSTR pszProgramFolder, HWND hOwner);
     static CString PathOf(EFile file, LPCWSTR pszProgramFolder);
-    // Tests put a viewer of their own in place of the system's.
-    static void SetViewer(CHtmlHelpViewer::PFN_HTMLHELPW pfnViewer) { CHtmlHelpViewer::SetTestViewer(pfnViewer); }
 
 private:
     CHtmlHelpViewer m_viewer;

@@ -125,7 +125,7 @@ protected:
         m_folder = std::wstring(szTemp) + L"QX47CplAppTest" + std::to_wstring(GetCurrentProcessId());
         CreateDirectoryW(m_folder.c_str(), NULL);
         CSettingConfig::m_ConfigData = CFolderConfig(m_folder.c_str(), CResourceManager::GetCurrentDir(NULL, 0));
-        m_pfnOldBox = CEffPrjFile::SetMsgBox(&RecordMessage);
+        m_pfnOldBox = CEffPrjFile::s_pfnMsgBox.Set(&RecordMessage);
         g_messages.clear();
         m_pSim.reset(new CCardSim);
         m_pSim->AddCard();
@@ -137,7 +137,7 @@ protected:
         m_pApp.reset();
         uitest::SetMessageFilter(NULL);
         m_pSim.reset();
-        CEffPrjFile::SetMsgBox(m_pfnOldBox);
+        CEffPrjFile::s_pfnMsgBox.Set(m_pfnOldBox);
         CSettingConfig::m_ConfigData = m_savedConfig;
         for (const std::wstring& file : m_files)
             DeleteFileW(file.c_str());

@@ -614,7 +614,7 @@ TEST_F(CplDialogTest, HelpFilesOpenOnceAndAMissingOrUnopenableFileIsTold)
     const std::wstring manual = folder.Path() + L"\\documents\\QX47精简版使用说明书.chm";
     CloseHandle(CreateFileW(manual.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL));
     m_host.strFolder = folder.Path();
-    CCplManuals::SetViewer(&SViewer::Open);
+    CHtmlHelpViewer::s_pfnTestViewer.Set(&SViewer::Open);
     Connect();
     Open();
 
@@ -646,7 +646,7 @@ TEST_F(CplDialogTest, HelpFilesOpenOnceAndAMissingOrUnopenableFileIsTold)
     EXPECT_TRUE(failed.Finished()) << failed.Failure();
     EXPECT_EQ(2u, SViewer::Files.size());
     SViewer::bFail = false;
-    CCplManuals::SetViewer(NULL);
+    CHtmlHelpViewer::s_pfnTestViewer.Set(NULL);
 }
 
 TEST_F(CplDialogTest, AChosenSingProjectIsUsedWhenItsFileExists)

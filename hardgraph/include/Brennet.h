@@ -12,6 +12,7 @@
 // hand a report from another thread to the UI thread.
 #include <TesselLib.h>
 #include <Sonafer.h>
+#include <TestHook.h>
 #include <vector>
 #include "BrennetExport.h"
 #include "DspManager.h"
@@ -61,10 +62,10 @@ class BRENNET_API CBrennet : public CGraphFacade
 public:
     // Opens the plug-in window of an effect (owner window, undo history); by default the KX
     // plug-in window, replaced by whoever provides other plug-in windows.
-    static PFN_OPEN_WINDOW s_pfnOpenWindow;
+    static CTestHook<PFN_OPEN_WINDOW> s_pfnOpenWindow;
     // Shows a context menu at a screen point and answers the command chosen (0 for none); the
     // menu's own tracking unless a host puts another in place (a test reads the menu instead).
-    static PFN_TRACK_MENU s_pfnTrackMenu;
+    static CTestHook<PFN_TRACK_MENU> s_pfnTrackMenu;
 
     CBrennet();
     ~CBrennet() override;

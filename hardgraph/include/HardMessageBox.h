@@ -3,6 +3,9 @@
 // Everything the editor shows goes through Show, so that a host can put its own box in place
 // (a test records the texts instead of waiting for a person). UI thread only.
 #include <windows.h>
+
+#include <TestHook.h>
+
 #include "BrennetExport.h"
 
 class BRENNET_API CHardMessageBox
@@ -12,9 +15,6 @@ public:
 
     // The button pressed (IDOK, IDCANCEL, ...).
     static int Show(HWND hOwner, const wchar_t* pszText, UINT nFlags);
-    // Null puts the skinned box back; answers the function that was in place.
-    static PFN_SHOW SetShow(PFN_SHOW pfnShow);
-
-private:
-    static PFN_SHOW s_pfnShow;
+    // The skinned box unless a test puts its own in place.
+    static CTestHook<PFN_SHOW> s_pfnShow;
 };

@@ -11,6 +11,7 @@
 // its graph, the transform, the scroll helper and the undo history are borrowed. UI thread only.
 #include <TesselLib.h>
 #include <Sonafer.h>
+#include <TestHook.h>
 #include "GraphKitExport.h"
 #include "GraphObjList.h"
 #include "PluginState.h"
@@ -50,8 +51,8 @@ public:
     // Where the facade finds them: each editor keeps its own pair, which a host may replace.
     struct SWindowHooks
     {
-        PFN_OPEN_WINDOW* ppfnOpenWindow;
-        PFN_TRACK_MENU* ppfnTrackMenu;
+        CTestHook<PFN_OPEN_WINDOW>* ppfnOpenWindow;
+        CTestHook<PFN_TRACK_MENU>* ppfnTrackMenu;
     };
 
     // The menu's own tracking; it sends its command to the owner, as a menu owned by the view does.

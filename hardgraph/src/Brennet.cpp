@@ -6,7 +6,7 @@
 #include "GraphHelpers.h"
 #include "ParamCallbackWnd.h"
 
-CBrennet::PFN_OPEN_WINDOW CBrennet::s_pfnOpenWindow = &CPlugInDlg::Open;
+CTestHook<CBrennet::PFN_OPEN_WINDOW> CBrennet::s_pfnOpenWindow(&CPlugInDlg::Open);
 
 namespace
 {

@@ -33,7 +33,7 @@ bool IsOldFormatOn502(const CSmpEffect& effect)
 }
 } // namespace
 
-CBrennet::PFN_TRACK_MENU CBrennet::s_pfnTrackMenu = &CGraphFacade::TrackAtCursor;
+CTestHook<CBrennet::PFN_TRACK_MENU> CBrennet::s_pfnTrackMenu(&CGraphFacade::TrackAtCursor);
 
 int CBrennet::OnEditorCommand(UINT nID)
 {

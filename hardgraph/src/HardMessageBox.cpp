@@ -2,17 +2,10 @@
 #include <UIMessageBox.h>
 #include "GraphHelpers.h"
 
-CHardMessageBox::PFN_SHOW CHardMessageBox::s_pfnShow = &UIMsgBox;
+CTestHook<CHardMessageBox::PFN_SHOW> CHardMessageBox::s_pfnShow(&UIMsgBox);
 
 int CHardMessageBox::Show(HWND hOwner, const wchar_t* pszText, UINT nFlags)
 {
     const CString strCaption = Text(1);
     return s_pfnShow(hOwner, pszText, strCaption, nFlags);
-}
-
-CHardMessageBox::PFN_SHOW CHardMessageBox::SetShow(PFN_SHOW pfnShow)
-{
-    PFN_SHOW pfnOld = s_pfnShow;
-    s_pfnShow = pfnShow != nullptr ? pfnShow : &UIMsgBox;
-    return pfnOld;
 }

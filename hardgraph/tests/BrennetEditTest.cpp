@@ -387,7 +387,7 @@ TEST_F(HardCanvasTest, TheEditorWindowEntryOfAnEffectWithoutAnEditorSaysSo)
     const HWND hView = H().m_View.GetSafeHwnd();
     g_pCommandFacade = &H().m_Brennet;
     g_pfnViewProc = (WNDPROC)::SetWindowLongPtrW(hView, GWLP_WNDPROC, (LONG_PTR)&ViewHandingCommandsOn);
-    CBrennet::s_pfnTrackMenu = &ChooseEditorWindow;
+    CBrennet::s_pfnTrackMenu.Set(&ChooseEditorWindow);
     ASSERT_TRUE(Mouse().MoveToCanvas(CPoint(fx->m_x + 20, fx->m_y + 10)));
     ASSERT_TRUE(Mouse().RightDown());
     ASSERT_TRUE(Mouse().RightUp());

@@ -646,7 +646,7 @@ TEST_F(HardCanvasTest, MenusOpenOnTheDisplay)
     Start(false);
     CSmpEffect* fx = LoadKx("open-menu.hdp", Through(), 120, 120);
     ASSERT_NE(nullptr, fx);
-    CBrennet::s_pfnTrackMenu = &OpenAndPictureMenu;
+    CBrennet::s_pfnTrackMenu.Set(&OpenAndPictureMenu);
     const struct
     {
         const wchar_t* picture;

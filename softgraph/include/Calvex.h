@@ -12,6 +12,7 @@
 // history are borrowed. UI thread only, except the level-bar drawer's own thread.
 #include <TesselLib.h>
 #include <Sonafer.h>
+#include <TestHook.h>
 #include <vector>
 #include "CalvexExport.h"
 #include "GraphFacade.h"
@@ -66,12 +67,12 @@ class CALVEX_API CCalvex : public CGraphFacade
 public:
     // Opens the skinned plug-in window of an effect (owner window, undo history); set by whoever
     // provides the plug-in windows.
-    static PFN_OPEN_WINDOW s_pfnOpenWindow;
+    static CTestHook<PFN_OPEN_WINDOW> s_pfnOpenWindow;
     // Shows a context menu at a screen point and answers the command chosen (0 for none).
-    static PFN_TRACK_MENU s_pfnTrackMenu;
+    static CTestHook<PFN_TRACK_MENU> s_pfnTrackMenu;
     // The plain system message box (not the skinned one) for "this plug-in has no editor".
     typedef int(WINAPI* PFN_MESSAGE_BOX)(HWND hOwner, LPCWSTR pszText, LPCWSTR pszCaption, UINT nFlags);
-    static PFN_MESSAGE_BOX s_pfnMessageBox;
+    static CTestHook<PFN_MESSAGE_BOX> s_pfnMessageBox;
 
     CCalvex();
     ~CCalvex() override;

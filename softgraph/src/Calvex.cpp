@@ -3,8 +3,8 @@
 #include "GraphHelpers.h"
 #include "UIPluginDlg.h"
 
-CCalvex::PFN_OPEN_WINDOW CCalvex::s_pfnOpenWindow = &CUIPluginDlg::Open;
-CCalvex::PFN_MESSAGE_BOX CCalvex::s_pfnMessageBox = &::MessageBoxW;
+CTestHook<CCalvex::PFN_OPEN_WINDOW> CCalvex::s_pfnOpenWindow(&CUIPluginDlg::Open);
+CTestHook<CCalvex::PFN_MESSAGE_BOX> CCalvex::s_pfnMessageBox(&::MessageBoxW);
 
 namespace
 {

@@ -20,7 +20,7 @@ enum
 };
 } // namespace
 
-CCalvex::PFN_TRACK_MENU CCalvex::s_pfnTrackMenu = &CGraphFacade::TrackAtCursor;
+CTestHook<CCalvex::PFN_TRACK_MENU> CCalvex::s_pfnTrackMenu(&CGraphFacade::TrackAtCursor);
 
 namespace
 {

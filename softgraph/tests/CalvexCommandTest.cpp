@@ -181,9 +181,9 @@ TEST_F(SoftChainTest, CanvasMenuPicture)
 {
     H().m_View.m_nMicType = 1;
     g_strShot = L"Calvex-canvas-menu";
-    CCalvex::s_pfnTrackMenu = &TrackAndCapture;
+    CCalvex::s_pfnTrackMenu.Set(&TrackAndCapture);
     RightClick(CPoint(300, 400));
-    CCalvex::s_pfnTrackMenu = &RecordMenu;
+    CCalvex::s_pfnTrackMenu.Set(&RecordMenu);
     const std::wstring path = uitest::TestOutputFolder() + L"\\Calvex-canvas-menu.png";
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
 }

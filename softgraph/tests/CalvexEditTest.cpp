@@ -62,7 +62,7 @@ TEST_F(SoftCanvasTest, RenameThroughTheMenuAndTheInputBoxIsOneUndoStep)
     };
     ASSERT_TRUE(Mouse().Click(CPoint(300, 400)));   // nothing selected
     ASSERT_EQ(0, H().Selection().GetCount());
-    CCalvex::s_pfnTrackMenu = &RecordAndTrack;
+    CCalvex::s_pfnTrackMenu.Set(&RecordAndTrack);
     s_Menus.clear();
     std::wstring shown;
     uitest::ModalScript script;
@@ -121,7 +121,7 @@ TEST_F(SoftCanvasTest, TheEditorWindowEntryOfAPlugInWithoutAnEditorSaysSo)
 {
     CSmpEffect* gain = DragInGain(CPoint(260, 60), 1.0f);
     ASSERT_NE(nullptr, gain);
-    CCalvex::s_pfnTrackMenu = &RecordAndTrack;
+    CCalvex::s_pfnTrackMenu.Set(&RecordAndTrack);
     uitest::ModalScript script;
     ClickMenuEntry(script, ID_CALVEX_EDITOR_WINDOW);
     script.Start();
@@ -180,7 +180,7 @@ TEST_F(SoftCanvasTest, ADisconnectThatCannotHaltProcessingChangesNothingAndSaysS
                                                                       "QxTestSlow_GetBlockCount");
     ASSERT_NE(nullptr, blocks);
     slow->EffSetParameter(0, 1.0f);   // 1000 ms a block, twice the engine's wait
-    CCalvex::s_pfnTrackMenu = &RecordAndTrack;
+    CCalvex::s_pfnTrackMenu.Set(&RecordAndTrack);
     const int nSteps = H().m_pUnRedo->StepsDone();
     const int nCount = Graph().GetCount();
 

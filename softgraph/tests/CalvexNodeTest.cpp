@@ -129,7 +129,7 @@ TEST_F(SoftCanvasTest, DoubleClicksAskForTheChannelDialogOrSayThereIsNoEditor)
     EXPECT_EQ((UINT)MB_ICONWARNING, s_Boxes[0].nFlags);
 
     // The box as it is shipped: the system's own dialog, answered from a timer of this thread.
-    CCalvex::s_pfnMessageBox = m_pfnOldBox;
+    CCalvex::s_pfnMessageBox.Set(m_pfnOldBox);
     g_strBoxText.clear();
     ::SetTimer(nullptr, 0, 100, &AnswerPlainBox);
     ASSERT_TRUE(Mouse().DoubleClick(CPoint(gain->m_x + 20, gain->m_y + 30)));

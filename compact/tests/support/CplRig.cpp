@@ -64,7 +64,7 @@ CCplRig::CCplRig() : m_Folder(L"cplrig")
     TestFolder::MakeFolders(m_strRoot + L"\\SimplifiedEffect\\VSTDef");
     CreateDirectoryW(m_strData.c_str(), nullptr);
     CSmpEffect::fnCompilerAdapterCallback = &Precompile;
-    m_pfnOldMsgBox = CEffPrjFile::SetMsgBox(&RecordMessage);
+    m_pfnOldMsgBox = CEffPrjFile::s_pfnMsgBox.Set(&RecordMessage);
     s_Messages.clear();
     for (int i : {0, 1})
     {
@@ -90,7 +90,7 @@ CCplRig::~CCplRig()
         delete m_Tools[i].pEngine;
     }
     CSmpEffect::fnCompilerAdapterCallback = nullptr;
-    CEffPrjFile::SetMsgBox(m_pfnOldMsgBox);
+    CEffPrjFile::s_pfnMsgBox.Set(m_pfnOldMsgBox);
     for (HMODULE h : m_Watched)
         FreeLibrary(h);
     for (const auto& copy : m_KxCopies)

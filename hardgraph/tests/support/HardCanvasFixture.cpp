@@ -70,10 +70,9 @@ void HardCanvasTest::SetUp()
 {
     DownloadTest::SetUp();
     s_Boxes.clear();
-    m_pfnOldBox = CHardMessageBox::SetShow(&RecordBox);
+    m_pfnOldBox = CHardMessageBox::s_pfnShow.Set(&RecordBox);
     s_Menus.clear();
-    m_pfnOldMenu = CBrennet::s_pfnTrackMenu;
-    CBrennet::s_pfnTrackMenu = &RecordMenu;
+    m_pfnOldMenu = CBrennet::s_pfnTrackMenu.Set(&RecordMenu);
     CRealMouse::Park();
     CreateDirectoryA(Folder().c_str(), nullptr);
     m_pKx = new SonaferDealEntry(nullptr, 1);
@@ -112,8 +111,8 @@ void HardCanvasTest::TearDown()
     g_DspManager.m_pfnMessageBox = nullptr;
     m_pManager->DisconnectDevice();
     m_pManager->Init(m_hView, &m_PlugIns, m_pContext, nullptr);
-    CHardMessageBox::SetShow(m_pfnOldBox);
-    CBrennet::s_pfnTrackMenu = m_pfnOldMenu;
+    CHardMessageBox::s_pfnShow.Set(m_pfnOldBox);
+    CBrennet::s_pfnTrackMenu.Set(m_pfnOldMenu);
     for (HMODULE h : m_Modules)
         FreeLibrary(h);
     m_Modules.clear();

@@ -7,6 +7,7 @@
 #include "QxMfc.h"
 
 #include "ParentBkCopy.h"
+#include "TestHook.h"
 
 class CLinkStatic : public CStatic
 {
@@ -21,7 +22,7 @@ public:
     CDC* m_pParentBkDC;   // borrowed; none: what lies under the text is left as it is
 
     // How a click opens the text (the shell's ShellExecuteW); tests put a recorder here.
-    static PFN_SHELL_EXECUTE s_pfnShellExecute;
+    static CTestHook<PFN_SHELL_EXECUTE> s_pfnShellExecute;
 
 protected:
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);

@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-CLinkStatic::PFN_SHELL_EXECUTE CLinkStatic::s_pfnShellExecute = ::ShellExecuteW;
+CTestHook<CLinkStatic::PFN_SHELL_EXECUTE> CLinkStatic::s_pfnShellExecute(&::ShellExecuteW);
 
 BEGIN_MESSAGE_MAP(CLinkStatic, CStatic)
     ON_WM_CTLCOLOR_REFLECT()

@@ -221,8 +221,7 @@ TEST_F(KitWindowTest, LinkOpensItsCurrentText)
 {
     CKitHarnessDlg& dlg = *m_dlg;
     g_opened.clear();
-    const CLinkStatic::PFN_SHELL_EXECUTE pfnShell = CLinkStatic::s_pfnShellExecute;
-    CLinkStatic::s_pfnShellExecute = RecordOpen;
+    const CLinkStatic::PFN_SHELL_EXECUTE pfnShell = CLinkStatic::s_pfnShellExecute.Set(&RecordOpen);
     MoveMouseTo(dlg.m_link, CPoint(20, 10));
     EXPECT_TRUE(uitest::WaitFor([&] { return dlg.m_link.m_crText == RGB(0, 255, 0); })) << "green under the mouse";
     PressLeft();
@@ -235,7 +234,7 @@ TEST_F(KitWindowTest, LinkOpensItsCurrentText)
     ASSERT_TRUE(uitest::WaitFor([&] { return g_opened.size() == 2; }));
     MoveMouseTo(kAway);
     EXPECT_TRUE(uitest::WaitFor([&] { return dlg.m_link.m_crText == RGB(0, 162, 233); })) << "blue once left";
-    CLinkStatic::s_pfnShellExecute = pfnShell;
+    CLinkStatic::s_pfnShellExecute.Set(pfnShell);
     EXPECT_EQ(L"open|http://www.example.com/qx47|-|-|1", g_opened[0]);
     EXPECT_EQ(L"open|http://www.example.com/other|-|-|1", g_opened[1]);
 }

@@ -14,6 +14,7 @@
 // around the read of a VST project).
 #include <QxMfc.h>
 #include <PLUG_RECORD.h>
+#include <TestHook.h>
 #include <TextObjList.h>
 #include <string>
 #include <vector>
@@ -36,8 +37,7 @@ public:
     // Every message of the project side goes through this function, the skinned box unless a host
     // puts another in place (a test answers it instead of a person).
     typedef int (*PFN_MSGBOX)(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags);
-    // Null puts the skinned box back; answers the function that was in place.
-    static PFN_MSGBOX SetMsgBox(PFN_MSGBOX pfnBox);
+    static CTestHook<PFN_MSGBOX> s_pfnMsgBox;
     // Shows a message of the project side (its views' too) through the function in place.
     static int MsgBox(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags);
 
@@ -158,6 +158,4 @@ private:
     void ShowMissing(const CMissingPlugins& state);
     void ScanPluginFolder();
     HWND Owner() const;
-
-    static PFN_MSGBOX s_pfnMsgBox;
 };

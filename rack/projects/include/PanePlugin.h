@@ -9,6 +9,7 @@
 // folders before it creates the window; the engine and the shell are borrowed. UI thread only:
 // the plug-in check loads each file on this thread.
 #include <PLUG_RECORD.h>
+#include <TestHook.h>
 #include "PaneAudioTree.h"
 
 class CViewEx;
@@ -45,9 +46,9 @@ public:
     typedef int (*PFN_CHOOSE_FOLDER)(HWND hOwner, wchar_t* pszBuffer, UINT nBufferBytes);
     // Shows the menu at the screen point for the owner; the command chosen, or 0.
     typedef UINT (*PFN_TRACK_MENU)(HMENU hMenu, CPoint ptScreen, HWND hOwner);
-    static PFN_CHOOSE_FILES s_pfnChooseFiles;
-    static PFN_CHOOSE_FOLDER s_pfnChooseFolder;
-    static PFN_TRACK_MENU s_pfnTrackMenu;
+    static CTestHook<PFN_CHOOSE_FILES> s_pfnChooseFiles;
+    static CTestHook<PFN_CHOOSE_FOLDER> s_pfnChooseFolder;
+    static CTestHook<PFN_TRACK_MENU> s_pfnTrackMenu;
 
     CPanePlugin(UINT nTreeID, const SKind& kind);
 

@@ -81,19 +81,12 @@ void CopyAnsi(char* pszOut, size_t nSize, const std::string& text)
 }
 } // namespace
 
-CEffPrjFile::PFN_MSGBOX CEffPrjFile::s_pfnMsgBox = &UIMsgBox;
+CTestHook<CEffPrjFile::PFN_MSGBOX> CEffPrjFile::s_pfnMsgBox(&UIMsgBox);
 
 // Not a network share or device path, whose code would come from another machine.
 bool CEffPrjFile::IsLocalPath(const std::string& path)
 {
     return path.size() > 3 && isalpha((unsigned char)path[0]) && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
-}
-
-CEffPrjFile::PFN_MSGBOX CEffPrjFile::SetMsgBox(PFN_MSGBOX pfnBox)
-{
-    PFN_MSGBOX pfnOld = s_pfnMsgBox;
-    s_pfnMsgBox = pfnBox != nullptr ? pfnBox : &UIMsgBox;
-    return pfnOld;
 }
 
 int CEffPrjFile::MsgBox(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags)

@@ -58,9 +58,9 @@ UINT TrackMenu(HMENU hMenu, CPoint ptScreen, HWND hOwner)
 }
 } // namespace
 
-CPanePlugin::PFN_CHOOSE_FILES CPanePlugin::s_pfnChooseFiles = &ChooseFilesInDialog;
-CPanePlugin::PFN_CHOOSE_FOLDER CPanePlugin::s_pfnChooseFolder = &GetFolderFromDlg;
-CPanePlugin::PFN_TRACK_MENU CPanePlugin::s_pfnTrackMenu = &TrackMenu;
+CTestHook<CPanePlugin::PFN_CHOOSE_FILES> CPanePlugin::s_pfnChooseFiles(&ChooseFilesInDialog);
+CTestHook<CPanePlugin::PFN_CHOOSE_FOLDER> CPanePlugin::s_pfnChooseFolder(&GetFolderFromDlg);
+CTestHook<CPanePlugin::PFN_TRACK_MENU> CPanePlugin::s_pfnTrackMenu(&TrackMenu);
 
 BEGIN_MESSAGE_MAP(CPanePlugin, CPaneAudioTree)
     ON_WM_CREATE()

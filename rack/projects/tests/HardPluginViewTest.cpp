@@ -77,7 +77,7 @@ protected:
         m_Saved = {config.m_DefualtDspType, config.m_ShowDO8Only, config.m_LastShowDO8};
         config.m_DefualtDspType = DSP_TYPE_502;
         config.m_LastShowDO8 = 0;
-        m_pfnOldPrjBox = CEffPrjFile::SetMsgBox(&AnswerNo);
+        m_pfnOldPrjBox = CEffPrjFile::s_pfnMsgBox.Set(&AnswerNo);
         m_pRack.reset(new CRackHost(m_pKx, &m_Vst, (m_Folder / L"settings.ini").c_str()));
         ASSERT_TRUE(m_pRack->CreateWithKxView(kHostX, kHostY, m_pManager));
         // The view put the project side's box in; the test reads the compiler's messages.
@@ -96,7 +96,7 @@ protected:
         config.m_DefualtDspType = m_Saved[0];
         config.m_ShowDO8Only = m_Saved[1];
         config.m_LastShowDO8 = m_Saved[2];
-        CEffPrjFile::SetMsgBox(m_pfnOldPrjBox);
+        CEffPrjFile::s_pfnMsgBox.Set(m_pfnOldPrjBox);
         HardCanvasTest::TearDown();
     }
 

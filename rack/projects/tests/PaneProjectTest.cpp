@@ -88,7 +88,7 @@ protected:
         m_pBoxes.reset(new CSkinnedBoxes(m_Main.m_hWnd));
         ASSERT_TRUE(m_pBoxes->HasSkin());
         // The views' own messages are recorded; the panes' come on the skinned box.
-        CEffPrjFile::SetMsgBox(&CMessageLog::Record);
+        CEffPrjFile::s_pfnMsgBox.Set(&CMessageLog::Record);
         m_Main.ShowWindow(SW_SHOWNA);
         for (const wchar_t* folder : {L"lib\\KXEffect", L"lib\\VSTEffect", L"prog", L"pack\\VSTEffect", L"other"})
             TestFolder::MakeFolders(m_Folder / folder);

@@ -187,7 +187,7 @@ protected:
         m_Sim.Set(qx47sim::kValSignalFrequency, 1000);
         m_Sim.Set(qx47sim::kValSignalLevel, (int32_t)(kSineLevel * 1000));
         m_pBoxes.reset(new CSkinnedBoxes(m_Shell.m_Main.m_hWnd));
-        m_pfnOldBox = CEffPrjFile::SetMsgBox(&CMessageLog::Record);
+        m_pfnOldBox = CEffPrjFile::s_pfnMsgBox.Set(&CMessageLog::Record);
         CMessageLog::Texts().clear();
         CMessageLog::Answer() = IDOK;
         // The engine reads the drivers' class ids when it is made: after the foreign one exists.
@@ -203,7 +203,7 @@ protected:
             m_pEngine->UnloadAsioDriver();
         delete m_pEngine;
         m_pEngine = nullptr;
-        CEffPrjFile::SetMsgBox(m_pfnOldBox);
+        CEffPrjFile::s_pfnMsgBox.Set(m_pfnOldBox);
         m_pBoxes.reset();
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, kForeignKey);
         RegDeleteTreeW(HKEY_LOCAL_MACHINE, m_strMakersKey.c_str());

@@ -432,7 +432,7 @@ TEST_F(MainFrmCommandsTest, ManualsReportAMissingFileAndKeepTheirHelpWindow)
     const std::wstring second = CRackManuals::PathOf(CRackManuals::SECOND).GetString();
     ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(second.c_str())) << "no manual is shipped to the tests";
     g_viewerCalls.clear();
-    CRackManuals::SetViewer(&RecordingViewer);
+    CHtmlHelpViewer::s_pfnTestViewer.Set(&RecordingViewer);
     ASSERT_TRUE(Start());
 
     auto answered = [&](const std::wstring& text, const std::function<void()>& ask) {
@@ -464,7 +464,7 @@ TEST_F(MainFrmCommandsTest, ManualsReportAMissingFileAndKeepTheirHelpWindow)
     EXPECT_TRUE(answered(std::wstring(Text(472)) + Text(473), [&] { Command(43464); }));
     EXPECT_EQ(first, g_viewerCalls.back().file);
     // The system's viewer renders nothing here: it too is reported.
-    CRackManuals::SetViewer(NULL);
+    CHtmlHelpViewer::s_pfnTestViewer.Set(NULL);
     EXPECT_TRUE(answered(std::wstring(Text(472)) + Text(473), [&] { Command(43464); }));
 
     g_bViewerOpens = true;

@@ -76,9 +76,9 @@ protected:
     {
         // The rack closes without saving what the test placed in its KX view.
         const CEffPrjFile::PFN_MSGBOX pfnBox =
-            CEffPrjFile::SetMsgBox([](HWND, const wchar_t*, const wchar_t*, UINT) { return IDNO; });
+            CEffPrjFile::s_pfnMsgBox.Set([](HWND, const wchar_t*, const wchar_t*, UINT) { return IDNO; });
         RackFrameRig::TearDown();
-        CEffPrjFile::SetMsgBox(pfnBox);
+        CEffPrjFile::s_pfnMsgBox.Set(pfnBox);
         if (m_hSourceKx)
             FreeLibrary(m_hSourceKx);
         DeleteFileW(m_sourceKx.c_str());

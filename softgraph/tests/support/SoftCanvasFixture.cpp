@@ -93,10 +93,8 @@ void SoftCanvasTest::SetUp()
 {
     s_Menus.clear();
     s_Boxes.clear();
-    m_pfnOldMenu = CCalvex::s_pfnTrackMenu;
-    CCalvex::s_pfnTrackMenu = &RecordMenu;
-    m_pfnOldBox = CCalvex::s_pfnMessageBox;
-    CCalvex::s_pfnMessageBox = &RecordBox;
+    m_pfnOldMenu = CCalvex::s_pfnTrackMenu.Set(&RecordMenu);
+    m_pfnOldBox = CCalvex::s_pfnMessageBox.Set(&RecordBox);
     m_nOldMaxLines = CSettingConfig::m_ConfigData.m_MaxDrawLineNum;
     CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 2;
     CRealMouse::Park();
@@ -137,8 +135,8 @@ void SoftCanvasTest::TearDown()
     m_pCapture.reset();
     delete m_pEngine;
     m_pEngine = nullptr;
-    CCalvex::s_pfnTrackMenu = m_pfnOldMenu;
-    CCalvex::s_pfnMessageBox = m_pfnOldBox;
+    CCalvex::s_pfnTrackMenu.Set(m_pfnOldMenu);
+    CCalvex::s_pfnMessageBox.Set(m_pfnOldBox);
     CSettingConfig::m_ConfigData.m_MaxDrawLineNum = m_nOldMaxLines;
 }
 

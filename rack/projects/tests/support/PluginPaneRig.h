@@ -171,19 +171,16 @@ class CPaneDialogs
 {
 public:
     CPaneDialogs()
-        : m_pfnFiles(CPanePlugin::s_pfnChooseFiles), m_pfnFolder(CPanePlugin::s_pfnChooseFolder),
-          m_pfnMenu(CPanePlugin::s_pfnTrackMenu)
+        : m_pfnFiles(CPanePlugin::s_pfnChooseFiles.Set(&ChooseFiles)),
+          m_pfnFolder(CPanePlugin::s_pfnChooseFolder.Set(&ChooseFolder)), m_pfnMenu(CPanePlugin::s_pfnTrackMenu.Set(&TrackMenu))
     {
         s_pThis = this;
-        CPanePlugin::s_pfnChooseFiles = &ChooseFiles;
-        CPanePlugin::s_pfnChooseFolder = &ChooseFolder;
-        CPanePlugin::s_pfnTrackMenu = &TrackMenu;
     }
     ~CPaneDialogs()
     {
-        CPanePlugin::s_pfnChooseFiles = m_pfnFiles;
-        CPanePlugin::s_pfnChooseFolder = m_pfnFolder;
-        CPanePlugin::s_pfnTrackMenu = m_pfnMenu;
+        CPanePlugin::s_pfnChooseFiles.Set(m_pfnFiles);
+        CPanePlugin::s_pfnChooseFolder.Set(m_pfnFolder);
+        CPanePlugin::s_pfnTrackMenu.Set(m_pfnMenu);
         s_pThis = nullptr;
     }
     CPaneDialogs(const CPaneDialogs&) = delete;

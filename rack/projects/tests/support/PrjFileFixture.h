@@ -36,11 +36,11 @@ protected:
 
     void SetUp() override
     {
-        m_pfnOldBox = CEffPrjFile::SetMsgBox(&CMessageLog::Record);
+        m_pfnOldBox = CEffPrjFile::s_pfnMsgBox.Set(&CMessageLog::Record);
         CMessageLog::Texts().clear();
         CMessageLog::EditorTexts().clear();
         CMessageLog::Answer() = IDOK;
-        m_pfnOldEditorBox = CHardMessageBox::SetShow(&CMessageLog::RecordEditor);
+        m_pfnOldEditorBox = CHardMessageBox::s_pfnShow.Set(&CMessageLog::RecordEditor);
         g_DspManager.m_pfnMessageBox = &CMessageLog::RecordEditor;
         m_pKx = new SonaferDealEntry(nullptr, 1);
         m_pKx->SetLinkDataCount(&g_DspManager);
@@ -64,8 +64,8 @@ protected:
         delete m_pKx;  // the effects unload while the compiler adapter still answers them
         g_DspManager.Init(nullptr, nullptr);
         g_DspManager.m_pfnMessageBox = nullptr;
-        CHardMessageBox::SetShow(m_pfnOldEditorBox);
-        CEffPrjFile::SetMsgBox(m_pfnOldBox);
+        CHardMessageBox::s_pfnShow.Set(m_pfnOldEditorBox);
+        CEffPrjFile::s_pfnMsgBox.Set(m_pfnOldBox);
     }
 
     enum { kRecorderUid = 4001 };

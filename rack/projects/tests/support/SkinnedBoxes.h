@@ -16,7 +16,7 @@ class CSkinnedBoxes
 public:
     explicit CSkinnedBoxes(HWND hMain)
     {
-        m_pfnOldBox = CEffPrjFile::SetMsgBox(nullptr);
+        m_pfnOldBox = CEffPrjFile::s_pfnMsgBox.Set(nullptr);
         m_pResources = CResourceManager::CreateInstance();
         m_pResources->SetLanguageSupporter(&m_Language);
         const std::string skin = BinPath("SkinResDefault.skn");
@@ -27,7 +27,7 @@ public:
     ~CSkinnedBoxes()
     {
         CResourceManager::DeleteInstance();
-        CEffPrjFile::SetMsgBox(m_pfnOldBox);
+        CEffPrjFile::s_pfnMsgBox.Set(m_pfnOldBox);
     }
     CSkinnedBoxes(const CSkinnedBoxes&) = delete;
     CSkinnedBoxes& operator=(const CSkinnedBoxes&) = delete;

@@ -9,7 +9,8 @@
 //
 // Ownership: the application object creates and deletes this object; the window owns the views,
 // the panes (made by the parts object, which is borrowed), the progress bar and the recent list;
-// it borrows the UI manager, the device manager and the engines of the application. UI thread
+// it borrows the UI manager and the engines of the application. The card is reached only
+// through m_device (CMainFrmDevice), which borrows the application's device manager. UI thread
 // only: every command, drop and side-tab click is refused while a transfer to the card runs.
 //
 // The compact program builds the same window (QX47_COMPACT) as a hidden frame of its views: no
@@ -26,12 +27,12 @@
 #include <WndAutoHide.h>
 
 #include "ISettingsFrame.h"
+#include "MainFrmDevice.h"
 #include "MainFrmLayout.h"
 #include "MainFrmParts.h"
 #include "RackManuals.h"
 #include "RackTray.h"
 
-class CDeviceManager;
 class CPaneAudioTree;
 class CProgressCtrlX;
 class CUIButton;
@@ -105,7 +106,7 @@ public:
     void ResetKxLinker();
     void UpdateFrameTitle() override;
     void RefreshToolbar();
-    // Device connection, system events and messages between programs (MainFrmDevice.cpp,
+    // Device connection, system events and messages between programs (MainFrmDeviceMenu.cpp,
     // MainFrmEvents.cpp, MainFrmLaunch.cpp).
     enum
     {
@@ -312,8 +313,9 @@ private:
     void SetTipOn(CUIControl* pControl, const CString& strBase, const CString& strShortcut);
     // Settings and dialogs (MainFrmSettings.cpp, MainFrmDialogs.cpp)
     void RunPluginManager(int nKind);
-    // Device connection and shut-down (MainFrmDevice.cpp, MainFrmEvents.cpp)
+    // Device connection and shut-down (MainFrmDeviceMenu.cpp, MainFrmEvents.cpp)
     bool HasConnectedCard() const;
+    bool IsKxViewCurrent() const;
     void ShowDeviceText(const CString& strText);
     void ShowConnectedOr(int nTextID);
     bool AskSaveProjects();
@@ -364,7 +366,7 @@ private:
     CViewEx* m_pCurView;
     CPaneAudioTree* m_pPanes[CMainFrmParts::PANE_COUNT];
     CPaneAudioTree* m_pCurPane;
-    CDeviceManager* m_pDeviceManager;
+    CMainFrmDevice m_device;
     BOOL m_bShowAtStart;
     BOOL m_bHiddenDuringInit;   // the framework's own showing is held back until the start decides
     CProgressCtrlX* m_pProgress;

@@ -17,7 +17,7 @@ public:
         SECOND = 1,   // command 43466 and F1
         COUNT = 2,
     };
-    // HtmlHelpW's form; tests put a viewer of their own in place of the system's.
+    // HtmlHelpW's form (a test puts its own viewer in CHtmlHelpViewer::s_pfnTestViewer).
     typedef CHtmlHelpViewer::PFN_HTMLHELPW PFN_HTMLHELPW;
 
     CRackManuals();
@@ -27,7 +27,6 @@ public:
     // The path of the manual's file below the program's folder.
     static CString PathOf(Manual manual);
     HWND GetHelpWindow(Manual manual) const { return m_hHelpWnd[manual]; }
-    static void SetViewer(PFN_HTMLHELPW pfnViewer) { CHtmlHelpViewer::SetTestViewer(pfnViewer); }
 
 private:
     CHtmlHelpViewer m_viewer;

@@ -1,26 +1,10 @@
-// The main window's part of the card connection: which card the rack talks to (the last one
-// found at start, after a resume or an unplug; the one the user picks in the device menu) and
-// the device button's text, which always follows the connection.
-#include "MainFrmDlg.h"
+#include "MainFrmDevice.h"
 
 #include <DeviceManager.h>
-#include <Language.h>
-#include <UIButton.h>
-#include <UIManager.h>
-#include <UIMessageBox.h>
-#include <ViewEx.h>
 
-#include "MainFrmHost.h"
-#include "UIMainFrmBuilder.h"
+static_assert(CMainFrmDevice::RACK_MODE_MESSAGE == WM_RACK_MODE, "the frame answers the library's message");
 
 namespace {
-
-const int kTextCaption = 1;
-const int kTextNoCard = 68;
-const int kTextDisconnect = 84;
-const int kTextConnectFailed = 261;
-const int kTextNotConnected = 262;
-const int kDeviceInfoButton = 25;
 
 CString CardText(const DevDesc& card)
 {
@@ -31,137 +15,132 @@ CString CardText(const DevDesc& card)
 
 } // namespace
 
-bool CMainFrmDlg::HasConnectedCard() const
+CMainFrmDevice::CMainFrmDevice(CDeviceManager* pManager) : m_pManager(pManager) {}
+
+bool CMainFrmDevice::IsConnected() const
 {
-    // The texts go by the connected card's record, which a disconnect clears.
-    return m_pDeviceManager && m_pDeviceManager->m_CurDevice.wVID != 0 && m_pDeviceManager->m_CurDevice.wPID != 0;
+    return m_pManager && m_pManager->IsConnectDevice();
 }
 
-void CMainFrmDlg::ShowDeviceText(const CString& strText)
+bool CMainFrmDevice::HasCard() const
 {
-    if (!m_pDeviceButton)
+    return m_pManager && m_pManager->m_CurDevice.wVID != 0 && m_pManager->m_CurDevice.wPID != 0;
+}
+
+CString CMainFrmDevice::CardText() const
+{
+    return m_pManager ? ::CardText(m_pManager->m_CurDevice) : CString();
+}
+
+CString CMainFrmDevice::DetectedText(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < DetectedCount() ? ::CardText(m_pManager->m_DetectedDevices[nIndex]) : CString();
+}
+
+CString CMainFrmDevice::CardName() const
+{
+    return m_pManager ? CString(m_pManager->m_CurDevice.szName) : CString();
+}
+
+int CMainFrmDevice::CardProtocolType() const
+{
+    return m_pManager ? m_pManager->m_CurDevice.wProtocolType : 0;
+}
+
+int CMainFrmDevice::Detect()
+{
+    return m_pManager ? m_pManager->DetectDevice() : 0;
+}
+
+int CMainFrmDevice::DetectedCount() const
+{
+    return m_pManager ? int(m_pManager->m_DetectedDevices.GetCount()) : 0;
+}
+
+bool CMainFrmDevice::IsConnectedTo(int nIndex) const
+{
+    return HasCard() && nIndex >= 0 && nIndex < DetectedCount() &&
+           m_pManager->m_DetectedDevices[nIndex].IsSamePath(m_pManager->m_CurDevice);
+}
+
+void CMainFrmDevice::ConnectDetected(int nIndex, bool bKxView)
+{
+    if (nIndex < 0 || nIndex >= DetectedCount())
         return;
-    m_pDeviceButton->SetText(strText);
-    m_pDeviceButton->Invalidate();
+    // A copy: the connect answers messages meanwhile, and what they do may detect again.
+    const DevDesc card = m_pManager->m_DetectedDevices[nIndex];
+    m_pManager->ConnectDevice(card, bKxView ? 1 : 0);
 }
 
-void CMainFrmDlg::ShowConnectedOr(int nTextID)
+bool CMainFrmDevice::ConnectArrived(LPCWSTR pszPath, bool bKxView)
 {
-    ShowDeviceText(HasConnectedCard() ? CardText(m_pDeviceManager->m_CurDevice) : CString(Text(nTextID)));
-}
-
-HWND CMainFrmDlg::GetCompactDialog()
-{
-    return CMainFrmHost::StandInWindow();
-}
-
-void CMainFrmDlg::SetLastSavedProject(LPCWSTR pszPath)
-{
-    CMainFrmHost::SetLastSavedProject(pszPath);
-}
-
-void CMainFrmDlg::ConnectFoundDevice()
-{
-    if (m_pDeviceManager)
-        ConnectFoundDevice(m_pDeviceManager->DetectDevice());
-}
-
-void CMainFrmDlg::ConnectFoundDevice(int nCount)
-{
-    if (!m_pDeviceManager)
-        return;
-    if (nCount <= 0) {
-        ShowDeviceText(Text(kTextNoCard));
-        return;
-    }
-    if (HasConnectedCard())
-        return;
-    const DevDesc last = m_pDeviceManager->m_DetectedDevices[nCount - 1];
-    m_pDeviceManager->ConnectDevice(last, m_pCurView != NULL && m_pCurView == m_pKxView);
-    ShowConnectedOr(kTextConnectFailed);
-}
-
-void CMainFrmDlg::DetectDeviceAndReport()
-{
-    if (!m_pDeviceButton || !m_pDeviceManager)
-        return;
-    m_pDeviceManager->DetectDevice();
-    ShowConnectedOr(kTextNotConnected);
-}
-
-void CMainFrmDlg::ConnectArrivedDevice(LPCWSTR pszPath)
-{
-    if (!m_pDeviceManager || !pszPath)
-        return;
-    const CDeviceList& found = m_pDeviceManager->m_DetectedDevices;
-    for (int i = 0; i < found.GetCount(); ++i) {
-        if (found[i].IsSamePath(pszPath)) {
-            const DevDesc arrived = found[i];
-            m_pDeviceManager->ConnectDevice(arrived, m_pCurView != NULL && m_pCurView == m_pKxView);
-            ShowConnectedOr(kTextNotConnected);
-            return;
+    if (!pszPath)
+        return false;
+    for (int i = 0; i < DetectedCount(); ++i) {
+        if (m_pManager->m_DetectedDevices[i].IsSamePath(pszPath)) {
+            ConnectDetected(i, bKxView);
+            return true;
         }
     }
+    return false;
 }
 
-void CMainFrmDlg::ShowDeviceMenu()
+void CMainFrmDevice::SwitchToDetected(int nIndex)
 {
-    if (!m_pDeviceManager)
+    if (nIndex < 0 || nIndex >= DetectedCount())
         return;
-    const int nCount = m_pDeviceManager->DetectDevice();
-    if (nCount <= 0) {
-        ShowDeviceText(Text(kTextNoCard));
-        ::MessageBeep(MB_ICONEXCLAMATION);
-        UIMsgBox(NULL, Text(kTextNoCard), Text(kTextCaption), MB_OK);
-        return;
-    }
-    CMenu menu;
-    if (!menu.CreatePopupMenu())
-        return;
-    const DevDesc& current = m_pDeviceManager->m_CurDevice;
-    for (int i = 0; i < nCount; ++i) {
-        const DevDesc& card = m_pDeviceManager->m_DetectedDevices[i];
-        const UINT nChecked = HasConnectedCard() && card.IsSamePath(current) ? MF_CHECKED : MF_UNCHECKED;
-        menu.AppendMenu(MF_STRING | nChecked, ID_DEVICE_MENU_FIRST + i, CardText(card));
-    }
-    // A transfer must not lose its card half-way.
-    const UINT nGrey = HasConnectedCard() && !IsSending() ? MF_ENABLED : MF_GRAYED;
-    menu.AppendMenu(MF_STRING | nGrey, ID_DEVICE_MENU_FIRST + DEVICE_MENU_DISCONNECT, Text(kTextDisconnect));
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, this);
+    const DevDesc chosen = m_pManager->m_DetectedDevices[nIndex];
+    m_pManager->DisconnectDevice();
+    m_pManager->ConnectDevice(chosen, 1);
 }
 
-void CMainFrmDlg::OnDeviceMenuCommand(int n)
+void CMainFrmDevice::Disconnect()
 {
-    if (!m_pDeviceManager)
+    if (m_pManager)
+        m_pManager->DisconnectDevice();
+}
+
+void CMainFrmDevice::SendAllEffects()
+{
+    DspContext* pContext = m_pManager ? m_pManager->m_pDspContext : NULL;
+    if (!pContext || pContext->m_RegisterList.GetCount() <= 0)
         return;
-    if (n == DEVICE_MENU_DISCONNECT) {
-        if (m_pDeviceManager->IsConnectDevice())
-            m_pDeviceManager->DisconnectDevice();
-        ShowDeviceText(Text(kTextNotConnected));
-        if (CUIControl* pInfo = UiManager()->FindControlById(kDeviceInfoButton)) {
-            pInfo->SetText(L"");
-            pInfo->Invalidate();
-        }
+    m_pManager->m_RealTimeSender.SendAllNextTime();
+    m_pManager->m_RealTimeSender.Send(pContext, 1);
+}
+
+bool CMainFrmDevice::SwitchRackMode(int nMode, BOOL bQuiet)
+{
+    return m_pManager && m_pManager->SwitchRackMode(nMode, bQuiet, 0) != 0;
+}
+
+void CMainFrmDevice::LeaveInKxMode()
+{
+    if (!m_pManager)
         return;
-    }
-    if (n < 0 || n >= m_pDeviceManager->m_DetectedDevices.GetCount())
-        return;
-    const DevDesc chosen = m_pDeviceManager->m_DetectedDevices[n];
-    if (HasConnectedCard() && chosen.IsSamePath(m_pDeviceManager->m_CurDevice))
-        return;
-    m_pDeviceManager->DisconnectDevice();
-    m_pDeviceManager->ConnectDevice(chosen, 1);
-    if (!HasConnectedCard()) {
-        ShowDeviceText(Text(kTextConnectFailed));
-        return;
-    }
-    ShowDeviceText(CardText(m_pDeviceManager->m_CurDevice));
-    // The new card gets the effects the KX side shows.
-    DspContext* pContext = m_pDeviceManager->m_pDspContext;
-    if (pContext && pContext->m_RegisterList.GetCount() > 0) {
-        m_pDeviceManager->m_RealTimeSender.SendAllNextTime();
-        m_pDeviceManager->m_RealTimeSender.Send(pContext, 1);
-    }
+    m_pManager->SwitchRackMode(1, 0, 2);
+    m_pManager->DisconnectDevice();
+}
+
+int CMainFrmDevice::GetDeviceInfo(uint32_t nKind, void* pOut, int nLength)
+{
+    return m_pManager ? m_pManager->GetDeviceInfo(nKind, pOut, nLength, 0, 0) : 0;
+}
+
+CRealTimeSender* CMainFrmDevice::GetRealTimeSender() const
+{
+    return m_pManager ? &m_pManager->m_RealTimeSender : NULL;
+}
+
+bool CMainFrmDevice::IsSending() const
+{
+    return m_pManager && m_pManager->m_RealTimeSender.IsSending();
+}
+
+bool CMainFrmDevice::ArmWholeSendIfNeverDone()
+{
+    if (!m_pManager || !m_pManager->m_RealTimeSender.IsNotSendAllHappened())
+        return false;
+    m_pManager->m_RealTimeSender.SendAllNextTime();
+    return true;
 }

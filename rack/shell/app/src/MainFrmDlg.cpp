@@ -1,6 +1,5 @@
 #include "MainFrmDlg.h"
 
-#include <DeviceManager.h>
 #include <IAsioNotify.h>
 #include <IVSTHostNotify.h>
 #include <Language.h>
@@ -130,7 +129,7 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
 #else
     ON_MESSAGE(WM_OPEN_PASSED_FILE, &CMainFrmDlg::OnOpenPassedFile)
 #endif
-    ON_MESSAGE(WM_RACK_MODE, &CMainFrmDlg::OnRackModeQuery)
+    ON_MESSAGE(CMainFrmDevice::RACK_MODE_MESSAGE, &CMainFrmDlg::OnRackModeQuery)
     ON_MESSAGE(WM_TOGGLE_COMPACT_LAYOUT, &CMainFrmDlg::OnToggleCompactLayout)
     // Dialogs the frame opens (MainFrmDialogOpeners.cpp)
     ON_COMMAND(2032, &CMainFrmDlg::OnTextNote)
@@ -143,7 +142,7 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
       m_pVstPaneTab(NULL), m_pKxPaneTab(NULL), m_pCompactTab(NULL), m_pToolbar(NULL), m_pStatusLabel(NULL),
       m_pTitleLabel(NULL), m_pCompactButton(NULL), m_pFoldButton(NULL), m_pDeviceButton(NULL), m_pAsioButton(NULL),
       m_pLabel30(NULL), m_bPanelCollapsed(FALSE), m_hAccel(NULL), m_bToolbarClick(FALSE), m_pKxView(NULL),
-      m_pVstView(NULL), m_pCurView(NULL), m_pCurPane(NULL), m_pDeviceManager(NULL), m_bShowAtStart(TRUE),
+      m_pVstView(NULL), m_pCurView(NULL), m_pCurPane(NULL), m_device(CMainFrmHost::DeviceManager()), m_bShowAtStart(TRUE),
       m_bHiddenDuringInit(kHiddenDuringInit),
       m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
       m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_bPathPending(FALSE),
@@ -154,7 +153,6 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
         pPane = NULL;
     for (CUIButton*& pButton : m_pToolButtons)
         pButton = NULL;
-    m_pDeviceManager = CMainFrmHost::DeviceManager();
 }
 
 CMainFrmDlg::~CMainFrmDlg()
@@ -436,7 +434,7 @@ int CMainFrmDlg::OpenProjectByExtension(LPCWSTR pszPath)
 
 CRealTimeSender* CMainFrmDlg::GetRealTimeSender()
 {
-    return m_pDeviceManager ? &m_pDeviceManager->m_RealTimeSender : NULL;
+    return m_device.GetRealTimeSender();
 }
 
 void CMainFrmDlg::AddPrjFileToTree(LPCWSTR pszPath)
@@ -570,7 +568,7 @@ void CMainFrmDlg::OpenSelectedEntry()
 
 bool CMainFrmDlg::IsSending() const
 {
-    return m_pDeviceManager && m_pDeviceManager->m_RealTimeSender.IsSending();
+    return m_device.IsSending();
 }
 
 BOOL CMainFrmDlg::OnCommand(WPARAM wParam, LPARAM lParam)

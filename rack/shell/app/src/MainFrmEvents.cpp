@@ -4,7 +4,6 @@
 // control panel's side question and the plug-in editors' compact switch.
 #include "MainFrmDlg.h"
 
-#include <DeviceManager.h>
 #include <SettingConfig.h>
 #include <SonaferDealEntry.h>
 #include <ViewEx.h>
@@ -58,14 +57,13 @@ void CMainFrmDlg::StopAsio()
 
 void CMainFrmDlg::LeaveCardInKxMode(bool bWaitForTransfer)
 {
-    if (!m_pDeviceManager)
+    if (!m_device.HasManager())
         return;
     // At the end of the session the transfer gets one second to finish; the card goes either way.
     const DWORD dwStart = ::GetTickCount();
     while (bWaitForTransfer && IsSending() && ::GetTickCount() - dwStart < kSessionEndTransferWaitMs)
         ::Sleep(10);
-    m_pDeviceManager->SwitchRackMode(1, 0, 2);
-    m_pDeviceManager->DisconnectDevice();
+    m_device.LeaveInKxMode();
 }
 
 void CMainFrmDlg::OnClose()
@@ -135,9 +133,9 @@ void CMainFrmDlg::OnEndSession(BOOL bEnding)
 
 LRESULT CMainFrmDlg::OnPowerBroadcast(WPARAM wParam, LPARAM)
 {
-    if (wParam == PBT_APMRESUMEAUTOMATIC && m_pDeviceManager) {
-        m_pDeviceManager->DisconnectDevice();
-        ConnectFoundDevice(m_pDeviceManager->DetectDevice());
+    if (wParam == PBT_APMRESUMEAUTOMATIC && m_device.HasManager()) {
+        m_device.Disconnect();
+        ConnectFoundDevice(m_device.Detect());
     }
     return Default();
 }
@@ -206,7 +204,7 @@ LRESULT CMainFrmDlg::OnRackModeQuery(WPARAM wParam, LPARAM)
     const CMainFrmDeviceRules::CurrentView view = !m_pCurView                ? CMainFrmDeviceRules::VIEW_NONE
                                                   : m_pCurView == m_pVstView ? CMainFrmDeviceRules::VIEW_VST
                                                                              : CMainFrmDeviceRules::VIEW_KX;
-    const bool bCard = m_pDeviceManager && m_pDeviceManager->IsConnectDevice();
+    const bool bCard = m_device.IsConnected();
     return CMainFrmDeviceRules::RackModeAnswer(wParam, bCard, view);
 }
 

@@ -2,7 +2,6 @@
 // the VST effect pack's list into its library panes at start.
 #include "MainFrmDlg.h"
 
-#include <DeviceManager.h>
 #include <Language.h>
 #include <PaneAudioTree.h>
 #include <ResourceManager.h>
@@ -36,7 +35,7 @@ void CMainFrmDlg::StartDriverPanel()
     }
     wchar_t szInstall[MAX_PATH] = L"";
     CString strInstall;
-    if (m_pDeviceManager->GetDeviceInfo(kInfoInstallFolder, szInstall, sizeof(szInstall), 0, 0))
+    if (m_device.GetDeviceInfo(kInfoInstallFolder, szInstall, sizeof(szInstall)))
         strInstall = szInstall;
     const CString strProgram = CMainFrmDeviceRules::DriverPanelProgram(strInstall, CMainFrmHost::ProgramDir());
     if (strProgram.IsEmpty()) {

@@ -4,7 +4,6 @@
 // (MainFrmCommands.cpp).
 #include "MainFrmDlg.h"
 
-#include <DeviceManager.h>
 #include <Language.h>
 #include <PaneAudioTree.h>
 #include <PlugInList.h>
@@ -50,15 +49,15 @@ std::vector<HWND> CMainFrmDlg::GetPluginEditorWindows(bool bVst)
 
 BOOL CMainFrmDlg::IsDeviceConnected()
 {
-    return m_pDeviceManager && m_pDeviceManager->IsConnectDevice();
+    return m_device.IsConnected();
 }
 
 CString CMainFrmDlg::GetDeviceName()
 {
-    return IsDeviceConnected() ? CString(m_pDeviceManager->m_CurDevice.szName) : CString();
+    return IsDeviceConnected() ? m_device.CardName() : CString();
 }
 
 int CMainFrmDlg::GetDeviceInfo(uint32_t nKind, void* pOut, int nLength)
 {
-    return IsDeviceConnected() ? m_pDeviceManager->GetDeviceInfo(nKind, pOut, nLength, 0, 0) : 0;
+    return IsDeviceConnected() ? m_device.GetDeviceInfo(nKind, pOut, nLength) : 0;
 }

@@ -2,7 +2,6 @@
 // folded and compact layouts, the places of views and panes, and the window's size and place.
 #include "MainFrmDlg.h"
 
-#include <DeviceManager.h>
 #include <Language.h>
 #include <PaneAudioTree.h>
 #include <ProgressCtrlX.h>
@@ -104,17 +103,17 @@ void CMainFrmDlg::SwitchSide(int nSide, BOOL bQuiet)
 
 bool CMainFrmDlg::SwitchCardToKx(BOOL bQuiet)
 {
-    if (!m_pDeviceManager)
+    if (!m_device.HasManager())
         return true;
-    if (!m_pDeviceManager->IsConnectDevice()) {
-        m_pDeviceManager->SwitchRackMode(1, 0, 0);   // remembered for the next connection
+    if (!m_device.IsConnected()) {
+        m_device.SwitchRackMode(1, FALSE);   // remembered for the next connection
         return true;
     }
     SonaferDealEntry* pVst = VstEngine();
     const bool bEffectsRan = pVst && !pVst->IsEffectStop();
     if (pVst)
         pVst->StopEffect();
-    if (!m_pDeviceManager->SwitchRackMode(1, bQuiet, 0)) {
+    if (!m_device.SwitchRackMode(1, bQuiet)) {
         // The card stays in VST mode, and so do its effects.
         if (bEffectsRan)
             pVst->StartEffect(1);
@@ -122,21 +121,18 @@ bool CMainFrmDlg::SwitchCardToKx(BOOL bQuiet)
             RefuseModeSwitch(kTabVst);
         return false;
     }
-    CRealTimeSender& sender = m_pDeviceManager->m_RealTimeSender;
-    if (!bQuiet && sender.IsNotSendAllHappened()) {
-        // The connection started the VST effects, so the card's DSP program is not the KX one.
-        sender.SendAllNextTime();
+    // When the connection started the VST effects, the card's DSP program is not the KX one.
+    if (!bQuiet && m_device.ArmWholeSendIfNeverDone())
         m_pParts->RelinkKxGraph(m_pKxView);
-    }
     return true;
 }
 
 bool CMainFrmDlg::SwitchCardToVst(BOOL bQuiet)
 {
-    if (!m_pDeviceManager)
+    if (!m_device.HasManager())
         return true;
-    if (!m_pDeviceManager->IsConnectDevice()) {
-        m_pDeviceManager->SwitchRackMode(0, 0, 0);
+    if (!m_device.IsConnected()) {
+        m_device.SwitchRackMode(0, FALSE);
         return true;
     }
     SonaferDealEntry* pVst = VstEngine();
@@ -146,7 +142,7 @@ bool CMainFrmDlg::SwitchCardToVst(BOOL bQuiet)
         if (IsSending())
             UITimerMsgBox(m_hWnd, Text(kTextSendingWarning), Text(RackText::kCaption), kSendingWarningSeconds, MB_OK);
     }
-    if (!m_pDeviceManager->SwitchRackMode(0, 0, 0)) {
+    if (!m_device.SwitchRackMode(0, FALSE)) {
         if (!bQuiet)
             RefuseModeSwitch(kTabKx);
         return false;
@@ -162,11 +158,10 @@ void CMainFrmDlg::WarnOfOtherCardsDriver()
     GUID driver = GUID_NULL;
     if (!pVst || !pVst->IsAsioLoaded() || !pVst->GetCurrentDriverCLSID(&driver))
         return;
-    const DevDesc& card = m_pDeviceManager->m_CurDevice;
-    if (!CMainFrmRules::IsOtherCardsDriver(driver, card.wProtocolType))
+    if (!CMainFrmRules::IsOtherCardsDriver(driver, m_device.CardProtocolType()))
         return;
     CString strText;
-    strText.Format(Text(kTextOtherCardsDriver), card.szName);
+    strText.Format(Text(kTextOtherCardsDriver), static_cast<LPCWSTR>(m_device.CardName()));
     UITimerMsgBox(m_hWnd, strText, Text(RackText::kCaption), kOtherCardsDriverSeconds, MB_OK);
 }
 

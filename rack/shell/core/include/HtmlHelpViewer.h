@@ -5,6 +5,8 @@
 // Ownership: a member of whoever shows help files; UI thread only.
 #include <windows.h>
 
+#include <TestHook.h>
+
 class CHtmlHelpViewer
 {
 public:
@@ -20,12 +22,12 @@ public:
     // The help window showing the file's first topic; null when there is no viewer or it opened
     // no window.
     HWND DisplayTopic(HWND hOwner, LPCWSTR pszFile);
-    static void SetTestViewer(PFN_HTMLHELPW pfnViewer) { s_pfnTestViewer = pfnViewer; }
+    // The system's viewer while this holds null.
+    static CTestHook<PFN_HTMLHELPW> s_pfnTestViewer;
 
 private:
     PFN_HTMLHELPW Viewer();
 
     HMODULE m_hHelpControl = nullptr;
     PFN_HTMLHELPW m_pfnViewer = nullptr;
-    static PFN_HTMLHELPW s_pfnTestViewer;
 };

@@ -1,6 +1,6 @@
 #include "HtmlHelpViewer.h"
 
-CHtmlHelpViewer::PFN_HTMLHELPW CHtmlHelpViewer::s_pfnTestViewer = nullptr;
+CTestHook<CHtmlHelpViewer::PFN_HTMLHELPW> CHtmlHelpViewer::s_pfnTestViewer(nullptr);
 
 CHtmlHelpViewer::~CHtmlHelpViewer()
 {
