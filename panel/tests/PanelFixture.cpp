@@ -155,9 +155,7 @@ std::vector<std::wstring> PanelFixture::AnswerBoxes(const std::function<void()>&
 
 void PanelFixture::ClickControl(HWND hControl)
 {
-    RECT rc = {};
-    ::GetClientRect(hControl, &rc);
-    uitest::PostClick(hControl, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    EXPECT_TRUE(uitest::ClickButton(hControl));
 }
 
 namespace {

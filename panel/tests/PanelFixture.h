@@ -54,7 +54,7 @@ protected:
     // under pszShot (when given) once it painted.
     std::vector<std::wstring> AnswerBoxes(const std::function<void()>& start, std::vector<int> answers,
                                           LPCWSTR pszShot = nullptr);
-    // A click (posted press and release) in the middle of a control.
+    // A click in the middle of a button, pumped till the button has taken it (uitest::ClickButton).
     static void ClickControl(HWND hControl);
     // The popup menu shown by this thread (its window exists hidden before and after), or null.
     static HWND ShownMenu();

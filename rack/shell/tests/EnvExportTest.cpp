@@ -36,13 +36,10 @@ protected:
     }
     static void Press(int nButton) { ::PostMessageW(Wizard(), PSM_PRESSBUTTON, nButton, 0); }
     static void SetPath(const std::wstring& path) { ::SetDlgItemTextW(CurrentPage(), IDC_ENV_PATH, path.c_str()); }
-    // Posts a mouse click on a control of the current page: it lands before what is posted next.
+    // Clicks a radio button of the current page and waits till it is checked.
     static void ClickRadio(int nID)
     {
-        HWND hControl = ::GetDlgItem(CurrentPage(), nID);
-        RECT rc;
-        ::GetClientRect(hControl, &rc);
-        uitest::PostClick(hControl, POINT{5, rc.bottom / 2});
+        EXPECT_TRUE(uitest::ClickButton(::GetDlgItem(CurrentPage(), nID), [nID] { return Checked(nID); }));
     }
     static bool Checked(int nID) { return ::IsDlgButtonChecked(CurrentPage(), nID) == BST_CHECKED; }
     static bool Enabled(int nID) { return ::IsWindowEnabled(::GetDlgItem(CurrentPage(), nID)) != FALSE; }

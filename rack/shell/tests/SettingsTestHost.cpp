@@ -246,9 +246,7 @@ void SettingsTest::Click(int nPage, int nID)
 {
     HWND hItem = Item(nPage, nID);
     ASSERT_NE(nullptr, hItem);
-    RECT rc;
-    ::GetClientRect(hItem, &rc);
-    uitest::PostClick(hItem, POINT{rc.right / 2, rc.bottom / 2});
+    ASSERT_TRUE(uitest::ClickButton(hItem));
     ASSERT_TRUE(m_Host.Drain());
 }
 

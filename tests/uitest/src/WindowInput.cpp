@@ -187,6 +187,11 @@ bool ClickButton(HWND hButton, const std::function<bool()>& taken, DWORD boundMs
     RECT rc = {};
     ::GetClientRect(hButton, &rc);
     const POINT ptCentre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    // A click that closes the button's window also leaves it up: a dead window answers no state.
+    const std::function<bool()> isUp = [hButton] {
+        return ::GetCapture() != hButton && (::SendMessageW(hButton, BM_GETSTATE, 0, 0) & BST_PUSHED) == 0;
+    };
+    const std::function<bool()>& done = taken ? taken : isUp;
     HHOOK hHook = ::SetWindowsHookExW(WH_CALLWNDPROC, &WatchButtonFocus, NULL, ::GetCurrentThreadId());
     t_hClickedButton = hButton;
     bool bTaken = false;
@@ -196,7 +201,7 @@ bool ClickButton(HWND hButton, const std::function<bool()>& taken, DWORD boundMs
         PostClick(hButton, ptCentre);
         // The posted press and release are dispatched together before the condition is first
         // looked at: a button that lost the focus by then cancelled the click.
-        bTaken = WaitFor([&] { return taken() || t_bButtonLostFocus; }, boundMs, where) && taken();
+        bTaken = WaitFor([&] { return done() || t_bButtonLostFocus; }, boundMs, where) && done();
         if (bTaken || !t_bButtonLostFocus)
             break;
         const std::string windows = DescribeWindows();

@@ -44,9 +44,10 @@ void PostDoubleClick(HWND hWnd, POINT ptClient);
 // press and release does that. A click the button cancelled so (WM_KILLFOCUS while it held the
 // capture of its press; a dialog its click opens takes the focus only after the release) is
 // posted again once the thread's window has the activation back, at most kButtonClickTries times
-// in all; each is reported. Answers taken().
+// in all; each is reported. Answers taken(). Without taken(), the click is taken once the button
+// is up again (neither pushed nor holding the capture) after the posted release was handled.
 constexpr int kButtonClickTries = 5;
-bool ClickButton(HWND hButton, const std::function<bool()>& taken, DWORD boundMs = kDefaultBoundMs,
+bool ClickButton(HWND hButton, const std::function<bool()>& taken = {}, DWORD boundMs = kDefaultBoundMs,
                  const std::source_location& where = std::source_location::current());
 // Posts the click of the dialog's button with the control id, as the button itself reports it
 // (WM_COMMAND with BN_CLICKED and the button's window). Answers a skinned box: its native
