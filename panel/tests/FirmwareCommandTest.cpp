@@ -69,6 +69,30 @@ std::string Narrow(const std::wstring& text) { return static_cast<const char*>(C
 
 bool Shows(HWND hWnd, const wchar_t* pszText) { return ControlTexts(hWnd).find(pszText) != std::wstring::npos; }
 
+// What the program shows: each visible top-level window's title, then its controls' texts; for
+// the report of a wait that ran out.
+std::string ShownByProgram(const CPanelProcess& program)
+{
+    struct Walk {
+        DWORD pid;
+        std::wstring texts;
+    } walk{program.Id(), L""};
+    ::EnumWindows(
+        [](HWND hWnd, LPARAM lParam) {
+            Walk& w = *reinterpret_cast<Walk*>(lParam);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(hWnd, &pid);
+            if (pid == w.pid && ::IsWindowVisible(hWnd)) {
+                wchar_t title[256] = {};
+                ::GetWindowTextW(hWnd, title, 256);
+                w.texts += L"[" + std::wstring(title) + L"]\n" + ControlTexts(hWnd);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    return Narrow(walk.texts);
+}
+
 bool ButtonShown(HWND hDlg, int nID)
 {
     HWND hButton = hDlg ? ::GetDlgItem(hDlg, nID) : NULL;
@@ -549,9 +573,12 @@ TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndPaintingWhileTheCardRetur
     SimCardConfig cfg;
     cfg.nFirmware = 0x15;
     cfg.nHardware = 0x10;
-    // Back shortly before the write reconnects (after three 3 s waits): the panel's settling of
-    // the arrival (3.2 s) ends while the second image is written.
-    cfg.nRestartMs = 8000;
+    // Back before the write reconnects (three 3 s waits, then three tries 500 ms apart), yet late
+    // enough that the panel's settling of the arrival (3.2 s) ends while the second image is
+    // written. The card holds on to the write's connection for a second before it goes, so it is
+    // back 7.5 s after the image: its arrival on the HID stack, which takes over a second on two
+    // busy cores, has 2.5 s before the last try.
+    cfg.nRestartMs = 6500;
     m_nCard = m_Sim.AddCard(cfg);
     ASSERT_GE(m_nCard, 0);
     UseSimDriver();
@@ -569,7 +596,8 @@ TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndPaintingWhileTheCardRetur
 
     ASSERT_TRUE(WaitFor([&] { return m_Sim.GetStatus(m_nCard).nRestarts >= 1; }, kStepBoundMs)) << "the first image";
     ASSERT_TRUE(WaitFor([&] { return m_Sim.CountRequests(m_nCard, kBlockCommand) > kFirstBlocks + 20; }, kStepBoundMs))
-        << "the second image begins";
+        << "the second image begins; blocks " << m_Sim.CountRequests(m_nCard, kBlockCommand) << ", restarts "
+        << m_Sim.GetStatus(m_nCard).nRestarts << ", the program shows:\n" << ShownByProgram(panel);
     const uint32_t nTaken = m_Sim.GetDriverStatus().nNotesTaken;
     for (int i = 0; i < 10; ++i) {
         const uint8_t data[4] = {static_cast<uint8_t>(i), 1, 2, 3};

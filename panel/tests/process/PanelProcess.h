@@ -35,6 +35,7 @@ public:
     bool Kill() const { return ::TerminateProcess(m_pi.hProcess, 1) && WaitEnded(); }
     // The program's thread waits for input: its start is over.
     bool WaitIdle() const { return ::WaitForInputIdle(m_pi.hProcess, kStartBoundMs) == 0; }
+    DWORD Id() const { return m_pi.dwProcessId; }
     // A top-level window of this process with the class (null: any) and title (null: any).
     HWND Window(const wchar_t* pszClass, const wchar_t* pszTitle) const
     {
