@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <uitest/UiTest.h>
 
+#include "DeviceManager.h"
 #include "MainFrmDlg.h"
 #include "VeltaphonApp.h"
 
@@ -15,11 +16,23 @@ inline bool WaitForRackStart(CVeltaphonApp& app)
     return pFrame && uitest::WaitFor([pFrame] { return pFrame->IsStartDone() != FALSE; });
 }
 
+// The frame, as with every command, does nothing with a close while a transfer to the card runs,
+// and the last edit's download can still be running (on two busy cores for seconds). So the close
+// is posted once no transfer runs, and again when a transfer was seen before the window went.
 inline void CloseRackFrame(CVeltaphonApp& app)
 {
     const HWND hFrame = app.m_pMainFrame ? app.m_pMainFrame->GetSafeHwnd() : NULL;
     if (!hFrame)
         return;
-    PostMessageW(hFrame, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(hFrame); }));
+    CDeviceManager* pManager = app.m_pDeviceManager;
+    bool bClosePending = false;
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        if (!IsWindow(hFrame))
+            return true;
+        if (pManager && pManager->m_RealTimeSender.IsSending())
+            bClosePending = false;
+        else if (!bClosePending)
+            bClosePending = PostMessageW(hFrame, WM_CLOSE, 0, 0) != FALSE;
+        return false;
+    }));
 }
