@@ -14,6 +14,11 @@
 // clock: block k is due k block periods after the stream's start). A block that the driver itself
 // handed over after that moment (its thread woke too late) is counted apart: the engine never had
 // a chance with it, and such blocks come with and without edits alike on a busy machine.
+//
+// The clock stays awake (it yields through the whole period instead of sleeping), as a card's own
+// clock never wakes late: on a virtual machine a core left idle by a sleep can be woken
+// milliseconds after its timer, whatever the thread's priority, and those blocks would hide the
+// engine's. "LiveEditBench sleep" runs the clock as the tests do, sleeping between ticks.
 #include <Sonafer.h>
 #include <EffPrjFile.h>
 #include <UnRedo.h>
@@ -477,12 +482,13 @@ void Tally(const std::vector<SBlock>& blocks, SColumn columns[2], SLateCause cau
     }
 }
 
-void Print(const SColumn columns[2], const SLateCause causes[EDITS + 1], const int edits[EDITS])
+void Print(const SColumn columns[2], const SLateCause causes[EDITS + 1], const int edits[EDITS], bool bAwake)
 {
     const double dBudgetUs = 1e6 * kFrames / kRate;
     std::printf("chain of %d delay plug-ins, %d-sample blocks at %d Hz (budget %.0f us per block), the driver's "
-                "real-time clock, direct processing; %d rounds of %u s each way, alternating\n",
-                kChain, kFrames, kRate, dBudgetUs, kRounds, (unsigned)(kRoundMs / 1000));
+                "real-time clock (%s), direct processing; %d rounds of %u s each way, alternating\n",
+                kChain, kFrames, kRate, dBudgetUs, bAwake ? "awake" : "sleeping between ticks", kRounds,
+                (unsigned)(kRoundMs / 1000));
     std::printf("%-44s %16s %16s\n", "", "without edits", "with edits");
     std::printf("%-44s %16d %16d\n", "blocks", columns[0].nBlocks, columns[1].nBlocks);
     std::printf("%-44s %16d %16d\n", "edits (one every 20 ms)", 0, columns[1].nEdits);
@@ -519,11 +525,13 @@ void Print(const SColumn columns[2], const SLateCause causes[EDITS + 1], const i
 }
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool bAwake = !(argc > 1 && std::string(argv[1]) == "sleep");
     const auto config = SetUpSimDriver(kFrames, kRate, false);
     if (config == nullptr)
         return 1;
+    config->Set(qx47sim::kValClockAwake, bAwake ? 1 : 0);
     CEffPrjFile::s_pfnMsgBox.Set(&Quiet);
     lstrcpynA(g_szDelay, BinPath("QxTestDelay.dll").c_str(), MAX_PATH);
 
@@ -588,7 +596,7 @@ int main()
     engine.StopAsio();
     SLateCause causes[EDITS + 1];
     Tally(timed->Blocks(), columns, causes);
-    Print(columns, causes, edits);
+    Print(columns, causes, edits, bAwake);
     engine.UnloadAsioDriver();
     engine.m_pPlugInList->RemoveAll();
     DeleteFileW(project.c_str());

@@ -20,6 +20,11 @@
 //   "FreeRun"                        0: blocks come on a real-time clock (block k at k * n / rate
 //                                    after start; with a rate of 0 it runs free); 1: the next
 //                                    block starts as soon as the host returns    (0)
+//   "ClockAwake"                     0: between ticks the clock's thread sleeps, leaving its core to
+//                                    others, and yields only the last 0.15 ms; 1: it yields for the
+//                                    whole period and never lets its core idle, as a card's own
+//                                    clock never wakes late (on a virtual machine an idle core can
+//                                    be woken milliseconds after its timer)      (0)
 //   "BlockLimit"                     after this many blocks the driver stops calling the host until
 //                                    stop(); 0 = no limit                        (0)
 //   "DirectProcess"                  directProcess argument of the buffer switch (1)
@@ -84,6 +89,7 @@ inline constexpr wchar_t kValMaxBufferSize[] = L"MaxBufferSize";
 inline constexpr wchar_t kValPreferredBufferSize[] = L"PreferredBufferSize";
 inline constexpr wchar_t kValGranularity[] = L"Granularity";
 inline constexpr wchar_t kValFreeRun[] = L"FreeRun";
+inline constexpr wchar_t kValClockAwake[] = L"ClockAwake";
 inline constexpr wchar_t kValBlockLimit[] = L"BlockLimit";
 inline constexpr wchar_t kValDirectProcess[] = L"DirectProcess";
 inline constexpr wchar_t kValOutputReady[] = L"OutputReady";

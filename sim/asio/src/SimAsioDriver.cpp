@@ -129,6 +129,7 @@ ASIOError QX47_ASIO_CALL CSimAsioDriver::start()
     setup.callbacks = m_callbacks;
     setup.timeInfo = m_timeInfo;
     setup.freeRun = m_settings.freeRun;
+    setup.clockAwake = m_settings.clockAwake;
     setup.directProcess = m_settings.directProcess;
     setup.blockLimit = m_settings.blockLimit;
     setup.resetAfterBlocks = m_settings.resetAfterBlocks;

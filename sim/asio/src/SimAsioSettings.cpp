@@ -77,6 +77,7 @@ constexpr CountValue kCountValues[] = {
 };
 constexpr FlagValue kFlagValues[] = {
     {kValFreeRun, &CSimAsioSettings::freeRun},
+    {kValClockAwake, &CSimAsioSettings::clockAwake},
     {kValDirectProcess, &CSimAsioSettings::directProcess},
     {kValOutputReady, &CSimAsioSettings::outputReady},
     {kValRefuseInit, &CSimAsioSettings::refuseInit},

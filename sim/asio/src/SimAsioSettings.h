@@ -26,6 +26,7 @@ public:
     int32_t preferredBufferSize = 256;
     int32_t granularity = -1;
     bool freeRun = false;
+    bool clockAwake = false;
     uint32_t blockLimit = 0;
     bool directProcess = true;
     bool outputReady = true;

@@ -126,6 +126,8 @@ DWORD WINAPI CSimAsioStream::ThreadProc(void* self)
 // handed over up to milliseconds after their tick. The delay below sleeps in the process itself
 // with a resolution finer than the 1.33 ms of a short block; the last stretch before the tick is
 // spent yielding on the performance counter so that the wake-up's own lateness does not add up.
+// An awake clock yields all the time: a sleep lets the core go idle, and on a virtual machine an
+// idle core's wake-up can come milliseconds late whatever the thread's priority.
 bool CSimAsioStream::WaitForTick(int64_t tick)
 {
     if (m_setup.freeRun)
@@ -138,7 +140,7 @@ bool CSimAsioStream::WaitForTick(int64_t tick)
         if (left <= 0)
             return true;
         const int64_t leftUnits = left * 10000000 / frequency;   // 100 ns units
-        if (leftUnits > kYieldUnits)
+        if (!m_setup.clockAwake && leftUnits > kYieldUnits)
             m_delay.Sleep(std::min<int64_t>(leftUnits - kYieldUnits, kLongestSleepUnits));
         else
             SwitchToThread();

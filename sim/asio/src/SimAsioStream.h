@@ -41,6 +41,7 @@ public:
         ASIOCallbacks callbacks{};
         bool timeInfo = false;          // the host asked for bufferSwitchTimeInfo
         bool freeRun = false;
+        bool clockAwake = false;        // yield the whole period, never sleep
         bool directProcess = true;
         uint32_t blockLimit = 0;
         uint32_t resetAfterBlocks = 0;

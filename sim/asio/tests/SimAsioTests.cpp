@@ -388,32 +388,36 @@ TEST_F(SimAsioTest, RealTimeClockHandsNoShortBlockBeforeItsTick)
     constexpr uint32_t kBlocks = 300;
     Set(kValPreferredBufferSize, kFrames);
     Set(kValSampleRate, 48000);
-    DriverPtr driver = CreateDriver();
-    ASSERT_TRUE(driver);
-    ASSERT_EQ(driver->init(nullptr), ASIOTrue);
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    std::vector<int64_t> arrivals(kBlocks + 64, 0);
-    CAsioTestHost host;
-    host.SignalAfter(kBlocks);
-    host.OnBlock([&](uint32_t block, int) {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        if (block < arrivals.size())
-            arrivals[block] = now.QuadPart;
-    });
-    ASSERT_EQ(host.CreateBuffers(driver.get(), 1, 1, kFrames), ASE_OK);
-    LARGE_INTEGER before;
-    QueryPerformanceCounter(&before);
-    ASSERT_EQ(driver->start(), ASE_OK);
-    ASSERT_TRUE(host.WaitDone(30000));
-    ASSERT_EQ(driver->stop(), ASE_OK);
-    int early = 0;
-    for (uint32_t k = 0; k < kBlocks; ++k) {
-        const int64_t tick = before.QuadPart + static_cast<int64_t>(k) * kFrames * frequency.QuadPart / 48000;
-        early += arrivals[k] < tick ? 1 : 0;
+    for (const DWORD awake : {0u, 1u}) {
+        SCOPED_TRACE(awake ? "awake clock" : "sleeping clock");
+        Set(kValClockAwake, awake);
+        DriverPtr driver = CreateDriver();
+        ASSERT_TRUE(driver);
+        ASSERT_EQ(driver->init(nullptr), ASIOTrue);
+        std::vector<int64_t> arrivals(kBlocks + 64, 0);
+        CAsioTestHost host;
+        host.SignalAfter(kBlocks);
+        host.OnBlock([&](uint32_t block, int) {
+            LARGE_INTEGER now;
+            QueryPerformanceCounter(&now);
+            if (block < arrivals.size())
+                arrivals[block] = now.QuadPart;
+        });
+        ASSERT_EQ(host.CreateBuffers(driver.get(), 1, 1, kFrames), ASE_OK);
+        LARGE_INTEGER before;
+        QueryPerformanceCounter(&before);
+        ASSERT_EQ(driver->start(), ASE_OK);
+        ASSERT_TRUE(host.WaitDone(30000));
+        ASSERT_EQ(driver->stop(), ASE_OK);
+        int early = 0;
+        for (uint32_t k = 0; k < kBlocks; ++k) {
+            const int64_t tick = before.QuadPart + static_cast<int64_t>(k) * kFrames * frequency.QuadPart / 48000;
+            early += arrivals[k] < tick ? 1 : 0;
+        }
+        EXPECT_EQ(early, 0);
     }
-    EXPECT_EQ(early, 0);
 }
 
 TEST_F(SimAsioTest, InputWavLoopsAndCaptureStopsAtItsCapacity)
