@@ -11,6 +11,7 @@
 #include <uitest/UiTest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "CplDlgIds.h"
@@ -296,16 +297,23 @@ void SendButton(DWORD dwFlags)
     SendInput(1, &input, sizeof(input));
 }
 
-// A click on a button of the program as a hand gives it: pressed over its middle, released once
-// the button shows itself pressed (a press and release with no time between them were seen lost
-// by the skinned buttons of a running program).
+// A click on a button of the program as a hand gives it: once the button is what lies under its
+// middle (a box that has just gone may leave its owner disabled a moment longer, and a window of
+// the program may lie over it), pressed there, and released once the button shows itself pressed
+// (a press and release with no time between them were seen lost by the skinned buttons of a
+// running program).
 bool ClickButton(HWND hButton)
 {
     const POINT pt = CentreOf(hButton);
+    if (!uitest::WaitFor([&] { return WindowFromPoint(pt) == hButton; }, kStartBoundMs)) {
+        ADD_FAILURE() << "the button is not what a press at its middle reaches: " << uitest::DescribeWindowAt(pt);
+        return false;
+    }
     if (!uitest::SendMove(pt))
         return false;
     SendButton(MOUSEEVENTF_LEFTDOWN);
-    uitest::WaitFor([&] { return (SendMessageW(hButton, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }, 5000);
+    if (!uitest::WaitFor([&] { return (SendMessageW(hButton, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }, 5000))
+        fprintf(stderr, "the press did not reach the button; a press now reaches %s\n", uitest::DescribeWindowAt(pt).c_str());
     SendButton(MOUSEEVENTF_LEFTUP);
     return true;
 }

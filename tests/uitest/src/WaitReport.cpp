@@ -178,6 +178,18 @@ std::string DescribeWindows()
     return walk.text;
 }
 
+std::string DescribeWindowAt(POINT ptScreen)
+{
+    const HWND hWnd = ::WindowFromPoint(ptScreen);
+    const HWND hRoot = hWnd != NULL ? ::GetAncestor(hWnd, GA_ROOT) : NULL;
+    std::string text = "at (" + std::to_string(ptScreen.x) + ", " + std::to_string(ptScreen.y) + ") " + Describe(hWnd);
+    if (hRoot != NULL && hRoot != hWnd)
+        text += " in " + Describe(hRoot);
+    if (hRoot != NULL && !::IsWindowEnabled(hRoot))
+        text += " (disabled)";
+    return text;
+}
+
 void ReportRunOut(const char* szWait, DWORD boundMs, const std::source_location& where)
 {
     const std::string text = std::string(szWait) + " at " + where.file_name() + ":" + std::to_string(where.line()) +

@@ -17,3 +17,4 @@
 #include "uitest/WindowCapture.h"
 #include "uitest/GlyphCheck.h"
 #include "uitest/ButtonInk.h"
+#include "uitest/WaitReport.h"

@@ -16,6 +16,9 @@ std::string DescribeLastMessages();
 // The display's foreground window, the thread's active, focus and capture windows, and this
 // process's shown top-level windows with their shown children, one a line.
 std::string DescribeWindows();
+// The window a press at the screen point would reach (WindowFromPoint passes over hidden and
+// disabled windows) and its top-level window, with whether that one takes input.
+std::string DescribeWindowAt(POINT ptScreen);
 // Prints to the error output that a wait of the caller at `where` ran out after boundMs, with the
 // windows and the last messages.
 void ReportRunOut(const char* szWait, DWORD boundMs, const std::source_location& where);
