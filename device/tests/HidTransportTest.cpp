@@ -212,6 +212,16 @@ TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
     NoticeWindow window;
     ASSERT_TRUE(IsWindow(window.hWnd));
     ASSERT_EQ(1, CHidBase::RegisterNotification(window.hWnd));
+    // Wine's listener for the system's device events joins a moment after the process's first
+    // registration, on a thread of its own: a card plugged before that tells no window. A probe
+    // card's arrival shows the listener is there before the card under test is plugged.
+    ASSERT_GE(sim.AddCard(TestCardConfig(kPid + 7)), 0);
+    ASSERT_TRUE(uitest::WaitFor([] {
+        for (const auto& notice : NoticeWindow::Log())
+            if (notice.event == DBT_DEVICEARRIVAL)
+                return true;
+        return false;
+    })) << "the probe card's arrival";
     const int card = sim.AddCard(TestCardConfig(kPid + 4));
     ASSERT_GE(card, 0);
     const std::wstring first = sim.GetPath(card);
