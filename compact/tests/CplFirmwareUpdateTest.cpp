@@ -487,7 +487,7 @@ protected:
         DevDesc::InstanceFromPath(rec.szPath, rec.szInstance, 32);
         ASSERT_EQ(1, m_pManager->ConnectDevice(rec, 1));
         Open();
-        bool bPanelWaited = false;
+        bool bPanelThere = false, bPanelSetUp = false;
         uitest::ModalScript script;
         script.When("offered", OfferedOrFailed, [&] {
                   ExpectOffered();
@@ -499,13 +499,17 @@ protected:
                     StartPanel();
             })
             .When("second image", [&] { return m_pSim->CountRequests(card, kBlockCommand) > BlocksOf(kFirstImageBytes) + 100; },
-                  [&] { bPanelWaited = m_pPanel->Window(kPanelClass, NULL) && !PanelSetUpTheCard(); })
+                  [&] {
+                      bPanelThere = m_pPanel->Window(kPanelClass, NULL) != NULL;
+                      bPanelSetUp = PanelSetUpTheCard();
+                  })
             .When("write ended", [] { return FirmwareDialog() && FirmwareDialog()->m_bWriteDone; }, [&] {
                 EXPECT_EQ(L"升级完成，当前固件版本为2.1", InfoText()) << Narrow(InfoText());
                 Press(CFirmwareUpgradeDlg::IDC_FW_EXIT);
             });
         RunFirmwareCommand(script);
-        EXPECT_TRUE(bPanelWaited) << "the panel had not set the card up while the second image went out";
+        EXPECT_TRUE(bPanelThere) << "the panel's window had come when the second image began";
+        EXPECT_FALSE(bPanelSetUp) << "the panel had set the card up when the second image began";
         ASSERT_TRUE(uitest::WaitFor([&] { return m_pSim->IsUpdatable(card); }, 30000));
         const SimCardStatus status = m_pSim->GetStatus(card);
         EXPECT_EQ(0x21, status.nFirmware);

@@ -309,11 +309,18 @@ bool ClickButton(HWND hButton)
         ADD_FAILURE() << "the button is not what a press at its middle reaches: " << uitest::DescribeWindowAt(pt);
         return false;
     }
-    if (!uitest::SendMove(pt))
+    // The press goes where the pointer is: the move is waited for.
+    POINT ptCursor = {};
+    if (!uitest::SendMove(pt) ||
+        !uitest::WaitFor([&] { return GetCursorPos(&ptCursor) && ptCursor.x == pt.x && ptCursor.y == pt.y; }, 5000))
         return false;
     SendButton(MOUSEEVENTF_LEFTDOWN);
-    if (!uitest::WaitFor([&] { return (SendMessageW(hButton, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }, 5000))
-        fprintf(stderr, "the press did not reach the button; a press now reaches %s\n", uitest::DescribeWindowAt(pt).c_str());
+    if (!uitest::WaitFor([&] { return (SendMessageW(hButton, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }, 5000)) {
+        GetCursorPos(&ptCursor);
+        fprintf(stderr, "the press did not reach the button; a press at its middle now reaches %s; the pointer is at %s; "
+                "the program's %s\n", uitest::DescribeWindowAt(pt).c_str(), uitest::DescribeWindowAt(ptCursor).c_str(),
+                uitest::DescribeThreadOf(hButton).c_str());
+    }
     SendButton(MOUSEEVENTF_LEFTUP);
     return true;
 }
@@ -376,7 +383,8 @@ TEST(QX47CplProgramTest, ItsButtonsShowWhatTheyDoAndItsBoxesCloseWithTheMouse)
         SCOPED_TRACE(close.nButton);
         ASSERT_TRUE(ClickButton(hPlayback));
         HWND hBox = NULL;
-        ASSERT_TRUE(uitest::WaitFor([&] { return (hBox = OwnedDialog(pid, hDialog)) != NULL; }, kStartBoundMs));
+        ASSERT_TRUE(uitest::WaitFor([&] { return (hBox = OwnedDialog(pid, hDialog)) != NULL; }, kStartBoundMs))
+            << "the program's " << uitest::DescribeThreadOf(hDialog);
         EXPECT_EQ(L"提示", TextOf(hBox));
         const bool bTold = uitest::FindDescendant(hBox, L"Static", L"请先进行录音！") != NULL ||
                            uitest::FindDescendant(hBox, L"Static", L"无效的播放设备！") != NULL;

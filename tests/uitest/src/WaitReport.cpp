@@ -190,6 +190,24 @@ std::string DescribeWindowAt(POINT ptScreen)
     return text;
 }
 
+std::string DescribeThreadOf(HWND hWnd)
+{
+    const DWORD dwThread = ::GetWindowThreadProcessId(hWnd, NULL);
+    GUITHREADINFO info = {sizeof(info)};
+    if (dwThread == 0 || !::GetGUIThreadInfo(dwThread, &info))
+        return "thread of " + Describe(hWnd) + ": no input state";
+    std::string text = "thread " + std::to_string(dwThread) + ": active " + Describe(info.hwndActive) + ", focus " +
+                       Describe(info.hwndFocus) + ", capture " + Describe(info.hwndCapture);
+    if (info.flags & GUI_INMOVESIZE)
+        text += ", moving or sizing";
+    if (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE))
+        text += ", in a menu";
+    // Input is posted: a thread that has not looked at its queue for 5 s takes none of it.
+    if (::IsHungAppWindow(::GetAncestor(hWnd, GA_ROOT)))
+        text += ", not looking at its queue (hung)";
+    return text;
+}
+
 void ReportRunOut(const char* szWait, DWORD boundMs, const std::source_location& where)
 {
     const std::string text = std::string(szWait) + " at " + where.file_name() + ":" + std::to_string(where.line()) +

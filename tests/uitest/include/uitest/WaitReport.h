@@ -19,6 +19,10 @@ std::string DescribeWindows();
 // The window a press at the screen point would reach (WindowFromPoint passes over hidden and
 // disabled windows) and its top-level window, with whether that one takes input.
 std::string DescribeWindowAt(POINT ptScreen);
+// The window's thread as input sees it: its active, focus and capture windows and whether it is
+// moving or sizing a window, in a menu or not looking at its message queue (another process's
+// thread too).
+std::string DescribeThreadOf(HWND hWnd);
 // Prints to the error output that a wait of the caller at `where` ran out after boundMs, with the
 // windows and the last messages.
 void ReportRunOut(const char* szWait, DWORD boundMs, const std::source_location& where);
