@@ -289,19 +289,13 @@ POINT CentreOf(HWND hWnd)
     return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
-void SendButton(DWORD dwFlags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = dwFlags;
-    SendInput(1, &input, sizeof(input));
-}
-
 // A click on a button of the program as a hand gives it: once the button is what lies under its
 // middle (a box that has just gone may leave its owner disabled a moment longer, and a window of
 // the program may lie over it), pressed there, and released once the button shows itself pressed
 // (a press and release with no time between them were seen lost by the skinned buttons of a
-// running program).
+// running program). Press and release carry the button's middle: the settings dialog's OK lies
+// over a channel slider, and when the program read the display's pointer crossing of its closing
+// after the test had moved on, a press without a point went to that slider.
 bool ClickButton(HWND hButton)
 {
     const POINT pt = CentreOf(hButton);
@@ -309,20 +303,16 @@ bool ClickButton(HWND hButton)
         ADD_FAILURE() << "the button is not what a press at its middle reaches: " << uitest::DescribeWindowAt(pt);
         return false;
     }
-    // The press goes where the pointer is: the move is waited for.
-    POINT ptCursor = {};
-    if (!uitest::SendMove(pt) ||
-        !uitest::WaitFor([&] { return GetCursorPos(&ptCursor) && ptCursor.x == pt.x && ptCursor.y == pt.y; }, 5000))
+    if (!uitest::SendButtonAt(pt, MOUSEEVENTF_LEFTDOWN))
         return false;
-    SendButton(MOUSEEVENTF_LEFTDOWN);
     if (!uitest::WaitFor([&] { return (SendMessageW(hButton, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }, 5000)) {
+        POINT ptCursor = {};
         GetCursorPos(&ptCursor);
         fprintf(stderr, "the press did not reach the button; a press at its middle now reaches %s; the pointer is at %s; "
                 "the program's %s\n", uitest::DescribeWindowAt(pt).c_str(), uitest::DescribeWindowAt(ptCursor).c_str(),
                 uitest::DescribeThreadOf(hButton).c_str());
     }
-    SendButton(MOUSEEVENTF_LEFTUP);
-    return true;
+    return uitest::SendButtonAt(pt, MOUSEEVENTF_LEFTUP);
 }
 
 // A visible dialog of the process owned by hOwner (the kit's boxes and the recording settings).

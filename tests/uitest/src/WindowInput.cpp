@@ -79,6 +79,20 @@ LPARAM KeyLParam(UINT vk, bool bUp)
         lParam |= (LPARAM)3 << 30;   // previous state down, transition up
     return lParam;
 }
+
+// A mouse input that carries its own point, for a move or a button. A program of the session that
+// reads the display's pointer crossings late (a window of it unmapped under the pointer) turns
+// them into moves to where the display's pointer was then; a press without a point would land
+// there, on whatever window lay under the one that went.
+INPUT MouseAt(POINT ptScreen, DWORD dwButtonFlags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = ::MulDiv(ptScreen.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = ::MulDiv(ptScreen.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = dwButtonFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return input;
+}
 } // namespace
 
 HWND FindDescendant(HWND hWndParent, int nID)
@@ -235,13 +249,8 @@ void TypeText(HWND hWnd, LPCWSTR szText)
 
 bool SendClick(POINT ptScreen)
 {
-    if (!::SetCursorPos(ptScreen.x, ptScreen.y))
-        return false;
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    return ::SendInput(2, inputs, sizeof(INPUT)) == 2;
+    const INPUT inputs[2] = {MouseAt(ptScreen, MOUSEEVENTF_LEFTDOWN), MouseAt(ptScreen, MOUSEEVENTF_LEFTUP)};
+    return ::SendInput(2, const_cast<INPUT*>(inputs), sizeof(INPUT)) == 2;
 }
 
 bool SendKey(UINT vk)
@@ -274,11 +283,13 @@ bool SendChord(std::initializer_list<UINT> keys)
 
 bool SendMove(POINT ptScreen)
 {
-    INPUT move = {};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = ::MulDiv(ptScreen.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
-    move.mi.dy = ::MulDiv(ptScreen.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    INPUT move = MouseAt(ptScreen, 0);
     return ::SendInput(1, &move, sizeof(INPUT)) == 1;
+}
+
+bool SendButtonAt(POINT ptScreen, DWORD dwButtonFlags)
+{
+    INPUT button = MouseAt(ptScreen, dwButtonFlags);
+    return ::SendInput(1, &button, sizeof(INPUT)) == 1;
 }
 } // namespace uitest

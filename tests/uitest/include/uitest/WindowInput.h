@@ -58,11 +58,16 @@ void PostKey(HWND hWnd, UINT vk);
 // Posts WM_CHAR for each character.
 void TypeText(HWND hWnd, LPCWSTR szText);
 
-// Real input through the display: a left click at a screen point, and a key press and release.
+// Real input through the display: a left click at a screen point (press and release each carry
+// the point), and a key press and release.
 bool SendClick(POINT ptScreen);
 bool SendKey(UINT vk);
 // Keys pressed in order and released in reverse, as a shortcut is typed (VK_CONTROL, 'N').
 bool SendChord(std::initializer_list<UINT> keys);
 // Moves the pointer to a screen point as the mouse would.
 bool SendMove(POINT ptScreen);
+// A button event (MOUSEEVENTF_LEFTDOWN, ...) at a screen point: the pointer moves there with it,
+// so a move that another program of the session makes from a stale pointer crossing cannot put
+// the press elsewhere.
+bool SendButtonAt(POINT ptScreen, DWORD dwButtonFlags);
 } // namespace uitest
