@@ -100,21 +100,22 @@ public:
     // It waits for a block in progress to end, so the thread of a block never takes it.
     void EnterCritical();
     void LeaveCritical();
-    // The block's side of the same lock: the critical section is taken only while someone else
-    // holds or waits for it, so an ordinary block pays one read per node instead of two locked
-    // instructions and two calls into the system. Answers whether the section was taken; the
-    // block hands that to LeaveBlockTurn. Only inside a block of the graph host, while its block
-    // sequence (m_pBlockSequence) is odd.
-    bool EnterBlockTurn()
+    // The block's side of the same lock, which never waits: the critical section is tried only
+    // while someone else holds or waits for it, so an ordinary block pays one read per node
+    // instead of two locked instructions and two calls into the system; a block that finds it
+    // held (the UI thread unloading the plug-in, say) leaves the node out rather than wait for
+    // another thread's work. Only inside a block of the graph host, while its block sequence
+    // (m_pBlockSequence) is odd; the block hands the answer to LeaveBlockTurn.
+    enum EBlockTurn { TURN_FREE, TURN_TAKEN, TURN_HELD };
+    EBlockTurn EnterBlockTurn()
     {
         if (m_nLockHolders.load() == 0)
-            return false;
-        EnterCriticalSection(&m_csProcess);
-        return true;
+            return TURN_FREE;
+        return TryEnterCriticalSection(&m_csProcess) ? TURN_TAKEN : TURN_HELD;
     }
-    void LeaveBlockTurn(bool bTaken)
+    void LeaveBlockTurn(EBlockTurn eTurn)
     {
-        if (bTaken)
+        if (eTurn == TURN_TAKEN)
             LeaveCriticalSection(&m_csProcess);
     }
     const char* GetPluginName() const;

@@ -223,9 +223,11 @@ void CRunPlan::Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERu
     {
         if (eRunner == IN_BLOCK)
         {
-            const bool bTaken = step.pNode->EnterBlockTurn();
-            RunStep(step, ppBuffers, nChannels, n, bReplacing);
-            step.pNode->LeaveBlockTurn(bTaken);
+            // A node held by another thread keeps its buffers as they are for this block.
+            const CSmpEffect::EBlockTurn eTurn = step.pNode->EnterBlockTurn();
+            if (eTurn != CSmpEffect::TURN_HELD)
+                RunStep(step, ppBuffers, nChannels, n, bReplacing);
+            step.pNode->LeaveBlockTurn(eTurn);
         }
         else
         {

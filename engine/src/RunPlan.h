@@ -51,10 +51,11 @@ public:
     int GetStepCount() const { return (int)m_Steps.size(); }
     CSmpEffect* GetNode(int nStep) const { return m_Steps[(size_t)nStep].pNode; }
     // Every node's turn in order, the thread marked as inside plug-in processing once for all.
-    // A turn runs under the node's process lock (CSmpEffect::EnterBlockTurn in a block): inputs copied from their sources (of
-    // several links into one pin the last wins; unfed pins are silent), then muted (runs on
-    // silence), bypassed (inputs pass to the outputs of the same number, further outputs are
-    // silent) or processed. ppBuffers holds the block's nChannels driver input buffers. Without
+    // A turn runs under the node's process lock (CSmpEffect::EnterBlockTurn in a block; a node
+    // whose lock another thread holds is left out of the block, its outputs keeping what they
+    // held): inputs copied from their sources (of several links into one pin the last wins;
+    // unfed pins are silent), then muted (runs on silence), bypassed (inputs pass to the outputs
+    // of the same number, further outputs are silent) or processed. ppBuffers holds the block's nChannels driver input buffers. Without
     // bCopiesAsked (no level display asked since the last block) no node looks at its copy flags.
     void Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERunner eRunner, bool bCopiesAsked);
     // Fills ppResult[0..nOutputs) with each driver output's source for this block (null: none);

@@ -451,8 +451,9 @@ TEST_F(AudioGraphTest, StopJoinsTheThreadAfterTheBlockInProgress)
 }
 
 // A node's process lock (the node's unload and teardown take it on the UI thread) and the block
-// never share the node: taken while a block is inside the plug-in, the lock waits for it; held,
-// it keeps the next blocks out of the node until it is let go.
+// never share the node: taken while a block is inside the plug-in, the lock waits for it; held, it
+// keeps the next blocks out of the node, and they go on without it instead of waiting for the
+// other thread.
 TEST_F(AudioGraphTest, TheNodeLockAndTheBlockNeverShareTheNode)
 {
     CEngineRig rig;
@@ -460,9 +461,11 @@ TEST_F(AudioGraphTest, TheNodeLockAndTheBlockNeverShareTheNode)
     ASSERT_NE(slow, nullptr);
     slow->EnterCritical();
     EXPECT_GE(SlowBlocks(slow), 1) << "the lock came before the block left the plug-in";
-    slow->EffSetParameter(0, 0.0f);   // no sleep: only the lock can keep a block busy now
+    slow->EffSetParameter(0, 0.0f);   // no sleep: a block in the plug-in would end at once
     const int ran = SlowBlocks(slow);
-    EXPECT_TRUE(BusyFor(rig, 300)) << "the next block did not wait for the lock";
+    const int blocks = rig.thread->m_nBlockCount.load();
+    // The work thread takes a block only once the one before has ended.
+    EXPECT_TRUE(WaitFor([&] { return rig.thread->m_nBlockCount.load() > blocks + 10; })) << "the blocks waited for the lock";
     EXPECT_EQ(SlowBlocks(slow), ran) << "a block ran the plug-in while the lock was held";
     slow->LeaveCritical();
     EXPECT_TRUE(WaitFor([&] { return SlowBlocks(slow) > ran + 10; }));
