@@ -55,8 +55,9 @@ public:
     // whose lock another thread holds is left out of the block, its outputs keeping what they
     // held): inputs copied from their sources (of several links into one pin the last wins;
     // unfed pins are silent), then muted (runs on silence), bypassed (inputs pass to the outputs
-    // of the same number, further outputs are silent) or processed. ppBuffers holds the block's nChannels driver input buffers. Without
-    // bCopiesAsked (no level display asked since the last block) no node looks at its copy flags.
+    // of the same number, further outputs are silent) or processed. ppBuffers holds the block's
+    // nChannels driver input buffers. Without bCopiesAsked (no level display asked since the last
+    // block) no node looks at its copy flags.
     void Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERunner eRunner, bool bCopiesAsked);
     // Fills ppResult[0..nOutputs) with each driver output's source for this block (null: none);
     // 1 when at least one output got a source.

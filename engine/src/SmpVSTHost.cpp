@@ -255,8 +255,8 @@ void CSmpVSTHost::RunPlan(CRunPlan* pPlan, float** ppBuffers, int n, int& nProce
         return;
     // Odd while the plan runs: a node's lock taken outside the block waits for it (EnterCritical),
     // and the block tries a node's section only while someone outside holds it, leaving the node
-    // out when it is taken. One block at a
-    // time writes the sequence, so its end is a plain release store.
+    // out when it is taken. One block at a time writes the sequence, so its end is a plain
+    // release store.
     const unsigned nSequence = m_nBlockSequence.fetch_add(1) + 1;
     // A display that asks after this exchange is seen by the next block.
     const bool bCopiesAsked =

@@ -249,8 +249,8 @@ void TypeText(HWND hWnd, LPCWSTR szText)
 
 bool SendClick(POINT ptScreen)
 {
-    const INPUT inputs[2] = {MouseAt(ptScreen, MOUSEEVENTF_LEFTDOWN), MouseAt(ptScreen, MOUSEEVENTF_LEFTUP)};
-    return ::SendInput(2, const_cast<INPUT*>(inputs), sizeof(INPUT)) == 2;
+    INPUT inputs[2] = {MouseAt(ptScreen, MOUSEEVENTF_LEFTDOWN), MouseAt(ptScreen, MOUSEEVENTF_LEFTUP)};
+    return ::SendInput(2, inputs, sizeof(INPUT)) == 2;
 }
 
 bool SendKey(UINT vk)
