@@ -283,13 +283,12 @@ bool SendChord(std::initializer_list<UINT> keys)
 
 bool SendMove(POINT ptScreen)
 {
-    INPUT move = MouseAt(ptScreen, 0);
-    return ::SendInput(1, &move, sizeof(INPUT)) == 1;
+    return SendButtonAt(ptScreen, 0);
 }
 
 bool SendButtonAt(POINT ptScreen, DWORD dwButtonFlags)
 {
-    INPUT button = MouseAt(ptScreen, dwButtonFlags);
-    return ::SendInput(1, &button, sizeof(INPUT)) == 1;
+    INPUT input = MouseAt(ptScreen, dwButtonFlags);
+    return ::SendInput(1, &input, sizeof(INPUT)) == 1;
 }
 } // namespace uitest
