@@ -238,28 +238,34 @@ void CRunPlan::Run(float** ppBuffers, int nChannels, int n, bool bReplacing, ERu
     }
 }
 
-// The caller holds the node's process lock.
-void CRunPlan::RunStep(const SStep& step, float** ppBuffers, int nChannels, int n, bool bReplacing)
+// The caller holds the node's process lock. Kept small, with the rarer cases out of line, so
+// that the block's loop over the nodes takes it in whole: a node's turn then costs no calls of
+// its own around the plug-in's.
+inline void CRunPlan::RunStep(const SStep& step, float** ppBuffers, int nChannels, int n, bool bReplacing)
 {
     CSmpEffect* pNode = step.pNode;
+    if (pNode->m_pEffect == nullptr)
+        return;
     const bool bReplace = bReplacing && step.bCanReplace;
-    if (pNode->m_pEffect != nullptr)
+    if (pNode->m_bMute)
     {
-        if (pNode->m_bMute)
-        {
-            for (int i = 0; i < step.nPins; ++i)
-                CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
-            Process(pNode, pNode->m_ppInputBuffers, n, bReplace);
-        }
-        else
-        {
-            GatherInputs(step, ppBuffers, nChannels, n);
-            if (pNode->m_bBypass)
-                Bypass(pNode, Inputs(step), n);
-            else
-                Process(pNode, Inputs(step), n, bReplace);
-        }
+        RunMuted(step, n, bReplace);
+        return;
     }
+    if (step.nLent > 0 || step.nInputs > 0 || !step.bAllFed)
+        GatherInputs(step, ppBuffers, nChannels, n);
+    if (pNode->m_bBypass)
+        Bypass(pNode, Inputs(step), n);
+    else
+        Process(pNode, Inputs(step), n, bReplace);
+}
+
+void CRunPlan::RunMuted(const SStep& step, int n, bool bReplace)
+{
+    CSmpEffect* pNode = step.pNode;
+    for (int i = 0; i < step.nPins; ++i)
+        CAudioBlock::Zero(pNode->m_ppInputBuffers[i], n);
+    Process(pNode, pNode->m_ppInputBuffers, n, bReplace);
 }
 
 const float* CRunPlan::Source(const SInput& input, float** ppBuffers, int nChannels)
@@ -325,10 +331,14 @@ void CRunPlan::Bypass(CSmpEffect* pNode, float** ppInputs, int n)
 void CRunPlan::Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplace) const
 {
     if (bReplace)
-    {
         pNode->ProcessReplacingInBlock(ppInputs, n, m_bCopiesAsked);
-        return;
-    }
+    else
+        ProcessAccumulating(pNode, ppInputs, n);
+}
+
+// The accumulating call adds to its outputs: they start the block silent.
+void CRunPlan::ProcessAccumulating(CSmpEffect* pNode, float** ppInputs, int n)
+{
     for (int i = 0; i < pNode->m_nOutputBufferCount; ++i)
         CAudioBlock::Zero(pNode->m_ppOutputBuffers[i], n);
     pNode->EffProcess(ppInputs, pNode->m_ppOutputBuffers, n);

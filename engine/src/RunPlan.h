@@ -109,10 +109,12 @@ private:
     float** Inputs(const SStep& step);
     bool Runs(int nID) const;
     void RunStep(const SStep& step, float** ppBuffers, int nChannels, int n, bool bReplacing);
+    void RunMuted(const SStep& step, int n, bool bReplace);
     static const float* Source(const SInput& input, float** ppBuffers, int nChannels);
     void GatherInputs(const SStep& step, float** ppBuffers, int nChannels, int n);
     static void Bypass(CSmpEffect* pNode, float** ppInputs, int n);
     void Process(CSmpEffect* pNode, float** ppInputs, int n, bool bReplace) const;
+    static void ProcessAccumulating(CSmpEffect* pNode, float** ppInputs, int n);
 
     std::vector<SStep> m_Steps;
     std::vector<SInput> m_Inputs;
