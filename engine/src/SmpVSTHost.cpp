@@ -244,7 +244,8 @@ void CSmpVSTHost::OnSamplesEx(float** ppBuffers, int n, int& nProcessed, std::at
 // The rebuild flag asks only for silence now: the order was computed when the plan was made.
 void CSmpVSTHost::RunPlan(CRunPlan* pPlan, float** ppBuffers, int n, int& nProcessed, std::atomic<int>* pRebuild)
 {
-    m_PlugInList.m_nUpdate = 0;
+    // A flag alone, publishing nothing: a plain store, not a locked one.
+    m_PlugInList.m_nUpdate.store(0, std::memory_order_relaxed);
     if (pRebuild != nullptr && pRebuild->load() != 0)
     {
         if (CSpecAsioHost* pHost = AsioHost())

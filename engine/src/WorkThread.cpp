@@ -78,7 +78,10 @@ void CWorkThread::RunBlock()
     if (m_pHost != nullptr)
         m_pHost->OnSamples(m_ppBuffers, m_nBlockSize, m_nChannels, m_ulTimeStamp, &m_bRebuild,
                            m_bEffectsStopped.load());
-    m_bBusy.store(0);
+    // Only what the block did needs to be seen by the one who finds it idle: a release, which
+    // is a plain store where the ordering of setting it (ProcessInline, HandOver) costs a locked
+    // instruction.
+    m_bBusy.store(0, std::memory_order_release);
 }
 
 void CWorkThread::Store(float** ppBuffers, int nBlockSize, int nChannels, unsigned long ulTimeStamp)
