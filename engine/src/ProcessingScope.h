@@ -6,22 +6,38 @@
 // from the thread's own block: the compiler's thread_local goes through an emulation on this
 // platform (a call into the runtime, a once-lock and a key per variable), which a profile of the
 // engine's block showed costing more than the block's hand-over bookkeeping together. The slot
-// is taken when the library loads and kept for the process.
+// is taken when the library loads and kept for the process. One of the first 64 slots lives in
+// the thread's environment block itself, where the scope reads and writes it without the
+// system's calls (each also sets the thread's last error); a later slot goes through them.
 #include <windows.h>
+#include <winternl.h>
 #include <stdint.h>
 
 class CProcessingScope
 {
 public:
-    CProcessingScope() : m_nOuter(Depth()) { TlsSetValue(s_dwSlot, (void*)(m_nOuter + 1)); }
-    ~CProcessingScope() { TlsSetValue(s_dwSlot, (void*)m_nOuter); }
+    CProcessingScope() : m_nOuter(Depth()) { SetDepth(m_nOuter + 1); }
+    ~CProcessingScope() { SetDepth(m_nOuter); }
     CProcessingScope(const CProcessingScope&) = delete;
     CProcessingScope& operator=(const CProcessingScope&) = delete;
 
     static bool IsInside() { return Depth() > 0; }
 
 private:
-    static intptr_t Depth() { return (intptr_t)TlsGetValue(s_dwSlot); }
+    enum { SLOTS_IN_BLOCK = 64 };
+    static intptr_t Depth()
+    {
+        if (s_dwSlot < SLOTS_IN_BLOCK)
+            return (intptr_t)NtCurrentTeb()->TlsSlots[s_dwSlot];
+        return (intptr_t)TlsGetValue(s_dwSlot);
+    }
+    static void SetDepth(intptr_t nDepth)
+    {
+        if (s_dwSlot < SLOTS_IN_BLOCK)
+            NtCurrentTeb()->TlsSlots[s_dwSlot] = (void*)nDepth;
+        else
+            TlsSetValue(s_dwSlot, (void*)nDepth);
+    }
 
     static inline const DWORD s_dwSlot = TlsAlloc();
     intptr_t m_nOuter;
