@@ -28,16 +28,22 @@ private:
     static intptr_t Depth()
     {
         if (s_dwSlot < SLOTS_IN_BLOCK)
-            return (intptr_t)NtCurrentTeb()->TlsSlots[s_dwSlot];
+            return (intptr_t)SlotsInBlock()[s_dwSlot];
         return (intptr_t)TlsGetValue(s_dwSlot);
     }
     static void SetDepth(intptr_t nDepth)
     {
         if (s_dwSlot < SLOTS_IN_BLOCK)
-            NtCurrentTeb()->TlsSlots[s_dwSlot] = (void*)nDepth;
+            SlotsInBlock()[s_dwSlot] = (void*)nDepth;
         else
             TlsSetValue(s_dwSlot, (void*)nDepth);
     }
+    // NtCurrentTeb reads the block's address through the thread's segment register at a small
+    // fixed offset, which the compiler takes for a read of that low address and warns about.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+    static void** SlotsInBlock() { return NtCurrentTeb()->TlsSlots; }
+#pragma GCC diagnostic pop
 
     static inline const DWORD s_dwSlot = TlsAlloc();
     intptr_t m_nOuter;
