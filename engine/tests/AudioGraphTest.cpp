@@ -465,7 +465,8 @@ TEST_F(AudioGraphTest, TheNodeLockAndTheBlockNeverShareTheNode)
     const int ran = SlowBlocks(slow);
     const int blocks = rig.thread->m_nBlockCount.load();
     // The work thread takes a block only once the one before has ended.
-    EXPECT_TRUE(WaitFor([&] { return rig.thread->m_nBlockCount.load() > blocks + 10; })) << "the blocks waited for the lock";
+    EXPECT_TRUE(WaitFor([&] { return rig.thread->m_nBlockCount.load() > blocks + 10; }))
+        << "the blocks waited for the lock";
     EXPECT_EQ(SlowBlocks(slow), ran) << "a block ran the plug-in while the lock was held";
     slow->LeaveCritical();
     EXPECT_TRUE(WaitFor([&] { return SlowBlocks(slow) > ran + 10; }));
