@@ -9,6 +9,9 @@
 // Work those threads need done on the UI thread (a failed transfer's message box, the knob and
 // microphone write after a transfer, a disconnect after a failed transfer, knob reports) reaches
 // it through PostToUi and the manager's own message-only window, made on the constructing thread.
+// A connect's handshake runs on a short-lived thread of its own (CHandshakeThread) while the UI
+// thread waits for it answering sent messages and painting, so a card that does not answer
+// never holds the window.
 // Ownership: owns both device lists, the connected record, the protocol object, the download
 // driver, the VU meters and the embedded real-time sender; borrows the view window, the hardware
 // graph's plug-in list, the DspContext and engine 0.
@@ -76,6 +79,9 @@ public:
     // Changes with every protocol object a connect opens: what another thread asks for "the"
     // connection names the one it meant (any thread).
     int GetConnectionSerial() const { return m_nConnection.load(); }
+    // UI thread: 1 while a connect, a disconnect or an image write is under way; what the
+    // messages answered meanwhile ask of the card or the project waits for its end.
+    int IsChanging() const { return m_nChanging > 0 ? 1 : 0; }
     // UI thread: lends the connected card's protocol object to a firmware image that another
     // thread writes (null without a card, or while a connect or disconnect is under way). Until
     // EndImageWrite the object stays the writer's: a connect is refused and a disconnect is done
@@ -155,6 +161,7 @@ private:
     void DisconnectNow();
     bool RunDeferredDisconnect();
     int HandshakeArgument(int kxView) const;
+    bool Handshake(int mode);
     int OpenProtocol(const DevDesc& rec);
     int TakeKnownRecord(const DevDesc& rec);
     void StartAsioPath(int handshakeArg);
@@ -174,4 +181,5 @@ private:
     int m_bDisconnectDeferred;         // asked while one was under way
     std::atomic<int> m_nConnection;    // serial of the protocol object last opened
     std::atomic<int> m_bWritingImage;  // between BeginImageWrite and EndImageWrite
+    bool m_bProtocolInUse;             // a handshake thread that did not end still uses m_pProtocol
 };

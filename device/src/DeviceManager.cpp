@@ -12,6 +12,7 @@
 #include "DspContext.h"
 #include "EffectSender.h"
 #include "EngineZero.h"
+#include "HandshakeThread.h"
 #include "HidBase.h"
 #include "KxVuMeters.h"
 #include "Language.h"
@@ -91,7 +92,7 @@ CDeviceManager::CDeviceManager()
 #endif
       m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr), m_pEffectSender(nullptr),
       m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_bDisconnectDeferred(0), m_nConnection(0),
-      m_bWritingImage(0)
+      m_bWritingImage(0), m_bProtocolInUse(false)
 {
     // The language table is made here, on the UI thread: made first by the sending thread (its
     // busy text), it would show its missing-file box on that thread.
@@ -169,6 +170,16 @@ int CDeviceManager::HandshakeArgument(int kxView) const
         return m_nRackMode != 0 ? 1 : 0;
     }
     return m_nRackMode == -1 ? 1 : m_nRackMode;
+}
+
+// Step 7 of a connect, on a thread of its own: a card that does not answer takes all its tries,
+// and the window keeps answering and painting meanwhile. A handshake that did not end leaves its
+// protocol object to the process.
+bool CDeviceManager::Handshake(int mode)
+{
+    const CHandshakeThread::Outcome outcome = CHandshakeThread::Run(m_pProtocol, mode);
+    m_bProtocolInUse = outcome == CHandshakeThread::STILL_RUNNING;
+    return outcome == CHandshakeThread::DONE;
 }
 
 // Steps 2 to 4 of a connect: the protocol object, the card opened, the reader serving it.
@@ -287,7 +298,7 @@ int CDeviceManager::ConnectNow(const DevDesc& record, int kxView)
     m_CurDevice = rec;
     SetRefDevControllerObj(m_pProtocol);
     const int m = HandshakeArgument(kxView);
-    if (!m_pProtocol->Handshake(m) || !TakeKnownRecord(rec)) {
+    if (!Handshake(m) || !TakeKnownRecord(rec)) {
         DisconnectNow();
         return 0;
     }
@@ -359,8 +370,9 @@ void CDeviceManager::DisconnectNow()
     if (m_pProtocol) {
         // A protocol object whose read did not end is left to the process: the reader still
         // reads into it.
-        if (TakeProtocolAway())
+        if (TakeProtocolAway() && !m_bProtocolInUse)
             delete m_pProtocol;
+        m_bProtocolInUse = false;
         m_pProtocol = nullptr;
         m_CurDevice.ClearData();
         SetDefaultTotalCount();

@@ -1,6 +1,5 @@
 #include "ProtocolK23.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -27,12 +26,15 @@ const CProtocolK23::CardVariant kBrenmoorPro = {
 constexpr int kWindowsXp = 1;   // the settings' Windows version code of XP
 constexpr int kHighRate = 88200;
 
-// The runtime's generator, seeded from the clock once per process.
+// The runtime's generator keeps its state per thread, and each connect's handshake runs on a
+// thread of its own: every thread seeds its own from the clock once.
 void SeedOnce()
 {
-    static std::atomic<LONG> seeded{0};
-    if (seeded.exchange(1) == 0)
-        srand(static_cast<unsigned>(time(nullptr)) ^ GetTickCount());
+    thread_local bool seeded = false;
+    if (seeded)
+        return;
+    seeded = true;
+    srand(static_cast<unsigned>(time(nullptr)) ^ GetTickCount() ^ (GetCurrentThreadId() << 16));
 }
 
 // Member 7 (instruction memory) of the totals for the card's DSP and current rate. The base
