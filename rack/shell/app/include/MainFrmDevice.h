@@ -59,6 +59,8 @@ public:
     int GetDeviceInfo(uint32_t nKind, void* pOut, int nLength);
     CRealTimeSender* GetRealTimeSender() const;
     bool IsSending() const;
+    // A connect, a disconnect or a firmware image write is under way (its waits answer messages).
+    bool IsChanging() const;
     // When the connection never sent the effects as a whole (it started the VST ones), the next
     // send is made whole; true then.
     bool ArmWholeSendIfNeverDone();

@@ -137,6 +137,11 @@ bool CMainFrmDevice::IsSending() const
     return m_pManager && m_pManager->m_RealTimeSender.IsSending();
 }
 
+bool CMainFrmDevice::IsChanging() const
+{
+    return m_pManager && m_pManager->IsChanging();
+}
+
 bool CMainFrmDevice::ArmWholeSendIfNeverDone()
 {
     if (!m_pManager || !m_pManager->m_RealTimeSender.IsNotSendAllHappened())

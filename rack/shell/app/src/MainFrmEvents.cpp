@@ -169,7 +169,8 @@ LRESULT CMainFrmDlg::OnOpenPassedFile(WPARAM, LPARAM)
     if (!m_bPathPending)
         return 0;
     if (HoldsPassedFile()) {
-        // Opened once the transfer is over, so the hand-over never stays blocked.
+        // Opened once the transfer, the start or the connect is over, so the hand-over never
+        // stays blocked and never switches side or mode on a connection being set up.
         SetTimer(TIMER_OPEN_PASSED_FILE, kPassedFileRetryMs, NULL);
         return 0;
     }
@@ -179,7 +180,7 @@ LRESULT CMainFrmDlg::OnOpenPassedFile(WPARAM, LPARAM)
 
 bool CMainFrmDlg::HoldsPassedFile() const
 {
-    return IsSending() || m_bStartPending;
+    return IsSending() || m_bStartPending || m_device.IsChanging();
 }
 
 void CMainFrmDlg::OnOpenPassedFileTimer()
