@@ -140,8 +140,8 @@ int CProtocolK23::MicCommand(int set, int type)
 
 int CProtocolK23::Handshake(int mode)
 {
-    // The card's waits answer what other programs send meanwhile (the control panel's questions,
-    // a second start's hand-over), so none of them hangs on this one for their length.
+    // The card first gets its moment to settle. The device manager runs the handshake on a thread
+    // of its own; a caller that runs it on a window's thread keeps answering sent messages here.
     if (m_Variant.dwHandshakeDelayMs)
         CEffectSender::WaitAnswering(nullptr, m_Variant.dwHandshakeDelayMs);
     if (!SetupSession(m_Variant.nSessionTimeoutMs) || !ReadInfo())

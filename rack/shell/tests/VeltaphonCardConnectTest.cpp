@@ -28,6 +28,7 @@ const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
 const UINT kRackModeQuestion = WM_USER + 110;
 const UINT kDeviceMenuFirstCard = 43160;
 const int kSessionCommand = 14;
+const int kInfoCommand = 130;
 // The mode command: the last step of a handshake, and the switch of a side.
 const int kModeCommand = 34;
 const int kSessionTries = 10;
@@ -176,7 +177,7 @@ TEST(VeltaphonCardConnectTest, AMuteCardKeepsTheWindowAnsweringAtStartFromTheMen
     EXPECT_TRUE(rack.WaitForEnd());
 }
 
-// A connect after a resume whose card lets its first session tries go unanswered: a second start
+// A connect after a resume whose card lets its first tries go unanswered: a second start
 // hands a VST project over meanwhile, and the project opens once the card is connected, on the VST
 // side with the card in VST mode.
 TEST(VeltaphonCardConnectTest, AProjectHandedOverDuringAConnectOpensAfterItInTheModeOfItsSide)
@@ -196,8 +197,10 @@ TEST(VeltaphonCardConnectTest, AProjectHandedOverDuringAConnectOpensAfterItInThe
         << "the start's handshake ended with the card's mode";
     EXPECT_EQ(0, sim.GetStatus(nCard).nRackVst) << "KX mode at start";
 
-    // The next connect's card answers only its last session try.
+    // The next connect's card answers only the last try of its session and of its information, so
+    // that a second start, itself a few seconds in the starting, meets the connect under way.
     sim.AddFault(nCard, SimFault::Drop, kSessionTries - 1, kSessionCommand);
+    sim.AddFault(nCard, SimFault::Drop, kSessionTries - 1, kInfoCommand);
     const int nSessionsBefore = sim.CountRequests(nCard, kSessionCommand);
     const int nModesBefore = sim.CountRequests(nCard, kModeCommand);
     PostMessageW(hFrame, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
