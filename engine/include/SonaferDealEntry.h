@@ -14,10 +14,11 @@
 // refused: it fails with GetLastError() == ERROR_BUSY and leaves the graph and the engine's
 // state as they were (except a driver load that a block outlasts after the old driver closed:
 // no driver is loaded then).
-// A block stuck in a plug-in bounds every wait for it: in direct processing it keeps the driver's
-// callback in flight, and StopAsio, UnloadAsioDriver and the destructor then leave the driver,
-// the host and whatever the block reads to the process end (UnloadAsioDriver answers 0 with
-// ERROR_BUSY) rather than free them under it.
+// Every wait for a block stuck in a plug-in is bounded: in direct processing it keeps the driver's
+// callback in flight; StopAsio stops the driver and returns after the host's wait for that
+// callback, and UnloadAsioDriver and the destructor then leave the driver, the host and whatever
+// the block reads to the process end (UnloadAsioDriver answers 0 with ERROR_BUSY) rather than
+// free them under it.
 // After each change of the ASIO state the notification window gets WM_COMMAND
 // CSpecAsioHost::ID_ASIO_MESSAGE (30005).
 // Ownership: the creator deletes the facade; the facade creates and deletes its hosts, the ASIO
