@@ -8,7 +8,10 @@
 // started when the members change; the driver calls the callbacks on its own thread, which only
 // reads the members. A callback counts itself in while it uses the current host, and a host
 // that stops being current waits until no callback is inside (Detach), so a host is never
-// deleted or closed under a callback.
+// deleted or closed under a callback. The wait is bounded: a callback that has not come back
+// CALLBACK_WAIT_MS after the driver was asked to stop (a plug-in stuck in a block the driver's
+// thread runs) is owed, and while it is the host keeps the driver, its buffers and itself as
+// they are: Close answers false, Open and Start refuse, and the owner leaves the host in memory.
 // Ownership: the host owns its driver list and, through it, the driver object.
 #include <atomic>
 #include <AsioInterface.h>
@@ -26,6 +29,7 @@ public:
         SAFE_SAMPLE_RATE = 44100,
         MAX_SAMPLE_RATE = 96000,
         ENGINE_VERSION = 2,
+        CALLBACK_WAIT_MS = 5000,  // from the stop request until the callback in flight is back
     };
 
     CAsioHost();
@@ -61,6 +65,9 @@ public:
     static AsioDrivers* GetProcessDriverList() { return s_pDriverList; }
 
     bool IsLoaded() const { return m_bLoaded != 0; }
+    // A callback was still inside this host when it was taken off the driver, and none has been
+    // seen to end since: what it may touch stays (the host, the driver object and its buffers).
+    bool CallbackOwed();
     bool IsStarted() const { return m_bStarted != 0; }
     AsioDrivers& GetDriverList() { return m_Drivers; }
     // Wrappers of the driver's operations: true exactly when the driver answered 0; a missing
@@ -108,8 +115,10 @@ private:
     bool InitDriver();
     bool CreateBuffers();
     static double TwoWords(uint32_t hi, uint32_t lo) { return (double)hi * 4294967296.0 + (double)lo; }
-    // Takes this host off the driver's callbacks and waits for the ones in progress.
-    void Detach();
+    // Takes this host off the driver's callbacks and waits for the ones in progress until the
+    // bound counted from dwSince: false when one is still inside (owed).
+    bool Detach(DWORD dwSince);
+    static bool WaitNoCallback(DWORD dwSince, DWORD dwBoundMs);
     struct CCallbackScope
     {
         CCallbackScope() { s_nCallbacks.fetch_add(1); }
@@ -122,6 +131,8 @@ private:
                                                    double* pOpt);
     static ASIOTime* QX47_ASIO_CALLBACK OnBufferSwitchTimeInfo(ASIOTime* pTime, int32_t lIndex,
                                                               ASIOBool bDirectProcess);
+
+    bool m_bCallbackOwed;                            // UI thread only
 
     static ASIOCallbacks s_Callbacks;
     static std::atomic<CAsioHost*> s_pCurrentHost;

@@ -14,6 +14,11 @@
 // refused: it fails with GetLastError() == ERROR_BUSY and leaves the graph and the engine's
 // state as they were (except a driver load that a block outlasts after the old driver closed:
 // no driver is loaded then).
+// Every wait for a block stuck in a plug-in is bounded: in direct processing it keeps the driver's
+// callback in flight; StopAsio stops the driver and returns after the host's wait for that
+// callback, and UnloadAsioDriver and the destructor then leave the driver, the host and whatever
+// the block reads to the process end (UnloadAsioDriver answers 0 with ERROR_BUSY) rather than
+// free them under it.
 // After each change of the ASIO state the notification window gets WM_COMMAND
 // CSpecAsioHost::ID_ASIO_MESSAGE (30005).
 // Ownership: the creator deletes the facade; the facade creates and deletes its hosts, the ASIO
@@ -104,6 +109,9 @@ private:
     void ResetAsioGraphData(const char* pszName);
     CPoint GetPhyOrginPoint();
     void SetAsioWorkThread(CWorkThread* pWorkThread);
+    // Cuts the driver's callbacks off and ends the work thread: false when a block still runs
+    // in a plug-in, on either thread, and what it reads must stay.
+    bool EndAudio();
 
     CSpecAsioHost* AsioHost() const;
     // Before the graph or the plug-ins change: processing stopped (bWasRunning: it ran) and no

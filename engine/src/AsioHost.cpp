@@ -23,13 +23,15 @@ CAsioHost::CAsioHost()
     memset(&m_TimeInfo, 0, sizeof(m_TimeInfo));
     m_dNanoSeconds = m_dSamples = m_dTcSamples = 0.0;
     m_dwSysRefTime = 0;
+    m_bCallbackOwed = false;
     if (s_pDriverList == nullptr)
         s_pDriverList = &m_Drivers;
 }
 
+// The owner deletes a host only when no callback is owed (CallbackOwed).
 CAsioHost::~CAsioHost()
 {
-    Detach();
+    Detach(GetTickCount());
     if (m_bLoaded)
     {
         m_Drivers.RemoveCurrentDriver();
@@ -216,7 +218,7 @@ int CAsioHost::OpenStages(char* pszDriverName, int* pBufferSize)
 bool CAsioHost::Open(char* pszDriverName, int* pBufferSize)
 {
     CAsioHost* pCurrent = s_pCurrentHost.load();
-    if (pCurrent != nullptr && pCurrent != this)
+    if ((pCurrent != nullptr && pCurrent != this) || CallbackOwed())
         return false;
     if (m_bLoaded)
         Close();
@@ -232,17 +234,22 @@ bool CAsioHost::Open(char* pszDriverName, int* pBufferSize)
     return true;
 }
 
+// A callback still inside keeps the driver: its thread returns into the driver object, and may
+// still read the buffers, so neither is given back; the driver is left to the process end.
 bool CAsioHost::Close()
 {
     if (!m_bLoaded)
         return false;
     if (s_pCurrentHost.load() != nullptr)
     {
+        const DWORD dwStop = GetTickCount();
         if (IASIO* p = Driver())
             p->stop();
-        Detach();
+        Detach(dwStop);
         m_bStarted = 0;
     }
+    if (CallbackOwed())
+        return false;
     // Hosts give the buffers back before they let the driver go.
     if (IASIO* p = Driver())
         p->disposeBuffers();
@@ -255,7 +262,7 @@ bool CAsioHost::Close()
 bool CAsioHost::Start()
 {
     CAsioHost* pCurrent = s_pCurrentHost.load();
-    if (pCurrent != nullptr && pCurrent != this)
+    if ((pCurrent != nullptr && pCurrent != this) || CallbackOwed())
         return false;
     s_pCurrentHost.store(this);
     IASIO* p = Driver();
@@ -270,29 +277,50 @@ bool CAsioHost::Start()
 
 // A driver that refuses to stop goes on calling back: this host stays current and started, so
 // its blocks are still converted and written (silence while processing is off), and Close takes
-// it off the driver later whatever the driver answers then.
+// it off the driver later whatever the driver answers then. A driver that stopped with a
+// callback still inside this host (owed) has stopped all the same: no new block comes.
 bool CAsioHost::Stop()
 {
+    const DWORD dwStop = GetTickCount();
     if (s_pCurrentHost.load() != nullptr)
     {
         IASIO* p = Driver();
         if ((p ? p->stop() : ASE_NotPresent) != ASE_OK && p != nullptr && s_pCurrentHost.load() == this)
             return false;
     }
-    Detach();
+    Detach(dwStop);
     m_bStarted = 0;
     return true;
 }
 
 // A callback takes the current host only inside its count; once the host is no longer current
-// and the count has been 0, no callback can still be inside this host.
-void CAsioHost::Detach()
+// and the count has been 0, no callback can still be inside this host. The driver's stop may
+// itself have waited for the callback: the bound runs from the stop request, not from here.
+bool CAsioHost::Detach(DWORD dwSince)
 {
     CAsioHost* pThis = this;
-    if (!s_pCurrentHost.compare_exchange_strong(pThis, nullptr))
-        return;
-    while (s_nCallbacks.load() != 0)
-        Sleep(1);
+    if (s_pCurrentHost.compare_exchange_strong(pThis, nullptr))
+        m_bCallbackOwed = !WaitNoCallback(dwSince, CALLBACK_WAIT_MS);
+    return !CallbackOwed();
+}
+
+// A stuck callback is not waited for again: one look whether it has come back since.
+bool CAsioHost::CallbackOwed()
+{
+    if (m_bCallbackOwed && s_nCallbacks.load() == 0)
+        m_bCallbackOwed = false;
+    return m_bCallbackOwed;
+}
+
+bool CAsioHost::WaitNoCallback(DWORD dwSince, DWORD dwBoundMs)
+{
+    for (int i = 0; s_nCallbacks.load() != 0; ++i)
+    {
+        if (GetTickCount() - dwSince >= dwBoundMs)
+            return false;
+        Sleep(i < 64 ? 0 : 1);
+    }
+    return true;
 }
 
 // --- Callbacks -----------------------------------------------------------------------------------

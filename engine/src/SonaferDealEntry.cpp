@@ -70,14 +70,10 @@ SonaferDealEntry::SonaferDealEntry(CWnd* pRackWnd, int nIndex)
 // thread ends (after the block in progress) before anything it reads is deleted.
 SonaferDealEntry::~SonaferDealEntry()
 {
-    CSpecAsioHost* pAsioHost = m_pAsioManage != nullptr ? m_pAsioManage->m_pAsioHost : nullptr;
-    if (pAsioHost != nullptr && CAsioHost::GetCurrentHost() == pAsioHost)
-        pAsioHost->Stop();
-    if (m_pWorkThread != nullptr && !m_pWorkThread->Stop())
+    if (!EndAudio())
     {
-        // A block stuck in a plug-in still runs on the work thread: everything it reads stays.
-        AfxTrace(L"The audio work thread did not end within %d ms; the engine is left in memory.\n",
-                 static_cast<int>(CWorkThread::STOP_WAIT_MS));
+        // A block stuck in a plug-in still runs: everything it reads stays.
+        AfxTrace(L"A block did not end within its wait; the engine is left in memory.\n");
         return;
     }
     if (m_pAsioManage != nullptr)
@@ -95,6 +91,18 @@ SonaferDealEntry::~SonaferDealEntry()
     delete m_pChnnManager;
     m_pChnnManager = nullptr;
     m_pPlugInList = nullptr;
+}
+
+// A callback owed by the host (a block stuck in direct processing) runs on the driver's thread,
+// the work thread then ends at once; a block stuck on the work thread keeps it from ending.
+bool SonaferDealEntry::EndAudio()
+{
+    CSpecAsioHost* pAsioHost = AsioHost();
+    if (pAsioHost != nullptr && CAsioHost::GetCurrentHost() == pAsioHost)
+        pAsioHost->Stop();
+    if (pAsioHost != nullptr && pAsioHost->CallbackOwed())
+        return false;
+    return m_pWorkThread == nullptr || m_pWorkThread->Stop() != 0;
 }
 
 void SonaferDealEntry::SetAsioWorkThread(CWorkThread* pWorkThread)
@@ -166,7 +174,12 @@ int SonaferDealEntry::UnloadAsioDriver()
     CSpecAsioHost* pHost = AsioHost();
     if (pHost == nullptr || !pHost->IsLoaded())
         return 0;
-    pHost->Close();
+    if (!pHost->Close())
+    {
+        // A callback stuck in a plug-in keeps the driver loaded until the process ends.
+        SetLastError(ERROR_BUSY);
+        return 0;
+    }
     ResetAsioGraphData(kNoDriverName);
     if (m_pAsioNotify != nullptr)
         m_pAsioNotify->OnDriverUnloaded();

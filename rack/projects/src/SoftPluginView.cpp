@@ -83,14 +83,15 @@ CSoftPluginView::CSoftPluginView(SonaferDealEntry* pEngine, IRackShell* pShell, 
 
 // The driver goes while the graph and the project object still stand; engine 0 then forgets
 // this view, so no notification reaches it after it is gone. The labels are the main window's,
-// which may be gone already: the unload no longer shows in them.
+// which may be gone already: the unload no longer shows in them. A block that does not end within
+// the wait keeps the driver: stopping it could wait for that very block; the engine's own end
+// then takes the driver down within its bounds, or leaves it to the process end.
 CSoftPluginView::~CSoftPluginView()
 {
     m_pAsioLabel = nullptr;
     m_pStatus = nullptr;
-    if (m_pEngine != nullptr && m_pEngine->IsAsioLoaded())
+    if (m_pEngine != nullptr && m_pEngine->IsAsioLoaded() && m_pEngine->StopEffect())
     {
-        m_pEngine->StopEffect();
         m_pEngine->StopAsio();
         m_pEngine->UnloadAsioDriver();
     }

@@ -11,6 +11,8 @@ namespace {
 
 std::atomic<long> g_objects{0};
 
+const char kThreadStuck[] = "The driver's thread is still inside the host's callback.";
+
 void CopyText(char* out, size_t size, const std::string& text)
 {
     std::snprintf(out, size, "%s", text.c_str());
@@ -56,10 +58,12 @@ ULONG STDMETHODCALLTYPE CSimAsioDriver::AddRef()
     return ++m_refs;
 }
 
+// A thread still inside the host's callback returns into this object: it is then left to the
+// process end rather than freed under that thread (it also keeps the module counted as used).
 ULONG STDMETHODCALLTYPE CSimAsioDriver::Release()
 {
     const ULONG left = --m_refs;
-    if (left == 0)
+    if (left == 0 && m_stream.Stop())
         delete this;
     return left;
 }
@@ -134,7 +138,8 @@ ASIOError QX47_ASIO_CALL CSimAsioDriver::start()
     setup.blockLimit = m_settings.blockLimit;
     setup.resetAfterBlocks = m_settings.resetAfterBlocks;
     setup.sampleRate = static_cast<uint32_t>(m_sampleRate);
-    m_stream.Stop();    // waits for a thread that a callback asked to stop
+    if (!m_stream.Stop())    // waits for a thread that a callback asked to stop
+        return Fail(ASE_HWMalfunction, kThreadStuck);
     EndRun();
     m_capture.Begin(setup.sampleRate);
     if (!m_stream.Start(setup))
@@ -151,6 +156,8 @@ ASIOError QX47_ASIO_CALL CSimAsioDriver::stop()
         return ASE_OK;
     if (m_settings.refuseStop)
         return Fail(ASE_HWMalfunction, "The simulated card refused to stop (RefuseStop).");
+    // Stopped once asked: no block follows, also when the one in flight has not come back from
+    // the host within the stream's wait (it then keeps the run's buffers and capture).
     m_stream.Stop();
     EndRun();
     return ASE_OK;
@@ -341,7 +348,8 @@ ASIOError QX47_ASIO_CALL CSimAsioDriver::disposeBuffers()
         return Fail(ASE_InvalidMode, "Buffers cannot be disposed while streaming.");
     if (!m_buffers.Exists())
         return ASE_InvalidMode;
-    m_stream.Stop();    // waits for a thread that a callback asked to stop
+    if (!m_stream.Stop())    // waits for a thread that a callback asked to stop
+        return Fail(ASE_InvalidMode, kThreadStuck);
     EndRun();
     m_buffers.Dispose();
     m_signal.Release();

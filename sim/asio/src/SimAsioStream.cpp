@@ -31,15 +31,16 @@ void Split(int64_t value, uint32_t& hi, uint32_t& lo)
 
 }  // namespace
 
+// The driver deletes its stream only once Stop answered true.
 CSimAsioStream::~CSimAsioStream()
 {
     Stop();
-    Join();
 }
 
 bool CSimAsioStream::Start(const Setup& setup)
 {
-    Join();
+    if (!Join())
+        return false;
     m_setup = setup;
     m_stopAsked = false;
     m_stopping.store(false, std::memory_order_relaxed);
@@ -47,9 +48,18 @@ bool CSimAsioStream::Start(const Setup& setup)
     m_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!m_stopEvent)
         return false;
+    // The thread lets this reference go as its very last step (FreeLibraryAndExitThread).
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(&CSimAsioStream::ThreadProc), &m_module)) {
+        CloseHandle(m_stopEvent);
+        m_stopEvent = nullptr;
+        return false;
+    }
     m_setup.capture->SetStreaming(true);
     m_thread = CreateThread(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &m_threadId);
     if (!m_thread) {
+        FreeLibrary(m_module);
+        m_module = nullptr;
         m_setup.capture->SetStreaming(false);
         CloseHandle(m_stopEvent);
         m_stopEvent = nullptr;
@@ -60,31 +70,35 @@ bool CSimAsioStream::Start(const Setup& setup)
     return true;
 }
 
-void CSimAsioStream::Stop()
+bool CSimAsioStream::Stop()
 {
     if (!m_thread)
-        return;
+        return true;
     m_stopAsked = true;
     m_stopping.store(true, std::memory_order_release);
     SetEvent(m_stopEvent);
-    if (GetCurrentThreadId() != m_threadId)
-        Join();
+    return GetCurrentThreadId() != m_threadId && Join();
 }
 
-// Waits without a bound: the host's callback must return for the card to stop, as with any
-// driver whose stop() waits for the block in flight.
-void CSimAsioStream::Join()
+// The host's callback must return for the thread to end, as with any driver whose stop() waits
+// for the block in flight; one stuck in the host is not waited for beyond kJoinWaitMs.
+bool CSimAsioStream::Join()
 {
-    if (!m_thread || GetCurrentThreadId() == m_threadId)
-        return;
+    if (!m_thread)
+        return true;
+    if (GetCurrentThreadId() == m_threadId)
+        return false;
     m_stopping.store(true, std::memory_order_release);
     SetEvent(m_stopEvent);
-    WaitForSingleObject(m_thread, INFINITE);
+    if (WaitForSingleObject(m_thread, kJoinWaitMs) != WAIT_OBJECT_0)
+        return false;
     CloseHandle(m_thread);
     CloseHandle(m_stopEvent);
     m_thread = nullptr;
     m_stopEvent = nullptr;
     m_threadId = 0;
+    m_module = nullptr;
+    return true;
 }
 
 bool CSimAsioStream::Position(int64_t& samples, int64_t& nanoseconds) const
@@ -112,9 +126,11 @@ void CSimAsioStream::Publish(int64_t samples, int64_t nanoseconds)
 DWORD WINAPI CSimAsioStream::ThreadProc(void* self)
 {
     CSimAsioStream* stream = static_cast<CSimAsioStream*>(self);
+    const HMODULE module = stream->m_module;
     stream->Run();
     // Last: a host that saw this knows that no block can follow.
     stream->m_setup.capture->SetStreaming(false);
+    FreeLibraryAndExitThread(module, 0);
     return 0;
 }
 

@@ -3,7 +3,11 @@
 //
 // Threads and ownership: the driver object owns one stream. Start and Stop run on the host's
 // thread (IASIO::start/stop, the driver's destructor); the thread procedure runs on the stream's
-// own thread, created by Start (time-critical priority) and joined by Stop. Everything the thread
+// own thread, created by Start (time-critical priority) and joined by Stop within kJoinWaitMs.
+// A thread that has not ended by then is still inside a host's callback: Stop answers false, the
+// stream keeps the thread and everything it reads, and the owner must not free them (the driver
+// object then stays until the process ends). The thread holds a reference to the driver's
+// library from its start to its very end, so the library is never unloaded under it. Everything the thread
 // reads (buffers, signal, capture store, callbacks, block size, rate) is set up before Start and
 // left alone until Stop returns; the driver refuses createBuffers/disposeBuffers/setSampleRate
 // changes while streaming. The only state read from other threads while it runs is the sample
@@ -53,10 +57,12 @@ public:
     CSimAsioStream(const CSimAsioStream&) = delete;
     CSimAsioStream& operator=(const CSimAsioStream&) = delete;
 
+    // Refused (false) while the thread of an earlier run has not ended.
     bool Start(const Setup& setup);
-    // Ends the thread and waits for it. Called from inside a callback (the stream's own thread),
-    // it only asks the thread to end; the next Start or the destructor then waits for it.
-    void Stop();
+    // Ends the thread and waits for it, at most kJoinWaitMs: true when no thread is left. Called
+    // from inside a callback (the stream's own thread), it only asks the thread to end; the next
+    // Start, Stop or the destructor then waits for it.
+    bool Stop();
     bool Running() const { return m_thread != nullptr && !m_stopAsked; }
     // No thread left: everything it captured is in the store.
     bool Ended() const { return m_thread == nullptr; }
@@ -67,7 +73,7 @@ public:
 private:
     static DWORD WINAPI ThreadProc(void* self);
     void Run();
-    void Join();
+    bool Join();
     bool WaitForTick(int64_t tick);
     void HandOver(uint32_t block);
     void SendResetRequest();
@@ -75,12 +81,15 @@ private:
 
     // The last 0.15 ms before a tick are spent yielding: a sleep's wake-up may itself be that late.
     static constexpr int64_t kYieldUnits = 1500;
+    // Longer than any block the suite's slow plug-ins make (two in series take two seconds).
+    static constexpr DWORD kJoinWaitMs = 5000;
     // A stop is seen within 10 ms even with long blocks.
     static constexpr int64_t kLongestSleepUnits = 100000;
 
     Setup m_setup;
     CSimAsioDelay m_delay;
     HANDLE m_thread = nullptr;
+    HMODULE m_module = nullptr;         // the thread's reference to this library, handed to it
     DWORD m_threadId = 0;
     HANDLE m_stopEvent = nullptr;
     bool m_stopAsked = false;           // host's thread only

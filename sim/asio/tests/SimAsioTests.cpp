@@ -258,6 +258,43 @@ TEST_F(SimAsioTest, ResetRequestArrivesAfterTheConfiguredBlocksOnlyWhenSupported
     }
 }
 
+// A block the host does not give back (a plug-in stuck in it): stop() answers within the stream's
+// wait and no block follows; while the thread is still inside the host, the driver keeps its
+// buffers and its run (disposeBuffers and start refused) and its object; once the host gives the
+// block back, the thread ends and the buffers go.
+TEST_F(SimAsioTest, AStuckCallbackBoundsTheStopAndKeepsWhatItsThreadUses)
+{
+    FreeRun(0, 32);
+    DriverPtr driver = CreateDriver();
+    ASSERT_TRUE(driver);
+    ASSERT_EQ(driver->init(nullptr), ASIOTrue);
+    CAsioTestHost host;
+    HANDLE entered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const uint32_t kStuckBlock = 3;
+    host.OnBlock([&](uint32_t block, int) {
+        if (block != kStuckBlock)
+            return;
+        SetEvent(entered);
+        WaitForSingleObject(release, 120000);
+    });
+    ASSERT_EQ(host.CreateBuffers(driver.get(), 1, 1, 32), ASE_OK);
+    ASSERT_EQ(driver->start(), ASE_OK);
+    ASSERT_EQ(WaitForSingleObject(entered, 10000), WAIT_OBJECT_0);
+
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(driver->stop(), ASE_OK);
+    EXPECT_LT(GetTickCount() - start, 10000u) << "the stop waited for the stuck block";
+    EXPECT_EQ(driver->disposeBuffers(), ASE_InvalidMode);
+    EXPECT_NE(driver->start(), ASE_OK);
+
+    SetEvent(release);
+    EXPECT_EQ(driver->disposeBuffers(), ASE_OK);
+    EXPECT_EQ(host.blocks.load(), kStuckBlock + 1) << "a block followed the stop";
+    CloseHandle(entered);
+    CloseHandle(release);
+}
+
 // ---- what the driver reports ------------------------------------------------------------------
 
 TEST_F(SimAsioTest, QueriesAnswerConsistently)

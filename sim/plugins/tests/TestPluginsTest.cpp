@@ -4,6 +4,7 @@
 
 #include "QxTestDelay.h"
 #include "QxTestGain.h"
+#include "QxTestHang.h"
 #include "QxTestLevel.h"
 #include "QxTestSlow.h"
 #include "QxTestTone.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 
 namespace {
 
@@ -75,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(All, SignalPluginLoads,
                                            Identity{"QxTestDelay.dll", QX_TEST_DELAY_UNIQUE_ID, 1, "QxTestDelay", false},
                                            Identity{"QxTestLevel.dll", QX_TEST_LEVEL_UNIQUE_ID, 0, "QxTestLevel", false},
                                            Identity{"QxTestSlow.dll", QX_TEST_SLOW_UNIQUE_ID, 1, "QxTestSlow", false},
+                                           Identity{"QxTestHang.dll", QX_TEST_HANG_UNIQUE_ID, 0, "QxTestHang", false},
                                            Identity{"QxTestTone.dll", QX_TEST_TONE_UNIQUE_ID, 0, "QxTestTone", false}));
 
 TEST(BadEntryPlugin, BothEntriesRefuseToStart)
@@ -270,6 +273,41 @@ TEST(SlowPlugin, EveryBlockTakesAtLeastItsSleep)
     }
     EXPECT_EQ(blocks(e), 2);
     EXPECT_EQ(out[0], std::vector<float>(16, 1.0f));
+}
+
+// A block enters, says so through the process's named event and its count, and stays: the thread
+// that called it is still inside. The plug-in and its host are left in memory: the stuck thread
+// returns into them only when the process ends.
+TEST(HangPlugin, ABlockEntersAndNeverReturns)
+{
+    auto* host = new PluginHarness("QxTestHang.dll");
+    AEffect* e = host->EnterAndStart(48000.0f, 16);
+    ASSERT_NE(e, nullptr);
+    auto stuck = host->Resolve<QxTestHang_GetStuckCountProc>("QxTestHang_GetStuckCount");
+    ASSERT_NE(stuck, nullptr);
+    EXPECT_EQ(stuck(e), 0);
+    wchar_t name[64];
+    std::swprintf(name, 64, QX_TEST_HANG_EVENT_FORMAT, static_cast<unsigned long>(GetCurrentProcessId()));
+    HANDLE entered = OpenEventW(SYNCHRONIZE, FALSE, name);
+    ASSERT_NE(entered, nullptr) << "the event is made with the plug-in";
+
+    static float s_in[2][16], s_out[2][16];
+    static float* s_ins[2] = {s_in[0], s_in[1]};
+    static float* s_outs[2] = {s_out[0], s_out[1]};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* effect) -> DWORD {
+            AEffect* self = static_cast<AEffect*>(effect);
+            self->processReplacing(self, s_ins, s_outs, 16);
+            return 0;
+        },
+        e, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(entered, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(stuck(e), 1);
+    EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    CloseHandle(entered);
+    CloseHandle(thread);
 }
 
 }  // namespace

@@ -45,12 +45,13 @@ void CMainFrmDlg::SaveSettings()
     CSettingConfig::m_ConfigData.SaveConfingInfo();
 }
 
+// A block still running after the wait keeps the driver (stopping it could wait for that block):
+// the engine's end takes it down within its bounds or leaves it to the process end.
 void CMainFrmDlg::StopAsio()
 {
     SonaferDealEntry* pVst = CMainFrmHost::Engine(false);
-    if (!pVst || !pVst->IsAsioLoaded())
+    if (!pVst || !pVst->IsAsioLoaded() || !pVst->StopEffect())
         return;
-    pVst->StopEffect();
     pVst->StopAsio();
     pVst->UnloadAsioDriver();
 }
