@@ -466,6 +466,44 @@ TEST_F(HardPluginViewTest, ClicksKeysAndOpensDuringASlowTransfer)
     EXPECT_TRUE(uitest::WaitFor([&] { return pBox->m_x > placed.x; })) << "the key moves the box once unlocked";
 }
 
+// A box dragged when a transfer locks the view: the release still reaches the view, which lets
+// the mouse go and records the move as one step, though the transfer still runs.
+TEST_F(HardPluginViewTest, ABoxMoveThatMeetsATransfersLockEndsWithItsRelease)
+{
+    m_nCard = PlugCard();
+    CSmpEffect* pBox = Place("view-drag.hdp", Through(), 140, 90);
+    ASSERT_NE(nullptr, pBox);
+    ASSERT_TRUE(WaitIdle());
+    View().m_pUnRedo->ClearAll();
+    const HWND hView = View().m_hWnd;
+    const CPoint placed(pBox->m_x, pBox->m_y);
+    const CPoint grab = View().m_Transform.PhyToLog(CPoint(pBox->m_x + 20, pBox->m_y + 8));
+    const CPoint to = grab + CPoint(30, 20);
+    ::PostMessageW(hView, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+    ::PostMessageW(hView, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x + 10, grab.y + 5));
+    ::PostMessageW(hView, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    uitest::PumpPending();
+    ASSERT_EQ(hView, ::GetCapture()) << "the drag holds the mouse";
+
+    StartSlowTransfer();
+    ASSERT_TRUE(WaitUntil([&] { return View().GetEditLock() == 1; }));
+    ::PostMessageW(hView, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    uitest::PumpPending();
+    EXPECT_TRUE(Sender().IsSending()) << "the release came during the transfer";
+    EXPECT_NE(hView, ::GetCapture()) << "the view keeps the mouse";
+    const CPoint moved(pBox->m_x, pBox->m_y);
+    EXPECT_NE(placed, moved) << "the move ended with the release";
+    m_pSim->ClearFaults(m_nCard);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitUntil([&] { return View().GetEditLock() == 0; }));
+
+    // Exactly one step: undo puts the box back and leaves nothing more to undo.
+    ASSERT_EQ(1, View().OnUpdateEditUndo(nullptr)) << "the move was not recorded";
+    View().OnEditUndo();
+    EXPECT_EQ(placed, CPoint(pBox->m_x, pBox->m_y));
+    EXPECT_EQ(0, View().OnUpdateEditUndo(nullptr));
+}
+
 // The connected card unplugged with no transfer running is disconnected at once (the last card
 // found is connected, none here); plugged in again it is connected after the arrival wait, which
 // keeps the window answering.
