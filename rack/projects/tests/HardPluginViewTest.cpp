@@ -63,6 +63,17 @@ void OutwaitHideDelay()
     ASSERT_NE(0u, ::SetTimer(nullptr, 0, 2 * IRackShell::HIDE_PROGRESS_DELAY_MS, &ProbeFired));
     ASSERT_TRUE(uitest::WaitFor([] { return g_bProbeFired.load(); }, 20000));
 }
+
+// The editor's context menu, shown while a transfer begins: the view locks itself as the sending
+// thread's message 1034 code 5 has it, and the user then chooses delete.
+HWND g_hLockedWhileShown = nullptr;
+
+UINT ChooseDeleteAsTheLockComes(HMENU, CPoint, HWND)
+{
+    if (g_hLockedWhileShown != nullptr)
+        ::SendMessageW(g_hLockedWhileShown, WM_DEVICE_STATE, DS_ENABLE_UI, 1);
+    return ID_BRENNET_DELETE;
+}
 } // namespace
 
 class HardPluginViewTest : public HardCanvasTest
@@ -502,6 +513,30 @@ TEST_F(HardPluginViewTest, ABoxMoveThatMeetsATransfersLockEndsWithItsRelease)
     View().OnEditUndo();
     EXPECT_EQ(placed, CPoint(pBox->m_x, pBox->m_y));
     EXPECT_EQ(0, View().OnUpdateEditUndo(nullptr));
+}
+
+// The editor's context menu obeys the lock as the main menu does: a delete chosen once the lock
+// came does nothing; without the lock the same choice deletes the box.
+TEST_F(HardPluginViewTest, TheContextMenuEditsNothingWhileTheViewIsLocked)
+{
+    CSmpEffect* pBox = Place("view-menu.hdp", Through(), 140, 90);
+    ASSERT_NE(nullptr, pBox);
+    const HWND hView = View().m_hWnd;
+    const CPoint at = View().m_Transform.PhyToLog(CPoint(pBox->m_x + 20, pBox->m_y + 8));
+    uitest::PostClick(hView, at);
+    ASSERT_TRUE(uitest::WaitFor([&] { return View().m_Brennet.GetSelectPlugCount() == 1; }));
+    const CBrennet::PFN_TRACK_MENU pfnOld = CBrennet::s_pfnTrackMenu.Set(&ChooseDeleteAsTheLockComes);
+    for (bool bLocked : {true, false})
+    {
+        SCOPED_TRACE(bLocked ? "locked" : "unlocked");
+        g_hLockedWhileShown = bLocked ? hView : nullptr;
+        uitest::PostClick(hView, at, WM_RBUTTONDOWN);
+        uitest::PumpPending();
+        EXPECT_EQ(bLocked ? 1 : 0, Graph().GetCount());
+        StateFromThread(hView, DS_ENABLE_UI, 0);
+    }
+    g_hLockedWhileShown = nullptr;
+    CBrennet::s_pfnTrackMenu.Set(pfnOld);
 }
 
 // The connected card unplugged with no transfer running is disconnected at once (the last card
