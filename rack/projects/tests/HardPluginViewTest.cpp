@@ -515,6 +515,37 @@ TEST_F(HardPluginViewTest, ABoxMoveThatMeetsATransfersLockEndsWithItsRelease)
     EXPECT_EQ(0, View().OnUpdateEditUndo(nullptr));
 }
 
+// A plug-in dragged in from the pane when a transfer locks the view: the release places it as its
+// undo step though the transfer still runs, and undo takes it out again.
+TEST_F(HardPluginViewTest, ADragInThatMeetsATransfersLockIsPlacedAtItsRelease)
+{
+    m_nCard = PlugCard();
+    ASSERT_TRUE(WaitIdle());
+    View().m_pUnRedo->ClearAll();
+    const HWND hView = View().m_hWnd;
+    View().DragAndPaintPlugIn(Wide(PrepareKx("view-dragin.hdp", Through())).c_str(), L"");
+    ::PostMessageW(hView, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 60));
+    ::PostMessageW(hView, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 70));
+    uitest::PumpPending();
+    ASSERT_EQ(1, Graph().GetCount()) << "loaded at the first move";
+
+    StartSlowTransfer();
+    ASSERT_TRUE(WaitUntil([&] { return View().GetEditLock() == 1; }));
+    ::PostMessageW(hView, WM_LBUTTONUP, 0, MAKELPARAM(120, 70));
+    uitest::PumpPending();
+    EXPECT_TRUE(Sender().IsSending()) << "the release came during the transfer";
+    m_pSim->ClearFaults(m_nCard);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitUntil([&] { return View().GetEditLock() == 0; }));
+    ::PostMessageW(hView, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+    uitest::PumpPending();
+
+    ASSERT_EQ(1, View().OnUpdateEditUndo(nullptr)) << "the placement was not recorded";
+    View().OnEditUndo();
+    EXPECT_EQ(0, Graph().GetCount());
+    EXPECT_EQ(0, View().OnUpdateEditUndo(nullptr));
+}
+
 // The editor's context menu obeys the lock as the main menu does: a delete chosen once the lock
 // came does nothing; without the lock the same choice deletes the box.
 TEST_F(HardPluginViewTest, TheContextMenuEditsNothingWhileTheViewIsLocked)
