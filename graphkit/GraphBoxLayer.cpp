@@ -53,12 +53,21 @@ void CGraphBoxLayer::OnMouseMove(UINT nFlags, CPoint point)
     }
     if (!m_bLoaded)
         LoadNewEffect();
-    if (m_pNewEffect != nullptr)
+    if (CSmpEffect* pEffect = PendingEffect())
     {
-        m_pNewEffect->m_x = point.x;
-        m_pNewEffect->m_y = point.y;
+        pEffect->m_x = point.x;
+        pEffect->m_y = point.y;
     }
     Refresh();
+}
+
+// The loaded effect while it is still in the graph: a New, an Open or an undo may have removed it
+// (and freed it) meanwhile, and then the insert has nothing left to drag, place or paint.
+CSmpEffect* CGraphBoxLayer::PendingEffect()
+{
+    if (m_pNewEffect != nullptr && (m_pPlugInList == nullptr || m_pPlugInList->GetIndexByObj(m_pNewEffect) < 0))
+        m_pNewEffect = nullptr;
+    return m_pNewEffect;
 }
 
 // A release after a right-click cancel places nothing.
@@ -69,7 +78,7 @@ void CGraphBoxLayer::OnLButtonUp(UINT, CPoint)
         m_bInsertCancelled = 0;
         return;
     }
-    if (m_pNewEffect != nullptr)
+    if (PendingEffect() != nullptr)
         PlaceNewEffect();
 }
 
@@ -88,6 +97,9 @@ void CGraphBoxLayer::PlaceNewEffect()
         m_pUnRedo->Add(&record, OP_ADD);
     }
     OnPlaced(*m_pNewEffect);
+    // Placed, the box is the graph's and the box layer draws it; the insert names it no longer, so
+    // that an undo, a New or an Open before the next move frees nothing it still holds.
+    m_pNewEffect = nullptr;
     Refresh();
     m_pUnRedo->SetSameDo(0);
     if (m_hWnd != nullptr)
@@ -101,7 +113,7 @@ void CGraphBoxLayer::OnRButtonUp(UINT nFlags, CPoint)
     m_bInsertCancelled = 1;
     SetState(OP_OBJ_IDLE);
     m_bLoaded = 0;
-    if (m_pNewEffect != nullptr)
+    if (PendingEffect() != nullptr)
     {
         RemoveEffect(m_pNewEffect);
         m_pNewEffect = nullptr;
@@ -348,8 +360,8 @@ void CGraphBoxLayer::PaintMulti(HDC hDC)
 
 void CGraphBoxLayer::PaintSingle(HDC hDC)
 {
-    if (m_pNewEffect != nullptr)
-        PaintPlugIn(hDC, *m_pNewEffect);
+    if (CSmpEffect* pEffect = PendingEffect())
+        PaintPlugIn(hDC, *pEffect);
 }
 
 void CGraphBoxLayer::PaintPlugIn(HDC hDC, CSmpEffect& effect)

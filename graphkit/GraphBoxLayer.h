@@ -5,6 +5,8 @@
 // recording each move for undo. A second instance is the insert object of a drag-in: it loads the
 // plug-in at the first move with the button down, drags the new box under the cursor and places
 // it as one undo step at the release; a right click during the drag takes the new effect back out.
+// The insert names its effect only from the load to the placement, and only while the graph holds
+// it: whatever removes effects (undo, New, Open) cannot leave it a freed one to paint or move.
 // Each editor derives its box class and supplies what differs: how an effect is loaded and
 // removed, what a deletion does, and the fonts and texts of a box.
 //
@@ -58,6 +60,8 @@ public:
 protected:
     OpOBJ_TYPE State() const { return m_pEditStatus != nullptr ? *m_pEditStatus : OP_OBJ_IDLE; }
     void SetState(OpOBJ_TYPE state);
+    // m_pNewEffect while the graph still holds it; forgets it (and answers null) once it left.
+    CSmpEffect* PendingEffect();
     // The effect of selection entry i; null for a link entry or an ID no longer in the graph.
     CSmpEffect* SelectedEffect(int nIndex) const;
     // Removes every link end that names the ID from the other effects of the graph.

@@ -3,6 +3,7 @@
 #include "GraphFacade.h"
 #include "GraphHelpers.h"
 #include "GraphBoxLayer.h"
+#include <algorithm>
 
 namespace
 {
@@ -208,6 +209,22 @@ void CGraphFacade::OnLButtonDblClk(UINT nFlags, CPoint point) { m_Input.OnLButto
 void CGraphFacade::OnRButtonUp(UINT nFlags, CPoint point) { m_Input.OnRButtonUp(nFlags, point); }
 void CGraphFacade::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { m_pTessel->OnKeyDown(nChar, nRepCnt, nFlags); }
 void CGraphFacade::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) { m_pTessel->OnKeyUp(nChar, nRepCnt, nFlags); }
+void CGraphFacade::TakeBackLinkDrag()
+{
+    if (m_CurrEditStatus == OP_OBJ_LINE && m_pTessel->m_pInsertObj != nullptr)
+        m_pTessel->m_pInsertObj->OnRButtonUp(0, CPoint(0, 0));
+}
+
+bool CGraphFacade::IsEditCommand(UINT nID) const
+{
+    const UINT nCommand = LOWORD(nID);
+    const UINT edits[] = {m_Ids.nDelete, m_Ids.nDisconnect, m_Ids.nReconnect, m_Ids.nSideRoad, m_Ids.nNoSideRoad,
+                          m_Ids.nMute, m_Ids.nRespeak, m_Ids.nEditorWindow, m_Ids.nPaste, m_Ids.nMinSelect,
+                          m_Ids.nMaxSelect, m_Ids.nUndo, m_Ids.nRedo, m_Ids.nSelectAll, m_Ids.nEditNote,
+                          m_Ids.nDeleteNote, m_Ids.nRename};
+    return std::find(std::begin(edits), std::end(edits), nCommand) != std::end(edits);
+}
+
 void CGraphFacade::OnMouseWheel(UINT nFlags, short zDelta, CPoint point) { m_pTessel->OnMouseWheel(nFlags, zDelta, point); }
 int CGraphFacade::IsNeedDrawLinkLine(CPoint point) { return m_Input.IsNeedDrawLinkLine(point); }
 int CGraphFacade::IsNeedEditDealVst(CPoint point) { return m_Input.IsNeedEditDealVst(point); }

@@ -72,6 +72,11 @@ public:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnMouseWheel(UINT nFlags, short zDelta, CPoint point);
+    // Drops the link being drawn, if any, as a right click does (the release then adds none).
+    void TakeBackLinkDrag();
+    // The commands of the editor's own menus that change the graph, the project or an effect's
+    // parameters: all but copy. A view refuses them while its edit lock is set.
+    bool IsEditCommand(UINT nID) const;
 
     // Hit tests (canvas units).
     int IsNeedDrawLinkLine(CPoint point);

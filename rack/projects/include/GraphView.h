@@ -118,6 +118,9 @@ protected:
     void NotifyMain();
     // Both views write into the frame's one status line: only the view shown may.
     bool IsAnotherViewShown() const;
+    // The editor's context-menu commands obey the lock as the main menu's do: false for one that
+    // edits while the lock is set.
+    bool PassesEditLock(UINT nID) const { return !m_bEditLock || !m_Facade.IsEditCommand(nID); }
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSize(UINT nType, int cx, int cy);

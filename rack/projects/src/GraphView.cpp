@@ -98,11 +98,22 @@ void CGraphView::OnLButtonDown(UINT nFlags, CPoint point)
     CViewEx::OnLButtonDown(nFlags, point);
 }
 
+// A transfer may set the lock in the middle of a drag (a KX routing effect dragged in sends its
+// defaults): the drag still ends whole. The capture goes back, and the release reaches the editor,
+// which records the move or places the new box as one step; a link being drawn is taken back
+// instead, since a new link would change the program the card is taking.
 void CGraphView::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    const bool bCaptured = ::GetCapture() == m_hWnd;
+    const bool bDragging = bCaptured || m_Facade.GetCurrEditStatus() == OP_OBJ_INSERT;
+    if (bCaptured)
+        ::ReleaseCapture();
     if (m_bEditLock)
-        return;
-    ::ReleaseCapture();
+    {
+        if (!bDragging)
+            return;
+        m_Facade.TakeBackLinkDrag();
+    }
     m_Facade.OnLButtonUp(nFlags, ToCanvas(point));
     if (m_Facade.GetCurrEditStatus() == OP_OBJ_HAND && m_hHandCursor != nullptr)
         ::SetCursor(m_hHandCursor);

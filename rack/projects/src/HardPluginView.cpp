@@ -109,7 +109,8 @@ void CHardPluginView::Paint(CDC* pDC)
 
 BOOL CHardPluginView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    m_Brennet.OnCommand((UINT)wParam, (long)lParam);
+    if (PassesEditLock((UINT)wParam))
+        m_Brennet.OnCommand((UINT)wParam, (long)lParam);
     switch (LOWORD(wParam))
     {
     case ID_DEVICE_LABEL:

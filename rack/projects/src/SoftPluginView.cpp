@@ -165,7 +165,7 @@ void CSoftPluginView::Paint(CDC* pDC)
 
 BOOL CSoftPluginView::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (m_Calvex.OnCommand((UINT)wParam, (long)lParam))
+    if (PassesEditLock((UINT)wParam) && m_Calvex.OnCommand((UINT)wParam, (long)lParam))
         return TRUE;
     switch (LOWORD(wParam))
     {

@@ -63,6 +63,17 @@ void OutwaitHideDelay()
     ASSERT_NE(0u, ::SetTimer(nullptr, 0, 2 * IRackShell::HIDE_PROGRESS_DELAY_MS, &ProbeFired));
     ASSERT_TRUE(uitest::WaitFor([] { return g_bProbeFired.load(); }, 20000));
 }
+
+// The editor's context menu, shown while a transfer begins: the view locks itself as the sending
+// thread's message 1034 code 5 has it, and the user then chooses delete.
+HWND g_hLockedWhileShown = nullptr;
+
+UINT ChooseDeleteAsTheLockComes(HMENU, CPoint, HWND)
+{
+    if (g_hLockedWhileShown != nullptr)
+        ::SendMessageW(g_hLockedWhileShown, WM_DEVICE_STATE, DS_ENABLE_UI, 1);
+    return ID_BRENNET_DELETE;
+}
 } // namespace
 
 class HardPluginViewTest : public HardCanvasTest
@@ -464,6 +475,99 @@ TEST_F(HardPluginViewTest, ClicksKeysAndOpensDuringASlowTransfer)
 
     uitest::PostKey(View().m_hWnd, VK_RIGHT);
     EXPECT_TRUE(uitest::WaitFor([&] { return pBox->m_x > placed.x; })) << "the key moves the box once unlocked";
+}
+
+// A box dragged when a transfer locks the view: the release still reaches the view, which lets
+// the mouse go and records the move as one step, though the transfer still runs.
+TEST_F(HardPluginViewTest, ABoxMoveThatMeetsATransfersLockEndsWithItsRelease)
+{
+    m_nCard = PlugCard();
+    CSmpEffect* pBox = Place("view-drag.hdp", Through(), 140, 90);
+    ASSERT_NE(nullptr, pBox);
+    ASSERT_TRUE(WaitIdle());
+    View().m_pUnRedo->ClearAll();
+    const HWND hView = View().m_hWnd;
+    const CPoint placed(pBox->m_x, pBox->m_y);
+    const CPoint grab = View().m_Transform.PhyToLog(CPoint(pBox->m_x + 20, pBox->m_y + 8));
+    const CPoint to = grab + CPoint(30, 20);
+    ::PostMessageW(hView, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+    ::PostMessageW(hView, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x + 10, grab.y + 5));
+    ::PostMessageW(hView, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    uitest::PumpPending();
+    ASSERT_EQ(hView, ::GetCapture()) << "the drag holds the mouse";
+
+    StartSlowTransfer();
+    ASSERT_TRUE(WaitUntil([&] { return View().GetEditLock() == 1; }));
+    ::PostMessageW(hView, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    uitest::PumpPending();
+    EXPECT_TRUE(Sender().IsSending()) << "the release came during the transfer";
+    EXPECT_NE(hView, ::GetCapture()) << "the view keeps the mouse";
+    const CPoint moved(pBox->m_x, pBox->m_y);
+    EXPECT_NE(placed, moved) << "the move ended with the release";
+    m_pSim->ClearFaults(m_nCard);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitUntil([&] { return View().GetEditLock() == 0; }));
+
+    // Exactly one step: undo puts the box back and leaves nothing more to undo.
+    ASSERT_EQ(1, View().OnUpdateEditUndo(nullptr)) << "the move was not recorded";
+    View().OnEditUndo();
+    EXPECT_EQ(placed, CPoint(pBox->m_x, pBox->m_y));
+    EXPECT_EQ(0, View().OnUpdateEditUndo(nullptr));
+}
+
+// A plug-in dragged in from the pane when a transfer locks the view: the release places it as its
+// undo step though the transfer still runs, and undo takes it out again.
+TEST_F(HardPluginViewTest, ADragInThatMeetsATransfersLockIsPlacedAtItsRelease)
+{
+    m_nCard = PlugCard();
+    ASSERT_TRUE(WaitIdle());
+    View().m_pUnRedo->ClearAll();
+    const HWND hView = View().m_hWnd;
+    View().DragAndPaintPlugIn(Wide(PrepareKx("view-dragin.hdp", Through())).c_str(), L"");
+    ::PostMessageW(hView, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(100, 60));
+    ::PostMessageW(hView, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 70));
+    uitest::PumpPending();
+    ASSERT_EQ(1, Graph().GetCount()) << "loaded at the first move";
+
+    StartSlowTransfer();
+    ASSERT_TRUE(WaitUntil([&] { return View().GetEditLock() == 1; }));
+    ::PostMessageW(hView, WM_LBUTTONUP, 0, MAKELPARAM(120, 70));
+    uitest::PumpPending();
+    EXPECT_TRUE(Sender().IsSending()) << "the release came during the transfer";
+    m_pSim->ClearFaults(m_nCard);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(WaitUntil([&] { return View().GetEditLock() == 0; }));
+    ::PostMessageW(hView, WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+    uitest::PumpPending();
+
+    ASSERT_EQ(1, View().OnUpdateEditUndo(nullptr)) << "the placement was not recorded";
+    View().OnEditUndo();
+    EXPECT_EQ(0, Graph().GetCount());
+    EXPECT_EQ(0, View().OnUpdateEditUndo(nullptr));
+}
+
+// The editor's context menu obeys the lock as the main menu does: a delete chosen once the lock
+// came does nothing; without the lock the same choice deletes the box.
+TEST_F(HardPluginViewTest, TheContextMenuEditsNothingWhileTheViewIsLocked)
+{
+    CSmpEffect* pBox = Place("view-menu.hdp", Through(), 140, 90);
+    ASSERT_NE(nullptr, pBox);
+    const HWND hView = View().m_hWnd;
+    const CPoint at = View().m_Transform.PhyToLog(CPoint(pBox->m_x + 20, pBox->m_y + 8));
+    uitest::PostClick(hView, at);
+    ASSERT_TRUE(uitest::WaitFor([&] { return View().m_Brennet.GetSelectPlugCount() == 1; }));
+    const CBrennet::PFN_TRACK_MENU pfnOld = CBrennet::s_pfnTrackMenu.Set(&ChooseDeleteAsTheLockComes);
+    for (bool bLocked : {true, false})
+    {
+        SCOPED_TRACE(bLocked ? "locked" : "unlocked");
+        g_hLockedWhileShown = bLocked ? hView : nullptr;
+        uitest::PostClick(hView, at, WM_RBUTTONDOWN);
+        uitest::PumpPending();
+        EXPECT_EQ(bLocked ? 1 : 0, Graph().GetCount());
+        StateFromThread(hView, DS_ENABLE_UI, 0);
+    }
+    g_hLockedWhileShown = nullptr;
+    CBrennet::s_pfnTrackMenu.Set(pfnOld);
 }
 
 // The connected card unplugged with no transfer running is disconnected at once (the last card

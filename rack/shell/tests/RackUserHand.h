@@ -1,0 +1,304 @@
+#pragma once
+// What the rack program's process tests do as a user does: the plug-in files a test puts beside
+// the program, the library pane's tree read from the test's side, the real mouse and keyboard on
+// the display, and the effect boxes a view shows, found in a picture of it.
+#include <windows.h>
+#include <commctrl.h>
+#include <uitest/UiTest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "RackProcess.h"
+
+namespace rackhand {
+
+using rackprocess::BinFolder;
+using rackprocess::kStartBoundMs;
+
+// A box's title strip in the default colours, and its pins (box geometry of the KX editor).
+const COLORREF kTitleColour = RGB(20, 166, 170);
+const int kPinTop = 36;
+const int kPinStep = 16;
+const int kPinInset = 5;
+
+// Files of a folder beside the program copied into another one for the test (over any that a test
+// that broke off left there), and removed again.
+class CPlacedFiles
+{
+public:
+    CPlacedFiles(const std::wstring& strFrom, const wchar_t* pszPattern, const std::wstring& strTo)
+    {
+        WIN32_FIND_DATAW found;
+        const std::wstring from = BinFolder() + L"\\" + strFrom + L"\\";
+        CreateDirectoryW((BinFolder() + L"\\" + strTo).c_str(), NULL);
+        HANDLE hFind = FindFirstFileW((from + pszPattern).c_str(), &found);
+        if (hFind == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            const std::wstring to = BinFolder() + L"\\" + strTo + L"\\" + found.cFileName;
+            if (CopyFileW((from + found.cFileName).c_str(), to.c_str(), FALSE))
+                m_Placed.push_back(to);
+        } while (FindNextFileW(hFind, &found));
+        FindClose(hFind);
+    }
+    ~CPlacedFiles()
+    {
+        for (const std::wstring& path : m_Placed)
+            DeleteFileW(path.c_str());
+    }
+    size_t Count() const { return m_Placed.size(); }
+
+private:
+    std::vector<std::wstring> m_Placed;
+};
+
+// The tree control of another process, read through memory of that process.
+class CRemoteTree
+{
+public:
+    CRemoteTree(HWND hTree, HANDLE hProcess) : m_hTree(hTree), m_hProcess(hProcess)
+    {
+        m_pRemote = static_cast<BYTE*>(VirtualAllocEx(hProcess, NULL, 4096, MEM_COMMIT, PAGE_READWRITE));
+    }
+    ~CRemoteTree()
+    {
+        if (m_pRemote)
+            VirtualFreeEx(m_hProcess, m_pRemote, 0, MEM_RELEASE);
+    }
+    // The entry (an item under a group) whose text is the name; null when the tree has none.
+    HTREEITEM FindEntry(const std::wstring& name) const
+    {
+        for (HTREEITEM hGroup = Next(NULL, TVGN_ROOT); hGroup; hGroup = Next(hGroup, TVGN_NEXT))
+            for (HTREEITEM hItem = Next(hGroup, TVGN_CHILD); hItem; hItem = Next(hItem, TVGN_NEXT))
+                if (Text(hItem) == name)
+                    return hItem;
+        return NULL;
+    }
+    // The first entry of the first group that has one; null while the tree lists none.
+    HTREEITEM FirstEntry() const
+    {
+        for (HTREEITEM hGroup = Next(NULL, TVGN_ROOT); hGroup; hGroup = Next(hGroup, TVGN_NEXT))
+            if (HTREEITEM hItem = Next(hGroup, TVGN_CHILD))
+                return hItem;
+        return NULL;
+    }
+    // The item the pane selected: the one its drag began on.
+    HTREEITEM Selected() const { return Next(NULL, TVGN_CARET); }
+    // The screen point in the middle of the item's text, scrolled into view.
+    bool CentreOf(HTREEITEM hItem, POINT& pt) const
+    {
+        SendMessageW(m_hTree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(hItem));
+        RECT rc = {};
+        *reinterpret_cast<HTREEITEM*>(&rc) = hItem;
+        if (!Write(&rc, sizeof(rc)) || !SendMessageW(m_hTree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(m_pRemote)) ||
+            !Read(&rc, sizeof(rc)))
+            return false;
+        pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        return ClientToScreen(m_hTree, &pt) != FALSE;
+    }
+
+private:
+    HTREEITEM Next(HTREEITEM hItem, UINT nCode) const
+    {
+        return reinterpret_cast<HTREEITEM>(SendMessageW(m_hTree, TVM_GETNEXTITEM, nCode, reinterpret_cast<LPARAM>(hItem)));
+    }
+    std::wstring Text(HTREEITEM hItem) const
+    {
+        TVITEMW item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = hItem;
+        item.pszText = reinterpret_cast<LPWSTR>(m_pRemote + sizeof(TVITEMW));
+        item.cchTextMax = 256;
+        wchar_t szText[256] = L"";
+        if (!Write(&item, sizeof(item)) || !SendMessageW(m_hTree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(m_pRemote)) ||
+            !ReadProcessMemory(m_hProcess, m_pRemote + sizeof(TVITEMW), szText, sizeof(szText) - sizeof(wchar_t), NULL))
+            return std::wstring();
+        return szText;
+    }
+    bool Write(const void* p, size_t n) const { return m_pRemote && WriteProcessMemory(m_hProcess, m_pRemote, p, n, NULL); }
+    bool Read(void* p, size_t n) const { return m_pRemote && ReadProcessMemory(m_hProcess, m_pRemote, p, n, NULL); }
+
+    HWND m_hTree;
+    HANDLE m_hProcess;
+    BYTE* m_pRemote = NULL;
+};
+
+// The real mouse on the display; each step waits until the pointer is there and the program's
+// window has taken what came before (two round trips through its message loop).
+class CUserHand
+{
+public:
+    explicit CUserHand(HWND hTarget) : m_hTarget(hTarget) {}
+    bool MoveTo(POINT pt) const { return Send(MOUSEEVENTF_MOVE, pt) && Settled(pt); }
+    bool Press(POINT pt) const { return MoveTo(pt) && Send(MOUSEEVENTF_LEFTDOWN, pt) && Settled(pt); }
+    bool Release(POINT pt) const { return Send(MOUSEEVENTF_LEFTUP, pt) && Settled(pt); }
+    // Pressed at one point, moved there in steps as a hand drags, released.
+    bool Drag(POINT from, POINT to) const { return Press(from) && MoveOn(from, to); }
+    // An entry of the pane's tree dragged to a point: first moved along its own row until the pane
+    // took the drag (it begins the drag on the item under the pointer, so a pointer that already
+    // left the row would start it on another entry or none), then on to the point.
+    bool DragEntry(const CRemoteTree& tree, HTREEITEM hEntry, POINT from, POINT to) const
+    {
+        const POINT along = {from.x + 2 * GetSystemMetrics(SM_CXDRAG) + 4, from.y};
+        return Press(from) && MoveTo(along) &&
+               uitest::WaitFor([&] { return tree.Selected() == hEntry; }, 20000) && MoveOn(along, to);
+    }
+
+    // A key with a modifier held (Ctrl+Z), as typed on the keyboard, taken by the program's window.
+    bool Chord(WORD wModifier, WORD wKey) const
+    {
+        const WORD keys[4] = {wModifier, wKey, wKey, wModifier};
+        INPUT inputs[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            inputs[i].type = INPUT_KEYBOARD;
+            inputs[i].ki.wVk = keys[i];
+            inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+        }
+        return SendInput(4, inputs, sizeof(INPUT)) == 4 && Answers();
+    }
+    // Moved in steps from one point to another with the button held, not released.
+    bool MoveHeld(POINT from, POINT to) const
+    {
+        for (int i = 1; i <= 6; ++i)
+            if (!MoveTo(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6}))
+                return false;
+        return true;
+    }
+
+private:
+    // Two round trips through the program's message loop: what came before was taken.
+    bool Answers() const
+    {
+        DWORD_PTR nResult = 0;
+        return SendMessageTimeoutW(m_hTarget, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &nResult) &&
+               SendMessageTimeoutW(m_hTarget, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &nResult);
+    }
+    bool MoveOn(POINT from, POINT to) const
+    {
+        return MoveHeld(from, to) && Release(to);
+    }
+    static bool Send(DWORD dwFlags, POINT pt)
+    {
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dx = MulDiv(pt.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        input.mi.dy = MulDiv(pt.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+        input.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        return SendInput(1, &input, sizeof(input)) == 1;
+    }
+    bool Settled(POINT pt) const
+    {
+        POINT now = {};
+        return uitest::WaitFor([&] { return GetCursorPos(&now) && now.x == pt.x && now.y == pt.y; }, 10000) && Answers();
+    }
+    HWND m_hTarget;
+};
+
+inline bool IsTitleColour(COLORREF c)
+{
+    return std::abs(GetRValue(c) - GetRValue(kTitleColour)) < 24 && std::abs(GetGValue(c) - GetGValue(kTitleColour)) < 24 &&
+           std::abs(GetBValue(c) - GetBValue(kTitleColour)) < 24;
+}
+
+// A box on the KX view, found by its title strip: its top-left corner and its width.
+struct SBox
+{
+    POINT topLeft;  // view client coordinates
+    int nWidth;
+    POINT InPin(int nPin) const { return {topLeft.x + kPinInset, topLeft.y + kPinTop + kPinStep * nPin}; }
+    POINT OutPin(int nPin) const { return {topLeft.x + nWidth - kPinInset, topLeft.y + kPinTop + kPinStep * nPin}; }
+    bool operator==(const SBox& o) const { return topLeft.x == o.topLeft.x && topLeft.y == o.topLeft.y && nWidth == o.nWidth; }
+};
+
+// Every box the view shows, left to right and top to bottom: each title strip's top-left corner
+// (a title-coloured run at least kMinTitle wide with no title colour above it or to its left).
+inline std::vector<SBox> BoxesOnView(HWND hView)
+{
+    const int kMinTitle = 40;
+    const uitest::PngImage image = uitest::CaptureWindow(hView);
+    std::vector<SBox> boxes;
+    for (int x = 1; x < image.Width(); ++x)
+        for (int y = 1; y < image.Height(); ++y) {
+            if (!IsTitleColour(image.GetPixel(x, y)) || IsTitleColour(image.GetPixel(x - 1, y)) ||
+                IsTitleColour(image.GetPixel(x, y - 1)))
+                continue;
+            int nWidth = 1;
+            while (x + nWidth < image.Width() && IsTitleColour(image.GetPixel(x + nWidth, y)))
+                ++nWidth;
+            // The strip's top row: nothing of the title colour above any of it (the title's text
+            // leaves such runs further down).
+            bool bTop = nWidth >= kMinTitle;
+            for (int i = 0; bTop && i < nWidth; ++i)
+                bTop = !IsTitleColour(image.GetPixel(x + i, y - 1));
+            if (bTop)
+                boxes.push_back({POINT{x, y}, nWidth});
+        }
+    return boxes;
+}
+
+inline std::string Describe(const std::vector<SBox>& boxes)
+{
+    std::ostringstream out;
+    out << boxes.size() << " box(es):";
+    for (const SBox& b : boxes)
+        out << " (" << b.topLeft.x << "," << b.topLeft.y << " " << b.nWidth << " wide)";
+    return out.str();
+}
+
+// Waits until the view shows the number of boxes, the same in two pictures in a row (laid out,
+// and any name the card gave a box drawn); what it saw last is in seen.
+inline bool LaidOut(HWND hView, size_t nBoxes, std::vector<SBox>& seen)
+{
+    std::vector<SBox> before;
+    seen.clear();
+    return uitest::WaitFor([&] {
+        before = seen;
+        seen = BoxesOnView(hView);
+        return seen.size() == nBoxes && seen == before;
+    }, kStartBoundMs);
+}
+
+// The view's state as a failing wait saw it.
+inline std::string ViewState(HWND hView)
+{
+    RECT rc = {};
+    GetWindowRect(hView, &rc);
+    std::ostringstream out;
+    out << "; the view at " << rc.left << "," << rc.top << "-" << rc.right << "," << rc.bottom
+        << (IsWindowVisible(hView) ? ", shown" : ", hidden") << (IsWindowEnabled(hView) ? "" : ", disabled")
+        << ", scrolled to " << GetScrollPos(hView, SB_HORZ) << "," << GetScrollPos(hView, SB_VERT);
+    return out.str();
+}
+
+inline POINT ScreenOf(HWND hWnd, POINT pt)
+{
+    ClientToScreen(hWnd, &pt);
+    return pt;
+}
+struct SChildSearch
+{
+    int nID;
+    HWND hFound;
+};
+
+inline BOOL CALLBACK MatchChildId(HWND hWnd, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<SChildSearch*>(lParam);
+    if (GetDlgCtrlID(hWnd) != search->nID)
+        return TRUE;
+    search->hFound = hWnd;
+    return FALSE;
+}
+
+// A descendant window of another process's frame by its child ID.
+inline HWND ChildWithId(HWND hParent, int nID)
+{
+    SChildSearch search = {nID, NULL};
+    EnumChildWindows(hParent, MatchChildId, reinterpret_cast<LPARAM>(&search));
+    return search.hFound;
+}
+
+} // namespace rackhand
