@@ -292,6 +292,29 @@ protected:
         return dPeak;
     }
 
+    // Select all, chosen from the canvas menu opened on an empty spot; true once the plug-ins are.
+    bool SelectAllFromTheMenu(CPoint spot, int nPlugins)
+    {
+        uitest::ModalScript script;
+        ClickMenuEntry(script, ID_CALVEX_SELECT_ALL);
+        script.Start();
+        uitest::PostClick(m_pView->m_hWnd, m_pView->m_Transform.PhyToLog(spot), WM_RBUTTONDOWN);
+        const bool bDone = uitest::WaitFor(
+            [&] { return script.Finished() && m_pView->m_Calvex.GetSelectPlugCount() == nPlugins; });
+        EXPECT_TRUE(bDone) << script.Failure();
+        return bDone;
+    }
+
+    // The view and its strip painted as they are now, and their picture kept.
+    bool SavePicture(const wchar_t* pszName)
+    {
+        m_pView->Invalidate(FALSE);
+        m_pView->UpdateWindow();
+        m_pHost->RedrawStrip();
+        uitest::PumpPending();
+        return uitest::SaveScreenshot(m_pHost->m_hWnd, pszName);
+    }
+
     CSimDriver m_Sim;
     TestFolder m_Folder;
     CRecorderCopies m_Copies;
@@ -475,11 +498,7 @@ TEST_F(SoftPluginViewTest, AFirstDriverLoadMovesTheLinksUnderTheBarsLock)
     EXPECT_EQ(0, bars.UnguardedChangeCount()) << "channel lists changed outside the bars' lock";
     const int nPasses = bars.PassCount();
     EXPECT_TRUE(uitest::WaitFor([&] { return bars.PassCount() > nPasses + 1; })) << "the bars draw on the driver";
-    m_pView->Invalidate(FALSE);
-    m_pView->UpdateWindow();
-    m_pHost->RedrawStrip();
-    uitest::PumpPending();
-    EXPECT_TRUE(uitest::SaveScreenshot(m_pHost->m_hWnd, L"Veltaphon-vstview-first-driver"));
+    EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-first-driver"));
     config = saved;
 }
 
@@ -751,21 +770,12 @@ TEST_F(SoftPluginViewTest, AfterSelectAllTheStatusLineNamesThePlugIn)
     pAlone->UpdatePluginRect(pAlone);
     In()->m_x = 10, In()->m_y = 40, pAlone->m_x = 200, pAlone->m_y = 60, Out()->m_x = 420, Out()->m_y = 40;
     m_pView->Invalidate(FALSE);
-    uitest::ModalScript script;
-    ClickMenuEntry(script, ID_CALVEX_SELECT_ALL);
-    script.Start();
-    uitest::PostClick(m_pView->m_hWnd, m_pView->m_Transform.PhyToLog(CPoint(300, 250)), WM_RBUTTONDOWN);
-    ASSERT_TRUE(uitest::WaitFor([&] { return script.Finished() && m_pView->m_Calvex.GetSelectPlugCount() == 1; }))
-        << script.Failure();
+    ASSERT_TRUE(SelectAllFromTheMenu(CPoint(300, 250), 1));
     m_pView->UpdateStatus();
     const std::wstring status = m_pHost->m_pStatus->GetText().GetString();
     EXPECT_NE(std::wstring::npos, status.find(std::wstring(Text(64)) + L"\xFF1A" L"Lonely")) << CW2A(status.c_str());
     EXPECT_EQ(std::wstring::npos, status.find(std::wstring(CA2W(g_szOwnDriver)))) << "a node named";
-    m_pView->Invalidate(FALSE);
-    m_pView->UpdateWindow();
-    m_pHost->RedrawStrip();
-    uitest::PumpPending();
-    EXPECT_TRUE(uitest::SaveScreenshot(m_pHost->m_hWnd, L"Veltaphon-vstview-select-all"));
+    EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-select-all"));
 }
 
 // A disconnect takes the links of every selected plug-in, whatever it changed: also those of an
@@ -803,12 +813,7 @@ TEST_F(SoftPluginViewTest, ADisconnectTakesTheLinksOfEverySelectedPlugIn)
         m_pView->Invalidate(FALSE);
         if (c.bSelectAll)
         {
-            uitest::ModalScript script;
-            ClickMenuEntry(script, ID_CALVEX_SELECT_ALL);
-            script.Start();
-            uitest::PostClick(m_pView->m_hWnd, m_pView->m_Transform.PhyToLog(CPoint(300, 280)), WM_RBUTTONDOWN);
-            ASSERT_TRUE(uitest::WaitFor([&] { return script.Finished() && m_pView->m_Calvex.GetSelectPlugCount() == 2; }))
-                << script.Failure();
+            ASSERT_TRUE(SelectAllFromTheMenu(CPoint(300, 280), 2));
         }
         else
         {
@@ -822,10 +827,7 @@ TEST_F(SoftPluginViewTest, ADisconnectTakesTheLinksOfEverySelectedPlugIn)
         EXPECT_EQ(c.bSelectAll ? 1 : 0, pPlaying->m_bDisconnected);
         EXPECT_EQ(c.bSelectAll ? 0 : 2, pPlaying->m_ChannelList.GetCount());
     }
-    m_pView->Invalidate(FALSE);
-    m_pView->UpdateWindow();
-    uitest::PumpPending();
-    EXPECT_TRUE(uitest::SaveScreenshot(m_pHost->m_hWnd, L"Veltaphon-vstview-disconnect"));
+    EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-disconnect"));
 }
 
 // The VST view's toolbar and Tools menu: its own control off, the ASIO entries on, the card's

@@ -131,6 +131,15 @@ protected:
         return uitest::WaitFor([&] { return Devices().m_RealTimeSender.IsIdle() != 0; }, 20000);
     }
 
+    // On the KX side with the source effect placed and sent; the program's own KX view, or null.
+    CHardPluginView* StartKxWithSource()
+    {
+        if (!StartOnSide(CMainFrmDlg::SIDE_KX))
+            return NULL;
+        CHardPluginView* pKx = dynamic_cast<CHardPluginView*>(Frame()->GetKxView());
+        return pKx != NULL && PlaceSourceEffect(pKx) ? pKx : NULL;
+    }
+
     // The save passes the card received (operation code 4 in the pass header).
     int SavesOnCard() const
     {
@@ -395,10 +404,8 @@ std::vector<HWND> OwnedWindows(HWND hOwner)
 // delete keys until it is sent again, and then the same keys delete the effect.
 TEST_F(MainFrmViewDialogsTest, CommandsWithoutAnInputOfTheirOwnReachTheKxView)
 {
-    ASSERT_TRUE(StartOnSide(CMainFrmDlg::SIDE_KX));
-    CHardPluginView* pKx = dynamic_cast<CHardPluginView*>(Frame()->GetKxView());
+    CHardPluginView* pKx = StartKxWithSource();
     ASSERT_TRUE(pKx != NULL);
-    ASSERT_TRUE(PlaceSourceEffect(pKx));
     CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
     auto hasSource = [&] {
         for (int i = 0; i < graph.GetCount(); ++i)
@@ -455,10 +462,8 @@ TEST_F(MainFrmViewDialogsTest, CommandsWithoutAnInputOfTheirOwnReachTheKxView)
 // program of the effects just removed and takes the emptied one, as after deleting them.
 TEST_F(MainFrmViewDialogsTest, ANewKxProjectLeavesTheCardTheEmptiedProgram)
 {
-    ASSERT_TRUE(StartOnSide(CMainFrmDlg::SIDE_KX));
-    CHardPluginView* pKx = dynamic_cast<CHardPluginView*>(Frame()->GetKxView());
+    CHardPluginView* pKx = StartKxWithSource();
     ASSERT_TRUE(pKx != NULL);
-    ASSERT_TRUE(PlaceSourceEffect(pKx));
     CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
     ASSERT_GT(graph.GetCount(), 0);
     const DspContext& program = *pKx->m_Brennet.GetDspData();
