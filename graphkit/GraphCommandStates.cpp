@@ -65,11 +65,12 @@ int CGraphCommandStates::GetSelectPlugCount()
     return n;
 }
 
+// The ASIO nodes are effects of the list but no plug-ins: the first selected plug-in is named.
 CSmpEffect* CGraphCommandStates::GetOnePluginFromSelList()
 {
     for (int i = 0; i < m_Facade.Selection().GetCount(); ++i)
-        if (m_Facade.Selection()[i].m_nType == CSelObj::TYPE_EFFECT)
-            return m_Facade.SelectedEffect(i);
+        if (CSmpEffect* pPlugin = m_Facade.SelectedPlugin(i))
+            return pPlugin;
     return nullptr;
 }
 

@@ -163,7 +163,7 @@ void CGraphCommands::AfterStateCommand(int nResult)
 
 // All or nothing: the flags, the undo record and the links change together inside the bracket.
 // When the bracket cannot be had, nothing changes and the user is told. Links go only from the
-// effects that this command disconnected.
+// effects that this command disconnected, unless the editor takes those of every selected plug-in.
 void CGraphCommands::OnEditDisconnect()
 {
     CSelObjList& selection = m_Facade.Selection();
@@ -181,14 +181,15 @@ void CGraphCommands::OnEditDisconnect()
             m_Hooks.TellLinksBusy();
             return;
         }
-        if (m_Hooks.SetDisConnectState(1) == 0)
+        const bool bAllLinks = m_Hooks.DisconnectTakesAllLinks();
+        if (m_Hooks.SetDisConnectState(1) == 0 && !bAllLinks)
             return;
         std::vector<int> disconnected;
         for (int nID : wasConnected)
             if (const CSmpEffect* pEffect = m_Facade.m_pPlugInList->GetPlugInByID(nID))
                 if (pEffect->m_bDisconnected)
                     disconnected.push_back(nID);
-        RemoveSelectedLinks(&disconnected);
+        RemoveSelectedLinks(bAllLinks ? nullptr : &disconnected);
     }
     m_Facade.Refresh();
     m_Facade.RefreshPluginView(nullptr);

@@ -56,6 +56,9 @@ public:
     virtual void AfterSourceAndSinkPasted() {}
     // What follows a state change that changed something.
     virtual void AfterStateChange() {}
+    // A disconnect takes the links of every selected plug-in, whatever it changed; else only those
+    // of the effects it disconnected (a graph whose program must stay in step with its links).
+    virtual bool DisconnectTakesAllLinks() const { return false; }
 
     // The bracket around a change of the graph's links.
     virtual std::unique_ptr<CLinkEdit> OpenLinkEdit() { return std::unique_ptr<CLinkEdit>(new CLinkEdit); }

@@ -65,13 +65,15 @@ void CGraphLinkLayer::AddLines(SOBJ_DATA& record, OP_TYPE op)
 
 // ---- drawing a link
 
-// The keys as the message carries them or as the thread's keyboard state has them.
-int CGraphLinkLayer::LinkCount(UINT nFlags) const
+// The keys as the message carries them or as the thread's keyboard state has them. The setting
+// is read again at every move: the line page may have changed it since the layer was made.
+int CGraphLinkLayer::LinkCount(UINT nFlags)
 {
     if ((nFlags & MK_CONTROL) || ::GetKeyState(VK_CONTROL) < 0)
         return CTRL_LINKS;
     if ((nFlags & MK_SHIFT) || ::GetKeyState(VK_SHIFT) < 0)
         return 1;
+    ResetMaxDrawLine();
     return m_nMaxDrawLine;
 }
 

@@ -65,7 +65,7 @@ public:
     void DecreaseSel(const SChannelAttr& end);
     int IsAcrossRect(const CRect& segment, CRect rect) const;
     // The number of parallel links a drop makes for these mouse flags.
-    int LinkCount(UINT nFlags) const;
+    int LinkCount(UINT nFlags);
 
     int m_bDrawing;
     CPoint m_ptIn;

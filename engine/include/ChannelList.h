@@ -38,6 +38,12 @@ public:
     // Row of a downstream peer: peers numbered by the first output pin on which they appear.
     int GetOutPinRowNumByID(int id) const;
 
+    // Told of every change of a list's links through its own operations (not of its destruction),
+    // when set (once, by the level-bar drawer, which counts the changes that do not hold its
+    // lock). Called on the changing thread.
+    typedef void (*PFN_CHANGED)(const CChannelList* pList);
+    static PFN_CHANGED s_pfnChanged;
+
     CArray<SChannelAttr, const SChannelAttr&> m_Links;
     int m_nOutputPeerCount;
     int m_nInputPeerCount;
@@ -49,6 +55,8 @@ public:
     int m_nMaxOutputPin;                     // highest output pin in use, -1 when none
 
 private:
+    void Changed() const;
+    void Clear();
     void CopyFrom(const CChannelList& src);
     int CountLinksWithPeer(int nPeerID) const;
     void RefeedInputPin(int nPin, int nSkipIndex);

@@ -1,5 +1,7 @@
 #include "ChannelList.h"
 
+CChannelList::PFN_CHANGED CChannelList::s_pfnChanged = nullptr;
+
 CChannelList::CChannelList()
     : m_nOutputPeerCount(0), m_nInputPeerCount(0), m_nMaxInputPin(-1), m_nMaxOutputPin(-1)
 {
@@ -13,13 +15,22 @@ CChannelList::CChannelList(const CChannelList& src) : CChannelList()
 CChannelList& CChannelList::operator=(const CChannelList& src)
 {
     if (this != &src)
+    {
+        Changed();
         CopyFrom(src);
+    }
     return *this;
 }
 
 CChannelList::~CChannelList()
 {
-    RemoveAll();
+    Clear();
+}
+
+void CChannelList::Changed() const
+{
+    if (s_pfnChanged != nullptr)
+        s_pfnChanged(this);
 }
 
 void CChannelList::CopyFrom(const CChannelList& src)
@@ -42,6 +53,7 @@ void CChannelList::Add(const SChannelAttr& link)
 {
     if ((link.m_nDirection != 0 && link.m_nDirection != 1) || link.m_nPin < 0 || link.m_nPin >= MAX_PINS)
         return;
+    Changed();
     m_Links.Add(link);
     if (link.m_nDirection == 1)
     {
@@ -133,6 +145,7 @@ void CChannelList::RemoveAt(int nIndex)
         return;
     if (nIndex < 0 || nIndex >= m_Links.GetSize())
         AfxThrowInvalidArgException();
+    Changed();
     const SChannelAttr link = m_Links.GetData()[nIndex];
     if (link.m_nDirection == 1)
     {
@@ -148,6 +161,13 @@ void CChannelList::RemoveAt(int nIndex)
 }
 
 void CChannelList::RemoveAll()
+{
+    if (m_Links.GetSize() > 0)
+        Changed();
+    Clear();
+}
+
+void CChannelList::Clear()
 {
     m_Links.RemoveAll();
     m_nOutputPeerCount = 0;

@@ -110,6 +110,8 @@ public:
     void OnEditUndo(int bFull);
     void OnEditRedo(int bFull);
     void OnResetLinker();
+    // After the graph was emptied (New): the card takes the emptied program, as after a deletion.
+    void SendEmptiedProgram();
     DspContext* GetDspData();
 
     CDeviceManager* m_pDeviceManager;

@@ -175,6 +175,11 @@ void CBrennet::OnResetLinker()
         m_pDeviceManager->m_RealTimeSender.CleanData();
 }
 
+void CBrennet::SendEmptiedProgram()
+{
+    g_DspManager.UpdateAfterRemoval(true, true);
+}
+
 DspContext* CBrennet::GetDspData()
 {
     return g_DspManager.GetDspData();

@@ -73,6 +73,8 @@ public:
     // The plain system message box (not the skinned one) for "this plug-in has no editor".
     typedef int(WINAPI* PFN_MESSAGE_BOX)(HWND hOwner, LPCWSTR pszText, LPCWSTR pszCaption, UINT nFlags);
     static CTestHook<PFN_MESSAGE_BOX> s_pfnMessageBox;
+    // Says that a graph change was refused because processing could not be halted in time.
+    static void TellEngineBusy(HWND hOwner);
 
     CCalvex();
     ~CCalvex() override;
@@ -121,6 +123,8 @@ protected:
     std::unique_ptr<CLinkEdit> OpenLinkEdit() override;
     // A graph change refused because the engine did not stop in time.
     void TellLinksBusy() override;
+    // No program to keep in step: a disconnect takes every selected plug-in's links.
+    bool DisconnectTakesAllLinks() const override { return true; }
     void TellNoEditor() override;
     void RefreshWindow(HWND hWnd) override;
     // The view answers with the card's microphone type; the entry switches it.

@@ -19,6 +19,7 @@
 #include <memory>
 #include "CalvexExport.h"
 
+class CChannelList;
 class CPlugInList;
 class CSmpEffect;
 class CTransform;
@@ -73,8 +74,9 @@ public:
     bool StopAsked() const;
     // The lock and events of a thread are still held (a thread runs or has not been closed).
     bool HoldsThreadState() const { return m_pState != nullptr; }
-    // Changes of the plug-in list made while a pass could run and without the drawer's lock: each
-    // could meet a drawing pass. Stays 0 when every change holds the lock.
+    // Changes of the plug-in list, or of the links of an effect in it, made while a pass could run
+    // and without the drawer's lock: each could meet a drawing pass. Stays 0 when every change
+    // holds the lock.
     int UnguardedChangeCount() const;
     void SetSpectrumState() {}
 
@@ -96,6 +98,7 @@ private:
     static DWORD WINAPI ThreadPro(LPVOID pParam);
     static void Register(CDealSpectrumGraph* pDrawer, bool bAdd);
     static void OnListChange(const CPlugInList* pList);
+    static void OnChannelListChange(const CChannelList* pLinks);
     static void InstallListWatch();
     bool WaitPassOut();
     std::shared_ptr<CState> m_pState;   // shared with the thread; null before Init and after close

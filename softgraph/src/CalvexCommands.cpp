@@ -124,7 +124,12 @@ int CCalvex::SetMuteState(int bMute)
 
 void CCalvex::TellLinksBusy()
 {
-    s_pfnMessageBox(m_hWnd, Text(TEXT_ENGINE_BUSY), Text(TEXT_CAPTION), MB_ICONWARNING);
+    TellEngineBusy(m_hWnd);
+}
+
+void CCalvex::TellEngineBusy(HWND hOwner)
+{
+    s_pfnMessageBox(hOwner, Text(TEXT_ENGINE_BUSY), Text(TEXT_CAPTION), MB_ICONWARNING);
 }
 
 void CCalvex::DealPlugDisconnectUnRedoData()

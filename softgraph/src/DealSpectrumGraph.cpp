@@ -45,12 +45,15 @@ public:
     void Enter();
     void Leave();
     bool HeldHere() const { return m_dwOwner.load() == ::GetCurrentThreadId(); }
-    void DrawOneSpectrm(CSmpEffect* pEffect);
-    void DrawInputSpectrum(CPoint ptPin, const float* pSamples, int nSamples);
-    void DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples);
+    // The drawing calls take the transform a pass copied when it began: a pass held up in the
+    // system's drawing calls beyond the close's bounds must not read the view's own, which may be
+    // gone by then.
+    void DrawOneSpectrm(CSmpEffect* pEffect, const CTransform& view);
+    void DrawInputSpectrum(CPoint ptPin, const float* pSamples, int nSamples, const CTransform& view);
+    void DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples, const CTransform& view);
     // The bar area (canvas units) filled with the body colour and, over nLevelPixels from the
     // left or (bFromRight) from the right, the level colour.
-    void DrawBar(const CRect& rcCanvas, int nLevelPixels, bool bFromRight);
+    void DrawBar(const CRect& rcCanvas, int nLevelPixels, bool bFromRight, const CTransform& view);
 
     SonaferDealEntry* const m_pEngine;
     CPlugInList* const m_pPlugInList;
@@ -136,9 +139,34 @@ void CDealSpectrumGraph::OnListChange(const CPlugInList* pList)
     }
 }
 
+// Called by a channel list on every change of its links (UI thread): the links of an effect of a
+// drawn graph, changed while the thread may draw and without the lock, are counted. The owner is
+// looked for only when the change does not hold the lock.
+void CDealSpectrumGraph::OnChannelListChange(const CChannelList* pLinks)
+{
+    std::lock_guard<std::mutex> guard(g_DrawersLock);
+    for (CDealSpectrumGraph* pDrawer : g_Drawers)
+    {
+        CState* pState = pDrawer->m_pState.get();
+        if (pState == nullptr || pState->m_bStop || pState->HeldHere() || pState->m_pPlugInList == nullptr)
+            continue;
+        CPlugInList& list = *pState->m_pPlugInList;
+        for (int i = 0; i < list.GetCount(); ++i)
+        {
+            const CSmpEffect* pEffect = list.GetAt(i);
+            if (pEffect != nullptr && &pEffect->m_ChannelList == pLinks)
+            {
+                ++pState->m_nUnguarded;
+                break;
+            }
+        }
+    }
+}
+
 void CDealSpectrumGraph::InstallListWatch()
 {
     CPlugInList::s_pfnChanged = &CDealSpectrumGraph::OnListChange;
+    CChannelList::s_pfnChanged = &CDealSpectrumGraph::OnChannelListChange;
 }
 
 int CDealSpectrumGraph::UnguardedChangeCount() const
@@ -233,7 +261,7 @@ void CDealSpectrumGraph::CloseThread()
 
 // A pass in progress when the stop was asked may still read the graph; its end is waited for
 // (bounded) by taking the lock once. A pass that does not end even then is stuck in the system's
-// drawing calls: it stops after the effect it draws.
+// drawing calls: it stops before its next bar, and draws on its own copy of the view's transform.
 bool CDealSpectrumGraph::WaitPassOut()
 {
     const DWORD dwStart = ::GetTickCount();
@@ -289,21 +317,22 @@ void CDealSpectrumGraph::CState::DrawPass()
     if (!lock.Owns() || !ShouldDraw())
         return;
     ++m_nPasses;
+    const CTransform view = *m_pTransform;
     for (int i = 0; i < m_pPlugInList->GetCount() && m_bEnabled && !m_bStop; ++i)
-        DrawOneSpectrm(m_pPlugInList->GetAt(i));
+        DrawOneSpectrm(m_pPlugInList->GetAt(i), view);
 }
 
 void CDealSpectrumGraph::DrawOneSpectrm(CSmpEffect* pEffect)
 {
     if (m_pState != nullptr)
-        m_pState->DrawOneSpectrm(pEffect);
+        m_pState->DrawOneSpectrm(pEffect, *m_pState->m_pTransform);
 }
 
 // An inactive box keeps its new-block flag, so that its bars come back with its first pass. The
 // engine copies a block for the bars only when asked: an active box asks for the next one once it
 // has drawn the last (or has none yet); an inactive box, or a graph whose bars are hidden, costs
 // the engine nothing.
-void CDealSpectrumGraph::CState::DrawOneSpectrm(CSmpEffect* pEffect)
+void CDealSpectrumGraph::CState::DrawOneSpectrm(CSmpEffect* pEffect, const CTransform& view)
 {
     if (pEffect == nullptr || GraphKit::IsAsioNode(pEffect->m_nPlugInID))
         return;
@@ -315,7 +344,7 @@ void CDealSpectrumGraph::CState::DrawOneSpectrm(CSmpEffect* pEffect)
         return;
     }
     const int nFrames = pEffect->m_nCopyFrames;
-    for (int i = 0; i < pEffect->m_ChannelList.GetCount(); ++i)
+    for (int i = 0; i < pEffect->m_ChannelList.GetCount() && !m_bStop; ++i)
     {
         const SChannelAttr& end = pEffect->m_ChannelList.GetAt(i);
         const bool bInput = end.m_nDirection == 0;
@@ -325,10 +354,12 @@ void CDealSpectrumGraph::CState::DrawOneSpectrm(CSmpEffect* pEffect)
             continue;
         const CPoint ptPin = GraphKit::LinkEnd(*pEffect, !bInput, end.m_nPin);
         if (bInput && Config().m_ShowLeftSpectrum)
-            DrawInputSpectrum(ptPin, ppCopies[end.m_nPin], nFrames);
+            DrawInputSpectrum(ptPin, ppCopies[end.m_nPin], nFrames, view);
         else if (!bInput && end.m_nDirection == 1 && Config().m_ShowRightSpectrum)
-            DrawOutputSpectrum(ptPin, ppCopies[end.m_nPin], nFrames);
+            DrawOutputSpectrum(ptPin, ppCopies[end.m_nPin], nFrames, view);
     }
+    if (m_bStop)
+        return;
     pEffect->m_bCopiesValid.store(0, std::memory_order_release);
     pEffect->AskForLevelCopies();
 }
@@ -353,34 +384,38 @@ int CDealSpectrumGraph::BarLength(float fAverage)
 void CDealSpectrumGraph::DrawInputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
 {
     if (m_pState != nullptr)
-        m_pState->DrawInputSpectrum(ptPin, pSamples, nSamples);
+        m_pState->DrawInputSpectrum(ptPin, pSamples, nSamples, *m_pState->m_pTransform);
 }
 
 void CDealSpectrumGraph::DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
 {
     if (m_pState != nullptr)
-        m_pState->DrawOutputSpectrum(ptPin, pSamples, nSamples);
+        m_pState->DrawOutputSpectrum(ptPin, pSamples, nSamples, *m_pState->m_pTransform);
 }
 
-void CDealSpectrumGraph::CState::DrawInputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
+void CDealSpectrumGraph::CState::DrawInputSpectrum(CPoint ptPin, const float* pSamples, int nSamples,
+                                                   const CTransform& view)
 {
     const int nLength = std::min<int>(BarLength(CalcAverage(nSamples, pSamples)), BAR_UNITS);
-    const int nPixels = m_pTransform->Scale(ptPin.x + nLength) - m_pTransform->Scale(ptPin.x);
-    DrawBar(CRect(ptPin.x + 1, ptPin.y + BAR_TOP, ptPin.x + 1 + BAR_UNITS, ptPin.y + BAR_BOTTOM), nPixels, false);
+    const int nPixels = view.Scale(ptPin.x + nLength) - view.Scale(ptPin.x);
+    DrawBar(CRect(ptPin.x + 1, ptPin.y + BAR_TOP, ptPin.x + 1 + BAR_UNITS, ptPin.y + BAR_BOTTOM), nPixels, false,
+            view);
 }
 
-void CDealSpectrumGraph::CState::DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples)
+void CDealSpectrumGraph::CState::DrawOutputSpectrum(CPoint ptPin, const float* pSamples, int nSamples,
+                                                    const CTransform& view)
 {
     const int nLength = std::min<int>(BarLength(CalcAverage(nSamples, pSamples)), BAR_UNITS);
     const int nLeft = ptPin.x - (BAR_UNITS + 1);
-    const int nPixels = m_pTransform->Scale(nLeft + nLength) - m_pTransform->Scale(nLeft);
-    DrawBar(CRect(nLeft, ptPin.y + BAR_TOP, ptPin.x - 1, ptPin.y + BAR_BOTTOM), nPixels, true);
+    const int nPixels = view.Scale(nLeft + nLength) - view.Scale(nLeft);
+    DrawBar(CRect(nLeft, ptPin.y + BAR_TOP, ptPin.x - 1, ptPin.y + BAR_BOTTOM), nPixels, true, view);
 }
 
 // Each bar gets its own DC, memory DC and brushes: the pass runs beside the UI thread's painting.
-void CDealSpectrumGraph::CState::DrawBar(const CRect& rcCanvas, int nLevelPixels, bool bFromRight)
+void CDealSpectrumGraph::CState::DrawBar(const CRect& rcCanvas, int nLevelPixels, bool bFromRight,
+                                         const CTransform& view)
 {
-    const CRect rcWindow = m_pTransform->PhyToLog(rcCanvas);
+    const CRect rcWindow = view.PhyToLog(rcCanvas);
     const int cx = rcWindow.Width(), cy = rcWindow.Height();
     if (cx <= 0 || cy <= 0)
         return;

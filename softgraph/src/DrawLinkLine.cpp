@@ -2,6 +2,7 @@
 #include <GdiSelection.h>
 #include <Sonafer.h>
 #include <algorithm>
+#include "Calvex.h"
 #include "EngineEdit.h"
 #include "GraphHelpers.h"
 
@@ -24,7 +25,9 @@ int CDrawLinkLine::IsDataNoExist(const CSmpEffect& effect, int nDirection, int n
 }
 
 // A loop is refused before anything changes. Otherwise the displaced links and the new ones are
-// one undo step, made while no block runs; processing resumes also when no link was made.
+// one undo step, made while no block runs; processing resumes also when no link was made. A drop
+// that cannot halt processing in time changes nothing and says so, once the bracket is left (the
+// message box must not keep the level bars out).
 void CDrawLinkLine::SaveLineDataToList()
 {
     CSmpEffect* pIn = m_pPlugInList->GetPlugInByID(m_nInPlugID);
@@ -33,9 +36,11 @@ void CDrawLinkLine::SaveLineDataToList()
         return;
     m_pUnRedo->SetSameDo(1);
     const int n = DropLinkCount(*pIn, *pOut);
+    bool bRefused = false;
     {
         CEngineEdit edit(m_pDealEntry);
-        if (edit.CanEdit())
+        bRefused = !edit.CanEdit();
+        if (!bRefused)
         {
             RemoveDisplacedLinks(*pIn, n);
             SOBJ_DATA addition;
@@ -51,6 +56,8 @@ void CDrawLinkLine::SaveLineDataToList()
         }
     }
     m_pUnRedo->SetSameDo(0);
+    if (bRefused)
+        CCalvex::TellEngineBusy(m_hWnd);
 }
 
 CPoint CDrawLinkLine::SelectedLinkStart(const CSmpEffect& out, int nPin) const

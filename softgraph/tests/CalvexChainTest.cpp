@@ -4,6 +4,7 @@
 #include "SoftCanvasFixture.h"
 #include <QxTestSlow.h>
 #include <fstream>
+#include "CanvasFixture.h"
 #include "TestGraphHost.h"
 #include "uitest/MessagePump.h"
 
@@ -92,6 +93,27 @@ TEST_F(SoftCanvasTest, RefusedLinksChangeNothing)
         EXPECT_EQ(OP_ADD, step[1]->m_op);
         ExpectLinksMirrored();
     }
+}
+
+// The line page may change "MaxDrawLineNum" at any time: a drop makes as many links as it says
+// then, not as many as it said when the link object was made.
+TEST_F(SoftCanvasTest, TheLinkCountIsTheSettingOfTheMoment)
+{
+    CSmpEffect* gain = DragInGain(CPoint(280, 120), 1.0f);
+    ASSERT_NE(nullptr, gain);
+    const int g = gain->m_nPlugInID;
+    CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 2;
+    ASSERT_TRUE(Mouse().MoveToCanvas(OutPort(*In(), 0)) && Mouse().LeftDown());
+    ASSERT_TRUE(Mouse().DragToCanvas(InPort(*gain, 0)));
+    CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 1;
+    ASSERT_TRUE(Mouse().LeftUp());
+    EXPECT_EQ((std::vector<std::vector<int>>{{20000, 0, g, 0}}), Links()) << "one link, as the setting says now";
+
+    CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 2;
+    DrawLink(gain, 0, Out(), 0);
+    EXPECT_EQ((std::vector<std::vector<int>>{{g, 0, 20001, 0}, {g, 1, 20001, 1}, {20000, 0, g, 0}}), Links());
+    ExpectLinksMirrored();
+    RenderView(H().m_View, L"Calvex-line-count");
 }
 
 // Two slow plug-ins in the chain, 100 ms a block each: every link change waits for the block in

@@ -160,9 +160,9 @@ TEST_F(SoftCanvasTest, ACancelAfterTheNewPlugInLeftTheGraphDeletesNothingElse)
     m_pEngine->StartEffect(1);
 }
 
-// Disconnect and delete on the box's menu, and paste on the canvas menu, chosen while a block
-// outlasts the engine's wait: each changes nothing (flags, links, effects, history) and says
-// that processing could not be halted. Once blocks are short again the disconnect goes through.
+// Disconnect and delete on the box's menu, paste on the canvas menu, and a link dropped, each
+// while a block outlasts the engine's wait: each changes nothing (flags, links, effects, history)
+// and says that processing could not be halted. Once blocks are short again the disconnect goes through.
 TEST_F(SoftCanvasTest, ADisconnectThatCannotHaltProcessingChangesNothingAndSaysSo)
 {
     CSmpEffect* slow = DragIn(BinPath("QxTestSlow.dll"), CPoint(260, 80));
@@ -223,6 +223,34 @@ TEST_F(SoftCanvasTest, ADisconnectThatCannotHaltProcessingChangesNothingAndSaysS
         EXPECT_EQ(std::wstring(Text(564)), s_Boxes[0].text);
         EXPECT_EQ(H().m_View.m_hWnd, s_Boxes[0].hOwner);
         EXPECT_FALSE(changed());
+        EXPECT_EQ(links, Links());
+        EXPECT_EQ(nSteps, H().m_pUnRedo->StepsDone());
+    }
+    {
+        // A link dropped just after a block began (the pointer held on the pin until then): the
+        // drop changes nothing and says so, as the commands do.
+        SCOPED_TRACE("link drop");
+        bool bRefused = false;
+        for (int nAttempt = 0; nAttempt < 4 && !bRefused; ++nAttempt)
+        {
+            SCOPED_TRACE(nAttempt);
+            s_Boxes.clear();
+            ASSERT_TRUE(Mouse().MoveToCanvas(OutPort(*In(), 1)) && Mouse().LeftDown());
+            ASSERT_TRUE(Mouse().DragToCanvas(InPort(*Slow(), 0)));
+            const int nBlocks = blocks(Slow()->m_pEffect);
+            ASSERT_TRUE(uitest::WaitFor([&] { return blocks(Slow()->m_pEffect) > nBlocks; }));
+            ASSERT_TRUE(Mouse().LeftUp());
+            ASSERT_TRUE(uitest::WaitFor([&] { return !s_Boxes.empty() || Links() != links; }));
+            bRefused = !s_Boxes.empty();
+            if (!bRefused)
+            {
+                H().Undo();
+                ASSERT_EQ(links, Links());
+            }
+        }
+        ASSERT_TRUE(bRefused) << "no block outlasted the wait";
+        EXPECT_EQ(std::wstring(Text(564)), s_Boxes[0].text);
+        EXPECT_EQ(H().m_View.m_hWnd, s_Boxes[0].hOwner);
         EXPECT_EQ(links, Links());
         EXPECT_EQ(nSteps, H().m_pUnRedo->StepsDone());
     }

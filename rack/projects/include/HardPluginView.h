@@ -124,6 +124,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The graph, notes and history emptied (New without the send, as the view starts); false when
+    // the project was kept.
+    bool ClearProject();
     bool IsSending() const;
     bool IsCardConnected() const;
     // Opens through the project object's load (the dialog or a path) with the view's follow-ups;

@@ -101,7 +101,8 @@ public:
     void EmptyGroup(HTREEITEM hGroup);
     void MoveGroupUp(CTreeData* pGroup);
     void MoveGroupDown(CTreeData* pGroup);
-    // Files ending in strEnding (letter case aside) and subfolders of the folder.
+    // Files ending in strEnding (letter case aside) and subfolders of the folder; a subfolder that
+    // is a junction or link is listed but not searched (it may lead back up the tree).
     static void CollectFiles(CString strFolder, CString strEnding, CStringArray* pFiles, CStringArray* pFolders,
                              bool bRecurse);
     void HitTestCursor(CPoint& ptScreen, HTREEITEM& hItem, bool bSelect);

@@ -140,6 +140,8 @@ private:
     // The project object takes the graph and notes as they are now as its saved state.
     void TakeSavedState();
     void ReapplyChannelLinks();
+    // The links to the ASIO nodes moved to the driver's channels, under the level bars' lock.
+    bool ChangeChannelLinks();
     void RefreshAsioLabel();
     void ShowRefusal(int nText);
     void StoreMicType(int nType);

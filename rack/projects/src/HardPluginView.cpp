@@ -77,7 +77,7 @@ int CHardPluginView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     GetClientRect(rcClient);
     m_pScrollHelper->SetDisplaySize(rcClient.Width(), rcClient.Height());
     m_pScrollHelper->m_ptViewOrg = CPoint(0, 0);
-    NewProject();
+    ClearProject();
     return 0;
 }
 

@@ -27,15 +27,23 @@ enum
 // ---------------------------------------------------------------------------------------------
 // Projects
 
+// The card would otherwise go on running the program of the effects just removed.
 void CHardPluginView::NewProject()
 {
+    if (ClearProject())
+        m_Brennet.SendEmptiedProgram();
+}
+
+bool CHardPluginView::ClearProject()
+{
     if (m_bEditLock || IsSending() || m_pPlugInList == nullptr)
-        return;
+        return false;
     m_Brennet.OnEditCancelSelect();
     if (!m_pPrjFile->ClearPrj())
-        return;
+        return false;
     m_pUnRedo->ClearAll();
     m_pUnRedo->SetEnable(1);
+    return true;
 }
 
 BOOL CHardPluginView::OpenProject()

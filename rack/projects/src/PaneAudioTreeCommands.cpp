@@ -499,7 +499,8 @@ void CPaneAudioTree::CollectFiles(CString strFolder, CString strEnding, CStringA
         {
             if (pFolders != nullptr)
                 pFolders->Add(strPath);
-            if (bRecurse)
+            // A junction or link may lead back up the tree: it is listed but not searched.
+            if (bRecurse && (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
                 CollectFiles(strPath, strEnding, pFiles, pFolders, bRecurse);
         }
         else if (pFiles != nullptr && strName.GetLength() >= strEnding.GetLength() &&

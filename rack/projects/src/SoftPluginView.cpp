@@ -276,16 +276,23 @@ void CSoftPluginView::ReapplyChannelLinks()
 {
     m_strLinkedPath = GetProjectPath();
 #ifdef QX47_COMPACT
-    if (m_pChnnManager != nullptr && m_pChnnManager->ChangeAsioLink())
+    if (ChangeChannelLinks())
         TakeSavedState();
 #else
     const BOOL bModified = m_pPrjFile->IsPrjModified();
-    if (m_pChnnManager == nullptr || !m_pChnnManager->ChangeAsioLink())
+    if (!ChangeChannelLinks())
         return;
     if (bModified)
         m_pPrjFile->m_bModified = 1;
     TakeSavedState();
 #endif
+}
+
+// A first load finds the bars drawing: nothing paused them, and the driver they wait for is there.
+bool CSoftPluginView::ChangeChannelLinks()
+{
+    CDealSpectrumGraph::CDrawLock drawing(&m_Calvex.m_Spectrum);
+    return m_pChnnManager != nullptr && m_pChnnManager->ChangeAsioLink() != 0;
 }
 
 void CSoftPluginView::TakeSavedState()

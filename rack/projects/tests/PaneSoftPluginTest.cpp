@@ -15,6 +15,7 @@
 #include "support/PaneDrag.h"
 #include "support/PluginPaneRig.h"
 #include "support/SkinnedBoxes.h"
+#include "testsupport/UnixProcess.h"
 
 namespace
 {
@@ -28,6 +29,47 @@ std::wstring Bin(const char* pszFile)
 }
 
 using Calls = std::vector<std::pair<std::wstring, std::wstring>>;
+
+// The build machine's path of a Windows path, as Wine maps it; empty when it maps none.
+std::string UnixPathOf(const std::wstring& path)
+{
+    typedef char*(CDECL * PFN_UNIX_NAME)(LPCWSTR);
+    const auto pfnUnixName =
+        (PFN_UNIX_NAME)(void*)GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name");
+    char* pszUnix = pfnUnixName != nullptr ? pfnUnixName(path.c_str()) : nullptr;
+    const std::string unix = pszUnix != nullptr ? pszUnix : "";
+    if (pszUnix != nullptr)
+        HeapFree(GetProcessHeap(), 0, pszUnix);
+    return unix;
+}
+
+// A link made on the build machine from a folder to another (what the system shows as a junction
+// or symbolic link), taken away again at the end.
+class CFolderLink
+{
+public:
+    CFolderLink(const std::wstring& link, const std::wstring& target, const std::wstring& markers)
+        : m_strLink(UnixPathOf(link)), m_strMarkers(markers)
+    {
+        const std::string to = UnixPathOf(target);
+        m_bMade = !m_strLink.empty() && !to.empty() &&
+                  RunUnixShell("ln -s '" + to + "' '" + m_strLink + "'", m_strMarkers, 20000) &&
+                  GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    ~CFolderLink()
+    {
+        if (!m_strLink.empty())
+            RunUnixShell("rm -f '" + m_strLink + "'", m_strMarkers, 20000);
+    }
+    CFolderLink(const CFolderLink&) = delete;
+    CFolderLink& operator=(const CFolderLink&) = delete;
+    bool Made() const { return m_bMade; }
+
+private:
+    std::string m_strLink;
+    std::wstring m_strMarkers;
+    bool m_bMade = false;
+};
 } // namespace
 
 class PaneSoftPluginTest : public SoftCanvasTest
@@ -143,6 +185,32 @@ TEST_F(PaneSoftPluginTest, ScansCheckWithTheVstEngine)
     }
     EXPECT_EQ(all, SortedEntries(Tree(), hFresh));
     EXPECT_EQ(TreeText(Tree()), ListFile());
+}
+
+// A folder holding a link back up the tree (a junction loop): the scan lists the link's folder
+// but does not search it, so it ends, and each plug-in comes once.
+TEST_F(PaneSoftPluginTest, AFolderScanDoesNotFollowALinkUpTheTree)
+{
+    const std::wstring loop = VstFolder() + L"\\Sub\\Loop";
+    // The shell's end marker goes beside the program, which Wine reaches through drive Z:.
+    const std::wstring program = Bin("QxTestGain.dll");
+    const CFolderLink link(loop, VstFolder(), program.substr(0, program.rfind(L'\\') + 1));
+    ASSERT_TRUE(link.Made());
+    ASSERT_NE(0u, GetFileAttributesW(loop.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) << "the system shows the link";
+    CStringArray files, folders;
+    CPaneAudioTree::CollectFiles(VstFolder().c_str(), L".dll", &files, &folders, true);
+    EXPECT_EQ(3, files.GetCount());
+    EXPECT_EQ(2, folders.GetCount()) << "the subfolder and the link";
+
+    const HTREEITEM hLooped = m_Pane.InsertGroup(L"Looped", TVI_LAST, nullptr);
+    Tree().SelectItem(hLooped);
+    m_Dialogs.m_Folder = VstFolder();
+    EXPECT_EQ(std::vector<std::wstring>{ScanReport(kReport, 3, 0, 3)},
+              AnsweredOk([&] { m_Pane.SendMessage(WM_COMMAND, CPaneAudioTree::ID_ADD_FOLDER); }, 1));
+    EXPECT_EQ((std::vector<std::wstring>{L"QXTESTLEVEL", L"QxTestDelay", L"QxTestGain"}), SortedEntries(Tree(), hLooped));
+    Tree().EnsureVisible(hLooped);
+    m_Main.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(m_Main.m_hWnd, L"Veltaphon-vstpane-link-loop"));
 }
 
 // Added files: one already in the group is named (396), a new one comes with the figures of the

@@ -6,6 +6,7 @@
 // driver, its status line, toolbar and menu states, its edit lock, and a rename from a box's
 // menu that undo, redo and the saved project follow.
 #include <ASIOChnnManager.h>
+#include <DealSpectrumGraph.h>
 #include <DeviceLinkFixture.h>
 #include <SimAsioConfig.h>
 #include <SoftPluginView.h>
@@ -170,6 +171,28 @@ ASIOChannMark Labels(const GUID& driver, const char* pszName, int nInput, int nO
     Label(record.m_OutputMap, nOutput, 2, 0);
     return record;
 }
+
+// The tracked context menu that is up, if any.
+HMENU ShownMenu()
+{
+    const HWND h = uitest::FindTopLevel(L"#32768", nullptr);
+    return h != nullptr ? (HMENU)::SendMessageW(h, MN_GETHMENU, 0, 0) : (HMENU) nullptr;
+}
+
+// A step that clicks the entry of the context menu once it is up.
+void ClickMenuEntry(uitest::ModalScript& script, UINT nID)
+{
+    script.When("the context menu", [] { return ShownMenu() != nullptr; }, [nID] {
+        const HMENU hMenu = ShownMenu();
+        int nIndex = -1;
+        for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
+            if (GetMenuItemID(hMenu, i) == nID)
+                nIndex = i;
+        RECT rc = {};
+        ASSERT_TRUE(nIndex >= 0 && GetMenuItemRect(nullptr, hMenu, (UINT)nIndex, &rc)) << "no entry " << nID;
+        EXPECT_TRUE(uitest::SendClick(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
+    });
+}
 } // namespace
 
 class SoftPluginViewTest : public DeviceLinkTest
@@ -267,6 +290,29 @@ protected:
         for (uint32_t f = nFrom; f < nFrom + 4800; ++f)
             dPeak = std::max(dPeak, std::fabs(m_pCapture->Sample(f, (uint32_t)nChannel)));
         return dPeak;
+    }
+
+    // Select all, chosen from the canvas menu opened on an empty spot; true once the plug-ins are.
+    bool SelectAllFromTheMenu(CPoint spot, int nPlugins)
+    {
+        uitest::ModalScript script;
+        ClickMenuEntry(script, ID_CALVEX_SELECT_ALL);
+        script.Start();
+        uitest::PostClick(m_pView->m_hWnd, m_pView->m_Transform.PhyToLog(spot), WM_RBUTTONDOWN);
+        const bool bDone = uitest::WaitFor(
+            [&] { return script.Finished() && m_pView->m_Calvex.GetSelectPlugCount() == nPlugins; });
+        EXPECT_TRUE(bDone) << script.Failure();
+        return bDone;
+    }
+
+    // The view and its strip painted as they are now, and their picture kept.
+    bool SavePicture(const wchar_t* pszName)
+    {
+        m_pView->Invalidate(FALSE);
+        m_pView->UpdateWindow();
+        m_pHost->RedrawStrip();
+        uitest::PumpPending();
+        return uitest::SaveScreenshot(m_pHost->m_hWnd, pszName);
     }
 
     CSimDriver m_Sim;
@@ -410,6 +456,50 @@ TEST_F(SoftPluginViewTest, ChannelLinksAreReappliedOncePerDriverOrPath)
     EXPECT_TRUE(Linked(In(), 0, pEffect, 0));
     EXPECT_TRUE(Linked(pEffect, 0, Out(), 1));
     EXPECT_EQ(1, m_pView->IsProjectModified());
+}
+
+// A driver loaded while none was (as the card's connect or the ASIO dialog's first load does)
+// finds the level bars drawing: nothing paused them, and the driver they wait for is there. The
+// stored links move to its channels under the bars' lock, so no change of a channel list can meet
+// a drawing pass.
+TEST_F(SoftPluginViewTest, AFirstDriverLoadMovesTheLinksUnderTheBarsLock)
+{
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    const CConfigData saved = config;
+    config.m_ShowLeftSpectrum = config.m_ShowRightSpectrum = 1;
+    MakeView(nullptr);
+    CASIOChnnManager& marks = *m_pEngine->m_pChnnManager;
+    marks.Add(Labels(qx47sim::kSimAsioClsid, g_szOwnDriver, 0, 1));
+    marks.Add(Labels(qx47sim::kMakersAsioClsid, g_szForeignDriver, 1, 0));
+    CDealSpectrumGraph& bars = m_pView->m_Calvex.m_Spectrum;
+    CSmpEffect* pEffect = nullptr;
+    {
+        // The project is made as an open makes it: under the bars' lock.
+        CDealSpectrumGraph::CDrawLock drawing(&bars);
+        ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
+        pEffect = LoadCopy(4701);
+        ASSERT_NE(nullptr, pEffect);
+        In()->m_x = 10, In()->m_y = 60, pEffect->m_x = 220, pEffect->m_y = 80, Out()->m_x = 430, Out()->m_y = 60;
+        m_pEngine->AddOneLine(In(), 0, pEffect, 0);
+        m_pEngine->AddOneLine(pEffect, 0, Out(), 1);
+        const std::wstring path = m_Folder / L"first.spj";
+        ASSERT_TRUE(Project().SavePrjFile(path.c_str()));
+        m_pView->SetProjectPath(path.c_str());
+        m_pEngine->UnloadAsioDriver();
+    }
+    ASSERT_EQ(0, m_pEngine->IsAsioLoaded());
+    ASSERT_EQ(0, bars.UnguardedChangeCount());
+    const int nTurns = bars.TurnCount();
+    ASSERT_TRUE(uitest::WaitFor([&] { return bars.TurnCount() > nTurns + 1; })) << "the bars' thread runs";
+
+    ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szForeignDriver, 0.0f, 0));
+    EXPECT_TRUE(Linked(In(), 1, pEffect, 0)) << "the links follow the driver's channel labels";
+    EXPECT_TRUE(Linked(pEffect, 0, Out(), 0));
+    EXPECT_EQ(0, bars.UnguardedChangeCount()) << "channel lists changed outside the bars' lock";
+    const int nPasses = bars.PassCount();
+    EXPECT_TRUE(uitest::WaitFor([&] { return bars.PassCount() > nPasses + 1; })) << "the bars draw on the driver";
+    EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-first-driver"));
+    config = saved;
 }
 
 // An undo or redo that removes or restores an effect stops and restarts engine 0's processing
@@ -668,6 +758,78 @@ TEST_F(SoftPluginViewTest, TheStatusLineCountsAndNamesTheSelectedEffect)
         << CW2A(m_pHost->m_pStatus->GetText());
 }
 
+// Select all from the canvas menu takes the two ASIO nodes with the one plug-in: the status line
+// names the plug-in, never a node.
+TEST_F(SoftPluginViewTest, AfterSelectAllTheStatusLineNamesThePlugIn)
+{
+    MakeView(nullptr);
+    ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
+    CSmpEffect* pAlone = LoadCopy(4801);
+    ASSERT_NE(nullptr, pAlone);
+    strcpy_s(pAlone->m_szName, "Lonely");
+    pAlone->UpdatePluginRect(pAlone);
+    In()->m_x = 10, In()->m_y = 40, pAlone->m_x = 200, pAlone->m_y = 60, Out()->m_x = 420, Out()->m_y = 40;
+    m_pView->Invalidate(FALSE);
+    ASSERT_TRUE(SelectAllFromTheMenu(CPoint(300, 250), 1));
+    m_pView->UpdateStatus();
+    const std::wstring status = m_pHost->m_pStatus->GetText().GetString();
+    EXPECT_NE(std::wstring::npos, status.find(std::wstring(Text(64)) + L"\xFF1A" L"Lonely")) << CW2A(status.c_str());
+    EXPECT_EQ(std::wstring::npos, status.find(std::wstring(CA2W(g_szOwnDriver)))) << "a node named";
+    EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-select-all"));
+}
+
+// A disconnect takes the links of every selected plug-in, whatever it changed: also those of an
+// effect that a project brought back disconnected with its links, selected beside one that the
+// command disconnects, and those of that effect alone.
+TEST_F(SoftPluginViewTest, ADisconnectTakesTheLinksOfEverySelectedPlugIn)
+{
+    MakeView(nullptr);
+    ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
+    CSmpEffect* pStored = LoadCopy(4901);
+    CSmpEffect* pPlaying = LoadCopy(4902);
+    ASSERT_TRUE(pStored && pPlaying);
+    In()->m_x = 10, In()->m_y = 40, pStored->m_x = 200, pStored->m_y = 40, pPlaying->m_x = 200, pPlaying->m_y = 170;
+    Out()->m_x = 420, Out()->m_y = 40;
+    const auto linkBoth = [&] {
+        m_pEngine->AddOneLine(In(), 0, pStored, 0);
+        m_pEngine->AddOneLine(pStored, 0, Out(), 0);
+        m_pEngine->AddOneLine(In(), 1, pPlaying, 0);
+        m_pEngine->AddOneLine(pPlaying, 0, Out(), 1);
+    };
+    const struct
+    {
+        const char* name;
+        bool bSelectAll;   // else a click on the stored effect alone
+    } cases[] = {{"select all", true}, {"the disconnected effect alone", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (CSmpEffect* e : {In(), Out(), pStored, pPlaying})
+            m_pEngine->RemoveAllLines(e);
+        linkBoth();
+        pStored->m_bDisconnected = 1;
+        pPlaying->m_bDisconnected = 0;
+        m_pView->m_Calvex.OnEditCancelSelect();
+        m_pView->Invalidate(FALSE);
+        if (c.bSelectAll)
+        {
+            ASSERT_TRUE(SelectAllFromTheMenu(CPoint(300, 280), 2));
+        }
+        else
+        {
+            uitest::PostClick(m_pView->m_hWnd, m_pView->m_Transform.PhyToLog(CPoint(pStored->m_x + 20, pStored->m_y + 8)));
+            ASSERT_TRUE(uitest::WaitFor([&] { return m_pView->m_Calvex.GetSelectPlugCount() == 1; }));
+        }
+        m_pView->SendMessage(WM_COMMAND, ID_CALVEX_DISCONNECT, 0);
+        EXPECT_EQ(0, pStored->m_ChannelList.GetCount()) << "the stored effect keeps links";
+        EXPECT_FALSE(Linked(In(), 0, pStored, 0));
+        EXPECT_FALSE(Linked(pStored, 0, Out(), 0));
+        EXPECT_EQ(c.bSelectAll ? 1 : 0, pPlaying->m_bDisconnected);
+        EXPECT_EQ(c.bSelectAll ? 0 : 2, pPlaying->m_ChannelList.GetCount());
+    }
+    EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-disconnect"));
+}
+
 // The VST view's toolbar and Tools menu: its own control off, the ASIO entries on, the card's
 // entries grey; the edit states follow the history and the lock.
 TEST_F(SoftPluginViewTest, ToolbarAndMenusShowTheVstViewsStates)
@@ -843,24 +1005,11 @@ TEST_F(SoftPluginViewTest, ARenameFromTheMenuIsUndoneAndSavedWithTheProject)
     pGain->m_x = 200, pGain->m_y = 80;
     m_pView->Invalidate(FALSE);
 
-    const auto menuOf = [] {
-        const HWND h = uitest::FindTopLevel(L"#32768", nullptr);
-        return h != nullptr ? (HMENU)::SendMessageW(h, MN_GETHMENU, 0, 0) : (HMENU) nullptr;
-    };
     const std::wstring title = Text(71);
     const auto box = [&] { return uitest::FindTopLevel(nullptr, title.c_str()); };
     const auto edit = [&] { return GetDlgItem(box(), CUIInputDlg::kEditId); };
     uitest::ModalScript script;
-    script.When("the context menu", [&] { return menuOf() != nullptr; }, [&] {
-        const HMENU hMenu = menuOf();
-        int nIndex = -1;
-        for (int i = 0; i < GetMenuItemCount(hMenu); ++i)
-            if (GetMenuItemID(hMenu, i) == ID_CALVEX_RENAME)
-                nIndex = i;
-        RECT rc = {};
-        ASSERT_TRUE(nIndex >= 0 && GetMenuItemRect(nullptr, hMenu, (UINT)nIndex, &rc)) << "no rename entry";
-        EXPECT_TRUE(uitest::SendClick(POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}));
-    });
+    ClickMenuEntry(script, ID_CALVEX_RENAME);
     script.When("the input box", [&] { return edit() != nullptr && GetFocus() == edit(); },
                 [&] { uitest::TypeText(edit(), L"Vocal Double"); });
     script.When("the name typed", [&] {

@@ -4,6 +4,7 @@
 // view (2030), each used for what a user opens it for; and the message the VST view gives when a
 // graph change is refused because an audio block outlasts the engine's wait.
 #include <DeviceManager.h>
+#include <DspContext.h>
 #include <EffPrjFile.h>
 #include <HardPluginView.h>
 #include <PaneAudioTree.h>
@@ -128,6 +129,15 @@ protected:
             return false;
         pKx->m_Brennet.UpdateBuildLink();
         return uitest::WaitFor([&] { return Devices().m_RealTimeSender.IsIdle() != 0; }, 20000);
+    }
+
+    // On the KX side with the source effect placed and sent; the program's own KX view, or null.
+    CHardPluginView* StartKxWithSource()
+    {
+        if (!StartOnSide(CMainFrmDlg::SIDE_KX))
+            return NULL;
+        CHardPluginView* pKx = dynamic_cast<CHardPluginView*>(Frame()->GetKxView());
+        return pKx != NULL && PlaceSourceEffect(pKx) ? pKx : NULL;
     }
 
     // The save passes the card received (operation code 4 in the pass header).
@@ -394,10 +404,8 @@ std::vector<HWND> OwnedWindows(HWND hOwner)
 // delete keys until it is sent again, and then the same keys delete the effect.
 TEST_F(MainFrmViewDialogsTest, CommandsWithoutAnInputOfTheirOwnReachTheKxView)
 {
-    ASSERT_TRUE(StartOnSide(CMainFrmDlg::SIDE_KX));
-    CHardPluginView* pKx = dynamic_cast<CHardPluginView*>(Frame()->GetKxView());
+    CHardPluginView* pKx = StartKxWithSource();
     ASSERT_TRUE(pKx != NULL);
-    ASSERT_TRUE(PlaceSourceEffect(pKx));
     CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
     auto hasSource = [&] {
         for (int i = 0; i < graph.GetCount(); ++i)
@@ -448,6 +456,52 @@ TEST_F(MainFrmViewDialogsTest, CommandsWithoutAnInputOfTheirOwnReachTheKxView)
     Command(43005);
     typeAndWait({VK_CONTROL, 'A'}, [&] { return pKx->m_Brennet.GetSelectPlugCount() > 0; });
     typeAndWait({VK_DELETE}, [&] { return !hasSource(); });
+}
+
+// New typed as its shortcut on the KX side with the card connected: the card stops running the
+// program of the effects just removed and takes the emptied one, as after deleting them.
+TEST_F(MainFrmViewDialogsTest, ANewKxProjectLeavesTheCardTheEmptiedProgram)
+{
+    CHardPluginView* pKx = StartKxWithSource();
+    ASSERT_TRUE(pKx != NULL);
+    CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
+    ASSERT_GT(graph.GetCount(), 0);
+    const DspContext& program = *pKx->m_Brennet.GetDspData();
+    const INT_PTR nPlacedLines = program.m_TriWordList.GetCount();
+    ASSERT_GT(nPlacedLines, 0) << "the source's code on the card";
+    CRealTimeSender& sender = Devices().m_RealTimeSender;
+    ASSERT_TRUE(uitest::WaitFor([&] { return sender.IsIdle() != 0; }));
+    const size_t nPasses = m_pSim->GetDspMemory(0).Headers.size();
+
+    // The placed effect is not kept.
+    const CEffPrjFile::PFN_MSGBOX pfnBox =
+        CEffPrjFile::s_pfnMsgBox.Set([](HWND, const wchar_t*, const wchar_t*, UINT) { return IDNO; });
+    ASSERT_TRUE(BringToFront());
+    ASSERT_TRUE(uitest::SendChord({VK_CONTROL, 'N'}));
+    EXPECT_TRUE(uitest::WaitFor([&] { return graph.GetCount() == 0; })) << "the new project is empty";
+    CEffPrjFile::s_pfnMsgBox.Set(pfnBox);
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        return m_pSim->GetDspMemory(0).Headers.size() > nPasses && sender.IsIdle() != 0;
+    }, 20000)) << "nothing was sent to the card";
+    const SimDspMemory memory = m_pSim->GetDspMemory(0);
+    ASSERT_GT(memory.Headers.size(), nPasses);
+    const std::vector<uint8_t>& h = memory.Headers.back();
+    EXPECT_EQ(2, h[0]) << "a whole program";
+    const int nLines = (h[8] << 16 | h[9] << 8 | h[10]) / 8;
+    const int nRegisters = (h[13] << 8 | h[14]) / 8;
+    EXPECT_EQ(program.m_TriWordList.GetCount(), nLines) << "the emptied program's code lines";
+    EXPECT_EQ(program.m_RegisterList.GetCount(), nRegisters) << "the emptied program's registers";
+    EXPECT_LT(nLines, nPlacedLines) << "the source's code is gone from the program";
+    EXPECT_EQ(0, memory.nErrors);
+    for (INT_PTR i = 0; i < program.m_TriWordList.GetCount(); ++i)
+    {
+        const _TriWord& t = program.m_TriWordList[i];
+        const auto it = memory.Code.find((uint16_t)t.index);
+        EXPECT_TRUE(it != memory.Code.end() && it->second.w1 == t.word1 && it->second.w2 == t.word2 &&
+                    it->second.w3 == t.word3) << "code line " << t.index;
+    }
+    pKx->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-kx-new"));
 }
 
 // A block that outlasts the engine's wait refuses what would change the graph under it: undo,
