@@ -298,24 +298,32 @@ TEST(AddressSpaces, ValuesFromAFile)
 // nothing of the rest of the file is lost over one odd value.
 TEST(AddressSpaces, OddValuesAreTakenAsTheyStand)
 {
+    typedef const C502ConfigContext& Ctx;
     const struct
     {
         const char* what;
         std::string text;
-        std::function<bool(const C502ConfigContext&)> taken;
+        std::function<bool(Ctx)> taken;
     } cases[] = {
-        {"opcode 16", "[Instruction]\r\nlog=16\r\n", [](const C502ConfigContext& c) { return c.Instruction(12).opcode == 16; }},
-        {"negative opcode", "[Instruction]\r\nmacs=-1\r\n", [](const C502ConfigContext& c) { return c.Instruction(0).opcode == 0xFFFF; }},
-        {"constant register 100", "[ConstNumber]\r\naccum=100\r\n", [](const C502ConfigContext& c) { return c.Constant(22).reg == 100; }},
-        {"constant register 0x3F", "[ConstNumber]\r\naccum=63\r\n", [](const C502ConfigContext& c) { return c.Constant(22).reg == 63; }},
-        {"constant register 0x10040", "[ConstNumber]\r\nccr=65600\r\n", [](const C502ConfigContext& c) { return c.Constant(23).reg == 0x40; }},
+        {"opcode 16", "[Instruction]\r\nlog=16\r\n", [](Ctx c) { return c.Instruction(12).opcode == 16; }},
+        {"negative opcode", "[Instruction]\r\nmacs=-1\r\n", [](Ctx c) { return c.Instruction(0).opcode == 0xFFFF; }},
+        {"constant register 100", "[ConstNumber]\r\naccum=100\r\n", [](Ctx c) { return c.Constant(22).reg == 100; }},
+        {"constant register 0x3F", "[ConstNumber]\r\naccum=63\r\n", [](Ctx c) { return c.Constant(22).reg == 63; }},
+        {"constant register 0x10040", "[ConstNumber]\r\nccr=65600\r\n",
+         [](Ctx c) { return c.Constant(23).reg == 0x40; }},
         {"range low above high", "[GeneralGprSpace]\r\ntemp=[0x500,0x400]\r\n",
-         [](const C502ConfigContext& c) { return c.Space(4).rangeCount == 1 && c.Space(4).ranges[0].low == 0x500 && c.Space(4).ranges[0].high == 0x400; }},
+         [](Ctx c) {
+             const SAddressSpace& s = c.Space(4);
+             return s.rangeCount == 1 && s.ranges[0].low == 0x500 && s.ranges[0].high == 0x400;
+         }},
         {"second range reversed", "[DelayLineGprSpace]\r\nidelay_data_addr=[0x200,0x2ff], [0x17f,0x100]\r\n",
-         [](const C502ConfigContext& c) { return c.Space(6).rangeCount == 2 && c.Space(6).ranges[1].low == 0x17F && c.Space(6).ranges[1].high == 0x100; }},
+         [](Ctx c) {
+             const SAddressSpace& s = c.Space(6);
+             return s.rangeCount == 2 && s.ranges[1].low == 0x17F && s.ranges[1].high == 0x100;
+         }},
         // A reversed "in" range adds no address: the table holds entry 0, "out", "spdin", "spdout".
         {"channel range reversed", "[ChanelGprSpace]\r\nin=[0x0a7, 0x080]\r\n",
-         [](const C502ConfigContext& c) { return c.Space(19).ranges[0].low == 0xA7 && c.IoEntryCount() == 57 && c.IoAddress(1) == 0xC0; }},
+         [](Ctx c) { return c.Space(19).ranges[0].low == 0xA7 && c.IoEntryCount() == 57 && c.IoAddress(1) == 0xC0; }},
     };
     for (const auto& c : cases)
     {

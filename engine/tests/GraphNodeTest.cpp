@@ -821,8 +821,8 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
     // the snapshot keeps them all and a recall passes the plug-in's own.
     std::vector<unsigned char> wide = base;
     PutU32(wide, countAt, 4);
-    const float extra = 0.25f;
-    wide.insert(wide.end(), reinterpret_cast<const unsigned char*>(&extra), reinterpret_cast<const unsigned char*>(&extra) + 4);
+    wide.resize(wide.size() + 4);
+    PutU32(wide, wide.size() - 4, 0x3E800000); // 0.25f
     const std::vector<unsigned char> renamed = [&] {
         std::vector<unsigned char> d = wide;
         d[nameLenAt + 4] = 'W';  // another name than the loaded one

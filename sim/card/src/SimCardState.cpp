@@ -154,8 +154,8 @@ void CSimCardState::TakeMeterPage(const uint8_t* plain)
 {
     const size_t first = static_cast<size_t>(plain[2]) * 17;
     const int n = plain[4] < 17 ? plain[4] : 17;
-    bool fits = plain[2] < m_Status.nMeterPages && plain[4] <= 17 &&
-                first + static_cast<size_t>(n) <= static_cast<size_t>(m_Status.nMeterCount < 0 ? 0 : m_Status.nMeterCount);
+    const int announced = m_Status.nMeterCount < 0 ? 0 : m_Status.nMeterCount;
+    bool fits = plain[2] < m_Status.nMeterPages && plain[4] <= 17 && first + static_cast<size_t>(n) <= static_cast<size_t>(announced);
     for (int k = 0; k < n; ++k)
         fits = fits && (LE16(plain + 5 + 2 * k) & 0x2000) != 0;
     if (!fits)
