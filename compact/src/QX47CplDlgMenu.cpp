@@ -59,7 +59,7 @@ void CQX47CplDlg::OnCheckUpdate()
     const CString strFolder = m_pHost ? m_pHost->GetProgramFolder() : L"";
     const CUpdaterLaunch::Result result = CUpdaterLaunch::Run(strFolder, L"-QX47");
     if (result == CUpdaterLaunch::MISSING)
-        ShowSkinMsgBox(L"更新程序文件upgrade.exe已经丢失！", m_hWnd);
+        UIMsgBox(m_hWnd, L"更新程序文件upgrade.exe已经丢失！", L"提示", MB_OK);
     else if (result == CUpdaterLaunch::NOT_COPIED)
         ShowSkinMsgBox(L"无法替换临时文件" + CUpdaterLaunch::TempUpdaterPath() + L"，请关闭正在运行的更新程序后重试！", m_hWnd);
     else if (result == CUpdaterLaunch::START_FAILED)

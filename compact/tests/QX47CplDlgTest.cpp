@@ -531,14 +531,20 @@ TEST_F(CplDialogTest, TheUpdateCheckStartsACopyOfTheUpdaterOrSaysItIsMissing)
     m_host.strFolder = folder.Path();
     Connect();
     Open();
-    // The box the command shows, answered; its text.
+    // The box the command shows, answered; its text, and whether it was the kit's skinned box
+    // (else the suite's UIMsgBox, whose text static holds the text).
+    bool bKitBox = false;
     auto told = [&](const wchar_t* pszPicture) {
         std::wstring text;
-        auto box = [] { return uitest::FindTopLevel(L"#32770", L"提示"); };
+        auto box = [] { return uitest::FindTopLevel(nullptr, L"提示"); };
         uitest::ModalScript script;
         script.When("told", [&] { return box() != NULL; }, [&] {
-            if (CUIMsgBoxDlg* pBox = dynamic_cast<CUIMsgBoxDlg*>(CWnd::FromHandlePermanent(box())))
-                text = pBox->GetText().GetString();
+            CUIMsgBoxDlg* pBox = dynamic_cast<CUIMsgBoxDlg*>(CWnd::FromHandlePermanent(box()));
+            bKitBox = pBox != nullptr;
+            wchar_t szText[256] = L"";
+            if (!bKitBox)
+                GetWindowTextW(uitest::FindDescendant(box(), L"Static", nullptr), szText, 256);
+            text = bKitBox ? std::wstring(pBox->GetText().GetString()) : std::wstring(szText);
             if (pszPicture)
                 EXPECT_TRUE(uitest::SaveScreenshot(box(), pszPicture));
             uitest::PostButtonClick(box(), IDOK);
@@ -548,7 +554,8 @@ TEST_F(CplDialogTest, TheUpdateCheckStartsACopyOfTheUpdaterOrSaysItIsMissing)
         EXPECT_TRUE(script.Finished()) << script.Failure();
         return text;
     };
-    EXPECT_EQ(L"更新程序文件upgrade.exe已经丢失！", told(nullptr));
+    EXPECT_EQ(L"更新程序文件upgrade.exe已经丢失！", told(L"QX47Cpl-updater-missing"));
+    EXPECT_FALSE(bKitBox) << "a missing updater is told in the suite's UIMsgBox";
 
     const std::wstring record = folder.Path() + L"\\started.txt";
     SetEnvironmentVariableW(L"QX47_UPGRADE_RECORD", record.c_str());

@@ -275,15 +275,17 @@ void C502Compiler::EmitInstruction(CSmpEffect* pEffect, int nIndex)
 {
     const KxMicrocode* pRecord = pEffect->m_pKxRecord;
     const KxInstruction* pIns = pRecord->Instruction(nIndex);
+    const uint16_t flags = (uint16_t)(pIns->flags & 0xFFFF);
+    // An immediate's Y names the effect's register whose value it carries, whatever its kind:
+    // it is no operand, so it neither counts an output use nor fails the compile.
+    const int nImmediate = pIns->y >> 3;
+    const uint16_t y = flags != 1 ? Resolve(pEffect, pIns->y)
+                       : nImmediate < pEffect->m_wRegisterCount
+                           ? (uint16_t)(pRecord->Register(nImmediate)->value & 0xFFFF)
+                           : (uint16_t)ZERO_ADDRESS;
     dsp_code line = MakeDspCode((uint8_t)(pIns->opcode & 0xFF), Resolve(pEffect, pIns->r), Resolve(pEffect, pIns->a),
-                         Resolve(pEffect, pIns->x), Resolve(pEffect, pIns->y));
-    line.flags = (uint16_t)(pIns->flags & 0xFFFF);
-    if (line.flags == 1)
-    {
-        const int nImmediate = pIns->y >> 3;
-        line.y = nImmediate < pEffect->m_wRegisterCount ? (uint16_t)(pRecord->Register(nImmediate)->value & 0xFFFF)
-                                                        : (uint16_t)ZERO_ADDRESS;
-    }
+                                Resolve(pEffect, pIns->x), y);
+    line.flags = flags;
     const C502ConfigContext* pConfig = Config();
     if ((pIns->r & 7) == KIND_IO && (pConfig->InSpace(C502ConfigContext::SPACE_OUT, line.r) ||
                                      pConfig->InSpace(C502ConfigContext::SPACE_SPDOUT, line.r)))

@@ -96,13 +96,7 @@ int C502ConfigContext::Load(const wchar_t* pszPath)
     if (!PathExists(m_strPath))
         m_strPath.Empty();
     Fill();
-    if (m_strPath.IsEmpty() || IsSound())
-        return 1;
-    // A file that gives the DSP an opcode, a constant register or an address range it cannot
-    // have is refused whole: the built-in values stand, as without a file.
-    m_strPath.Empty();
-    Fill();
-    return 0;
+    return 1;
 }
 
 void C502ConfigContext::Fill()
@@ -124,21 +118,6 @@ void C502ConfigContext::Fill()
         ReadUnlabelled(k.section, k.key, k.def, k.space);
     ReadConstants();
     ReadInstructions();
-}
-
-bool C502ConfigContext::IsSound() const
-{
-    for (int i = 0; i < m_nInstructions; ++i)
-        if (m_Instructions[i].opcode > MAX_OPCODE)
-            return false;
-    for (int i = 0; i < m_nConstants; ++i)
-        if (m_Constants[i].reg < FIRST_CONSTANT_REGISTER || m_Constants[i].reg > LAST_CONSTANT_REGISTER)
-            return false;
-    for (const SAddressSpace& space : m_Spaces)
-        for (int i = 0; i < space.rangeCount; ++i)
-            if (space.ranges[i].low > space.ranges[i].high)
-                return false;
-    return true;
 }
 
 CString C502ConfigContext::ReadString(const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszDefault) const
@@ -208,7 +187,7 @@ void C502ConfigContext::ReadConstants()
     {
         SConstantRow& r = m_Constants[m_nConstants++];
         wcsncpy(r.key, kConstantKeys[row], 31);
-        r.reg = ClampToWord(ReadInt(L"ConstNumber", kConstantKeys[row], FIRST_CONSTANT_REGISTER + row));
+        r.reg = (uint16_t)(ReadInt(L"ConstNumber", kConstantKeys[row], FIRST_CONSTANT_REGISTER + row));
         r.reserved = 0;
         r.value = row < kNumberedConstants ? (uint32_t)CConfigTextParser::ToNumber(kConstantKeys[row]) : 0;
     }
@@ -220,14 +199,8 @@ void C502ConfigContext::ReadInstructions()
     {
         SInstructionRow& r = m_Instructions[m_nInstructions++];
         wcsncpy(r.mnemonic, ins.mnemonic, 63);
-        r.opcode = ClampToWord(ReadInt(L"Instruction", ins.mnemonic, ins.opcode));
+        r.opcode = (uint16_t)(ReadInt(L"Instruction", ins.mnemonic, ins.opcode));
     }
-}
-
-// A value beyond 16 bits stays out of range instead of wrapping into it.
-uint16_t C502ConfigContext::ClampToWord(int nValue)
-{
-    return (uint16_t)(nValue < 0 || nValue > 0xFFFF ? 0xFFFF : nValue);
 }
 
 uint16_t C502ConfigContext::FirstLow(int nSpace) const

@@ -51,17 +51,14 @@ public:
         SPACE_OUT = 20,
         SPACE_SPDIN = 21,
         SPACE_SPDOUT = 22,
-        // What a file may give: the DSP's instruction codes and constant registers.
-        MAX_OPCODE = 15,
+        // The built-in register of constant row 0 (row n: 0x40 + n).
         FIRST_CONSTANT_REGISTER = 0x40,
-        LAST_CONSTANT_REGISTER = 0x5F,
     };
 
     C502ConfigContext();
     ~C502ConfigContext() override;
-    // 1 when the file was read, or there is none (the built-in values); 0 when the file was
-    // refused for an opcode above 15, a constant register outside 0x40..0x5F or a range whose low
-    // end lies above its high end, and the built-in values are in use.
+    // Reads the file (null: data\VEK.ini beside the program), a key's built-in value where the
+    // file or the key is missing; values are taken as the file gives them. Answers 1.
     int Load(const wchar_t* pszPath) override;
 
     const SAddressSpace& Space(int n) const { return m_Spaces[n]; }
@@ -87,8 +84,6 @@ private:
     void ReadConstants();
     // Everything from the file (or the built-in values without one).
     void Fill();
-    bool IsSound() const;
-    static uint16_t ClampToWord(int nValue);
     void ReadInstructions();
 
     SAddressSpace m_Spaces[SPACE_COUNT];

@@ -15,6 +15,7 @@ protected:
     int ConstantRows() const override;
     int IoEntries() const override;
     uint16_t MicRoutingYOperand() const override { return 0x79; } // constant row 15
+    bool TakesImmediates() const override { return true; }
     void OnPinsBound(CSmpEffect* pEffect) override;
     void OnReleased(CSmpEffect* pEffect) override;
 

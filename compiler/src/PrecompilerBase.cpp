@@ -57,15 +57,17 @@ bool CPrecompilerBase::IsRecordSound(const CSmpEffect* pEffect) const
     for (int i = 0; i < pEffect->m_wInstructionCount; ++i)
     {
         const KxInstruction* pIns = pRecord->Instruction(i);
+        // An immediate's Y names a register of the effect whatever its kind.
+        const bool bImmediate = TakesImmediates() && pRecord->format == KX_FORMAT_FULL && (pIns->flags & 0xFFFF) == 1;
+        if (bImmediate && (pIns->y >> 3) >= nRegisters)
+            return false;
         const uint16_t operands[4] = {pIns->r, pIns->a, pIns->x, pIns->y};
-        for (uint16_t op : operands)
+        for (int n = 0; n < (bImmediate ? 3 : 4); ++n)
         {
-            const int kind = op & 7;
-            if (kind <= KIND_IO && (op >> 3) >= limits[kind])
+            const int kind = operands[n] & 7;
+            if (kind <= KIND_IO && (operands[n] >> 3) >= limits[kind])
                 return false; // other kinds are reported by the compile
         }
-        if (pRecord->format == KX_FORMAT_FULL && (pIns->flags & 0xFFFF) == 1 && (pIns->y >> 3) >= nRegisters)
-            return false;
     }
     return true;
 }

@@ -37,6 +37,8 @@ protected:
     virtual int ConstantRows() const = 0;
     virtual int IoEntries() const = 0;
     virtual uint16_t MicRoutingYOperand() const = 0;
+    // The 502 reads a Y operand flagged as immediate as the index of the register whose value it carries.
+    virtual bool TakesImmediates() const { return false; }
     // The 502 books the delay-line sequence of the effect's write registers.
     virtual void OnPinsBound(CSmpEffect*) {}
     virtual void OnReleased(CSmpEffect*) {}

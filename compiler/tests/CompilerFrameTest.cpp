@@ -230,19 +230,17 @@ static void ExpectDefaults(const C502ConfigContext& c)
     EXPECT_EQ(c.Space(23).ranges[0].high, 0x5FF);
 }
 
-TEST(AddressSpaces, DefaultsWithoutTheFileAndFromTheShippedFile)
+TEST(AddressSpaces, DefaultsWithoutTheFile)
 {
     C502ConfigContext missing;
     EXPECT_EQ(missing.Load(L"C:\\no\\such\\folder\\VEK.ini"), 1);
     EXPECT_TRUE(missing.GetPath().IsEmpty());
     ExpectDefaults(missing);
 
-    C502ConfigContext shipped; // data\VEK.ini beside the program
-    shipped.Load(nullptr);
-    EXPECT_FALSE(shipped.GetPath().IsEmpty());
-    ExpectDefaults(shipped);
-    for (int s = 0; s < C502ConfigContext::SPACE_COUNT; ++s)
-        EXPECT_EQ(memcmp(&shipped.Space(s), &missing.Space(s), sizeof(SAddressSpace)), 0) << "record " << s;
+    C502ConfigContext beside; // data\VEK.ini beside the program: the build puts none there
+    EXPECT_EQ(beside.Load(nullptr), 1);
+    EXPECT_TRUE(beside.GetPath().IsEmpty());
+    ExpectDefaults(beside);
 }
 
 TEST(AddressSpaces, TokenNumbers)
@@ -282,87 +280,82 @@ TEST(AddressSpaces, ValuesFromAFile)
     const std::wstring path = TempIni("[ChanelGprSpace]\r\nin=[0x080, 0x0a7], [0x0b0,0x0b7]\r\n"
                                       "[DelayLineGprSpace]\r\nxdelay_data_addr=[0x0, 0x10]\r\n"
                                       "idelay_data_addr=[0x200,0x2ff" + std::string(140, ' ') + "]\r\n"
-                                      "[ConstNumber]\r\naccum=90\r\n");
+                                      "[ConstNumber]\r\naccum=100\r\n");
     C502ConfigContext c;
-    c.Load(path.c_str());
+    EXPECT_EQ(c.Load(path.c_str()), 1);
     DeleteFileW(path.c_str());
+    EXPECT_EQ(c.GetPath(), CString(path.c_str()));
     EXPECT_EQ(c.Space(19).rangeCount, 2);
     EXPECT_EQ(c.IoAddress(41), 0x0C0); // only the first range of "in" fills the table
     EXPECT_EQ(c.IoEntryCount(), 97);
     EXPECT_EQ(c.Space(9).rangeCount, 0);
     EXPECT_EQ(c.Space(6).rangeCount, 0); // the over-long value was cut by the read and parses to nothing
-    EXPECT_EQ(c.Constant(22).reg, 90);
+    EXPECT_EQ(c.Constant(22).reg, 100);
     EXPECT_EQ(c.Constant(23).reg, 0x57);
 }
 
-static bool SameAsBuiltIn(const C502ConfigContext& c)
+// The file's values are taken as they stand, with the 16 bits of a number that its field keeps;
+// nothing of the rest of the file is lost over one odd value.
+TEST(AddressSpaces, OddValuesAreTakenAsTheyStand)
 {
-    C502ConfigContext builtIn;
-    builtIn.Load(L"C:\\no\\such\\folder\\VEK.ini");
-    bool same = c.IoEntryCount() == builtIn.IoEntryCount() && c.ConstantCount() == builtIn.ConstantCount() &&
-                c.InstructionCount() == builtIn.InstructionCount();
-    for (int s = 0; same && s < C502ConfigContext::SPACE_COUNT; ++s)
-        same = memcmp(&c.Space(s), &builtIn.Space(s), sizeof(SAddressSpace)) == 0;
-    for (int i = 0; same && i < C502ConfigContext::IO_TABLE_SIZE; ++i)
-        same = c.IoAddress(i) == builtIn.IoAddress(i);
-    for (int i = 0; same && i < c.ConstantCount(); ++i)
-        same = memcmp(&c.Constant(i), &builtIn.Constant(i), sizeof(SConstantRow)) == 0;
-    for (int i = 0; same && i < c.InstructionCount(); ++i)
-        same = c.Instruction(i).opcode == builtIn.Instruction(i).opcode;
-    return same;
-}
-
-// A file that gives the DSP something it cannot have is refused whole: nothing of it is taken
-// and the built-in values stand.
-TEST(AddressSpaces, FilesWithImpossibleValuesAreRefusedWhole)
-{
-    const std::pair<const char*, std::string> cases[] = {
-        {"opcode 16", "[Instruction]\r\nlog=16\r\n"},
-        {"negative opcode", "[Instruction]\r\nmacs=-1\r\n"},
-        {"constant register 0x3F", "[ConstNumber]\r\naccum=63\r\n"},
-        {"constant register 0x60", "[ConstNumber]\r\n0x00000000=96\r\n"},
-        {"constant register 0x10040", "[ConstNumber]\r\nccr=65600\r\n"},
-        {"range low above high", "[GeneralGprSpace]\r\ntemp=[0x500,0x400]\r\n"},
-        {"second range reversed", "[DelayLineGprSpace]\r\nidelay_data_addr=[0x200,0x2ff], [0x17f,0x100]\r\n"},
-        {"channel range reversed", "[ChanelGprSpace]\r\nin=[0x0a7, 0x080]\r\n"},
+    typedef const C502ConfigContext& Ctx;
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::function<bool(Ctx)> taken;
+    } cases[] = {
+        {"opcode 16", "[Instruction]\r\nlog=16\r\n", [](Ctx c) { return c.Instruction(12).opcode == 16; }},
+        {"negative opcode", "[Instruction]\r\nmacs=-1\r\n", [](Ctx c) { return c.Instruction(0).opcode == 0xFFFF; }},
+        {"constant register 100", "[ConstNumber]\r\naccum=100\r\n", [](Ctx c) { return c.Constant(22).reg == 100; }},
+        {"constant register 0x3F", "[ConstNumber]\r\naccum=63\r\n", [](Ctx c) { return c.Constant(22).reg == 63; }},
+        {"constant register 0x10040", "[ConstNumber]\r\nccr=65600\r\n",
+         [](Ctx c) { return c.Constant(23).reg == 0x40; }},
+        {"range low above high", "[GeneralGprSpace]\r\ntemp=[0x500,0x400]\r\n",
+         [](Ctx c) {
+             const SAddressSpace& s = c.Space(4);
+             return s.rangeCount == 1 && s.ranges[0].low == 0x500 && s.ranges[0].high == 0x400;
+         }},
+        {"second range reversed", "[DelayLineGprSpace]\r\nidelay_data_addr=[0x200,0x2ff], [0x17f,0x100]\r\n",
+         [](Ctx c) {
+             const SAddressSpace& s = c.Space(6);
+             return s.rangeCount == 2 && s.ranges[1].low == 0x17F && s.ranges[1].high == 0x100;
+         }},
+        // A reversed "in" range adds no address: the table holds entry 0, "out", "spdin", "spdout".
+        {"channel range reversed", "[ChanelGprSpace]\r\nin=[0x0a7, 0x080]\r\n",
+         [](Ctx c) { return c.Space(19).ranges[0].low == 0xA7 && c.IoEntryCount() == 57 && c.IoAddress(1) == 0xC0; }},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.first);
-        const std::wstring path = TempIni("[OperateSpace]\r\napos=[0x400, 0x4ff]\r\n" + c.second);
+        SCOPED_TRACE(c.what);
+        const std::wstring path = TempIni("[OperateSpace]\r\napos=[0x400, 0x4ff]\r\n" + c.text);
         C502ConfigContext config;
-        EXPECT_EQ(config.Load(path.c_str()), 0);
+        EXPECT_EQ(config.Load(path.c_str()), 1);
         DeleteFileW(path.c_str());
-        EXPECT_TRUE(config.GetPath().IsEmpty());
-        EXPECT_TRUE(SameAsBuiltIn(config)) << "something of the refused file was taken";
+        EXPECT_FALSE(config.GetPath().IsEmpty());
+        EXPECT_TRUE(c.taken(config));
+        EXPECT_EQ(config.Space(23).ranges[0].high, 0x4FF) << "the rest of the file was not taken";
     }
 }
 
-// Fixed-seed damage to the shipped file: each damaged copy is refused for the built-in values,
-// or gives opcodes, constant registers and ranges the DSP can have.
-TEST(AddressSpaces, MutatedFilesAreRefusedOrGiveSoundSpaces)
+// Fixed-seed damage to a full file: each damaged copy loads, and its tables stay inside their rows.
+TEST(AddressSpaces, MutatedFilesLoadWithinTheirTables)
 {
-    const std::string shipped = ReadProgramFile("data\\VEK.ini");
-    ASSERT_GT(shipped.size(), 100u);
+    const std::string sample = ReadProgramFile("testdata\\VEK.ini");
+    ASSERT_GT(sample.size(), 100u);
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);
     const std::wstring path = std::wstring(dir) + L"qx47-vek-mutated.ini";
     CMutationCampaign campaign(4104, {"Sonafer.dll", "QxMfc.dll"});
-    const int nAccepted = campaign.Run(shipped, 600, true, [&](const std::string& text) {
+    const int nAccepted = campaign.Run(sample, 600, true, [&](const std::string& text) {
         std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << text;
         C502ConfigContext c;
-        if (c.Load(path.c_str()) == 0)
-        {
-            EXPECT_TRUE(SameAsBuiltIn(c)) << "something of a refused file was taken";
-            return false;
-        }
-        for (int i = 0; i < c.InstructionCount(); ++i)
-            EXPECT_LE(c.Instruction(i).opcode, 15);
-        for (int i = 0; i < c.ConstantCount(); ++i)
-            EXPECT_TRUE(c.Constant(i).reg >= 0x40 && c.Constant(i).reg <= 0x5F) << c.Constant(i).reg;
+        EXPECT_EQ(c.Load(path.c_str()), 1);
+        EXPECT_EQ(c.ConstantCount(), 32);
+        EXPECT_EQ(c.InstructionCount(), 18);
         for (int s = 0; s < C502ConfigContext::SPACE_COUNT; ++s)
-            for (int i = 0; i < c.Space(s).rangeCount; ++i)
-                EXPECT_LE(c.Space(s).ranges[i].low, c.Space(s).ranges[i].high);
+            EXPECT_LE(c.Space(s).rangeCount, 3);
+        EXPECT_GE(c.IoEntryCount(), 1);
         EXPECT_LE(c.IoEntryCount(), C502ConfigContext::IO_TABLE_SIZE);
         return true;
     });

@@ -397,6 +397,38 @@ TEST(Dsp502, DelayLinesImmediatesAndXdelay)
     EXPECT_EQ(Addr(xe, 1), 0x40);
 }
 
+// An immediate's Y names a register of the effect whatever kind its low bits give: the value is
+// taken and the operand is never resolved, so no kind fails the load or the compile and none
+// counts an output use (the sink writes I/O entry 41, output 0xC0, that index too).
+TEST(Dsp502, ImmediatesIgnoreTheOperandKind)
+{
+    for (int index : {41, 200})
+        for (int kind = 0; kind < 8; ++kind)
+        {
+            SCOPED_TRACE(testing::Message() << "register " << index << ", kind " << kind);
+            KxGraph g(2);
+            RecordSpec s = SimpleRecord(1, 1);
+            while ((int)s.regs.size() <= 200)
+            {
+                const int i = (int)s.regs.size();
+                s.regs.push_back({"k" + std::to_string(i), 4, 0, 0x70000 | (0x100 + i)});
+            }
+            s.code.push_back({0, OpReg(1), OpReg(0), OpReg(0), (uint16_t)(index << 3 | kind), 1});
+            CSmpEffect* src = g.Load(SimpleRecord(0, 1));
+            CSmpEffect* e = g.Load(s);
+            ASSERT_NE(e, nullptr);
+            RecordSpec sinkSpec = SimpleRecord(1, 0);
+            sinkSpec.code = {{0, OpIo(41), OpReg(0), OpConst(0), OpConst(0)}};
+            CSmpEffect* sink = g.Load(sinkSpec);
+            g.Link(src, 0, e, 0);
+            g.Link(e, 0, sink, 0);
+            EXPECT_EQ(g.adapter->Recompile(true, true), 1);
+            EXPECT_EQ(MessageRecorder::texts.size(), 0u) << "no text, 507 least of all";
+            ExpectLine(g.ctx, e->m_pKxRecord->firstCodeLine + 2,
+                       MakeDspCode(0, Addr(e, 1), Addr(e, 0), Addr(e, 0), (uint16_t)(0x100 + index), 1));
+        }
+}
+
 static std::vector<UINT> g_Posted;
 static LRESULT CALLBACK RecordWindow(HWND h, UINT m, WPARAM w, LPARAM l)
 {

@@ -64,7 +64,8 @@ protected:
     // Command 132 on type 14: 0 to ask the card's microphone type, 1 to set it.
     int MicCommand(int set, int type);
     void RackModeAfterHandshake(int mode);
-    void WriteRackModeValue(int vstMode) const;
+    // "RackMode" under HKCU key: 1 for VST mode, 0 for KX mode.
+    static void WriteRackModeValue(const wchar_t* key, int vstMode);
     void AnnounceRackMode(int vstMode) const;
     int BulkWrite(const uint8_t* data, long length);
     // The header and the blocks, with the request lock held.

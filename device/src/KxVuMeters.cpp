@@ -12,7 +12,6 @@ namespace {
 
 constexpr size_t kAddressSpace = 0x10000;
 constexpr int kScrambledBytes = 35;  // payload bytes 4..38
-constexpr int kXorBytes = 32;        // the XOR scrambling of type 10 covers bytes 4..35 only
 
 // The meter registers of an effect: bit 0 of byte 36 of a register entry, within the register
 // count the node keeps (and never past the record's own array).
@@ -142,12 +141,12 @@ int CKxVuMeters::CollectAddresses()
     return found == count ? count : -1;
 }
 
-// Scrambles the request as the card's protocol does (the XOR scrambling of type 10 covers fewer
-// bytes and refuses the longer span), seals it and asks with the meter's tries and time-out.
+// Scrambles bytes 4..38 as the card's protocol does, seals the request and asks with the
+// meter's tries and time-out. A protocol that refuses the span (type 10's XOR covers 32 bytes)
+// leaves the request plain, and the card reads it plain.
 int CKxVuMeters::SendRequest(uint8_t* request)
 {
-    if (!m_pProtocol->ScramblePayload(request + 4, kScrambledBytes))
-        m_pProtocol->ScramblePayload(request + 4, kXorBytes);
+    m_pProtocol->ScramblePayload(request + 4, kScrambledBytes);
     ReportCheck::Seal(request);
     uint8_t reply[CProtocol::REPLY_BUF];
     return m_pProtocol->Request(request, reply, TRIES, TIMEOUT_MS);

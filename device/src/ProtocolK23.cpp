@@ -23,6 +23,7 @@ const CProtocolK23::CardVariant kBrenmoorPro = {
     11, L"SOFTWARE\\Orv\\orvaudio\\Setup", L"orvaudioapi.dll", L"Software\\Brenmoor Pro", L"D52D1506C11402CE2DRIVERPANEL",
     "Brenmoor Pro ASIO Driver", L"Brenmoor Pro Out 1/2", L"Brenmoor Pro In 1/2", 3000, 0, 100, 100, 3, 0, 0};
 
+const wchar_t kActionRackModeKey[] = L"Software\\Mirvok QX47";
 constexpr int kWindowsXp = 1;   // the settings' Windows version code of XP
 constexpr int kHighRate = 88200;
 
@@ -184,7 +185,7 @@ int CProtocolK23::SwitchRackMode(int mode, int b, int c)
     uint8_t reply[REPLY_BUF];
     if (!AskScrambled(request, reply))
         return 0;
-    WriteRackModeValue(vst);
+    WriteRackModeValue(m_Variant.pszRackModeKey, vst);
     if (m_Driver.IsDeviceOpen()) {
         CMixerRouting::Route(m_Driver, m_Variant.nType, vst);
         AnnounceRackMode(vst);
@@ -193,10 +194,10 @@ int CProtocolK23::SwitchRackMode(int mode, int b, int c)
     return 1;
 }
 
-void CProtocolK23::WriteRackModeValue(int vstMode) const
+void CProtocolK23::WriteRackModeValue(const wchar_t* key, int vstMode)
 {
     HKEY hKey = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, m_Variant.pszRackModeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey,
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey,
                         nullptr) != ERROR_SUCCESS)
         return;
     const DWORD value = vstMode ? 1 : 0;
@@ -334,7 +335,8 @@ int CProtocolK23::DoAction(uint16_t kind, uintptr_t a, long b)
         request[4] = static_cast<uint8_t>(a <= 2 ? a : 0);
         if (!AskScrambled(request, reply))
             return 0;
-        WriteRackModeValue(a == 1);
+        // The mode action keeps its value under the QX47 card's key on both card types.
+        WriteRackModeValue(kActionRackModeKey, a == 1);
         return 1;
     }
     case 1:

@@ -291,6 +291,32 @@ TEST_F(DeviceLinkTest, BrenmoorProWithUnknownDspCodeConnectsAsDsp501)
     EXPECT_NE(std::wstring::npos, m_pSim->GetDriverStatus().strApiPath.find(L"\\orvaudioapi.dll"));
 }
 
+// The mode action (kind 0) keeps "RackMode" under the QX47 card's key on both card types; the
+// rack-mode switch of the handshake wrote each type's own key, which the action leaves alone.
+TEST_F(DeviceLinkTest, TheModeActionWritesTheQx47KeyOnBothCardTypes)
+{
+    for (uint16_t type : {11, 14}) {
+        SCOPED_TRACE(type);
+        SimCardConfig cfg;
+        cfg.wProtocolType = type;
+        if (type == 11)
+            cfg.nDspCode = 5;  // the known type 11 card is a DSP 501 one
+        const int card = AddCard(cfg);
+        ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card, type), 1));
+        CSavedRegValue::WriteDword(HKEY_CURRENT_USER, L"Software\\Brenmoor Pro", L"RackMode", 7);
+        CSavedRegValue::WriteDword(HKEY_CURRENT_USER, kRackKey, L"RackMode", 7);
+        ASSERT_EQ(1, m_pManager->DoAction(0, 1, 0));
+        EXPECT_EQ(1, m_pSim->GetStatus(card).nRackVst);
+        EXPECT_EQ(1u, RackModeValue());
+        EXPECT_EQ(7u, RackModeValue(L"Software\\Brenmoor Pro"));
+        ASSERT_EQ(1, m_pManager->DoAction(0, 2, 0));
+        EXPECT_EQ(2, m_pSim->GetStatus(card).nRackVst);
+        EXPECT_EQ(0u, RackModeValue()) << "1 only for a of 1";
+        m_pManager->DisconnectDevice();
+        m_pSim->Unplug(card);
+    }
+}
+
 // The card makes a new session key for every handshake it reads. When the answer to the first
 // comes only after its try gave up (the card is slow to answer twice, so that late answer comes
 // before the next one), the connection keeps the key the card holds now: the bulk data, sent

@@ -109,6 +109,50 @@ TEST_F(VuMeterKnobTest, MetersAreSetUpAfterAFullTransferAndReadingsLandOnTheirAd
     EXPECT_EQ(0, m_pManager->GetRegShortValue(0x300));
 }
 
+// A type 10 card of a DSP 502 hides its payloads with a one-byte key over bytes 4..35 only: the
+// meter commands, whose scrambled span is bytes 4..38, travel plain, and the card takes the pages
+// as sent. Its readings then land on their addresses as on the other cards.
+TEST_F(VuMeterKnobTest, AType10CardIsSetUpWithPlainMeterCommands)
+{
+    // The known type 10 card made a DSP 502 one.
+    DevDesc& known = m_pManager->m_KnownDevices.GetByVIDPID(CardConstants::kQx47Vid, static_cast<uint16_t>(kPid + 10));
+    ASSERT_EQ(10, known.wProtocolType);
+    known.wDspType = 2;
+    CSmpEffect* a = MakePlugin(1001, 1, Meters(0x300, 18))->node;
+    EXPECT_EQ(1, m_pManager->VuMeterAddPlugin(a));
+    FillProgram(*m_pContext, 6, 4, 2);
+    const int card = Connect(10, 3, m_pContext, &m_PlugIns);
+    ASSERT_GE(card, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_pSim->GetStatus(card).nMeterPagesReceived == 2 && Sender().IsIdle(); }));
+    std::vector<uint16_t> expected;
+    for (int i = 0; i < 18; ++i)
+        expected.push_back(static_cast<uint16_t>(0x300 + i));
+    SimCardStatus status = m_pSim->GetStatus(card);
+    EXPECT_EQ(2, status.nMeterPages);
+    EXPECT_EQ(18, status.nMeterCount);
+    EXPECT_EQ(WithBit(expected), status.MeterAddresses);
+    EXPECT_EQ(0, status.nBadMeterPages);
+    const std::vector<std::vector<uint8_t>> requests = m_pSim->GetRequests(card);
+    auto setUp = std::find_if(requests.begin(), requests.end(), [](const auto& r) { return r[0] == 50; });
+    ASSERT_NE(requests.end(), setUp);
+    EXPECT_EQ(2, (*setUp)[4]) << "pages, plain";
+    EXPECT_EQ(18, (*setUp)[5]) << "addresses, plain";
+
+    uint8_t report[40] = {55};
+    report[4] = 18;
+    for (int k = 0; k < 18; ++k)
+        report[5 + k] = static_cast<uint8_t>(40 + k);
+    m_pSim->SendReport(card, report);
+    ASSERT_TRUE(WaitUntil([&] { return m_pManager->GetRegShortValue(0x311) != 0; }));
+    for (size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(40 + static_cast<int>(k), m_pManager->GetRegShortValue(expected[k])) << std::hex << expected[k];
+
+    m_pManager->DisconnectDevice();
+    status = m_pSim->GetStatus(card);
+    EXPECT_EQ(0, status.nMeterPages) << "the stop, plain too";
+    EXPECT_EQ(0, status.nMeterCount);
+}
+
 // A DSP 501 card (type 10, XOR key) is never metered; its knobs reach the knob plug-ins on the UI
 // thread, and after a transfer the plug-ins' values go back into the card's device block.
 TEST_F(VuMeterKnobTest, KnobReportsReachTheirPluginsAndGoBackAfterATransfer)

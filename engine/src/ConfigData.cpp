@@ -64,11 +64,11 @@ constexpr ConfigEntry Ranged(ConfigEntry entry, int nMin, int nMax)
     entry.nMax = nMax;
     return entry;
 }
-// An on/off setting: 0 or 1.
+// An on/off setting: the program writes 0 or 1; a file's other integer is taken as it stands.
 constexpr ConfigEntry Switch(const wchar_t* s, const wchar_t* k, int CConfigData::*m, int def, int noFile,
                              int cpl = KEY_DEFAULT)
 {
-    return Ranged(Int(s, k, m, def, noFile, cpl), 0, 1);
+    return Int(s, k, m, def, noFile, cpl);
 }
 constexpr ConfigEntry Same(const wchar_t* s, const wchar_t* k, int CConfigData::*m, int def)
 {

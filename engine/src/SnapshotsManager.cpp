@@ -153,17 +153,17 @@ bool IsParameterValue(float v)
     return v >= 0.0f && v <= 1.0f; // false for NaN too
 }
 
-// A snapshot as Create would have made it: a name (Create and Rename refuse an empty one) and
-// one value in 0..1 for every parameter of the plug-in. Values beyond the parameter count would
-// reach setParameter with indexes the plug-in never declared, and fewer would make the list
-// unsavable; either way the snapshot is refused.
+// A snapshot with a name (Create and Rename refuse an empty one) and a value in 0..1 for every
+// parameter of the plug-in. Values beyond the parameter count are kept (a recall passes only the
+// plug-in's own); fewer would make the list unsavable (a save writes one value per parameter),
+// and a value outside 0..1 is no parameter value: such a snapshot is refused.
 bool ReadSnapshot(CSnapshotReader& r, CSnapshot& s, int nParams)
 {
     uint32_t nValues;
     if (!r.Text(SNAPSHOT_NAME_MAX, s.m_szName, CSnapshot::NAME_SIZE) || s.m_szName[0] == 0 ||
         !r.Text(TIME_MAX, s.m_szTime, CSnapshot::TIME_SIZE))
         return false;
-    if (!r.U32(nValues) || nValues != (uint32_t)nParams || (size_t)nValues * 4 > r.Left())
+    if (!r.U32(nValues) || nValues < (uint32_t)nParams || (size_t)nValues * 4 > r.Left())
         return false;
     for (uint32_t i = 0; i < nValues; ++i)
     {

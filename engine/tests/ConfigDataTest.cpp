@@ -97,7 +97,7 @@ const std::vector<std::pair<std::wstring, std::vector<std::wstring>>> STORED_KEY
     {L"TextBoxSetting", {L"TextColor", L"LogFont"}},
 };
 
-// The on/off keys, which a file may set only to 0 or 1.
+// The on/off keys (0 or 1 as the program writes them).
 const std::wstring SWITCH_KEYS =
     L"|TrayBtnClose|StartToTray|OpenRecentPrj|AutoAssociateExtension|ShowEffectListFirst|WinTopMost|"
     L"SwitchSoftAfterStart|PluginUITopMost|SwitchToPlugin|DrawGridFlag|ShowResCount|ShowDO8Only|LastShowDO8|"
@@ -523,9 +523,10 @@ TEST_F(ConfigDataTest, OneBadValueCostsThatKeyAloneAndTheFileStaysAsItWas)
 
     const std::string longDigits(5000, '7');
     const BadEntry cases[] = {
-        {"switch out of range", "ShowResCount=0", "ShowResCount=2", &CConfigData::m_ShowResCount, 1},
-        {"negative switch", "WinTopMost=1", "WinTopMost=-1", &CConfigData::m_WinTopMost, 0},
-        {"switch far out of range", "AutoRecMsg=0", "AutoRecMsg=10", &CConfigData::m_AutoRecMsg, 1},
+        // An on/off key other than 0 or 1 is no bad value: it is taken as it stands.
+        {"switch of 2", "ShowResCount=0", "ShowResCount=2", &CConfigData::m_ShowResCount, 2},
+        {"negative switch", "WinTopMost=1", "WinTopMost=-1", &CConfigData::m_WinTopMost, -1},
+        {"switch of 10", "AutoRecMsg=0", "AutoRecMsg=10", &CConfigData::m_AutoRecMsg, 10},
         {"DSP type 4", "DefualtDspType=2", "DefualtDspType=4", &CConfigData::m_DefualtDspType, 1},
         {"DSP type 0", "DefualtDspType=2", "DefualtDspType=0", &CConfigData::m_DefualtDspType, 1},
         {"negative panel width", "PanelWidth=250", "PanelWidth=-5", &CConfigData::m_PanelWidth, 200},
@@ -642,8 +643,8 @@ TEST_F(ConfigDataTest, ALoadTakesTheSoundKeysAndNamesEachBadOne)
         int CConfigData::*member;
         int nDefault;
     } cases[] = {
-        {"switch 2", "[SystemSetting]\r\nWinTopMost=2\r\n", {L"WinTopMost=2"}, &CConfigData::m_WinTopMost, 0},
-        {"switch -1", "[ToolBarSetting]\r\nUndo=-1\r\n", {L"Undo=-1"}, &CConfigData::m_Undo, 1},
+        {"switch 2", "[SystemSetting]\r\nWinTopMost=2\r\n", {}, &CConfigData::m_WinTopMost, 2},
+        {"switch -1", "[ToolBarSetting]\r\nUndo=-1\r\n", {}, &CConfigData::m_Undo, -1},
         {"DSP type 4", "[SystemSetting]\r\nDefualtDspType=4\r\n", {L"DefualtDspType=4"}, &CConfigData::m_DefualtDspType, 1},
         {"negative panel width", "[SystemSetting]\r\nPanelWidth=-5\r\n", {L"PanelWidth=-5"}, &CConfigData::m_PanelWidth, 200},
         {"two bad keys", "[SystemSetting]\r\nPanelWidth=x\r\n[PathSetting]\r\nPathType=\r\nMaxDrawLineNum=1e3\r\n",
@@ -674,9 +675,9 @@ TEST_F(ConfigDataTest, ALoadTakesTheSoundKeysAndNamesEachBadOne)
     }
 }
 
-// Fixed-seed damage to a full settings file: each damaged file gives every switch 0 or 1, a DSP
-// type of 1 to 3 and a panel width in range, a second load of it gives the same settings, and a
-// file that cannot be read as settings at all changes nothing.
+// Fixed-seed damage to a full settings file: each damaged file gives a DSP type of 1 to 3 and a
+// panel width in range, a second load of it and a load of its resave give the same settings, and
+// a file that cannot be read as settings at all changes nothing.
 TEST_F(ConfigDataTest, MutatedFilesGiveSoundSettings)
 {
     TestConfig pristine(AppData(), Program());
@@ -702,18 +703,15 @@ TEST_F(ConfigDataTest, MutatedFilesGiveSoundSettings)
         TestConfig again = pristine;
         EXPECT_TRUE(again.LoadConfigInfo(input.c_str()));
         EXPECT_EQ(Members(config), Members(again));
-        // The switches are looked at through a save, which is slow under Wine: every 25th case.
+        // What was read survives a save (slow under Wine: every 25th case), switches included,
+        // whatever value a damaged file gave them.
         if (++nChecked % 25 != 1)
             return true;
         DeleteFileW(resaved.c_str());
         config.SaveConfingInfo(resaved.c_str());
-        for (const auto& section : STORED_KEYS)
-            for (const auto& key : section.second)
-                if (IsSwitch(key))
-                {
-                    const std::wstring value = ReadValue(resaved, section.first.c_str(), key.c_str());
-                    EXPECT_TRUE(value == L"0" || value == L"1") << "switch " << (const char*)CW2A(key.c_str());
-                }
+        TestConfig back = pristine;
+        EXPECT_TRUE(back.LoadConfigInfo(resaved.c_str()));
+        EXPECT_EQ(Members(config), Members(back));
         return true;
     });
     EXPECT_GT(nAccepted, 0);

@@ -793,7 +793,6 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
         {"effect name length 65", [&](auto& d) { PutU32(d, 0, 65); }},
         {"snapshot name length 300", [&](auto& d) { PutU32(d, nameLenAt, 300); }},
         {"time length 129", [&](auto& d) { PutU32(d, timeLenAt, 129); }},
-        {"more values than parameters", [&](auto& d) { PutU32(d, countAt, 4); d.resize(d.size() + 4); }},
         {"fewer values than parameters", [&](auto& d) { PutU32(d, countAt, 2); d.resize(d.size() - 4); }},
         {"value NaN", [&](auto& d) { PutU32(d, valueAt, 0x7FC00000); }},
         {"value infinite", [&](auto& d) { PutU32(d, valueAt + 4, 0x7F800000); }},
@@ -818,6 +817,23 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
     }
     EXPECT_EQ(f.manager.LoadFromFile(WideBinPath("no-such-file.vstkz").c_str()), 0);
     EXPECT_EQ(f.manager.LoadFromFile(good.c_str()), 1) << "the undamaged file still loads";
+    // More values than the plug-in has parameters: the count is not held against the plug-in's;
+    // the snapshot keeps them all and a recall passes the plug-in's own.
+    std::vector<unsigned char> wide = base;
+    PutU32(wide, countAt, 4);
+    wide.resize(wide.size() + 4);
+    PutU32(wide, wide.size() - 4, 0x3E800000); // 0.25f
+    const std::vector<unsigned char> renamed = [&] {
+        std::vector<unsigned char> d = wide;
+        d[nameLenAt + 4] = 'W';  // another name than the loaded one
+        return d;
+    }();
+    WriteFile(bad, renamed);
+    ASSERT_EQ(f.manager.LoadFromFile(bad.c_str()), 1);
+    ASSERT_EQ(f.node->m_SnapshotList.GetCount(), 2);
+    EXPECT_EQ(f.node->m_SnapshotList[1].GetCount(), 4);
+    EXPECT_EQ(f.node->m_SnapshotList[1].GetAt(3), 0.25f);
+    EXPECT_EQ(f.manager.Recall(1), 1);
     DeleteFileW(good.c_str());
     DeleteFileW(bad.c_str());
 }
@@ -888,7 +904,7 @@ TEST(Snapshots, MutatedListFilesAreRefusedOrAddSoundSnapshots)
         {
             const CSnapshot& s = f.node->m_SnapshotList[i];
             EXPECT_NE(s.GetSnapshotName()[0], 0);
-            EXPECT_EQ(s.GetCount(), 3);
+            EXPECT_GE(s.GetCount(), 3);
             for (int k = 0; k < s.GetCount(); ++k)
                 EXPECT_TRUE(s.GetAt(k) >= 0.0f && s.GetAt(k) <= 1.0f) << s.GetAt(k);
         }

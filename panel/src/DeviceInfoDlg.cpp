@@ -15,7 +15,6 @@ namespace {
 // The lines' tops and bottoms, ids 1062 to 1068.
 const int kLineRows[CDeviceInfoDlg::LINE_COUNT][2] = {{55, 90}, {90, 125}, {125, 160}, {160, 195},
                                                        {195, 230}, {300, 335}, {335, 370}};
-const wchar_t kUnknownValue[] = L"未知";
 
 }  // namespace
 
@@ -65,10 +64,9 @@ void CDeviceInfoDlg::Refresh()
     const bool bArial = PanelApp() && PanelApp()->UsesArial();
     const wchar_t* labels[4] = {L"制造商：     ", L"产品名：     ", bArial ? L"VID/PID：    " : L"VID/PID：  ",
                                 L"版本：        "};
-    // A value the driver did not give (its property call failed) reads as unknown, not as a
-    // bare label.
+    // A value the driver did not give (its property call failed) leaves its label bare.
     for (int i = 0; i < 4; ++i)
-        m_lines[i].SetWindowText(CString(labels[i]) + (device[i].empty() ? kUnknownValue : device[i].c_str()));
+        m_lines[i].SetWindowText(CString(labels[i]) + device[i].c_str());
     std::wstring driver[2];
     m_pDriver->GetDriverText(driver);
     if (LPCTSTR pszProduct = ProductVersionOf(driver[0].c_str()))

@@ -243,9 +243,9 @@ void CMixerCtlDlg::OnApplyVstRackMode()
     CMixerCfgStore* pStore = Store();
     if (!pStore)
         return;
-    const bool bDone = pStore->ApplyVstRack();
-    if (GetSafeHwnd())
-        EndRouting(bDone, kModeRack);
+    // A switch the card refused leaves the page as it was.
+    if (pStore->ApplyVstRack() && GetSafeHwnd())
+        EndRouting(true, kModeRack);
 }
 
 void CMixerCtlDlg::OnReset()

@@ -279,4 +279,14 @@ TEST_F(HotKeyTest, StoredShortcutsSwitchTheCardFromTheStart)
         EXPECT_TRUE(uitest::WaitFor([&] { return Dlg()->m_dlgMixerCtl.GetMixMode() == c.nCardMode; }));
         EXPECT_EQ(c.nCardMode, m_Sim.GetStatus(card).nRackVst);
     }
+    // A switch to the rack routing that the card refuses leaves the mix mode as it was.
+    m_Sim.AddFault(card, SimFault::Refuse, -1, kModeCommand);
+    Dlg()->m_dlgMixerCtl.SetMixMode(0);
+    const int commands = m_Sim.CountRequests(card, kModeCommand);
+    PostKeyMessage(Dlg()->m_dlgBufferSet.GetSafeHwnd(), WM_KEYDOWN, 'V');
+    PostKeyMessage(Dlg()->m_dlgBufferSet.GetSafeHwnd(), WM_KEYUP, 'V');
+    ASSERT_TRUE(uitest::WaitFor([&] { return m_Sim.CountRequests(card, kModeCommand) > commands; }));
+    ASSERT_TRUE(uitest::WaitFor([] { return uitest::PumpPending() == 0; }));
+    EXPECT_EQ(0, Dlg()->m_dlgMixerCtl.GetMixMode());
+    m_Sim.ClearFaults(card);
 }

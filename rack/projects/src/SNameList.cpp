@@ -40,10 +40,11 @@ void SNameList::Load()
     {
         wchar_t szPath[PATH_CHARS] = L"";
         GetPrivateProfileStringW(SECTION, EntryKey(i), L"", szPath, PATH_CHARS, m_strIniPath);
-        // A project on a drive that is away for now must not cost the user the entries behind it.
+        // An empty entry or a file that is gone ends the list: it and the entries behind it go.
         const CString strPath(szPath);
-        if (!strPath.IsEmpty() && IsExistingFile(strPath))
-            m_Files.AddTail(strPath);
+        if (strPath.IsEmpty() || !IsExistingFile(strPath))
+            break;
+        m_Files.AddTail(strPath);
     }
 }
 

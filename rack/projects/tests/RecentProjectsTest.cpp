@@ -70,7 +70,7 @@ protected:
 };
 } // namespace
 
-TEST_F(RecentProjectsTest, LoadingKeepsTheExistingFilesOfTheFirstFourEntries)
+TEST_F(RecentProjectsTest, LoadingKeepsTheFirstFourEntriesUpToTheFirstMissingFile)
 {
     struct Case
     {
@@ -81,9 +81,10 @@ TEST_F(RecentProjectsTest, LoadingKeepsTheExistingFilesOfTheFirstFourEntries)
     const Case cases[] = {
         {"no section", nullptr, {}, {}},
         {"four", L"4", {L"A", L"B", L"C", L"D"}, {L"A", L"B", L"C", L"D"}},
-        {"a missing file is skipped", L"3", {L"X", L"B", L"C"}, {L"B", L"C"}},
-        {"an empty entry is skipped", L"3", {L"A", L"", L"C"}, {L"A", L"C"}},
-        {"a folder is no project", L"2", {L"F", L"B"}, {L"B"}},
+        {"a missing file ends the list", L"3", {L"X", L"B", L"C"}, {}},
+        {"a missing file after the first", L"3", {L"A", L"X", L"C"}, {L"A"}},
+        {"an empty entry ends the list", L"3", {L"A", L"", L"C"}, {L"A"}},
+        {"a folder is no project", L"2", {L"F", L"B"}, {}},
         {"a count above four", L"9", {L"A", L"B", L"C", L"D", L"E", L"A", L"B", L"C", L"D"}, {L"A", L"B", L"C", L"D"}},
         {"keys at or above the count", L"2", {L"A", L"B", L"C"}, {L"A", L"B"}},
         {"a negative count", L"-2", {L"A"}, {}},
@@ -115,7 +116,7 @@ TEST_F(RecentProjectsTest, AddingPutsThePathFirstKeepsFourAndWritesTheFile)
         {"B again", {}, {L"A", L"B", L"C", L"D", L"E", L"B"}, {L"B", L"E", L"D", L"C"}},
         {"the head again", {L"A", L"B"}, {L"A"}, {L"A", L"B"}},
         {"letter case makes another entry", {}, {L"A", L"a"}, {L"a", L"A"}},
-        {"after a missing file", {L"X", L"B", L"C"}, {L"D"}, {L"D", L"B", L"C"}},
+        {"after a missing file", {L"X", L"B", L"C"}, {L"D"}, {L"D"}},
         {"an empty path", {L"A"}, {L""}, {L"A"}},
     };
     for (const Case& c : cases)

@@ -186,12 +186,12 @@ TEST_F(EnvExportTest, AnImportTakesTheSoundKeysAndNamesEachBadOne)
     AnswerBox(importing, L"警告", &text, L"Veltaphon-import-bad-keys");
     importing.When("closed", [&] { return Wizard() == NULL; }, [] {});
     RunWizard(importing);
-    EXPECT_EQ(lead + L"\nShowResCount=2\nUndo=yes", text);
+    EXPECT_EQ(lead + L"\nUndo=yes", text) << "a switch of 2 is no bad value";
     EXPECT_EQ(2, Config().m_PathType);
     EXPECT_EQ(0x11223344, Config().m_ColorBK);
     EXPECT_EQ(2, Config().m_DefualtDspType);
-    EXPECT_EQ(1, Config().m_ShowResCount) << "the default of a bad key";
-    EXPECT_EQ(1, Config().m_Undo);
+    EXPECT_EQ(2, Config().m_ShowResCount) << "taken as the file gives it";
+    EXPECT_EQ(1, Config().m_Undo) << "the default of a bad key";
     EXPECT_EQ(std::vector<std::wstring>{image}, m_Host.SkinImages) << "the import went on past the bad keys";
     EXPECT_EQ(1, m_Host.nToolbarApplies);
 }

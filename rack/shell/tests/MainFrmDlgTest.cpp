@@ -829,6 +829,39 @@ TEST_F(MainFrmDlgTest, CaptionNamesTheProgramAndTheCurrentViewsProject)
     EXPECT_EQ(CString(L"Room"), Control(21)->GetText());
 }
 
+// The transfer bar at the foot of the window paints its bar and, beside it, the percentage in a
+// deep blue (COLORREF 0x7F0000) on white; over the bar the percentage is white.
+TEST_F(MainFrmDlgTest, TheTransferBarIsDeepBlueOnWhite)
+{
+    ASSERT_TRUE(Start());
+    CMainFrmDlg* pFrame = Frame();
+    ASSERT_TRUE(pFrame->CanShowProgress());
+    const COLORREF kBlue = 0x7F0000, kWhite = 0xFFFFFF;
+    pFrame->ShowProgress(100);
+    const HWND hBar = uitest::FindDescendant(pFrame->GetSafeHwnd(), L"msctls_progress32", NULL);
+    ASSERT_TRUE(hBar != NULL && IsWindowVisible(hBar));
+    for (int pos : {20, 80}) {
+        SCOPED_TRACE(pos);
+        pFrame->SetProgressPos(pos);
+        RedrawWindow(hBar, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        const uitest::PngImage shot = uitest::CaptureAsShown(hBar);
+        const int nBarEnd = shot.Width() * pos / 100;
+        EXPECT_EQ(kBlue, shot.GetPixel(1, 1)) << "the bar";
+        EXPECT_EQ(kWhite, shot.GetPixel(shot.Width() - 2, 1)) << "the background";
+        int nBlueText = 0, nBlack = 0;
+        for (int y = 0; y < shot.Height(); ++y)
+            for (int x = nBarEnd + 1; x < shot.Width(); ++x) {
+                nBlueText += shot.GetPixel(x, y) == kBlue;
+                nBlack += shot.GetPixel(x, y) == RGB(0, 0, 0);
+            }
+        EXPECT_EQ(pos == 20, nBlueText > 0) << "the percentage beside the bar is blue";
+        EXPECT_EQ(0, nBlack);
+        if (pos == 20)
+            EXPECT_TRUE(uitest::SaveScreenshot(hBar, L"Veltaphon-rack-transfer-bar"));
+    }
+    pFrame->ArmHideProgress();
+}
+
 // Back from the compact layout the panes show unfolded, and the fold button's first click folds
 // them again without asking the card for its mode once more.
 TEST_F(MainFrmDlgTest, BackFromTheCompactLayoutTheFoldButtonsFirstClickFolds)

@@ -270,7 +270,7 @@ TEST(VeltaphonProgramTest, AStartAndExitLeaveASettingsFileWithOneBadValueAsItWas
         std::string key;
         std::string line;
     } cases[] = {
-        {"a switch out of range", "ShowResCount=", "ShowResCount=2"},
+        {"a switch of 2", "ShowResCount=", "ShowResCount=2"},
         {"a DSP type out of range", "DefualtDspType=", "DefualtDspType=9"},
         {"a line without its '='", "PathType=", "PathType 0"},
         {"a garbage line", "", "@@ not a setting ##"},

@@ -69,6 +69,8 @@ struct SimCardStatus {
     int nMeterCount = -1;
     std::vector<uint16_t> MeterAddresses;  // the addresses of the pages (command 52) as sent, by position
     int nMeterPagesReceived = 0;
+    // Pages past the announced pages or addresses, or holding an address without 0x2000.
+    int nBadMeterPages = 0;
     // Firmware (SimFirmwareImage.h): the version the card runs, the restarts after complete
     // images, bulk writes cut short (a new header, another command or an unplug before the last
     // block; the card keeps its version), complete writes that were no image, and mode

@@ -87,7 +87,7 @@ void CSimCardState::UnXor(uint8_t* plain) const
     case 8:
         hidden = m_Config.nDspCode != 2;
         break;
-    case 4: case 6: case 10: case 12: case 50: case 52:
+    case 4: case 6: case 10: case 12:
         hidden = true;
         break;
     default:
@@ -148,11 +148,18 @@ void CSimCardState::TakeRecord(const uint8_t* plain, bool triWords)
     }
 }
 
-// A meter page: byte 2 the page, byte 4 its addresses, from byte 5 the addresses (little-endian).
+// A meter page: byte 2 the page, byte 4 its addresses, from byte 5 the addresses (little-endian),
+// each with 0x2000; the page must lie inside what command 50 announced.
 void CSimCardState::TakeMeterPage(const uint8_t* plain)
 {
     const size_t first = static_cast<size_t>(plain[2]) * 17;
     const int n = plain[4] < 17 ? plain[4] : 17;
+    const int announced = m_Status.nMeterCount < 0 ? 0 : m_Status.nMeterCount;
+    bool fits = plain[2] < m_Status.nMeterPages && plain[4] <= 17 && first + static_cast<size_t>(n) <= static_cast<size_t>(announced);
+    for (int k = 0; k < n; ++k)
+        fits = fits && (LE16(plain + 5 + 2 * k) & 0x2000) != 0;
+    if (!fits)
+        ++m_Status.nBadMeterPages;
     if (m_Status.MeterAddresses.size() < first + static_cast<size_t>(n))
         m_Status.MeterAddresses.resize(first + static_cast<size_t>(n), 0);
     for (int k = 0; k < n; ++k)

@@ -53,8 +53,8 @@ private:
     bool Scrambles() const { return m_Config.wProtocolType == 11 || m_Config.wProtocolType == 14; }
     void AnswerSession(const uint8_t* request, Payload answer);
     void TakeCommand(const uint8_t* request);
-    // Type 10 hides the download records and the meter commands with its XOR key (bytes 4..35);
-    // the headers of a DSP 501 card travel plain.
+    // Type 10 hides the download records with its XOR key (bytes 4..35); the headers of a DSP 501
+    // card and the meter commands (whose scrambled span the key does not cover) travel plain.
     void UnXor(uint8_t* plain) const;
     void TakeHeader(const uint8_t* plain);
     void TakeRecord(const uint8_t* plain, bool triWords);

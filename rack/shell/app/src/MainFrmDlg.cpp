@@ -289,7 +289,7 @@ void CMainFrmDlg::FindControls()
 
 void CMainFrmDlg::CreateProgressBar()
 {
-    m_pProgress = new CProgressCtrlX(RGB(255, 255, 255), RGB(0, 160, 230), RGB(255, 255, 255), RGB(0, 0, 0));
+    m_pProgress = new CProgressCtrlX(RGB(255, 255, 255), RGB(0, 0, 0x7F), RGB(255, 255, 255), RGB(0, 0, 0x7F));
     CRect rcClient;
     GetClientRect(&rcClient);
     m_pProgress->Create(WS_CHILD | PBS_SMOOTH, CMainFrmLayout::ProgressRect(rcClient.Size()), this, ID_PROGRESS);
