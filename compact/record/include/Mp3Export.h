@@ -5,8 +5,9 @@
 // Threads: the UI thread checks the recording and the library (Check), asks for the file name
 // and shows every text; then Begin starts the worker, which only encodes and posts
 // WM_MP3_PROGRESS (wParam the whole percentage, or kProgressCleared once the data is done) and
-// finally WM_MP3_DONE (wParam 1 when the MP3 file is complete, else 0) to the notification
-// window. An export that fails takes back what it wrote: no partial file stays under the chosen
+// finally WM_MP3_DONE (wParam 1 when the MP3 file is complete, else 0; lParam 1 when the export
+// failed on the recording, the MP3 file or the encoding, which the user is told, 0 when the
+// encoder library could not be used) to the notification window. An export that fails takes back what it wrote: no partial file stays under the chosen
 // name, and the status is cleared. Cancel (or the destruction) asks the worker to stop after the
 // chunk it is on and waits for it, at most END_WAIT_MS.
 //
@@ -66,7 +67,8 @@ private:
     // that hangs on its disk) touches nothing of the export.
     struct SJob;
     static UINT AFX_CDECL ThreadProc(LPVOID job);
-    static BOOL Run(const SJob& job);
+    enum EResult { RESULT_DONE, RESULT_NO_LIBRARY, RESULT_FAILED };
+    static EResult Run(const SJob& job);
     static BOOL Encode(const SJob& job, const SLameApi& api, FILE* in, FILE* out);
     static BOOL EncodeChunks(const SJob& job, const SLameApi& api, HBE_STREAM stream, FILE* in, FILE* out, short* pcm,
                              DWORD samples, BYTE* mp3);

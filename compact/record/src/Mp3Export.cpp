@@ -186,35 +186,36 @@ void CMp3Export::ReleaseThread()
 UINT AFX_CDECL CMp3Export::ThreadProc(LPVOID param)
 {
     std::unique_ptr<SJob> job(static_cast<SJob*>(param));
-    const BOOL ok = Run(*job);
-    job->Post(WM_MP3_DONE, ok ? 1 : 0);
-    return ok ? 0 : 1;
+    const EResult result = Run(*job);
+    if (job->hNotify)
+        PostMessageW(job->hNotify, WM_MP3_DONE, result == RESULT_DONE ? 1 : 0, result == RESULT_FAILED ? 1 : 0);
+    return result == RESULT_DONE ? 0 : 1;
 }
 
 // A failure after the MP3 file was made removes it again: what a failed export leaves under the
 // chosen name would look like a recording and play cut short.
-BOOL CMp3Export::Run(const SJob& job)
+CMp3Export::EResult CMp3Export::Run(const SJob& job)
 {
     CLameLibrary library;
     const SLameApi* api = job.fakeApi;
     if (!api) {
         if (!library.Load(job.libraryPath))
-            return FALSE;
+            return RESULT_NO_LIBRARY;
         api = &library.Api();
     }
     FilePtr in(_wfopen(job.wavPath, L"rb"));
     if (!in)
-        return FALSE;
+        return RESULT_FAILED;
     FilePtr out(_wfopen(job.mp3Path, L"wb+"));
     if (!out)
-        return FALSE;
+        return RESULT_FAILED;
     const BOOL ok = Encode(job, *api, in.get(), out.get());
     if (fclose(out.release()) != 0 || !ok) {
         job.Post(WM_MP3_PROGRESS, kProgressCleared);
         DeleteFileW(job.mp3Path);
-        return FALSE;
+        return RESULT_FAILED;
     }
-    return TRUE;
+    return RESULT_DONE;
 }
 
 BOOL CMp3Export::Encode(const SJob& job, const SLameApi& api, FILE* in, FILE* out)

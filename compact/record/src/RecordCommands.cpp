@@ -214,11 +214,11 @@ BOOL CRecordCommands::OnNotify(UINT message, WPARAM wParam, LPARAM lParam)
         EnableOthers(0, TRUE);
         // Only a complete MP3 file counts as saved: otherwise exit still asks and the file stays.
         m_nState = wParam ? STATE_SAVED : STATE_RECORDED;
-        if (!wParam) {
-            // The export took its file back; the user hears why nothing was saved.
+        if (!wParam)
             m_view.SetStatusText(CMp3Export::ProgressText(CMp3Export::kProgressCleared));
+        // The export took its file back; the user hears why nothing was saved.
+        if (!wParam && lParam)
             m_view.ShowMessage(kExportFailedText);
-        }
         return TRUE;
     default:
         return FALSE;
