@@ -35,6 +35,7 @@
 #include "UpdateFixtures.h"
 #include "UpgradeClock.h"
 #include "testhttp/TestHttpServer.h"
+#include "testsupport/WaitFor.h"
 #include "uitest/UiTest.h"
 #include "PanelProcess.h"
 
@@ -393,6 +394,17 @@ TEST_F(CplFirmwareUpdateTest, TheTraysExitWhileTheBoxSaysTheFirmwareIsCurrentEnd
     Open();
     const HWND hDlg = Dlg();
     bool bSessionAccepted = false;
+    // A refusal would hold the test in its box: answered, and the update's box closed, from here.
+    std::atomic<bool> bRefused{false}, bStop{false};
+    std::thread refusalWatch([&] {
+        HWND hBox = NULL;
+        if (!WaitFor([&] { return bStop || (hBox = ExitBox()) != NULL; }, 60000) || bStop)
+            return;
+        bRefused = true;
+        uitest::PostButtonClick(hBox, IDOK);
+        WaitFor([&] { return ExitBox() == NULL; }, 30000);
+        Press(CFirmwareUpgradeDlg::IDC_FW_EXIT);
+    });
     uitest::ModalScript script;
     script.When("current", [] { return InState(CFirmwareUpgradeDlg::STATE_PARSED) && !InfoText().empty(); }, [&] {
         EXPECT_TRUE(uitest::SaveScreenshot(FirmwareDialog()->m_hWnd, L"QX47Cpl-firmware-current"));
@@ -400,6 +412,9 @@ TEST_F(CplFirmwareUpdateTest, TheTraysExitWhileTheBoxSaysTheFirmwareIsCurrentEnd
         PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(CplDlgId::EXIT, 0), 0);
     });
     RunFirmwareCommand(script);
+    bStop = true;
+    refusalWatch.join();
+    EXPECT_FALSE(bRefused) << "the exit was refused";
     EXPECT_TRUE(bSessionAccepted) << "the session's end is refused only during a write";
     EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(hDlg); }, 30000)) << "the program ended";
     EXPECT_EQ(nullptr, FirmwareDialog());
