@@ -9,7 +9,8 @@
 // handles sent messages.
 #include <QxMfc.h>
 
-class CFirmwareUpgradeManager;
+#include <FirmwareUpgradeManager.h>
+
 class IFirmwareDevice;
 
 class CCplFirmwareManagers
@@ -23,9 +24,9 @@ public:
     // Deletes the first manager that is idle, one per tick of the dialog's timer; answers how
     // many remain.
     int DeleteIdle();
-    // Longer than a cancelled worker takes through the update's own time-outs (the download's
-    // connection attempts, the card's restart waits).
-    enum { END_WAIT_MS = 30000 };
+    // As long as the control panel's end waits: a running write, a chain of images with the
+    // card's restarts, ends within it.
+    enum { END_WAIT_MS = CFirmwareUpgradeManager::kEndWaitMs };
     // Cancels every manager and deletes it after its worker has ended. A worker still busy after
     // nWaitMs is left running: its manager and card are dropped from the list without being freed,
     // and the answer is false (what the card borrows must stay too).

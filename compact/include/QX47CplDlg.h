@@ -195,10 +195,13 @@ private:
     // QX47CplDlgFirmware.cpp
     void OnFirmware();
     void OnFirmwareCleanup();
-    // True while the firmware update's window is up, which it then brings forward: the program
-    // may not end under it.
+    // True while an image is being written to the card, and then brings the update's window
+    // forward: the program may not end under it.
     bool ExitWaitsForFirmware();
     void TellExitWaitsForFirmware();
+    // Closes the update's window when it is up (nothing being written) and has the exit run again
+    // once it is gone; false when there was none.
+    bool CloseFirmwareBoxForExit();
 
     // QX47CplDlgTray.cpp
     void AddTrayIcon();
@@ -235,6 +238,7 @@ private:
     int m_nMeter[2];
     int m_nMicType;
     CCplFirmwareUpgradeDlg* m_pFirmwareDlg = nullptr;  // while the firmware update runs modally
+    bool m_bExitAfterFirmware = false;  // the exit, confirmed, waits for the update's window to go
     NOTIFYICONDATAW m_tray;
     BOOL m_bTrayIcon;
     BOOL m_bTrayPressed;

@@ -93,12 +93,14 @@ void CQX47CplDlg::ExitProgram()
         return;
     }
     const int nState = m_pRecord ? m_pRecord->GetState() : CRecordCommands::STATE_NONE;
-    if (m_pRecord && m_pRecord->ExitNeedsConfirmation()) {
+    if (!m_bExitAfterFirmware && m_pRecord && m_pRecord->ExitNeedsConfirmation()) {
         LPCWSTR pszAsk = nState == CRecordCommands::STATE_SAVING ? L"正在保存录音文件，你确定要退出吗？"
                                                                  : L"正在录音或录音没有保存，你确定要退出吗？";
         if (UIMsgBox(NULL, pszAsk, L"提示", MB_OKCANCEL) != IDOK)
             return;
     }
+    if (CloseFirmwareBoxForExit())
+        return;
     ShowWindow(SW_HIDE);
     // The tray shows the icon gone only once the hidden window has settled.
     Sleep(50);

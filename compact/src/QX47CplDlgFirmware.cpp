@@ -45,11 +45,22 @@ void CQX47CplDlg::OnFirmware()
     const int nMode = m_pSet->pKX ? m_pSet->pKX->GetMode() : IEffector::MODE_NONE;
     ShowByDevice(FALSE);
     HideEffectList();
+    bool bLeftWriting = false;
     {
         CCplFirmwareUpgradeDlg dlg(pManager, m_hSkin, NULL, this);
         m_pFirmwareDlg = &dlg;
         dlg.DoModal();
         m_pFirmwareDlg = nullptr;
+        // Only the program's quit ends the box during a write: the write goes on, and the
+        // program's end waits for it.
+        bLeftWriting = dlg.IsWriting();
+    }
+    pManager->SetTargetWindow(NULL);
+    if (bLeftWriting || m_bExitAfterFirmware) {
+        pKept->Add(pManager, pDevice);
+        if (m_bExitAfterFirmware)
+            PostMessage(WM_COMMAND, CplDlgId::EXIT);
+        return;
     }
     if (!IsCardConnected(m_pSet))
         m_pHost->ConnectFoundDevice();
@@ -67,10 +78,22 @@ void CQX47CplDlg::OnFirmware()
 
 bool CQX47CplDlg::ExitWaitsForFirmware()
 {
-    if (!m_pFirmwareDlg)
+    if (!m_pFirmwareDlg || !m_pFirmwareDlg->IsWriting())
         return false;
     if (m_pFirmwareDlg->GetSafeHwnd())
         m_pFirmwareDlg->SetForegroundWindow();
+    return true;
+}
+
+// The box with nothing being written (a check, a fetch, "already current", a failure) goes first;
+// the exit follows once OnFirmware has come back from it.
+bool CQX47CplDlg::CloseFirmwareBoxForExit()
+{
+    if (!m_pFirmwareDlg)
+        return false;
+    m_bExitAfterFirmware = true;
+    if (m_pFirmwareDlg->GetSafeHwnd())
+        m_pFirmwareDlg->SendMessage(WM_CLOSE);
     return true;
 }
 

@@ -35,6 +35,7 @@
 #include "UpdateFixtures.h"
 #include "UpgradeClock.h"
 #include "testhttp/TestHttpServer.h"
+#include "testsupport/WaitFor.h"
 #include "uitest/UiTest.h"
 #include "PanelProcess.h"
 
@@ -380,6 +381,81 @@ TEST_F(CplFirmwareUpdateTest, TheUpdateReaches21AcrossTheRestartsAndTheKxModeCom
     EXPECT_FALSE(IsWindow(hDlg));
     EXPECT_EQ(1u, m_host.Quits.size());
     EXPECT_EQ(1, m_host.nMutexReleases);
+}
+
+// The tray's exit while the update's box only says the firmware is current: nothing is being
+// written, so the end of the session is not refused and the exit is not either; the box goes and
+// the program ends.
+TEST_F(CplFirmwareUpdateTest, TheTraysExitWhileTheBoxSaysTheFirmwareIsCurrentEndsTheProgram)
+{
+    SimCardConfig cfg = Card15();
+    cfg.nFirmware = 0x21;
+    Connect(cfg);
+    Open();
+    const HWND hDlg = Dlg();
+    bool bSessionAccepted = false;
+    // A refusal would hold the test in its box: answered, and the update's box closed, from here.
+    std::atomic<bool> bRefused{false}, bStop{false};
+    std::thread refusalWatch([&] {
+        HWND hBox = NULL;
+        if (!WaitFor([&] { return bStop || (hBox = ExitBox()) != NULL; }, 60000) || bStop)
+            return;
+        bRefused = true;
+        uitest::PostButtonClick(hBox, IDOK);
+        WaitFor([&] { return ExitBox() == NULL; }, 30000);
+        Press(CFirmwareUpgradeDlg::IDC_FW_EXIT);
+    });
+    uitest::ModalScript script;
+    script.When("current", [] { return InState(CFirmwareUpgradeDlg::STATE_PARSED) && !InfoText().empty(); }, [&] {
+        EXPECT_TRUE(uitest::SaveScreenshot(FirmwareDialog()->m_hWnd, L"QX47Cpl-firmware-current"));
+        bSessionAccepted = SendMessageW(hDlg, WM_QUERYENDSESSION, 0, 0) != FALSE;
+        PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(CplDlgId::EXIT, 0), 0);
+    });
+    RunFirmwareCommand(script);
+    bStop = true;
+    refusalWatch.join();
+    EXPECT_FALSE(bRefused) << "the exit was refused";
+    EXPECT_TRUE(bSessionAccepted) << "the session's end is refused only during a write";
+    EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(hDlg); }, 30000)) << "the program ended";
+    EXPECT_EQ(nullptr, FirmwareDialog());
+    EXPECT_EQ(nullptr, ExitBox()) << "no refusal was shown";
+    EXPECT_EQ(1u, m_host.Quits.size());
+    EXPECT_EQ(1, m_host.nMutexReleases);
+}
+
+// A quit that reaches the program while it writes (the shim's WM_QUIT) ends the update's box but
+// not the write: the program's end, which waits for its firmware workers as long as the control
+// panel's does, outlasts a chain of two images at full length, and both reach the card whole.
+TEST_F(CplFirmwareUpdateTest, AQuitDuringTheWriteLetsTheChainOfImagesComplete)
+{
+    ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21, kFirstImageBytes, kLastImageBytes));
+    CUpgradeClock::SetDivisor(1);
+    const int card = Connect(Card15());
+    m_pSim->AddFault(card, SimFault::Delay, -1, kBlockCommand, 10);
+    Open();
+    uitest::ModalScript script;
+    script.When("offered", OfferedOrFailed, [&] {
+              ExpectOffered();
+              Press(CFirmwareUpgradeDlg::IDC_FW_UPGRADE);
+          })
+        .Answer(L"注意事项", IDOK)
+        .When("writing", [&] { return m_pSim->CountRequests(card, kBlockCommand) > 0 && FirmwareDialog(); },
+              [] { PostQuitMessage(0); });
+    RunFirmwareCommand(script);
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is left for the program's loop";
+    EXPECT_EQ(nullptr, FirmwareDialog()) << "the quit ended the box";
+    ASSERT_EQ(1, m_host.kept.GetCount()) << "the running update is kept for the end";
+    // What the program's end does with it.
+    const ULONGLONG ullStart = GetTickCount64();
+    EXPECT_TRUE(m_host.kept.DeleteAll()) << "the worker ended within the end's wait";
+    const ULONGLONG ullWaited = GetTickCount64() - ullStart;
+    ASSERT_TRUE(uitest::WaitFor([&] { return m_pSim->IsUpdatable(card); }, 30000));
+    const SimCardStatus status = m_pSim->GetStatus(card);
+    EXPECT_EQ(0x21, status.nFirmware) << "waited " << ullWaited << " ms";
+    EXPECT_EQ(2, status.nRestarts) << "through 2.0";
+    EXPECT_EQ(0, status.nCutWrites);
+    ExpectImagesWhole(m_pSim->GetRequests(card), {BlocksOf(kFirstImageBytes), BlocksOf(kLastImageBytes)});
 }
 
 // The images go to the card on the update's worker: while hundreds of blocks go out, the update's

@@ -652,6 +652,33 @@ TEST_F(QX47CplKxPathTest, KxChangesReachTheCardAsOneTransferAfterTheBurst)
     DestroyDialogAndExit();
 }
 
+// A log-off that another program refuses: the hidden frame was asked (and said yes), then the
+// session goes on. The program stays as it was: its frame, its instance, its card; a mode loads
+// and reaches the card.
+TEST_F(QX47CplKxPathTest, AnEndOfSessionRefusedElsewhereLeavesTheProgramAsItWas)
+{
+    const SimDspMemory before = StartOnKxSing();
+    ASSERT_FALSE(HasFailure());
+    const HWND hFrame = m_pApp->m_pRackFrame->GetSafeHwnd();
+    EXPECT_NE(0, SendMessageW(hFrame, WM_QUERYENDSESSION, 0, 0));
+    for (HWND hWnd : {hFrame, Dialog()})
+        SendMessageW(hWnd, WM_ENDSESSION, FALSE, 0);
+    uitest::PumpPending();
+    ASSERT_TRUE(IsWindow(hFrame)) << "the frame is kept";
+    EXPECT_TRUE(MutexExists()) << "the instance is held";
+    EXPECT_TRUE(m_pApp->m_pDeviceManager->IsConnectDevice());
+
+    Click(CplDlgId::KX_MUSIC);
+    SEffectorSet* pSet = m_pApp->m_pEffectorSet;
+    ASSERT_TRUE(pSet && pSet->pCurrent);
+    EXPECT_EQ(IEffector::MODE_MUSIC, pSet->pCurrent->GetMode());
+    EXPECT_TRUE(Checked(CplDlgId::KX_MUSIC));
+    EXPECT_TRUE(uitest::WaitFor([&] { return Transfers(m_pSim->GetDspMemory(0)) > Transfers(before); }, 30000))
+        << "the mode reached the card";
+    EXPECT_TRUE(uitest::SaveScreenshot(Dialog(), L"QX47Cpl-after-refused-logoff"));
+    DestroyDialogAndExit();
+}
+
 // A KX mute sends the graph; while that transfer runs (the card answers slowly) a second mute is
 // undone however often the settling timer has come, and once the transfer has ended the timer
 // settles the first mute and a mute is taken again.

@@ -7,8 +7,12 @@
 // the card again after each restart. A process that ends takes its marks with it (the system
 // abandons the mutex), so a crashed writer never locks a card out.
 //
-// Threads: Set and Release on the writing thread (the mutex is that thread's); IsHeldElsewhere on
-// any thread. The marks this process holds are kept in one list per module that compiles this
+// Besides its card's mark a writer holds one of a few shared slots, so a program that knows no
+// card path (the shim that ends programs) sees that some card is being written, also while that
+// card restarts and is gone from the system for a moment.
+//
+// Threads: Set and Release on the writing thread (the mutexes are that thread's); IsHeldElsewhere
+// and IsAnyCardMarked on any thread. The marks this process holds are kept in one list per module that compiles this
 // source, so a program asks the same module that set its marks.
 #include <windows.h>
 
@@ -31,10 +35,16 @@ public:
 
     // Whether a process other than this one marks the card at path now.
     static bool IsHeldElsewhere(const wchar_t* path);
+    // Whether a thread other than the caller marks any card now.
+    static bool IsAnyCardMarked();
 
 private:
     static void NameFor(const wchar_t* path, wchar_t (&name)[NAME_CHARS]);
 
+    static void SlotName(int slot, wchar_t (&name)[NAME_CHARS]);
+    void TakeSlot();
+
     HANDLE m_hMutex;  // owned by the thread that set the mark
+    HANDLE m_hSlot;   // the shared slot held with it, when one was free
     wchar_t m_szName[NAME_CHARS];
 };

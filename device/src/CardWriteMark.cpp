@@ -8,6 +8,8 @@ namespace {
 
 // The marks of this process; a process writes to one card at a time, a few are room enough.
 const int kMaxOwnMarks = 8;
+// Writers at once on the whole system, each to its own card.
+const int kSlots = 8;
 // A critical section rather than a slim reader/writer lock: the shipped build runs on Windows XP,
 // which has none, and this file is built into the control panel too, which links no window layer.
 struct SOwnLock
@@ -44,7 +46,7 @@ void SetOwnMark(const wchar_t* name, bool own)
 
 }  // namespace
 
-CCardWriteMark::CCardWriteMark() : m_hMutex(nullptr) { m_szName[0] = 0; }
+CCardWriteMark::CCardWriteMark() : m_hMutex(nullptr), m_hSlot(nullptr) { m_szName[0] = 0; }
 
 CCardWriteMark::~CCardWriteMark() { Release(); }
 
@@ -77,7 +79,29 @@ bool CCardWriteMark::Set(const wchar_t* path, DWORD boundMs)
         return false;
     }
     SetOwnMark(m_szName, true);
+    TakeSlot();
     return true;
+}
+
+void CCardWriteMark::SlotName(int slot, wchar_t (&name)[NAME_CHARS])
+{
+    swprintf(name, NAME_CHARS, L"QX47CardFirmwareWriting-%d", slot);
+}
+
+// Eight writers at once are more than the system ever sees; with every slot taken the card's own
+// mark still keeps the programs away, only the shim cannot tell.
+void CCardWriteMark::TakeSlot()
+{
+    for (int slot = 0; slot < kSlots && !m_hSlot; ++slot) {
+        wchar_t name[NAME_CHARS];
+        SlotName(slot, name);
+        HANDLE hSlot = CreateMutexW(nullptr, FALSE, name);
+        const DWORD wait = hSlot ? WaitForSingleObject(hSlot, 0) : WAIT_FAILED;
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+            m_hSlot = hSlot;
+        else if (hSlot)
+            CloseHandle(hSlot);
+    }
 }
 
 void CCardWriteMark::Release()
@@ -85,6 +109,11 @@ void CCardWriteMark::Release()
     if (!m_hMutex)
         return;
     SetOwnMark(m_szName, false);
+    if (m_hSlot) {
+        ReleaseMutex(m_hSlot);
+        CloseHandle(m_hSlot);
+        m_hSlot = nullptr;
+    }
     ReleaseMutex(m_hMutex);
     CloseHandle(m_hMutex);
     m_hMutex = nullptr;
@@ -108,4 +137,22 @@ bool CCardWriteMark::IsHeldElsewhere(const wchar_t* path)
         ReleaseMutex(hMutex);
     CloseHandle(hMutex);
     return wait == WAIT_TIMEOUT;
+}
+
+bool CCardWriteMark::IsAnyCardMarked()
+{
+    bool marked = false;
+    for (int slot = 0; slot < kSlots && !marked; ++slot) {
+        wchar_t name[NAME_CHARS];
+        SlotName(slot, name);
+        HANDLE hSlot = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
+        if (!hSlot)
+            continue;
+        const DWORD wait = WaitForSingleObject(hSlot, 0);
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+            ReleaseMutex(hSlot);
+        marked = wait == WAIT_TIMEOUT;
+        CloseHandle(hSlot);
+    }
+    return marked;
 }

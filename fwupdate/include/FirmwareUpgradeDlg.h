@@ -43,6 +43,8 @@ public:
 
     // Enter is swallowed before the dialog sees it.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // An image is going to the card now: the dialog cannot be closed, nor may its program end.
+    bool IsWriting() const { return m_nState == STATE_WRITING && !m_bWriteDone; }
 
     int m_nState;
     int m_bWriteDone;

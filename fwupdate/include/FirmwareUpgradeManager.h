@@ -47,6 +47,13 @@ public:
     static const int kMaxIndexBytes = 1 << 20;
     static const int kMaxPackageBytes = 4 << 20;
 
+    // How long a program's end waits for a worker: longer than the longest, a write of ten steps,
+    // each with its write attempts, the card's restart, the reconnects and the version read, all
+    // bounded by the card's time-outs; a fetch or download stops at its next read once cancelled.
+    static const DWORD kEndWaitMs = 180000;
+    // The longest one fetch (the index or the package) may take, whatever the server's pace.
+    static const DWORD kFetchBoundMs = 60000;
+
     CFirmwareUpgradeManager();
     ~CFirmwareUpgradeManager();
 

@@ -39,6 +39,8 @@ public:
     // Bounds each later request's whole time (0: no bound, the default): a server that keeps
     // sending slowly fails the request once the bound has passed, checked after each chunk.
     void SetTotalBound(DWORD ms) { m_dwTotalBoundMs = ms; }
+    // Whether the last request ended at that bound.
+    bool RanOutOfTime() const { return m_bOutOfTime; }
 
     // The last request's failure, empty when it produced no message.
     wchar_t m_szError[ERROR_CHARS];
@@ -63,6 +65,7 @@ private:
 
     DWORD m_dwTotalBoundMs;
     DWORD m_dwStart;   // GetTickCount at the request's start
+    bool m_bOutOfTime;
 
     CHttpDownLoad(const CHttpDownLoad&) = delete;
     CHttpDownLoad& operator=(const CHttpDownLoad&) = delete;

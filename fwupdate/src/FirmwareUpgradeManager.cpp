@@ -393,6 +393,9 @@ BYTE* CFirmwareUpgradeManager::Fetch(const wchar_t* pszUrl, int nMaxBytes, int* 
 {
     int nReceived = 0, nLength = 0;
     const std::atomic<LONG> noPause{0};
+    // A server that keeps trickling under the receive time-out would hold the worker, and a
+    // program's end waiting for it, for as long as it likes.
+    m_download.SetTotalBound(kFetchBoundMs / CUpgradeClock::GetDivisor());
     const int nSize = m_download.HttpRequest(pszUrl, nullptr, 0, &nReceived, &nLength, &noPause, &m_bCancel);
     if (nSize <= 0) {
         SetError(m_download.m_szError);
@@ -450,7 +453,7 @@ int CFirmwareUpgradeManager::DownloadPackage()
     int nLength = 0;
     BYTE* data = Fetch(m_szFirmwareUrl, kMaxPackageBytes, &nLength, kAllocFailed);
     if (!data) {
-        if (!m_szError[0])
+        if (!m_szError[0] || m_download.RanOutOfTime())
             SetError(kDownloadFailed);
         return 0;
     }

@@ -113,7 +113,7 @@ private:
 };
 #endif
 
-CHttpDownLoad::CHttpDownLoad() : m_dwTotalBoundMs(0), m_dwStart(0) { m_szError[0] = 0; }
+CHttpDownLoad::CHttpDownLoad() : m_dwTotalBoundMs(0), m_dwStart(0), m_bOutOfTime(false) { m_szError[0] = 0; }
 
 CHttpDownLoad::~CHttpDownLoad() = default;
 
@@ -158,6 +158,7 @@ int CHttpDownLoad::Perform(LPCTSTR pszUrl, int* pContentLength, CBodySink& sink,
 {
     m_szError[0] = 0;
     m_dwStart = GetTickCount();
+    m_bOutOfTime = false;
     try {
         CInternetSession session(NULL, 1, PRE_CONFIG_INTERNET_ACCESS, NULL, NULL, 0);
         if (!OnInitSession(&session)) {
@@ -231,6 +232,7 @@ bool CHttpDownLoad::ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, i
             return false;
         if (m_dwTotalBoundMs != 0 && GetTickCount() - m_dwStart >= m_dwTotalBoundMs) {
             SetError(kTooSlow);
+            m_bOutOfTime = true;
             return false;
         }
         while (IsSet(pPause)) {

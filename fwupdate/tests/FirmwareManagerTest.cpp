@@ -13,6 +13,7 @@
 #include "ListProber.h"
 #include "SimFirmwareImage.h"
 #include "UpdateTestBase.h"
+#include "UpgradeClock.h"
 #include "testsupport/WaitFor.h"
 #include "uitest/MessagePump.h"
 
@@ -290,6 +291,26 @@ TEST_F(FirmwareUpdateTest, APackageThatIsNotTheOneTheIndexNamesNeverReachesTheCa
     EXPECT_STREQ(kDownloadFailed, manager.m_szError);
     EXPECT_EQ(0, manager.m_nStepCount) << "not unpacked";
     EXPECT_EQ(0, CountCommand(card, 38));
+}
+
+// A server that trickles the package (a piece every 40 ms, never silent for the receive time-out)
+// is given up at the whole fetch's bound, with the download's failure text, well before the
+// package's end; the worker is free again.
+TEST_F(FirmwareUpdateTest, APackageTrickledByTheServerEndsAtTheFetchsBound)
+{
+    const DWORD nSuiteDivisor = CUpgradeClock::GetDivisor();
+    CUpgradeClock::SetDivisor(30);   // the bound: 2 s
+    CFirmwareUpgradeManager manager;
+    manager.InitTask(&m_device, m_strUrlFile);
+    wcscpy(manager.m_szFirmwareUrl, s_server->Url(L"/slow/2000000"));   // 80 s at its pace
+    const ULONGLONG ullStart = GetTickCount64();
+    EXPECT_EQ(0, manager.DownloadPackage());
+    const ULONGLONG ullTook = GetTickCount64() - ullStart;
+    CUpgradeClock::SetDivisor(nSuiteDivisor);
+    EXPECT_STREQ(kDownloadFailed, manager.m_szError);
+    EXPECT_GE(ullTook, CFirmwareUpgradeManager::kFetchBoundMs / 30);
+    EXPECT_LT(ullTook, 30000u) << "ended at the bound, not with the body";
+    EXPECT_EQ(nullptr, manager.m_pPackage);
 }
 
 TEST_F(FirmwareUpdateTest, EveryWorkerPostsItsStageOnceWhateverEndsIt)

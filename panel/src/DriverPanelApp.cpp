@@ -17,10 +17,7 @@ namespace {
 const wchar_t kConfigName[] = L"\\Config.ini";
 // The hot-key sections travel with the mixer's from the program folder's defaults.
 const wchar_t* const kHotKeySections[] = {L"Shortcut", L"GlobalHotKey"};
-// Longer than the longest worker: a write of ten steps, each with its write attempts, the card's
-// restart, the reconnects and the version read, all bounded by the card's time-outs; a fetch or
-// download stops at its next read once cancelled, within the download's time-outs.
-const DWORD kUpgradeWaitBoundMs = 180000;
+const DWORD kUpgradeWaitBoundMs = CFirmwareUpgradeManager::kEndWaitMs;
 const DWORD kUpgradePollMs = 50;
 
 // Waits until the manager's worker has ended, answering what other threads send to this thread's

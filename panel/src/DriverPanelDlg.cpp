@@ -1017,7 +1017,7 @@ bool CDriverPanelDlg::RunFirmwareDialog(CFirmwareUpgradeManager* pManager)
     m_pFirmwareDlg = NULL;
     // A dialog ended by the program's quit did not let go of the manager.
     pManager->SetTargetWindow(NULL);
-    return dlg.m_nState == CFirmwareUpgradeDlg::STATE_WRITING && !dlg.m_bWriteDone;
+    return dlg.IsWriting();
 }
 
 void CDriverPanelDlg::OnTimer(UINT_PTR nIDEvent)
@@ -1066,8 +1066,7 @@ void CDriverPanelDlg::ExitPanel()
     // A new panel may start while this one finishes, unless firmware is still being written: a
     // new panel would find the card in the middle of it. The application lets go of the mutex
     // once the write has ended.
-    const bool bWriting = m_pFirmwareDlg && m_pFirmwareDlg->m_nState == CFirmwareUpgradeDlg::STATE_WRITING &&
-                          !m_pFirmwareDlg->m_bWriteDone;
+    const bool bWriting = m_pFirmwareDlg && m_pFirmwareDlg->IsWriting();
     if (bWriting)
         SetWindowText(L"");
     else if (CDriverPanelApp* pApp = PanelApp())

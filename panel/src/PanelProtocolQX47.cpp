@@ -26,6 +26,7 @@ uint16_t LE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8)
 constexpr int kMaxStale = 8;
 // How much longer than a try the first answer on a freshly opened handle is waited for.
 constexpr DWORD kFirstAnswerLateMs = 500;
+constexpr DWORD kLateRetryMs = 10;
 
 }  // namespace
 
@@ -209,8 +210,12 @@ BOOL CProtocolQX47::TakeLateAnswer(uint8_t* reply, int answer, DWORD boundMs)
     const DWORD start = GetTickCount();
     for (DWORD spent = 0; spent < boundMs; spent = GetTickCount() - start) {
         const uint8_t* in = nullptr;
-        if (!m_Hid.Read(boundMs - spent, &in))
+        if (!m_Hid.Read(boundMs - spent, &in)) {
+            // A read that fails at once (an earlier one is still held) is tried again after a
+            // pause, not in a spin that takes a core for the whole bound.
+            Sleep(kLateRetryMs);
             continue;
+        }
         memcpy(reply, in, static_cast<size_t>(m_nReplyLen));
         if (CheckReply(reply, static_cast<uint8_t>(answer), PAYLOAD - 1))
             return TRUE;

@@ -346,6 +346,23 @@ protected:
         uitest::PostButtonClick(hConfirm, IDOK);
         return hDlg;
     }
+    // The long write offered to a card whose blocks go slowly, for a panel program.
+    void PrepareSlowLongWrite()
+    {
+        ASSERT_TRUE(PublishLongWrite());
+        ASSERT_GE(AddCard(), 0);
+        UseSimDriver();
+        m_Sim.AddFault(m_nCard, SimFault::Delay, -1, kBlockCommand, 5);
+    }
+    // The panel program's window once its upgrade writes the card (a hundred blocks gone); null
+    // when it did not get there.
+    HWND WritingPanel(const CPanelProcess& panel)
+    {
+        HWND hPanel = panel.Started() ? panel.WaitWindow(kPanelClass, NULL) : NULL;
+        if (!hPanel || !panel.WaitIdle() || !StartUpgradeIn(panel, hPanel))
+            return NULL;
+        return WaitFor([&] { return m_Sim.CountRequests(m_nCard, kBlockCommand) > 100; }, kStepBoundMs) ? hPanel : NULL;
+    }
     // The exit chosen from the panel program's tray menu.
     static bool ExitThroughTray(const CPanelProcess& panel, HWND hPanel)
     {
@@ -634,17 +651,10 @@ TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndPaintingWhileTheCardRetur
 TEST_F(FirmwareCommandTest, ExitDuringAWriteHidesTheProgramAtOnceAndEndsItWhenTheWriteEnds)
 {
     const int kAllBlocks = (60000 + 31) / 32;
-    ASSERT_TRUE(PublishLongWrite());
-    ASSERT_GE(AddCard(), 0);
-    UseSimDriver();
-    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, kBlockCommand, 5);
+    PrepareSlowLongWrite();
     CPanelProcess panel(ProgramFolder(), L"");
-    ASSERT_TRUE(panel.Started());
-    HWND hPanel = panel.WaitWindow(kPanelClass, NULL);
+    HWND hPanel = WritingPanel(panel);
     ASSERT_NE(nullptr, hPanel);
-    ASSERT_TRUE(panel.WaitIdle());
-    ASSERT_NE(nullptr, StartUpgradeIn(panel, hPanel));
-    ASSERT_TRUE(WaitFor([&] { return m_Sim.CountRequests(m_nCard, kBlockCommand) > 100; }, kStepBoundMs));
 
     ASSERT_TRUE(ExitThroughTray(panel, hPanel));
     const ULONGLONG ullChosen = ::GetTickCount64();
@@ -669,6 +679,38 @@ TEST_F(FirmwareCommandTest, ExitDuringAWriteHidesTheProgramAtOnceAndEndsItWhenTh
     EXPECT_GT(watch.Asked(), 20);
     EXPECT_EQ(0, watch.Unanswered()) << "answered while it waited";
     EXPECT_LT(watch.LongestMs(), 1000u) << "the longest wait for an answer";
+    EXPECT_EQ(0x21, SettledFirmware());
+    const SimCardStatus status = m_Sim.GetStatus(m_nCard);
+    EXPECT_EQ(1, status.nRestarts);
+    EXPECT_EQ(0, status.nCutWrites);
+}
+
+// The shim told to close the panel program and end its process while an image goes to the card:
+// it waits for the card's write mark to go, so the image reaches the card whole and the panel
+// ends only after the write.
+TEST_F(FirmwareCommandTest, TheShimWaitsForTheWriteBeforeItClosesAndEndsThePanel)
+{
+    const int kAllBlocks = (60000 + 31) / 32;
+    PrepareSlowLongWrite();
+    CPanelProcess panel(ProgramFolder(), L"");
+    HWND hPanel = WritingPanel(panel);
+    ASSERT_NE(nullptr, hPanel);
+
+    const std::wstring shim = ProgramFolder() + L"\\Relaunch.exe";
+    std::wstring args = L"\"" + shim + L"\" -exit " + kPanelClass + L" -name Strovane.exe";
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(::CreateProcessW(shim.c_str(), &args[0], NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi));
+    ::CloseHandle(pi.hThread);
+    // The panel is there as long as the card is written; the shim waits with it.
+    EXPECT_TRUE(WaitFor([&] { return panel.Ended() || m_Sim.CountRequests(m_nCard, kBlockCommand) >= kAllBlocks; },
+                        kStepBoundMs));
+    EXPECT_FALSE(panel.Ended()) << "ended before its image had reached the card";
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), ::WaitForSingleObject(pi.hProcess, 0)) << "the shim waits for the write";
+
+    ASSERT_TRUE(WaitFor([&] { return panel.Ended(); }, kStepBoundMs)) << "ends once the write has ended";
+    EXPECT_EQ(static_cast<DWORD>(WAIT_OBJECT_0), ::WaitForSingleObject(pi.hProcess, kStepBoundMs));
+    ::CloseHandle(pi.hProcess);
     EXPECT_EQ(0x21, SettledFirmware());
     const SimCardStatus status = m_Sim.GetStatus(m_nCard);
     EXPECT_EQ(1, status.nRestarts);

@@ -3,12 +3,18 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <CardWriteMark.h>
+
 namespace {
 
 // The program gets time to handle WM_CLOSE before its message loop is told to quit, and time to
 // exit on its own before a lingering process is ended.
 const DWORD kQuitDelayMs = 300;
 const DWORD kEndDelayMs = 500;
+// A firmware write, a chain of images with the card's restarts, ends well within this; the
+// programs' own ends wait as long for it.
+const DWORD kWriteWaitBoundMs = 180000;
+const DWORD kWritePollMs = 100;
 
 class CSnapshot
 {
@@ -38,14 +44,27 @@ bool CProgramCloser::Close(const std::wstring& className, bool endProcess, const
     HWND hWnd = FindWindowW(className.c_str(), nullptr);
     if (hWnd == nullptr)
         return false;
+    // Each step may end the program that writes: it comes only once no card is being written,
+    // all of them within one bound.
+    const DWORD start = GetTickCount();
+    WaitWhileCardWritten(start);
     PostMessageW(hWnd, WM_CLOSE, 0, 0);
     Sleep(kQuitDelayMs);
+    WaitWhileCardWritten(start);
     PostMessageW(hWnd, WM_QUIT, 0, 0);
     if (endProcess) {
         Sleep(kEndDelayMs);
+        WaitWhileCardWritten(start);
         EndOtherProcess(exeName);
     }
     return true;
+}
+
+// A program cut off in the middle of an image leaves the card without working firmware.
+void CProgramCloser::WaitWhileCardWritten(DWORD start)
+{
+    while (CCardWriteMark::IsAnyCardMarked() && GetTickCount() - start < kWriteWaitBoundMs)
+        Sleep(kWritePollMs);
 }
 
 // Ends at most one process: the first of that file name in the caller's own session other than this

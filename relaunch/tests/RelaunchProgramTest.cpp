@@ -1,5 +1,6 @@
 // Runs the built Relaunch.exe against helper programs: a window it closes, idle processes it may
 // end, and a recorder registered as the control panel that writes down how it was started.
+#include "CardWriteMark.h"
 #include "PanelLauncher.h"
 #include "TestJob.h"
 #include "UninstallKey.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -348,6 +351,47 @@ TEST_F(RelaunchProgram, ExitWithNameEndsExactlyOneOtherProcessOfThatName)
             continue;
         EXPECT_EQ(WaitForSingleObject(idle[i], 300), static_cast<DWORD>(WAIT_TIMEOUT)) << "process " << i;
     }
+}
+
+// A card being written (another thread holds its firmware write mark, as the writing program's
+// worker does from before the first block to the last restart's check) keeps the shim from closing
+// the window and from ending the lingering process; once the mark goes, both follow.
+TEST_F(RelaunchProgram, ExitWaitsWhileACardIsBeingWritten)
+{
+    const std::wstring className = L"QX47RelaunchTest" + m_tag;
+    const std::wstring record = m_folder + L"\\window.txt";
+    const std::wstring linger = L"qx47linger" + m_tag + L".exe";
+    HANDLE window = StartWindow(className, record);
+    ASSERT_NE(window, nullptr);
+    const std::vector<HANDLE> idle = StartIdle(Copy(L"RelaunchTestWindow.exe", linger), 1);
+
+    std::atomic<int> marked{-1};
+    std::atomic<bool> release{false};
+    std::thread writer([&] {
+        CCardWriteMark mark;
+        marked = mark.Set((L"\\\\?\\hid#vid_qx47test&pid_" + m_tag).c_str(), 0) ? 1 : 0;
+        while (!release)
+            Sleep(10);
+        mark.Release();
+    });
+    ASSERT_TRUE(WaitFor([&] { return marked >= 0; }));
+    ASSERT_EQ(marked, 1);
+    EXPECT_TRUE(CCardWriteMark::IsAnyCardMarked());
+
+    HANDLE shim = Helpers().Start(m_bin + L"\\Relaunch.exe", L"-exit " + className + L" -name " + linger);
+    ASSERT_NE(shim, nullptr);
+    // Far longer than the shim's own 800 ms of steps: it is still waiting, nothing was sent.
+    EXPECT_EQ(WaitForSingleObject(shim, 3000), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(ReadBytes(record), "");
+    EXPECT_EQ(WaitForSingleObject(idle[0], 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    release = true;
+    writer.join();
+    EXPECT_FALSE(CCardWriteMark::IsAnyCardMarked());
+    EXPECT_EQ(WaitForSingleObject(shim, kRunTimeoutMs), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(window, kRunTimeoutMs), WAIT_OBJECT_0);
+    EXPECT_EQ(ReadBytes(record), "close\nquit\n");
+    EXPECT_EQ(WaitForSingleObject(idle[0], kRunTimeoutMs), WAIT_OBJECT_0);
 }
 
 TEST_F(RelaunchProgram, ExitWithoutSuchAWindowClosesEndsAndStartsNothing)

@@ -5,11 +5,14 @@
 // Threads: the UI thread checks the recording and the library (Check), asks for the file name
 // and shows every text; then Begin starts the worker, which only encodes and posts
 // WM_MP3_PROGRESS (wParam the whole percentage, or kProgressCleared once the data is done) and
-// finally WM_MP3_DONE (wParam 1 when the MP3 file is complete, else 0) to the notification
-// window. Cancel (or the destruction) asks the worker to stop after the chunk it is on and waits
-// for it.
+// finally WM_MP3_DONE (wParam 1 when the MP3 file is complete, else 0; lParam 1 when the export
+// failed on the recording, the MP3 file or the encoding, which the user is told, 0 when the
+// encoder library could not be used) to the notification window. An export that fails takes back what it wrote: no partial file stays under the chosen
+// name, and the status is cleared. Cancel (or the destruction) asks the worker to stop after the
+// chunk it is on and waits for it, at most END_WAIT_MS.
 //
-// Ownership: the export owns its worker thread (a CWinThread that it deletes) and, on that
+// Ownership: the export owns its worker thread (a CWinThread that it deletes once it has ended);
+// the worker owns its job (paths, notification window, a handle to the cancel event) and, on its
 // thread, the library, both files and both buffers.
 #include "QxMfc.h"
 
@@ -27,6 +30,8 @@ class CMp3Export
 public:
     static constexpr WPARAM kProgressCleared = static_cast<WPARAM>(-1);
     static constexpr long kWaveHeaderBytes = 46;
+    // How long the UI thread waits for a cancelled worker: far longer than one chunk.
+    static constexpr DWORD END_WAIT_MS = 5000;
     enum ECheck { CHECK_OK, CHECK_NO_RECORDING, CHECK_NO_LIBRARY };
 
     CMp3Export();
@@ -58,17 +63,21 @@ public:
     void SetFinishPause(DWORD ms) { m_finishPause = ms; }
 
 private:
-    static UINT AFX_CDECL ThreadProc(LPVOID self);
-    BOOL Run();
-    BOOL Encode(const SLameApi& api, FILE* in, FILE* out);
-    BOOL EncodeChunks(const SLameApi& api, HBE_STREAM stream, FILE* in, FILE* out, short* pcm, DWORD samples, BYTE* mp3);
-    void Progress(long long done, long long total, int& last);
+    // What the worker needs, its own: a worker that outlasts the export's bounded wait (a write
+    // that hangs on its disk) touches nothing of the export.
+    struct SJob;
+    static UINT AFX_CDECL ThreadProc(LPVOID job);
+    enum EResult { RESULT_DONE, RESULT_NO_LIBRARY, RESULT_FAILED };
+    static EResult Run(const SJob& job);
+    static BOOL Encode(const SJob& job, const SLameApi& api, FILE* in, FILE* out);
+    static BOOL EncodeChunks(const SJob& job, const SLameApi& api, HBE_STREAM stream, FILE* in, FILE* out, short* pcm,
+                             DWORD samples, BYTE* mp3);
+    static void Progress(const SJob& job, long long done, long long total, int& last);
+    // Waits a bounded time for the worker; one still running is left to end on its own.
     void ReleaseThread();
 
     CWinThread* m_thread;
-    HWND m_hNotify;
-    CString m_wavPath, m_mp3Path, m_libraryPath;
     const SLameApi* m_fakeApi;
     DWORD m_finishPause;
-    HANDLE m_cancel;   // manual-reset, set by Cancel
+    HANDLE m_cancel;   // manual-reset, set by Cancel; each job holds its own handle to it
 };

@@ -19,9 +19,12 @@ public:
 
     bool Begin(DrainFn drain, void* owner);
     void Signal();
-    // Asks the thread to end and waits for it. The drain holds the owner's lock for one block
-    // at a time and never waits for this thread, so the wait is short.
+    // Asks the thread to end and waits for it, at most END_WAIT_MS. The drain holds the owner's
+    // lock for one block at a time and never waits for this thread, so the wait is short; a
+    // thread still running after it is left with its events (the owner must not free what the
+    // drain uses, which a drain stuck in a system call no longer reaches).
     void End();
+    enum { END_WAIT_MS = 5000 };
     bool IsRunning() const { return m_thread != nullptr; }
 
 private:

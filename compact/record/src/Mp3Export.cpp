@@ -35,9 +35,32 @@ bool WriteAll(FILE* out, const BYTE* data, DWORD n)
 
 }  // namespace
 
+struct CMp3Export::SJob
+{
+    HWND hNotify;
+    CString wavPath, mp3Path, libraryPath;
+    const SLameApi* fakeApi;
+    DWORD finishPause;
+    HANDLE cancel;   // the export's event, through a handle of the job's own
+
+    SJob() : hNotify(nullptr), fakeApi(nullptr), finishPause(0), cancel(nullptr) {}
+    ~SJob()
+    {
+        if (cancel)
+            CloseHandle(cancel);
+    }
+    SJob(const SJob&) = delete;
+    SJob& operator=(const SJob&) = delete;
+    bool Cancelled(DWORD ms) const { return WaitForSingleObject(cancel, ms) == WAIT_OBJECT_0; }
+    void Post(UINT message, WPARAM wParam) const
+    {
+        if (hNotify)
+            PostMessageW(hNotify, message, wParam, 0);
+    }
+};
+
 CMp3Export::CMp3Export()
-    : m_thread(nullptr), m_hNotify(nullptr), m_fakeApi(nullptr), m_finishPause(500),
-      m_cancel(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    : m_thread(nullptr), m_fakeApi(nullptr), m_finishPause(500), m_cancel(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
 }
 
@@ -112,14 +135,21 @@ bool CMp3Export::Begin(HWND hNotify, LPCWSTR wavPath, LPCWSTR mp3Path, LPCWSTR l
     if (IsRunning() || !m_cancel)
         return false;
     ReleaseThread();
+    std::unique_ptr<SJob> job(new (std::nothrow) SJob);
+    if (!job || !DuplicateHandle(GetCurrentProcess(), m_cancel, GetCurrentProcess(), &job->cancel, 0, FALSE,
+                                 DUPLICATE_SAME_ACCESS))
+        return false;
     ResetEvent(m_cancel);
-    m_hNotify = hNotify;
-    m_wavPath = wavPath;
-    m_mp3Path = mp3Path;
-    m_libraryPath = libraryPath;
-    m_thread = AfxBeginThread(&CMp3Export::ThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    job->hNotify = hNotify;
+    job->wavPath = wavPath;
+    job->mp3Path = mp3Path;
+    job->libraryPath = libraryPath;
+    job->fakeApi = m_fakeApi;
+    job->finishPause = m_finishPause;
+    m_thread = AfxBeginThread(&CMp3Export::ThreadProc, job.get(), THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (!m_thread)
         return false;
+    job.release();   // the worker's now
     // The export deletes its thread object after waiting for it.
     m_thread->m_bAutoDelete = FALSE;
     m_thread->ResumeThread();
@@ -142,40 +172,53 @@ void CMp3Export::ReleaseThread()
 {
     if (!m_thread)
         return;
-    // The worker checks the cancel event between chunks, so this wait is one chunk long.
-    WaitForSingleObject(m_thread->m_hThread, INFINITE);
+    // The worker checks the cancel event between chunks, so this wait is one chunk long, unless
+    // a write hangs on its disk: then the worker is left to end on its own (it touches nothing
+    // of the export), and its thread object with it.
+    if (WaitForSingleObject(m_thread->m_hThread, END_WAIT_MS) != WAIT_OBJECT_0) {
+        m_thread = nullptr;
+        return;
+    }
     delete m_thread;
     m_thread = nullptr;
 }
 
-UINT AFX_CDECL CMp3Export::ThreadProc(LPVOID self)
+UINT AFX_CDECL CMp3Export::ThreadProc(LPVOID param)
 {
-    auto* me = static_cast<CMp3Export*>(self);
-    const BOOL ok = me->Run();
-    if (me->m_hNotify)
-        PostMessageW(me->m_hNotify, WM_MP3_DONE, ok ? 1 : 0, 0);
-    return ok ? 0 : 1;
+    std::unique_ptr<SJob> job(static_cast<SJob*>(param));
+    const EResult result = Run(*job);
+    if (job->hNotify)
+        PostMessageW(job->hNotify, WM_MP3_DONE, result == RESULT_DONE ? 1 : 0, result == RESULT_FAILED ? 1 : 0);
+    return result == RESULT_DONE ? 0 : 1;
 }
 
-BOOL CMp3Export::Run()
+// A failure after the MP3 file was made removes it again: what a failed export leaves under the
+// chosen name would look like a recording and play cut short.
+CMp3Export::EResult CMp3Export::Run(const SJob& job)
 {
     CLameLibrary library;
-    const SLameApi* api = m_fakeApi;
+    const SLameApi* api = job.fakeApi;
     if (!api) {
-        if (!library.Load(m_libraryPath))
-            return FALSE;
+        if (!library.Load(job.libraryPath))
+            return RESULT_NO_LIBRARY;
         api = &library.Api();
     }
-    FilePtr in(_wfopen(m_wavPath, L"rb"));
+    FilePtr in(_wfopen(job.wavPath, L"rb"));
     if (!in)
-        return FALSE;
-    FilePtr out(_wfopen(m_mp3Path, L"wb+"));
+        return RESULT_FAILED;
+    FilePtr out(_wfopen(job.mp3Path, L"wb+"));
     if (!out)
-        return FALSE;
-    return Encode(*api, in.get(), out.get());
+        return RESULT_FAILED;
+    const BOOL ok = Encode(job, *api, in.get(), out.get());
+    if (fclose(out.release()) != 0 || !ok) {
+        job.Post(WM_MP3_PROGRESS, kProgressCleared);
+        DeleteFileW(job.mp3Path);
+        return RESULT_FAILED;
+    }
+    return RESULT_DONE;
 }
 
-BOOL CMp3Export::Encode(const SLameApi& api, FILE* in, FILE* out)
+BOOL CMp3Export::Encode(const SJob& job, const SLameApi& api, FILE* in, FILE* out)
 {
     BE_CONFIG cfg = MakeConfig();
     DWORD samples = 0, mp3Bytes = 0;
@@ -187,12 +230,11 @@ BOOL CMp3Export::Encode(const SLameApi& api, FILE* in, FILE* out)
     std::unique_ptr<BYTE[]> mp3(new (std::nothrow) BYTE[mp3Bytes ? mp3Bytes : 1]);
     if (!pcm || !mp3)
         return FALSE;
-    if (!EncodeChunks(api, stream, in, out, pcm.get(), samples, mp3.get()))
+    if (!EncodeChunks(job, api, stream, in, out, pcm.get(), samples, mp3.get()))
         return FALSE;
     // The status keeps its last percentage a moment before it is cleared.
-    const bool cancelled = WaitForSingleObject(m_cancel, m_finishPause) == WAIT_OBJECT_0;
-    if (m_hNotify)
-        PostMessageW(m_hNotify, WM_MP3_PROGRESS, kProgressCleared, 0);
+    const bool cancelled = job.Cancelled(job.finishPause);
+    job.Post(WM_MP3_PROGRESS, kProgressCleared);
     if (cancelled)
         return FALSE;
     DWORD produced = 0;
@@ -201,8 +243,8 @@ BOOL CMp3Export::Encode(const SLameApi& api, FILE* in, FILE* out)
     return fflush(out) == 0;
 }
 
-BOOL CMp3Export::EncodeChunks(const SLameApi& api, HBE_STREAM stream, FILE* in, FILE* out, short* pcm, DWORD samples,
-                              BYTE* mp3)
+BOOL CMp3Export::EncodeChunks(const SJob& job, const SLameApi& api, HBE_STREAM stream, FILE* in, FILE* out, short* pcm,
+                              DWORD samples, BYTE* mp3)
 {
     if (_fseeki64(in, 0, SEEK_END) != 0)
         return FALSE;
@@ -212,24 +254,23 @@ BOOL CMp3Export::EncodeChunks(const SLameApi& api, HBE_STREAM stream, FILE* in, 
     long long done = 0;
     int last = 0;
     for (size_t n = fread(pcm, sizeof(short), samples, in); n > 0; n = fread(pcm, sizeof(short), samples, in)) {
-        if (WaitForSingleObject(m_cancel, 0) == WAIT_OBJECT_0)
+        if (job.Cancelled(0))
             return FALSE;
         DWORD produced = 0;
         if (api.encode(stream, static_cast<DWORD>(n), pcm, mp3, &produced) != BE_ERR_SUCCESSFUL ||
             !WriteAll(out, mp3, produced))
             return FALSE;
         done += static_cast<long long>(n) * 2;
-        Progress(done, total, last);
+        Progress(job, done, total, last);
     }
     return TRUE;
 }
 
-void CMp3Export::Progress(long long done, long long total, int& last)
+void CMp3Export::Progress(const SJob& job, long long done, long long total, int& last)
 {
     const int percent = static_cast<int>(done * 100.0 / total);
     if (percent == last)
         return;
     last = percent;
-    if (m_hNotify)
-        PostMessageW(m_hNotify, WM_MP3_PROGRESS, static_cast<WPARAM>(percent), 0);
+    job.Post(WM_MP3_PROGRESS, static_cast<WPARAM>(percent));
 }

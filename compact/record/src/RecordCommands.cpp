@@ -5,6 +5,7 @@ namespace {
 
 const UINT kRecordButtons[] = {IRecordView::ID_RECORD, IRecordView::ID_PLAYBACK, IRecordView::ID_MP3,
                                IRecordView::ID_RECORD_SETTINGS};
+const wchar_t kExportFailedText[] = L"MP3文件保存失败！";
 
 int Clamp(LPARAM level)
 {
@@ -209,10 +210,15 @@ BOOL CRecordCommands::OnNotify(UINT message, WPARAM wParam, LPARAM lParam)
         m_view.SetStatusText(CMp3Export::ProgressText(wParam));
         return TRUE;
     case WM_MP3_DONE:
-        m_export.Wait(INFINITE);
+        m_export.Wait(CMp3Export::END_WAIT_MS);
         EnableOthers(0, TRUE);
         // Only a complete MP3 file counts as saved: otherwise exit still asks and the file stays.
         m_nState = wParam ? STATE_SAVED : STATE_RECORDED;
+        if (!wParam)
+            m_view.SetStatusText(CMp3Export::ProgressText(CMp3Export::kProgressCleared));
+        // The export took its file back; the user hears why nothing was saved.
+        if (!wParam && lParam)
+            m_view.ShowMessage(kExportFailedText);
         return TRUE;
     default:
         return FALSE;

@@ -232,6 +232,11 @@ TEST_F(RecordCommands, OnlyACompleteMp3CountsAsSaved)
     EXPECT_TRUE(view.AllEnabled(true));
     EXPECT_NE(GetFileAttributesW(wav), INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(commands.ExitNeedsConfirmation());
+    // Said, the status cleared, and no partial file under the chosen name.
+    EXPECT_EQ(view.messages.back(), L"MP3文件保存失败！");
+    ASSERT_FALSE(view.status.empty());
+    EXPECT_EQ(view.status.back(), L" ");
+    EXPECT_EQ(GetFileAttributesW(view.mp3Path.c_str()), INVALID_FILE_ATTRIBUTES);
 
     // A complete export: saved, with the progress shown on the way.
     CopyEncoder::fail = false;
@@ -249,3 +254,25 @@ TEST_F(RecordCommands, OnlyACompleteMp3CountsAsSaved)
 }
 
 }  // namespace
+
+// The chosen file is held by another program that lets no one else write it (a locked target):
+// the export fails at its write, the user is told, the status is cleared, and the file holds
+// what it held, nothing of the export.
+TEST_F(RecordCommands, AnExportOntoALockedFileTellsTheUserAndWritesNothing)
+{
+    RecordOneBuffer();
+    view.mp3Path = OutFolder() + L"commands-locked.mp3";
+    ASSERT_TRUE(WriteBytes(view.mp3Path, {'O', 'L', 'D'}));
+    HANDLE hHeld = CreateFileW(view.mp3Path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hHeld, INVALID_HANDLE_VALUE);
+    commands.OnExportCommand();
+    ASSERT_TRUE(uitest::WaitFor([&] { return host.mp3Done >= 0; }));
+    CloseHandle(hHeld);
+    EXPECT_EQ(host.mp3Done, 0);
+    EXPECT_EQ(view.messages, std::vector<std::wstring>{L"MP3文件保存失败！"});
+    ASSERT_FALSE(view.status.empty());
+    EXPECT_EQ(view.status.back(), L" ") << "no progress stays";
+    EXPECT_EQ(ReadBytes(view.mp3Path), (std::vector<unsigned char>{'O', 'L', 'D'}));
+    EXPECT_EQ(commands.GetState(), CRecordCommands::STATE_RECORDED);
+    EXPECT_TRUE(view.AllEnabled(true));
+}

@@ -682,9 +682,10 @@ TEST_F(MainFrmDeviceTest, AsioResetRequestRestartsTheDriver)
 }
 
 // The end of the session asks the save questions first: a cancel answers 0 and shuts nothing
-// down. A yes shuts the card and the driver down; a session that then goes on ends the program,
-// one that was never shut down keeps it.
-TEST_F(MainFrmDeviceTest, EndOfSessionAsksFirstAndQuitsOnlyAfterItsShutDown)
+// down. A yes only answers: a session that then goes on (another window or program refused it)
+// leaves the rack running as it was, card, driver and instance; one that ends shuts the card and
+// the driver down and lets the instance go.
+TEST_F(MainFrmDeviceTest, EndOfSessionAsksFirstAndShutsDownOnlyWhenItEnds)
 {
     ASSERT_TRUE(Start());
     const HWND hFrame = Frame()->GetSafeHwnd();
@@ -705,12 +706,18 @@ TEST_F(MainFrmDeviceTest, EndOfSessionAsksFirstAndQuitsOnlyAfterItsShutDown)
     ASSERT_EQ(1, m_pSim->GetStatus(0).nRackVst);
     EXPECT_EQ(1, Send(WM_QUERYENDSESSION));
     EXPECT_EQ(1, m_parts.m_pVst->m_nAsked);
+    Send(WM_ENDSESSION, FALSE);
+    EXPECT_TRUE(IsWindow(hFrame));
+    EXPECT_FALSE(MutexFree());
+    EXPECT_TRUE(Devices()->IsConnectDevice());
+    EXPECT_TRUE(m_pApp->m_pVstEngine->IsAsioLoaded());
+    EXPECT_EQ(1, m_pSim->GetStatus(0).nRackVst) << "the card stays in the VST rack mode";
+
+    EXPECT_EQ(1, Send(WM_QUERYENDSESSION));
+    Send(WM_ENDSESSION, TRUE);
     EXPECT_FALSE(Devices()->IsConnectDevice());
     EXPECT_FALSE(m_pApp->m_pVstEngine->IsAsioLoaded());
     EXPECT_EQ(0, m_pSim->GetStatus(0).nRackVst);
-    EXPECT_TRUE(IsWindow(hFrame));
-    Send(WM_ENDSESSION, FALSE);
-    EXPECT_FALSE(IsWindow(hFrame));
     EXPECT_TRUE(MutexFree());
 }
 

@@ -101,35 +101,32 @@ void CMainFrmDlg::OnExitCommand()
     SendMessage(WM_CLOSE);
 }
 
+// Only asks: another window of this program, or another program, may still refuse the end, and
+// a session that goes on keeps card, audio, tray icon and instance as they were.
 BOOL CMainFrmDlg::OnQueryEndSession()
 {
     if (!CUIDialogBase::OnQueryEndSession())
         return FALSE;
-    // Unsaved projects are asked for first; a cancel keeps the session from ending and leaves
-    // card and audio as they are.
+    // Unsaved projects are asked for first; a cancel keeps the session from ending.
     if (!AskSaveProjects())
         return FALSE;
     SaveSettings();
+    return TRUE;
+}
+
+// The card and the audio go down once the session really ends.
+void CMainFrmDlg::OnEndSession(BOOL bEnding)
+{
+    CUIDialogBase::OnEndSession(bEnding);
+    if (!bEnding || m_bShutDownDone)
+        return;
 #ifndef QX47_COMPACT
     m_tray.RemoveIcon();
 #endif
     StopAsio();
     LeaveCardInKxMode(true);
     m_bShutDownDone = TRUE;
-    return TRUE;
-}
-
-void CMainFrmDlg::OnEndSession(BOOL bEnding)
-{
-    CUIDialogBase::OnEndSession(bEnding);
-    // A session that goes on after another program refused to end it leaves a rack that was not
-    // shut down running as it was.
-    if (!m_bShutDownDone)
-        return;
-    if (!bEnding)
-        CloseFrame();   // its card and audio are down already
-    else
-        CMainFrmHost::ReleaseInstanceMutex();
+    CMainFrmHost::ReleaseInstanceMutex();
 }
 
 LRESULT CMainFrmDlg::OnPowerBroadcast(WPARAM wParam, LPARAM)
