@@ -250,6 +250,7 @@ protected:
 #endif
     afx_msg void OnAbout();
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
     // The program's dialogs (MainFrmDialogs.cpp)
     afx_msg void OnKxPluginManager();
     afx_msg void OnVstPluginManager();

@@ -20,6 +20,7 @@
 #include <UIToolBar.h>
 #include <ViewEx.h>
 #include <StartMarks.h>
+#include <TaskbarCreated.h>
 #include <imm.h>
 
 #include "MainFrmHost.h"
@@ -106,6 +107,7 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnAnswerNothing)
 #else
     ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnTrayNotify)
+    ON_MESSAGE(TaskbarCreatedMessage(), &CMainFrmDlg::OnTaskbarCreated)
 #endif
     // The program's dialogs (MainFrmDialogs.cpp)
     ON_COMMAND(ID_KX_PLUGIN_MANAGER, &CMainFrmDlg::OnKxPluginManager)
@@ -242,7 +244,9 @@ BOOL CMainFrmDlg::OnInitDialog()
 #else
     m_tray.AddIcon(this);
 #endif
-    m_bShowAtStart = !(CSettingConfig::m_ConfigData.m_StartToTray && StartPath().IsEmpty());
+    // Into the tray only with an icon there to bring the window back (at a log-on the shell's
+    // notification area may come later than the rack).
+    m_bShowAtStart = !(CSettingConfig::m_ConfigData.m_StartToTray && StartPath().IsEmpty() && HasTrayIcon());
     m_autoHide.Init(m_hWnd, TIMER_AUTOHIDE_CHECK, TIMER_AUTOHIDE_SLIDE);
     DragAcceptFiles(TRUE);
 #ifndef QX47_COMPACT
