@@ -99,7 +99,8 @@ public:
     void FoldPanes(BOOL bFold);
     // The current view opens the project; 1 when it did.
     int OpenPrjFile(const CString& strPath);
-    int OpenPrjFile(LPCWSTR pszPath) override { return OpenPrjFile(CString(pszPath ? pszPath : L"")); }
+    // ICplRackFrame: as above; in the compact build the project the view has open is read again.
+    int OpenPrjFile(LPCWSTR pszPath) override;
     void OpenRecentProject();
     void PlacePane(CPaneAudioTree* pPane);
     void SwitchPaneTab();

@@ -416,6 +416,24 @@ int CMainFrmDlg::OpenPrjFile(const CString& strPath)
     return 1;
 }
 
+int CMainFrmDlg::OpenPrjFile(LPCWSTR pszPath)
+{
+    const CString strPath = pszPath ? pszPath : L"";
+#ifdef QX47_COMPACT
+    // A compact engine opens its mode project to have it as its file holds it, also the one the
+    // view has open (after a factory reset or a firmware update the card needs the mode again):
+    // the view would refuse its own path, so it forgets it for the read, and keeps it on failure.
+    if (m_pCurView && !strPath.IsEmpty() && m_pCurView->GetProjectPath() == strPath) {
+        m_pCurView->SetProjectPath(CString());
+        if (OpenPrjFile(strPath))
+            return 1;
+        m_pCurView->SetProjectPath(strPath);
+        return 0;
+    }
+#endif
+    return OpenPrjFile(strPath);
+}
+
 int CMainFrmDlg::OpenProjectByExtension(LPCWSTR pszPath)
 {
     const CString strPath = pszPath ? pszPath : L"";
