@@ -293,6 +293,7 @@ private:
     // Sides and layouts (MainFrmSide.cpp)
     bool SwitchCardToKx(BOOL bQuiet);
     bool SwitchCardToVst(BOOL bQuiet);
+    void StartVstEffects();
     void WarnOfOtherCardsDriver();
     void RefuseModeSwitch(int nTabIndex);
     void ShowSide(int nSide);

@@ -450,7 +450,13 @@ int CMainFrmDlg::OpenProjectByExtension(LPCWSTR pszPath)
     // in a view of the other kind.
     if (!m_pCurView || m_pCurView != (nSide == SIDE_VST ? m_pVstView : m_pKxView))
         return -1;
-    return OpenPrjFile(strPath) ? 1 : -1;
+    if (OpenPrjFile(strPath))
+        return 1;
+    // The quiet switch left the read to start the VST effects; a refused file (the one already
+    // open among them) leaves the side as a switch by hand does.
+    if (nSide == SIDE_VST)
+        StartVstEffects();
+    return -1;
 #endif
 }
 
