@@ -191,6 +191,8 @@ BOOL CDriverPanelDlg::LoadSkin()
     m_imgBack.LoadFromResource(m_hSkinRes, L"BK_Main");
     if (!m_imgBack.IsNull())
         SetWindowPos(NULL, 0, 0, m_imgBack.GetWidth(), m_imgBack.GetHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // In the middle of the work area at the skin's size, clear of the taskbar and its tray.
+    CenterWindow();
     m_imgLogo.LoadFromResource(m_hSkinRes, L"LOGO");
     CRect rc;
     GetClientRect(&rc);
