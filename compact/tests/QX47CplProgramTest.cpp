@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "CplDlgIds.h"
@@ -194,6 +195,32 @@ void WriteDemoModes(const TestFolder& appData)
 
 } // namespace
 
+// The program as a new user starts it: the demonstration modes in a user folder of the test's
+// own, one simulated card, and its main dialog up.
+struct SProgramOnCard
+{
+    std::unique_ptr<TestFolder> pAppData;
+    CSavedRegValue savedAppData{HKEY_CURRENT_USER, kShellFolders, L"Local AppData"};
+    CCardSim sim;
+    int card = -1;
+    std::unique_ptr<CCplProcess> pCpl;
+    HWND hDialog = NULL;
+};
+
+void StartOnCard(SProgramOnCard& run, const wchar_t* pszFolder)
+{
+    ASSERT_FALSE(MutexExists()) << "a rack program runs";
+    run.pAppData.reset(new TestFolder(pszFolder));
+    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", run.pAppData->Path().c_str());
+    ASSERT_NO_FATAL_FAILURE(WriteDemoModes(*run.pAppData));
+    run.card = run.sim.AddCard();
+    ASSERT_GE(run.card, 0);
+    run.pCpl.reset(new CCplProcess(L""));
+    ASSERT_TRUE(run.pCpl->Started());
+    run.hDialog = run.pCpl->WaitWindow(kDialogClass, true);
+    ASSERT_TRUE(run.hDialog != NULL) << "ended with " << run.pCpl->ExitCode();
+}
+
 // The bass slider of the KX sing mode, stepped by its keys: its text follows, and the card's
 // equaliser comes to hold the value shown (in thousandths of -100..100: the effect keeps its
 // parameter in its register).
@@ -293,18 +320,12 @@ TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTh
 // slider reaches it) and a click on its button keeps it.
 TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterAFactoryResetAndAfterTheFirmwareBox)
 {
-    ASSERT_FALSE(MutexExists()) << "a rack program runs";
-    TestFolder appData(L"QX47CplModeBack");
-    CSavedRegValue savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
-    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", appData.Path().c_str());
-    ASSERT_NO_FATAL_FAILURE(WriteDemoModes(appData));
-    CCardSim sim;
-    const int card = sim.AddCard();
-    ASSERT_GE(card, 0);
-    CCplProcess cpl(L"");
-    ASSERT_TRUE(cpl.Started());
-    const HWND hDialog = cpl.WaitWindow(kDialogClass, true);
-    ASSERT_TRUE(hDialog != NULL) << "ended with " << cpl.ExitCode();
+    SProgramOnCard run;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplModeBack"));
+    CCardSim& sim = run.sim;
+    const int card = run.card;
+    CCplProcess& cpl = *run.pCpl;
+    const HWND hDialog = run.hDialog;
     auto item = [&](int nID) { return GetDlgItem(hDialog, nID); };
     auto click = [&](int nID) {
         SendMessageW(item(nID), BM_SETCHECK, BST_CHECKED, 0);
@@ -425,18 +446,10 @@ HWND OwnedDialog(DWORD dwProcess, HWND hOwner)
 // device) shows its OK and close buttons and goes with a mouse click on either.
 TEST(QX47CplProgramTest, ItsButtonsShowWhatTheyDoAndItsBoxesCloseWithTheMouse)
 {
-    ASSERT_FALSE(MutexExists()) << "a rack program runs";
-    TestFolder appData(L"QX47CplButtons");
-    CSavedRegValue savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
-    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", appData.Path().c_str());
-    ASSERT_NO_FATAL_FAILURE(WriteDemoModes(appData));
-    CCardSim sim;
-    const int card = sim.AddCard();
-    ASSERT_GE(card, 0);
-    CCplProcess cpl(L"");
-    ASSERT_TRUE(cpl.Started());
-    const HWND hDialog = cpl.WaitWindow(kDialogClass, true);
-    ASSERT_TRUE(hDialog != NULL) << "ended with " << cpl.ExitCode();
+    SProgramOnCard run;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplButtons"));
+    CCplProcess& cpl = *run.pCpl;
+    const HWND hDialog = run.hDialog;
     const HWND hPlayback = GetDlgItem(hDialog, CplDlgId::PLAYBACK);
     ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hPlayback) != FALSE; }, kStartBoundMs)) << "the card's controls";
     EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-buttons"));
