@@ -361,8 +361,14 @@ TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterAFactoryResetAndAfterT
     };
     PostMessageW(hDialog, WM_COMMAND, CplDlgId::FACTORY_RESET, 0);
     ASSERT_TRUE(uitest::WaitFor([&] { return box() != NULL; }, kStartBoundMs)) << "the reset asks first";
-    uitest::PostButtonClick(box(), IDOK);
-    EXPECT_TRUE(uitest::WaitFor([&] { return sim.GetStatus(card).nFactoryResets == 1; }, kStartBoundMs));
+    // Pressed again till the box, which takes no answer before it is set up, has taken it.
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        if (sim.GetStatus(card).nFactoryResets == 1)
+            return true;
+        if (const HWND hBox = box())
+            uitest::PostButtonClick(hBox, IDOK);
+        return false;
+    }, kStartBoundMs));
     EXPECT_TRUE(uitest::WaitFor(modeShown, kStartBoundMs)) << "after the reset: \"" << TextOf(item(CplDlgId::CURRENT_EFFECT)) << "\"";
     EXPECT_TRUE(BassReachesTheCard(sim, card, hDialog)) << "after the reset";
     EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-mode-after-factory-reset"));
