@@ -106,6 +106,7 @@ protected:
     afx_msg LRESULT OnWaveNotify(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimpleRefresh(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUseEffect(WPARAM wParam, LPARAM lParam);
     afx_msg void OnChannelMute(UINT nID);
     afx_msg void OnSide(UINT nID);
@@ -241,6 +242,7 @@ private:
     bool m_bExitAfterFirmware = false;  // the exit, confirmed, waits for the update's window to go
     NOTIFYICONDATAW m_tray;
     BOOL m_bTrayIcon;
+    bool m_bTrayWanted = false;  // from AddTrayIcon to RemoveTrayIcon, taken by the shell or not
     BOOL m_bTrayPressed;
     CString m_strChosenProject;
     CString m_strAdUrl;  // stored by the cloud list before its WM_SIMPLE_REFRESH (wParam 2)

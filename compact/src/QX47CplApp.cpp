@@ -123,7 +123,9 @@ BOOL CQX47CplApp::InitInstance()
     StartResources();
     if (!CreateRackFrame() || !CreateMainDialog())
         return FALSE;
-    const bool bHide = m_lpCmdLine && wcsstr(m_lpCmdLine, kHideArgument);
+    // Hidden only with a tray icon to bring the dialog back (at a log-on the shell's notification
+    // area may come later than the program).
+    const bool bHide = m_lpCmdLine && wcsstr(m_lpCmdLine, kHideArgument) && m_pMainDlg->HasTrayIcon();
     if (!bHide)
         m_pMainDlg->ShowWindow(SW_SHOWNORMAL);
     Step(bHide ? L"Hidden" : L"Show");

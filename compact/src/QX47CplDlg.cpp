@@ -9,6 +9,7 @@
 #include "ICplDialogHost.h"
 #include "KitVariant.h"
 #include "SEffectorSet.h"
+#include <TaskbarCreated.h>
 #include "WaveShared.h"
 
 BEGIN_MESSAGE_MAP(CQX47CplDlg, CDialogEx)
@@ -26,6 +27,7 @@ BEGIN_MESSAGE_MAP(CQX47CplDlg, CDialogEx)
     ON_MESSAGE(WM_WAVE_NOTIFY, &CQX47CplDlg::OnWaveNotify)
     ON_MESSAGE(WM_SIMPLE_REFRESH, &CQX47CplDlg::OnSimpleRefresh)
     ON_MESSAGE(WM_CPL_TRAY_NOTIFY, &CQX47CplDlg::OnTrayNotify)
+    ON_MESSAGE(TaskbarCreatedMessage(), &CQX47CplDlg::OnTaskbarCreated)
     ON_MESSAGE(WM_USE_EFFECT, &CQX47CplDlg::OnUseEffect)
     ON_COMMAND_RANGE(CplDlgId::CHANNEL_MUTE, CplDlgId::CHANNEL_MUTE + 3, &CQX47CplDlg::OnChannelMute)
     ON_COMMAND_RANGE(CplDlgId::SIDE_VST, CplDlgId::SIDE_KX, &CQX47CplDlg::OnSide)

@@ -25,11 +25,22 @@ void CQX47CplDlg::AddTrayIcon()
     m_tray.uCallbackMessage = WM_CPL_TRAY_NOTIFY;
     m_tray.hIcon = m_hIcon;
     lstrcpynW(m_tray.szTip, L"QX47控制面板", ARRAYSIZE(m_tray.szTip));
+    // Refused while the shell has no notification area yet: it goes in when the area comes.
+    m_bTrayWanted = true;
     m_bTrayIcon = ::Shell_NotifyIconW(NIM_ADD, &m_tray) != FALSE;
+}
+
+LRESULT CQX47CplDlg::OnTaskbarCreated(WPARAM, LPARAM)
+{
+    // An area that still holds the icon refuses a second one of the same id.
+    if (m_bTrayWanted)
+        m_bTrayIcon = ::Shell_NotifyIconW(NIM_ADD, &m_tray) || ::Shell_NotifyIconW(NIM_MODIFY, &m_tray);
+    return 0;
 }
 
 void CQX47CplDlg::RemoveTrayIcon()
 {
+    m_bTrayWanted = false;
     if (m_bTrayIcon)
         ::Shell_NotifyIconW(NIM_DELETE, &m_tray);
     m_bTrayIcon = FALSE;

@@ -591,11 +591,18 @@ TEST_F(CplDialogTest, TheUpdateCheckStartsACopyOfTheUpdaterOrSaysItIsMissing)
 
 namespace
 {
-// The help viewer of the help test: a plain window per call, or none when told to fail.
+// The help viewer of the help test: a plain window per call, or none when told to fail; closing
+// all destroys its windows.
 struct SViewer
 {
-    static HWND WINAPI Open(HWND, LPCWSTR pszFile, UINT, DWORD_PTR)
+    static HWND WINAPI Open(HWND, LPCWSTR pszFile, UINT uCommand, DWORD_PTR)
     {
+        if (uCommand == CHtmlHelpViewer::CLOSE_ALL) {
+            ++nClosesAll;
+            for (HWND hWnd : Windows)
+                DestroyWindow(hWnd);
+            return NULL;
+        }
         Files.push_back(pszFile);
         if (bFail)
             return NULL;
@@ -606,10 +613,12 @@ struct SViewer
     static std::vector<std::wstring> Files;
     static std::vector<HWND> Windows;
     static bool bFail;
+    static int nClosesAll;
 };
 std::vector<std::wstring> SViewer::Files;
 std::vector<HWND> SViewer::Windows;
 bool SViewer::bFail = false;
+int SViewer::nClosesAll = 0;
 } // namespace
 
 TEST_F(CplDialogTest, HelpFilesOpenOnceAndAMissingOrUnopenableFileIsTold)

@@ -12,9 +12,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "CplDlgIds.h"
+#include "FirmwareUpgradeDlg.h"
 #include "SimAsioConfig.h"
 #include "TestFolder.h"
 #include "testsupport/SavedRegValue.h"
@@ -193,6 +195,56 @@ void WriteDemoModes(const TestFolder& appData)
 
 } // namespace
 
+// The program as a new user starts it: the demonstration modes in a user folder of the test's
+// own, one simulated card, and its main dialog up.
+struct SProgramOnCard
+{
+    std::unique_ptr<TestFolder> pAppData;
+    CSavedRegValue savedAppData{HKEY_CURRENT_USER, kShellFolders, L"Local AppData"};
+    CCardSim sim;
+    int card = -1;
+    std::unique_ptr<CCplProcess> pCpl;
+    HWND hDialog = NULL;
+};
+
+void StartOnCard(SProgramOnCard& run, const wchar_t* pszFolder)
+{
+    ASSERT_FALSE(MutexExists()) << "a rack program runs";
+    run.pAppData.reset(new TestFolder(pszFolder));
+    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", run.pAppData->Path().c_str());
+    ASSERT_NO_FATAL_FAILURE(WriteDemoModes(*run.pAppData));
+    run.card = run.sim.AddCard();
+    ASSERT_GE(run.card, 0);
+    run.pCpl.reset(new CCplProcess(L""));
+    ASSERT_TRUE(run.pCpl->Started());
+    run.hDialog = run.pCpl->WaitWindow(kDialogClass, true);
+    ASSERT_TRUE(run.hDialog != NULL) << "ended with " << run.pCpl->ExitCode();
+}
+
+// The bass slider of the KX sing mode, stepped by its keys: its text follows, and the card's
+// equaliser comes to hold the value shown (in thousandths of -100..100: the effect keeps its
+// parameter in its register).
+bool BassReachesTheCard(CCardSim& sim, int card, HWND hDialog)
+{
+    const HWND hBass = GetDlgItem(hDialog, CplDlgId::EFFECT_SLIDER + 1);
+    auto shownPos = [&] { return (int)std::lround(_wtof(TextOf(GetDlgItem(hDialog, CplDlgId::EFFECT_VALUE + 1)).c_str()) * 10); };
+    auto cardHolds = [&](int nPos) {
+        const SimDspMemory memory = sim.GetDspMemory(card);
+        for (const auto& reg : memory.Registers)
+            if ((int32_t)reg.second == (nPos * 2 - 100) * 1000)
+                return true;
+        return false;
+    };
+    const int nStartPos = shownPos();
+    const bool bUp = nStartPos < 90;
+    for (int i = 0; i < 3; ++i)
+        PostMessageW(hBass, WM_KEYDOWN, bUp ? VK_RIGHT : VK_LEFT, 0);
+    int nPos = nStartPos;
+    const bool bReached = uitest::WaitFor([&] { return (nPos = shownPos()) != nStartPos && cardHolds(nPos); }, kStartBoundMs);
+    EXPECT_TRUE(bReached) << "shown " << nPos << ", from " << nStartPos;
+    return bReached;
+}
+
 TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTheKxSide)
 {
     ASSERT_FALSE(MutexExists()) << "a rack program runs";
@@ -243,25 +295,8 @@ TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTh
         EXPECT_TRUE(uitest::WaitFor([&] { return sim.GetStatus(card).nRackVst == m.nRackVst; }, kStartBoundMs));
     }
 
-    // The bass slider of the KX sing mode, stepped by its keys: its text follows, and the card's
-    // equaliser comes to hold the value shown (in thousandths of -100..100: the effect keeps its
-    // parameter in its register).
-    const HWND hBass = item(CplDlgId::EFFECT_SLIDER + 1);
-    auto shownPos = [&] { return (int)std::lround(_wtof(TextOf(item(CplDlgId::EFFECT_VALUE + 1)).c_str()) * 10); };
-    auto cardHolds = [&](int nPos) {
-        const SimDspMemory memory = sim.GetDspMemory(card);
-        for (const auto& reg : memory.Registers)
-            if ((int32_t)reg.second == (nPos * 2 - 100) * 1000)
-                return true;
-        return false;
-    };
-    const int nStartPos = shownPos();
-    ASSERT_LT(nStartPos, 90);
-    for (int i = 0; i < 3; ++i)
-        PostMessageW(hBass, WM_KEYDOWN, VK_RIGHT, 0);
-    int nPos = nStartPos;
-    EXPECT_TRUE(uitest::WaitFor([&] { return (nPos = shownPos()) > nStartPos && cardHolds(nPos); }, kStartBoundMs))
-        << "shown " << nPos << ", from " << nStartPos;
+    // The bass slider of the KX sing mode reaches the card.
+    EXPECT_TRUE(BassReachesTheCard(sim, card, hDialog));
     EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-new-user"));
 
     // The tray menu's exit from the VST side, with the ASIO driver running: the driver stopped,
@@ -279,6 +314,85 @@ TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTh
     EXPECT_FALSE(MutexExists());
 }
 
+
+// After the card's factory reset and after the firmware box, the mode chosen before is loaded
+// again and shown: its button checked, its name, its switches, and it runs on the card (the bass
+// slider reaches it) and a click on its button keeps it.
+TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterAFactoryResetAndAfterTheFirmwareBox)
+{
+    SProgramOnCard run;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplModeBack"));
+    CCardSim& sim = run.sim;
+    const int card = run.card;
+    CCplProcess& cpl = *run.pCpl;
+    const HWND hDialog = run.hDialog;
+    auto item = [&](int nID) { return GetDlgItem(hDialog, nID); };
+    auto click = [&](int nID) {
+        SendMessageW(item(nID), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(item(nID)));
+    };
+    // The mode's switches as enabled or not, "1" or "0" each.
+    auto switches = [&] {
+        std::wstring state;
+        for (int nID : {CplDlgId::STEREO_MIX, CplDlgId::VOCAL_CUT, CplDlgId::HEAR_MYSELF, CplDlgId::BYPASS})
+            state += IsWindowVisible(item(nID)) && IsWindowEnabled(item(nID)) ? L"1" : L"0";
+        return state;
+    };
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(item(CplDlgId::SIDE_KX)) != FALSE; }, kStartBoundMs)) << "the card is there";
+    click(CplDlgId::SIDE_KX);
+    click(CplDlgId::KX_SING);
+    const std::wstring name = L"当前音效：唱歌模式";
+    const std::wstring modeSwitches = switches();
+    auto modeShown = [&] {
+        return TextOf(item(CplDlgId::CURRENT_EFFECT)) == name &&
+               SendMessageW(item(CplDlgId::KX_SING), BM_GETCHECK, 0, 0) == BST_CHECKED && switches() == modeSwitches;
+    };
+    ASSERT_TRUE(modeShown());
+
+    // The factory reset, confirmed in its box.
+    auto box = [&] {
+        for (HWND h = GetTopWindow(NULL); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            if (pid == GetProcessId(cpl.Process()) && h != hDialog && IsWindowVisible(h) && TextOf(h) == L"提示")
+                return h;
+        }
+        return HWND(NULL);
+    };
+    PostMessageW(hDialog, WM_COMMAND, CplDlgId::FACTORY_RESET, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return box() != NULL; }, kStartBoundMs)) << "the reset asks first";
+    // Pressed again till the box, which takes no answer before it is set up, has taken it.
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        if (sim.GetStatus(card).nFactoryResets == 1)
+            return true;
+        if (const HWND hBox = box())
+            uitest::PostButtonClick(hBox, IDOK);
+        return false;
+    }, kStartBoundMs));
+    EXPECT_TRUE(uitest::WaitFor(modeShown, kStartBoundMs)) << "after the reset: \"" << TextOf(item(CplDlgId::CURRENT_EFFECT)) << "\"";
+    EXPECT_TRUE(BassReachesTheCard(sim, card, hDialog)) << "after the reset";
+    EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-mode-after-factory-reset"));
+
+    // The firmware box, left with its exit button.
+    PostMessageW(hDialog, WM_COMMAND, CplDlgId::FIRMWARE, 0);
+    HWND hFirmware = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hFirmware = FindWindowW(NULL, L"固件升级")) != NULL; }, kStartBoundMs));
+    // Pressed again till the box, done with its look for an update, lets itself be left.
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        if (!IsWindow(hFirmware))
+            return true;
+        PostMessageW(hFirmware, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0);
+        return false;
+    }, kStartBoundMs)) << "the firmware box goes";
+    EXPECT_TRUE(uitest::WaitFor(modeShown, kStartBoundMs)) << "after the firmware box: \"" << TextOf(item(CplDlgId::CURRENT_EFFECT)) << "\"";
+    EXPECT_TRUE(BassReachesTheCard(sim, card, hDialog)) << "after the firmware box";
+    click(CplDlgId::KX_SING);
+    EXPECT_TRUE(modeShown()) << "a click on the mode keeps it";
+    EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-mode-after-firmware-box"));
+
+    PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
+    EXPECT_TRUE(cpl.WaitForEnd());
+}
 
 namespace {
 
@@ -338,18 +452,10 @@ HWND OwnedDialog(DWORD dwProcess, HWND hOwner)
 // device) shows its OK and close buttons and goes with a mouse click on either.
 TEST(QX47CplProgramTest, ItsButtonsShowWhatTheyDoAndItsBoxesCloseWithTheMouse)
 {
-    ASSERT_FALSE(MutexExists()) << "a rack program runs";
-    TestFolder appData(L"QX47CplButtons");
-    CSavedRegValue savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
-    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", appData.Path().c_str());
-    ASSERT_NO_FATAL_FAILURE(WriteDemoModes(appData));
-    CCardSim sim;
-    const int card = sim.AddCard();
-    ASSERT_GE(card, 0);
-    CCplProcess cpl(L"");
-    ASSERT_TRUE(cpl.Started());
-    const HWND hDialog = cpl.WaitWindow(kDialogClass, true);
-    ASSERT_TRUE(hDialog != NULL) << "ended with " << cpl.ExitCode();
+    SProgramOnCard run;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplButtons"));
+    CCplProcess& cpl = *run.pCpl;
+    const HWND hDialog = run.hDialog;
     const HWND hPlayback = GetDlgItem(hDialog, CplDlgId::PLAYBACK);
     ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hPlayback) != FALSE; }, kStartBoundMs)) << "the card's controls";
     EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-buttons"));

@@ -283,7 +283,11 @@ TEST_F(KitBoxTest, TheAboutBoxShowsTheVersionOnItsPictureAndClosesByItsButton)
 #ifndef QX47_COMPACT
     EXPECT_EQ(L"", missingInLink) << "letters of the link its font cannot draw";
     EXPECT_EQ(0, nBlackUnderLink) << "black pixels where the link lies over the picture";
-    EXPECT_EQ(CRect(158, picture.cy - 45, 318, picture.cy - 20), rcLink);
+    // Its line from 158 to 318, grown about its middle where the address is wider.
+    EXPECT_EQ(picture.cy - 45, rcLink.top);
+    EXPECT_EQ(picture.cy - 20, rcLink.bottom);
+    EXPECT_EQ(158 + 318, rcLink.left + rcLink.right);
+    EXPECT_GE(rcLink.Width(), 318 - 158);
     EXPECT_EQ(-22, lfLink.lfHeight);
     EXPECT_TRUE(lfLink.lfUnderline && lfLink.lfItalic);
     EXPECT_NE(-1, about.AboutText().Find(L"QX47控制面板"));

@@ -72,6 +72,9 @@ public:
     enum EShow { SHOW_TOGGLE = 0, SHOW = 1 };
     void AddTrayIcon();
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    // The shell made its notification area (again): the icon goes in while the panel runs.
+    afx_msg LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
+    bool HasTrayIcon() const { return m_bTrayIcon; }
     void ShowPanelWindow(EShow show);
     void ShowMainMenu();
     void ShowTrayMenu();
@@ -189,6 +192,7 @@ private:
     HACCEL m_hAccel;
     NOTIFYICONDATAW m_nid;
     bool m_bTrayIcon;
+    bool m_bTrayWanted = false;  // from AddTrayIcon to the icon's removal, taken by the shell or not
     HANDLE m_hTrayRemoval;  // the thread that takes the icon off at exit, until joined
     bool m_bStartFailed;
     ECardSetUp m_nCardSetUp;

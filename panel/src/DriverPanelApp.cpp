@@ -134,9 +134,12 @@ BOOL CDriverPanelApp::InitInstance()
     if (m_strConfigIni.CompareNoCase(m_strUserConfigIni) != 0)
         CopyDefaultsToUser();
     m_pMainDlg->Create(CDriverPanelDlg::IDD, NULL);
-    // A panel that could not start stays hidden while its message loop ends.
-    if (!m_pMainDlg->StartFailed())
-        m_pMainDlg->ShowWindow(WantsHidden(::GetCommandLineW()) ? SW_HIDE : SW_SHOWNORMAL);
+    // A panel that could not start stays hidden while its message loop ends; a hidden one needs
+    // its tray icon (at a log-on the shell's notification area may come later than the panel).
+    if (!m_pMainDlg->StartFailed()) {
+        const bool bHide = WantsHidden(::GetCommandLineW()) && m_pMainDlg->HasTrayIcon();
+        m_pMainDlg->ShowWindow(bHide ? SW_HIDE : SW_SHOWNORMAL);
+    }
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "DriverPanelDlg.h"
 #include <ProgramPath.h>
 #include <LateBound.h>
+#include <TaskbarCreated.h>
 
 #include <shellapi.h>
 
@@ -93,6 +94,7 @@ BEGIN_MESSAGE_MAP(CDriverPanelDlg, CDialog)
     ON_MESSAGE(WM_DRIVER_NOTIFY, OnDriverNotify)
     ON_MESSAGE(WM_RACK_MODE, OnRackModeChanged)
     ON_MESSAGE(WM_TRAY_NOTIFY, OnTrayNotify)
+    ON_MESSAGE(TaskbarCreatedMessage(), OnTaskbarCreated)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
 
@@ -189,6 +191,8 @@ BOOL CDriverPanelDlg::LoadSkin()
     m_imgBack.LoadFromResource(m_hSkinRes, L"BK_Main");
     if (!m_imgBack.IsNull())
         SetWindowPos(NULL, 0, 0, m_imgBack.GetWidth(), m_imgBack.GetHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // In the middle of the work area at the skin's size, clear of the taskbar and its tray.
+    CenterWindow();
     m_imgLogo.LoadFromResource(m_hSkinRes, L"LOGO");
     CRect rc;
     GetClientRect(&rc);
@@ -782,11 +786,22 @@ void CDriverPanelDlg::AddTrayIcon()
     m_nid.uCallbackMessage = WM_TRAY_NOTIFY;
     m_nid.hIcon = m_hIcon;
     lstrcpynW(m_nid.szTip, L"Mirvok QX47控制面板", ARRAYSIZE(m_nid.szTip));
+    // Refused while the shell has no notification area yet: it goes in when the area comes.
+    m_bTrayWanted = true;
     m_bTrayIcon = ::Shell_NotifyIconW(NIM_ADD, &m_nid) != FALSE;
+}
+
+LRESULT CDriverPanelDlg::OnTaskbarCreated(WPARAM, LPARAM)
+{
+    // An area that still holds the icon refuses a second one of the same id.
+    if (m_bTrayWanted)
+        m_bTrayIcon = ::Shell_NotifyIconW(NIM_ADD, &m_nid) || ::Shell_NotifyIconW(NIM_MODIFY, &m_nid);
+    return 0;
 }
 
 void CDriverPanelDlg::RemoveTrayIcon()
 {
+    m_bTrayWanted = false;
     if (!m_bTrayIcon)
         return;
     ::Shell_NotifyIconW(NIM_DELETE, &m_nid);
@@ -795,6 +810,7 @@ void CDriverPanelDlg::RemoveTrayIcon()
 
 void CDriverPanelDlg::RemoveTrayIconInBackground()
 {
+    m_bTrayWanted = false;
     if (!m_bTrayIcon || m_hTrayRemoval)
         return;
     // The thread gets its own copy: it may outlive the wait for it.

@@ -147,3 +147,51 @@ TEST_F(PanelLookTest, WithARackRunningACellClickedSaysWhyOnTheScreen)
     EXPECT_GT(rcTip.right - rcTip.left, 40) << "a balloon a user can read";
     EXPECT_TRUE(uitest::SavePicture(uitest::CaptureAsShown(hTip), L"Strovane-mixer-refused"));
 }
+
+// The panel opens in the middle of the work area, clear of the taskbar and its tray; its about
+// box shows the whole web address of its link on the link's line.
+TEST_F(PanelLookTest, ThePanelOpensCentredOnTheWorkAreaAndItsAboutBoxShowsTheWholeLink)
+{
+    CDriverPanelDlg* pDlg = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(pDlg));
+    RECT work = {};
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    RECT panel = {};
+    ::GetWindowRect(pDlg->GetSafeHwnd(), &panel);
+    EXPECT_LE(std::abs((panel.left + panel.right) - (work.left + work.right)), 2) << "centred across";
+    EXPECT_LE(std::abs((panel.top + panel.bottom) - (work.top + work.bottom)), 2) << "centred down";
+    EXPECT_TRUE(panel.left >= work.left && panel.top >= work.top && panel.right <= work.right && panel.bottom <= work.bottom);
+    pDlg->ShowWindow(SW_SHOWNORMAL);
+    ::UpdateWindow(pDlg->GetSafeHwnd());
+    EXPECT_TRUE(uitest::SaveScreenshot(::GetDesktopWindow(), L"Strovane-centred"));
+
+    const int kLinkID = 1115, kCloseID = 1113;
+    std::wstring link;
+    int nTextWidth = 0, nLineWidth = 0;
+    uitest::ModalScript about;
+    about.When("the about box", [] { return ThreadWindowWith(kLinkID) != NULL; }, [&] {
+        const HWND hLink = ThreadWindowWith(kLinkID);
+        const HWND hBox = ::GetParent(hLink);
+        link = TextOf(hLink);
+        HDC hDC = ::GetDC(hLink);
+        const HGDIOBJ hOld = ::SelectObject(hDC, reinterpret_cast<HGDIOBJ>(::SendMessageW(hLink, WM_GETFONT, 0, 0)));
+        SIZE extent = {};
+        ::GetTextExtentPoint32W(hDC, link.c_str(), int(link.size()), &extent);
+        ::SelectObject(hDC, hOld);
+        ::ReleaseDC(hLink, hDC);
+        RECT rc = {};
+        ::GetClientRect(hLink, &rc);
+        nTextWidth = extent.cx;
+        nLineWidth = rc.right;
+        ::UpdateWindow(hBox);
+        EXPECT_TRUE(uitest::SaveScreenshot(hBox, L"Strovane-about"));
+        ::PostMessageW(hBox, WM_COMMAND, kCloseID, 0);
+    });
+    about.Start(20000);
+    ChooseFromMainMenu(1112, {});
+    EXPECT_TRUE(uitest::WaitFor([&] { return about.Finished(); }, 20000)) << about.Failure();
+    about.Stop();
+    EXPECT_EQ(0u, link.find(L"http://"));
+    EXPECT_GT(link.size(), 7u) << "an address after the scheme";
+    EXPECT_LE(nTextWidth, nLineWidth) << "the whole address on the link's line";
+}

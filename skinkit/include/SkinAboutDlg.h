@@ -38,6 +38,7 @@ protected:
 private:
 #ifndef QX47_COMPACT
     void CreateLink();
+    CRect LinkRect();
     CLinkStatic m_link;
 #endif
 

@@ -2,6 +2,10 @@
 
 #include "KitShared.h"
 
+#include <GdiSelection.h>
+
+#include <algorithm>
+
 namespace {
 
 const int kAboutDragBand = 35;
@@ -12,6 +16,7 @@ const COLORREF kAboutTextColor = RGB(26, 134, 185);
 const COLORREF kAboutTextColor = RGB(200, 200, 200);
 const COLORREF kLinkColor = RGB(0, 233, 247);
 const wchar_t kLinkText[] = L"http://www.mirvok.com";
+const int kLinkMargin = 4;  // beyond the text's width, for the italic's overhang
 const wchar_t kRights[] = L"Copyright (C) Mirvok. All rights reserved.";
 #endif
 
@@ -64,6 +69,23 @@ BOOL CSkinAboutDlg::OnInitDialog()
 }
 
 #ifndef QX47_COMPACT
+// The address in the link's font is wider than its place: the place grows about its middle till
+// the whole address shows on its line (a static breaks a line too long for it after "http://").
+CRect CSkinAboutDlg::LinkRect()
+{
+    CRect rc(158, m_size.cy - 45, 318, m_size.cy - 20);
+    CClientDC dc(&m_link);
+    CGdiSelection font(dc.GetSafeHdc(), m_link.m_font.GetSafeHandle());
+    SIZE extent = {};
+    ::GetTextExtentPoint32W(dc.GetSafeHdc(), kLinkText, lstrlenW(kLinkText), &extent);
+    const int nGrow = (extent.cx + kLinkMargin - rc.Width() + 1) / 2;
+    if (nGrow > 0)
+        rc.InflateRect(nGrow, 0);
+    rc.left = (std::max)(rc.left, LONG(1));
+    rc.right = (std::min)(rc.right, LONG(m_size.cx - 1));
+    return rc;
+}
+
 void CSkinAboutDlg::CreateLink()
 {
     m_link.Create(kLinkText, WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(158, m_size.cy - 45, 318, m_size.cy - 20), this,
@@ -75,6 +97,7 @@ void CSkinAboutDlg::CreateLink()
     m_link.m_font.DeleteObject();
     m_link.m_font.CreateFontIndirect(&m_link.m_lf);
     m_link.SetFont(&m_link.m_font);
+    m_link.MoveWindow(LinkRect(), FALSE);
     m_link.m_crText = kLinkColor;
     m_link.m_pParentBkDC = &m_bkDC;
     m_link.Invalidate();

@@ -314,6 +314,9 @@ void CUIManager::OnLButtonUp(UINT nFlags, CPoint pt)
     event.wParam = nFlags;
     event.lParam = MAKELPARAM(pt.x, pt.y);
     event.nKeyState = nFlags;
+    // The click may open a menu, which runs modally inside it: no tip stays over the menu.
+    const bool bTipWasShown = m_bToolTipShown != FALSE;
+    HideToolTip();
     {
         // The click may close the window, and its owner may delete this manager with it.
         CLifeGuard guard(m_pDeathFlag);
@@ -321,7 +324,7 @@ void CUIManager::OnLButtonUp(UINT nFlags, CPoint pt)
         if (!guard.IsAlive())
             return;
     }
-    if (m_pToolTip && m_bToolTipShown) {
+    if (m_pToolTip && bTipWasShown) {
         OnMouseMove(0, kOutside);
         OnMouseMove(nFlags, pt);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The system's HTML help viewer (HtmlHelpW of "hhctrl.ocx"), loaded at first use and freed with
-// the object; tests put a viewer of their own in its place for the whole process.
+// the object, after the help windows it opened are closed; tests put a viewer of their own in its
+// place for the whole process.
 //
 // Ownership: a member of whoever shows help files; UI thread only.
 #include <windows.h>
@@ -12,7 +13,7 @@ class CHtmlHelpViewer
 public:
     // HtmlHelpW's form.
     typedef HWND(WINAPI* PFN_HTMLHELPW)(HWND hwndCaller, LPCWSTR pszFile, UINT uCommand, DWORD_PTR dwData);
-    enum { DISPLAY_TOPIC = 0 };
+    enum { DISPLAY_TOPIC = 0, CLOSE_ALL = 0x12 };
 
     CHtmlHelpViewer() = default;
     ~CHtmlHelpViewer();
@@ -30,4 +31,5 @@ private:
 
     HMODULE m_hHelpControl = nullptr;
     PFN_HTMLHELPW m_pfnViewer = nullptr;
+    PFN_HTMLHELPW m_pfnShown = nullptr;  // the viewer that showed a topic, told to close at the end
 };

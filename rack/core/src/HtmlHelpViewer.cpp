@@ -4,6 +4,9 @@ CTestHook<CHtmlHelpViewer::PFN_HTMLHELPW> CHtmlHelpViewer::s_pfnTestViewer(nullp
 
 CHtmlHelpViewer::~CHtmlHelpViewer()
 {
+    // The help windows run on the control's code: they close before the library goes.
+    if (m_pfnShown)
+        m_pfnShown(nullptr, nullptr, CLOSE_ALL, 0);
     if (m_hHelpControl)
         ::FreeLibrary(m_hHelpControl);
 }
@@ -23,5 +26,8 @@ CHtmlHelpViewer::PFN_HTMLHELPW CHtmlHelpViewer::Viewer()
 HWND CHtmlHelpViewer::DisplayTopic(HWND hOwner, LPCWSTR pszFile)
 {
     PFN_HTMLHELPW pfnViewer = Viewer();
-    return pfnViewer ? pfnViewer(hOwner, pszFile, DISPLAY_TOPIC, 0) : nullptr;
+    if (!pfnViewer)
+        return nullptr;
+    m_pfnShown = pfnViewer;
+    return pfnViewer(hOwner, pszFile, DISPLAY_TOPIC, 0);
 }

@@ -413,11 +413,22 @@ struct SViewerCall
 std::vector<SViewerCall> g_viewerCalls;
 bool g_bViewerOpens = true;
 
+std::vector<HWND> g_viewerWindows;
+
+// Shows a topic in a window of its own; closing all (no file) destroys every window it made.
 HWND WINAPI RecordingViewer(HWND, LPCWSTR pszFile, UINT uCommand, DWORD_PTR)
 {
-    g_viewerCalls.push_back({pszFile, uCommand});
-    return g_bViewerOpens ? CreateWindowW(L"Static", L"manual", WS_POPUP | WS_VISIBLE, 0, 0, 120, 80, NULL, NULL, NULL, NULL)
-                          : NULL;
+    g_viewerCalls.push_back({pszFile ? pszFile : L"", uCommand});
+    if (uCommand == CHtmlHelpViewer::CLOSE_ALL) {
+        for (HWND hWnd : g_viewerWindows)
+            DestroyWindow(hWnd);
+        g_viewerWindows.clear();
+        return NULL;
+    }
+    if (!g_bViewerOpens)
+        return NULL;
+    g_viewerWindows.push_back(CreateWindowW(L"Static", L"manual", WS_POPUP | WS_VISIBLE, 0, 0, 120, 80, NULL, NULL, NULL, NULL));
+    return g_viewerWindows.back();
 }
 
 } // namespace
@@ -469,7 +480,37 @@ TEST_F(MainFrmCommandsTest, ManualsReportAMissingFileAndKeepTheirHelpWindow)
 
     g_bViewerOpens = true;
     DestroyWindow(hHelp);
+    g_viewerWindows.clear();
     DeleteFileW(first.c_str());
+    DeleteFileW(second.c_str());
+    if (bMadeFolder)
+        RemoveDirectoryW(documents.c_str());
+}
+
+// The rack's end closes the help windows its viewer opened (the viewer's library goes after them);
+// a rack that showed no manual asks its viewer nothing.
+TEST_F(MainFrmCommandsTest, TheRacksEndClosesItsHelpWindows)
+{
+    const std::wstring documents = std::wstring(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\documents";
+    const bool bMadeFolder = CreateDirectoryW(documents.c_str(), NULL) != FALSE;
+    const std::wstring second = CRackManuals::PathOf(CRackManuals::SECOND).GetString();
+    std::ofstream(second.c_str()) << "";
+    CHtmlHelpViewer::s_pfnTestViewer.Set(&RecordingViewer);
+    for (const bool bShown : {false, true}) {
+        SCOPED_TRACE(bShown ? "a manual shown" : "no manual");
+        g_viewerCalls.clear();
+        ASSERT_TRUE(Start());
+        if (bShown)
+            Command(43466);
+        const HWND hHelp = Frame()->GetManuals().GetHelpWindow(CRackManuals::SECOND);
+        EXPECT_EQ(bShown, IsWindowVisible(hHelp) != FALSE);
+        Stop();
+        EXPECT_FALSE(IsWindow(hHelp)) << "no help window outlives the rack";
+        ASSERT_EQ(bShown ? 2u : 0u, g_viewerCalls.size());
+        if (bShown)
+            EXPECT_EQ(UINT(CHtmlHelpViewer::CLOSE_ALL), g_viewerCalls[1].uCommand);
+    }
+    CHtmlHelpViewer::s_pfnTestViewer.Set(NULL);
     DeleteFileW(second.c_str());
     if (bMadeFolder)
         RemoveDirectoryW(documents.c_str());

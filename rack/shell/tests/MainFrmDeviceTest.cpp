@@ -13,6 +13,7 @@
 #include <UIButton.h>
 #include <UICommonBuilder.h>
 #include <UIManager.h>
+#include <UIToolTip.h>
 #include <ViewEx.h>
 #include <dbt.h>
 #include <gtest/gtest.h>
@@ -454,6 +455,46 @@ TEST_F(MainFrmDeviceTest, StartConnectsTheLastCardAndTheMenuSwitchesToTheOther)
     };
     EXPECT_TRUE(uitest::WaitFor(registersSent, 30000));
     m_context.m_RegisterList.RemoveAll();
+}
+
+// The device button's tip ("选择或断开设备") shows while the pointer rests on the button; a click
+// opens the device menu, and the tip is gone before the menu shows: every item is to be seen.
+TEST_F(MainFrmDeviceTest, TheDeviceButtonsTipGoesBeforeItsMenuShows)
+{
+    ASSERT_TRUE(Start(1));
+    CUIManager* pManager = static_cast<CUIDialogBase*>(Frame())->GetUIManager();
+    ASSERT_TRUE(pManager->GetToolTip() != NULL);
+    const HWND hTip = pManager->GetToolTip()->GetHwnd();
+    const HWND hFrame = Frame()->GetSafeHwnd();
+    ASSERT_TRUE(uitest::WaitFor([&] {
+        SetForegroundWindow(hFrame);
+        return GetForegroundWindow() == hFrame;
+    }));
+    const CRect rcButton = Control(kDeviceButton)->GetRect();
+    POINT pt = {rcButton.CenterPoint().x, rcButton.CenterPoint().y};
+    ClientToScreen(hFrame, &pt);
+    ASSERT_TRUE(uitest::SendMove({pt.x - 2, pt.y}));
+    ASSERT_TRUE(uitest::SendMove(pt));
+    ASSERT_TRUE(uitest::WaitFor([&] { return pManager->IsToolTipShown() && IsWindowVisible(hTip); }, 30000))
+        << "the tip shows on the resting pointer";
+
+    bool bTipOverMenu = true;
+    int nItems = 0;
+    uitest::ModalScript script;
+    script.When("the menu", [] { return uitest::FindTopLevel(L"#32768", NULL) != NULL; }, [&] {
+        const HWND hMenuWnd = uitest::FindTopLevel(L"#32768", NULL);
+        nItems = GetMenuItemCount(reinterpret_cast<HMENU>(SendMessageW(hMenuWnd, MN_GETHMENU, 0, 0)));
+        uitest::PumpPending();
+        bTipOverMenu = IsWindowVisible(hTip) != FALSE;
+        EXPECT_TRUE(uitest::SaveScreenshot(GetDesktopWindow(), L"Veltaphon-devmenu-no-tip"));
+        EndMenu();
+    });
+    script.Start();
+    ASSERT_TRUE(uitest::SendClick(pt));
+    EXPECT_TRUE(uitest::WaitFor([&] { return script.Finished(); }, 30000)) << script.Failure();
+    script.Stop();
+    EXPECT_EQ(2, nItems) << "the card and the disconnect";
+    EXPECT_FALSE(bTipOverMenu) << "the tip was gone when the menu showed";
 }
 
 // 43459 disconnects and the button says so; with no card the menu beeps and says 68; a

@@ -35,6 +35,7 @@
 #include <testsupport/SavedRegValue.h>
 #include <uitest/UiTest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -1139,6 +1140,92 @@ TEST_F(MainFrmProjectsTest, AVstProjectOpenedFromItsPanePlaysThroughTheCard)
     uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
     Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-rack-vst"));
+}
+
+namespace {
+
+// The positions, level by level, of the submenus down to the command and of the command itself.
+bool MenuPathTo(HMENU hMenu, UINT nID, std::vector<int>& path)
+{
+    for (int i = 0; i < GetMenuItemCount(hMenu); ++i) {
+        path.push_back(i);
+        const HMENU hSub = GetSubMenu(hMenu, i);
+        if (hSub ? MenuPathTo(hSub, nID, path) : GetMenuItemID(hMenu, i) == nID)
+            return true;
+        path.pop_back();
+    }
+    return false;
+}
+
+} // namespace
+
+// The tray's menu loading the VST project that is open already, from the KX side: the rack says so
+// (380) and the VST side it switched to plays (its effects run, the recorder in the project hears
+// block after block), as after a switch by hand.
+TEST_F(MainFrmProjectsTest, ARefusedTrayLoadOfTheOpenVstProjectLeavesTheVstSidePlaying)
+{
+    m_bOwnParts = true;
+    const std::wstring rack = ExtraFile(L"Open.rack"), project = ExtraFile(L"Open.spj");
+    {
+        std::ofstream(rack.c_str(), std::ios::binary) << RecorderRack();
+    }
+    ASSERT_TRUE(Start());
+    CSoftPluginView* pVst = dynamic_cast<CSoftPluginView*>(Frame()->GetVstView());
+    ASSERT_TRUE(pVst != NULL);
+    ASSERT_EQ(1, Frame()->OpenProjectByExtension(rack.c_str()));
+    ASSERT_TRUE(pVst->GetPrjFile()->SavePrjFile(project.c_str()));
+    m_pApp->AddToRecentFileList(project.c_str());
+    ASSERT_EQ(1, Frame()->OpenProjectByExtension(project.c_str()));
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, FALSE);
+    ASSERT_TRUE(CardInMode(0));
+    ASSERT_FALSE(EffectsRun());
+
+    // The project's entry in the tray menu: its position among the listed projects.
+    CMenu menu;
+    menu.CreatePopupMenu();
+    Frame()->GetTray().BuildMenu(menu);
+    menu.DestroyMenu();
+    const std::vector<CString>& listed = Frame()->GetTray().GetMenuProjects();
+    const auto at = std::find(listed.begin(), listed.end(), CString(project.c_str()));
+    ASSERT_TRUE(at != listed.end()) << "the project is listed in the tray menu";
+    const UINT nCommand = CRackTray::ID_FIRST_PROJECT + UINT(at - listed.begin());
+    bool bTold = false;
+    uitest::ModalScript script;
+    script.When("380", [&] { return BoxShows(Text(1), Text(380)); }, [&] {
+        bTold = true;
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
+    });
+    // Right click on the icon; down the submenus to the project with the keys, and choose it.
+    std::vector<int> path;
+    uitest::ModalScript choose;
+    choose.When("the tray menu", [] { return uitest::FindTopLevel(L"#32768", NULL) != NULL; }, [&] {
+        const HWND hMenuWnd = uitest::FindTopLevel(L"#32768", NULL);
+        ASSERT_TRUE(MenuPathTo(reinterpret_cast<HMENU>(SendMessageW(hMenuWnd, MN_GETHMENU, 0, 0)), nCommand, path));
+        for (int i = 0; i <= path[0]; ++i)
+            uitest::PostKey(hMenuWnd, VK_DOWN);
+        for (size_t nLevel = 1; nLevel < path.size(); ++nLevel) {
+            uitest::PostKey(hMenuWnd, VK_RIGHT);
+            for (int i = 0; i < path[nLevel]; ++i)
+                uitest::PostKey(hMenuWnd, VK_DOWN);
+        }
+    });
+    choose.When("the project's submenu open", [&] { return uitest::CountTopLevel(L"#32768") >= int(path.size()); },
+              [] { uitest::PostKey(uitest::FindTopLevel(L"#32768", NULL), VK_RETURN); });
+    choose.Start();
+    SendMessageW(Frame()->GetSafeHwnd(), WM_RACK_TRAY_NOTIFY, CRackTray::ICON_ID, WM_RBUTTONUP);
+    EXPECT_TRUE(choose.Finished()) << choose.Failure();
+    script.Start();
+    uitest::PumpPending();   // the command the menu posted before it closed
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_TRUE(bTold) << "the rack says the project is open already";
+    EXPECT_EQ(static_cast<CViewEx*>(pVst), Frame()->GetCurrentView());
+    EXPECT_TRUE(CardInMode(1));
+    EXPECT_TRUE(uitest::WaitFor([&] { return EffectsRun(); })) << "the VST effects run";
+    const int nBefore = RecorderBlocks();
+    EXPECT_TRUE(nBefore >= 0 && uitest::WaitFor([&] { return RecorderBlocks() > nBefore + 10; })) << "the engine processes";
+    uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
+    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-tray-open-project-again"));
 }
 
 // The VST side's project commands, typed as shortcuts, name the project in the caption: Save As

@@ -141,7 +141,8 @@ TEST_F(RackTrayTest, LeftClicksToggleTheWindowAndItsLevelBars)
         uitest::PumpPending();   // the command the menu posted before it closed
         EXPECT_TRUE(IsWindowVisible(FrameWnd()));
     }
-    EXPECT_EQ((std::vector<bool>{false, true, true, false}), m_parts.m_levelBars) << "the show item leaves the bars alone";
+    EXPECT_EQ((std::vector<bool>{false, true, true, false, true}), m_parts.m_levelBars)
+        << "the show item starts the bars the hide stopped, and only then";
     EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-tray-shown"));
 }
 

@@ -99,7 +99,8 @@ public:
     void FoldPanes(BOOL bFold);
     // The current view opens the project; 1 when it did.
     int OpenPrjFile(const CString& strPath);
-    int OpenPrjFile(LPCWSTR pszPath) override { return OpenPrjFile(CString(pszPath ? pszPath : L"")); }
+    // ICplRackFrame: as above; in the compact build the project the view has open is read again.
+    int OpenPrjFile(LPCWSTR pszPath) override;
     void OpenRecentProject();
     void PlacePane(CPaneAudioTree* pPane);
     void SwitchPaneTab();
@@ -250,6 +251,7 @@ protected:
 #endif
     afx_msg void OnAbout();
     afx_msg LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam);
     // The program's dialogs (MainFrmDialogs.cpp)
     afx_msg void OnKxPluginManager();
     afx_msg void OnVstPluginManager();
@@ -291,6 +293,7 @@ private:
     // Sides and layouts (MainFrmSide.cpp)
     bool SwitchCardToKx(BOOL bQuiet);
     bool SwitchCardToVst(BOOL bQuiet);
+    void StartVstEffects();
     void WarnOfOtherCardsDriver();
     void RefuseModeSwitch(int nTabIndex);
     void ShowSide(int nSide);

@@ -38,6 +38,8 @@ public:
     // Adds the icon of the main window (once); it counts as added only when the shell took it.
     void AddIcon(CMainFrmDlg* pMain);
     void RemoveIcon();
+    // The shell made its notification area (again): the icon goes in while the window wants it.
+    void OnTaskbarCreated();
     // The callback of the icon (wParam, lParam of WM_RACK_TRAY_NOTIFY): 1 for another icon.
     LRESULT OnNotifyIcon(WPARAM nIconID, LPARAM nMouseMessage);
     // TRUE when the command was the tray's (a listed project, or showing the window).
@@ -62,4 +64,5 @@ private:
     std::vector<CString> m_menuProjects;   // entry k: the path of menu command ID_FIRST_PROJECT + k
     BOOL m_bIconAdded;
     BOOL m_bLeftButtonDown;
+    bool m_bIconWanted;   // from AddIcon to RemoveIcon, whether the shell took the icon or not
 };

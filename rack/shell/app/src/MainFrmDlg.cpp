@@ -20,6 +20,7 @@
 #include <UIToolBar.h>
 #include <ViewEx.h>
 #include <StartMarks.h>
+#include <TaskbarCreated.h>
 #include <imm.h>
 
 #include "MainFrmHost.h"
@@ -106,6 +107,7 @@ BEGIN_MESSAGE_MAP(CMainFrmDlg, CUIDialogBase)
     ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnAnswerNothing)
 #else
     ON_MESSAGE(WM_RACK_TRAY_NOTIFY, &CMainFrmDlg::OnTrayNotify)
+    ON_MESSAGE(TaskbarCreatedMessage(), &CMainFrmDlg::OnTaskbarCreated)
 #endif
     // The program's dialogs (MainFrmDialogs.cpp)
     ON_COMMAND(ID_KX_PLUGIN_MANAGER, &CMainFrmDlg::OnKxPluginManager)
@@ -242,7 +244,9 @@ BOOL CMainFrmDlg::OnInitDialog()
 #else
     m_tray.AddIcon(this);
 #endif
-    m_bShowAtStart = !(CSettingConfig::m_ConfigData.m_StartToTray && StartPath().IsEmpty());
+    // Into the tray only with an icon there to bring the window back (at a log-on the shell's
+    // notification area may come later than the rack).
+    m_bShowAtStart = !(CSettingConfig::m_ConfigData.m_StartToTray && StartPath().IsEmpty() && HasTrayIcon());
     m_autoHide.Init(m_hWnd, TIMER_AUTOHIDE_CHECK, TIMER_AUTOHIDE_SLIDE);
     DragAcceptFiles(TRUE);
 #ifndef QX47_COMPACT
@@ -412,6 +416,24 @@ int CMainFrmDlg::OpenPrjFile(const CString& strPath)
     return 1;
 }
 
+int CMainFrmDlg::OpenPrjFile(LPCWSTR pszPath)
+{
+    const CString strPath = pszPath ? pszPath : L"";
+#ifdef QX47_COMPACT
+    // A compact engine opens its mode project to have it as its file holds it, also the one the
+    // view has open (after a factory reset or a firmware update the card needs the mode again):
+    // the view would refuse its own path, so it forgets it for the read, and keeps it on failure.
+    if (m_pCurView && !strPath.IsEmpty() && m_pCurView->GetProjectPath() == strPath) {
+        m_pCurView->SetProjectPath(CString());
+        if (OpenPrjFile(strPath))
+            return 1;
+        m_pCurView->SetProjectPath(strPath);
+        return 0;
+    }
+#endif
+    return OpenPrjFile(strPath);
+}
+
 int CMainFrmDlg::OpenProjectByExtension(LPCWSTR pszPath)
 {
     const CString strPath = pszPath ? pszPath : L"";
@@ -428,7 +450,13 @@ int CMainFrmDlg::OpenProjectByExtension(LPCWSTR pszPath)
     // in a view of the other kind.
     if (!m_pCurView || m_pCurView != (nSide == SIDE_VST ? m_pVstView : m_pKxView))
         return -1;
-    return OpenPrjFile(strPath) ? 1 : -1;
+    if (OpenPrjFile(strPath))
+        return 1;
+    // The quiet switch left the read to start the VST effects; a refused file (the one already
+    // open among them) leaves the side as a switch by hand does.
+    if (nSide == SIDE_VST)
+        StartVstEffects();
+    return -1;
 #endif
 }
 

@@ -135,7 +135,6 @@ bool CMainFrmDlg::SwitchCardToVst(BOOL bQuiet)
         m_device.SwitchRackMode(0, FALSE);
         return true;
     }
-    SonaferDealEntry* pVst = VstEngine();
     // Also for a project that comes by a drop, a second start or the tray: it plays on this card.
     WarnOfOtherCardsDriver();
     if (!bQuiet) {
@@ -147,9 +146,17 @@ bool CMainFrmDlg::SwitchCardToVst(BOOL bQuiet)
             RefuseModeSwitch(kTabKx);
         return false;
     }
-    if (!bQuiet && pVst)
-        pVst->StartEffect(1);
+    if (!bQuiet)
+        StartVstEffects();
     return true;
+}
+
+// The VST effects play on the connected card only.
+void CMainFrmDlg::StartVstEffects()
+{
+    SonaferDealEntry* pVst = VstEngine();
+    if (pVst && m_device.HasManager() && m_device.IsConnected())
+        pVst->StartEffect(1);
 }
 
 void CMainFrmDlg::WarnOfOtherCardsDriver()

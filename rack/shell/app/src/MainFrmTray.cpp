@@ -9,6 +9,12 @@ LRESULT CMainFrmDlg::OnTrayNotify(WPARAM wParam, LPARAM lParam)
 {
     return m_tray.OnNotifyIcon(wParam, lParam);
 }
+
+LRESULT CMainFrmDlg::OnTaskbarCreated(WPARAM, LPARAM)
+{
+    m_tray.OnTaskbarCreated();
+    return 0;
+}
 #endif
 
 void CMainFrmDlg::OnShowWindowCommand()

@@ -23,7 +23,8 @@ const wchar_t kTip[] = L"Veltaphon";
 
 } // namespace
 
-CRackTray::CRackTray() : m_hMainWnd(NULL), m_pMain(NULL), m_iconData(), m_bIconAdded(FALSE), m_bLeftButtonDown(FALSE)
+CRackTray::CRackTray()
+    : m_hMainWnd(NULL), m_pMain(NULL), m_iconData(), m_bIconAdded(FALSE), m_bLeftButtonDown(FALSE), m_bIconWanted(false)
 {
 }
 
@@ -46,12 +47,23 @@ void CRackTray::AddIcon(CMainFrmDlg* pMain)
     m_iconData.uCallbackMessage = WM_RACK_TRAY_NOTIFY;
     m_iconData.hIcon = ::LoadIconW(::GetModuleHandleW(NULL), MAKEINTRESOURCEW(IDR_MAINFRAME));
     lstrcpynW(m_iconData.szTip, kTip, ARRAYSIZE(m_iconData.szTip));
-    // A shell that refused the icon leaves nothing to remove later.
+    // A shell that refused the icon leaves nothing to remove later; the icon goes in once the
+    // notification area is there (OnTaskbarCreated).
+    m_bIconWanted = true;
     m_bIconAdded = ::Shell_NotifyIconW(NIM_ADD, &m_iconData) ? TRUE : FALSE;
+}
+
+void CRackTray::OnTaskbarCreated()
+{
+    if (!m_bIconWanted)
+        return;
+    // An area that still holds the icon refuses a second one of the same id.
+    m_bIconAdded = ::Shell_NotifyIconW(NIM_ADD, &m_iconData) || ::Shell_NotifyIconW(NIM_MODIFY, &m_iconData);
 }
 
 void CRackTray::RemoveIcon()
 {
+    m_bIconWanted = false;
     if (!m_bIconAdded)
         return;
     ::Shell_NotifyIconW(NIM_DELETE, &m_iconData);
@@ -167,11 +179,15 @@ void CRackTray::RestoreMainWindow(BOOL bShow)
     if (!m_pMain || !::IsWindow(m_hMainWnd))
         return;
     if (bShow) {
+        const bool bWasHidden = !::IsWindowVisible(m_hMainWnd);
         ::ShowWindow(m_hMainWnd, SW_SHOW);
         if (::IsIconic(m_hMainWnd))
             ::SendMessageW(m_hMainWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         m_pMain->UndockCompactWindow();
         ::SetForegroundWindow(m_hMainWnd);
+        // The level bars stopped when the tray hid the window.
+        if (bWasHidden)
+            m_pMain->RunLevelBars(true);
         return;
     }
     if (::IsIconic(m_hMainWnd)) {
