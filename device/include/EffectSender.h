@@ -57,9 +57,11 @@ public:
     // runs is known no more and only a full transfer repairs it.
     int TakeFailure() { return m_bFailed.exchange(0) ? 1 : 0; }
 
-    // UI thread: waits for the running transfer to end and keeps others out until UnlockProtocol.
-    // Messages that the transfer sends to this thread's windows are handled meanwhile.
-    void LockProtocol();
+    // UI thread: waits for the running transfer to end, at most DOWNLOAD_WAIT_MS, and keeps
+    // others out until UnlockProtocol; 1 when it did, 0 when the transfer still runs (the caller
+    // then leaves what it uses alone). Messages that the transfer sends to this thread's windows
+    // are handled meanwhile.
+    int LockProtocol();
     void UnlockProtocol();
     // A thread other than the UI thread (it answers no messages meanwhile): waits at most ms for
     // the running transfer to end and then keeps others out until UnlockProtocol; 1 when it did.

@@ -18,6 +18,7 @@
 #include "RackHost.h"
 #include "TestFolder.h"
 #include "support/ViewMenuBar.h"
+#include "uitest/AnswerProbe.h"
 #include "uitest/ModalScript.h"
 #include "uitest/UiTest.h"
 #include "uitest/RunElsewhere.h"
@@ -543,49 +544,7 @@ TEST_F(HardPluginViewTest, RemovalDuringATransferWaitsForItsEnd)
     EXPECT_TRUE(WaitUntil([&] { return View().GetEditLock() == 0; }));
 }
 
-namespace
-{
-// Asks a window, from a thread of its own, whether it answers, over and over until stopped; keeps
-// the longest time an answer took.
-class CAnswerProbe
-{
-public:
-    explicit CAnswerProbe(HWND hWnd)
-        : m_hStop(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this, hWnd] { Run(hWnd); })
-    {
-    }
-    ~CAnswerProbe()
-    {
-        Stop();
-        CloseHandle(m_hStop);
-    }
-    DWORD Stop()
-    {
-        SetEvent(m_hStop);
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_dwWorst.load();
-    }
-    int Asks() const { return m_nAsks.load(); }
-
-private:
-    void Run(HWND hWnd)
-    {
-        do
-        {
-            const DWORD dwStart = GetTickCount();
-            DWORD_PTR result = 0;
-            SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
-            m_dwWorst.store(std::max(m_dwWorst.load(), GetTickCount() - dwStart));
-            ++m_nAsks;
-        } while (WaitForSingleObject(m_hStop, 20) == WAIT_TIMEOUT);
-    }
-    HANDLE m_hStop;
-    std::atomic<DWORD> m_dwWorst{0};
-    std::atomic<int> m_nAsks{0};
-    std::thread m_thread;
-};
-} // namespace
+using uitest::CAnswerProbe;
 
 // A card that stops answering while plugged: the user's microphone choice finds it silent and it
 // is disconnected; the view, told with code 8, does not shake hands with it again at once (all
