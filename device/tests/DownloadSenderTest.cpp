@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include "DownloadFixture.h"
 
@@ -15,7 +14,6 @@
 #include "EffectSender.h"
 #include "KxFixture.h"
 #include "Language.h"
-#include "ReportCheck.h"
 #include "uitest/AnswerProbe.h"
 
 namespace {
@@ -68,22 +66,6 @@ protected:
         return card;
     }
     void Edit(int reg, int32_t value) { m_pContext->m_RegisterList[reg].value = value; }
-    // The card stops taking reports. The read it had already started takes one more: a request
-    // of another thread is that one, answered, and from then on nothing goes through.
-    void StallOutputPipe(int card)
-    {
-        m_pSim->StallReading(card, 120000);
-        CProtocol* protocol = m_pManager->GetProtocol();
-        const int before = m_pSim->GetStats(card).nRequests;
-        std::thread last([protocol] {
-            uint8_t request[CProtocol::PAYLOAD] = {18};
-            ReportCheck::Seal(request);
-            uint8_t reply[CProtocol::REPLY_BUF];
-            protocol->Request(request, reply, 1, 2000);
-        });
-        last.join();
-        EXPECT_EQ(before + 1, m_pSim->GetStats(card).nRequests) << "the read under way took the last report";
-    }
 };
 
 // The whole compiled program reaches the card when it connects to a non-empty graph, and again
@@ -504,10 +486,8 @@ TEST_F(DownloadSenderTest, AStalledOutputPipeLeavesTheWindowAnswering)
             ASSERT_EQ(1, m_pManager->SaveEffectToDevice(progressFn, &progress));
             ASSERT_TRUE(WaitUntil([&] { return m_pSim->GetStats(card).nRequests > requests; }))
                 << "the save's first record is on its way";
-            m_pSim->StallReading(card, 120000);
-        } else {
-            StallOutputPipe(card);
         }
+        m_pSim->StallReading(card, 120000);
         const DWORD start = GetTickCount();
         c.act(*m_pManager);
         const DWORD spent = GetTickCount() - start;

@@ -573,6 +573,61 @@ TEST_F(HardPluginViewTest, ACardThatStopsAnsweringLeavesTheWindowAnswering)
     EXPECT_TRUE(uitest::SaveScreenshot(Rack().m_hWnd, L"Veltaphon-card-silent"));
 }
 
+// A card whose output pipe stalls (it takes no report and keeps one unread) under the actions
+// that send to it: the microphone type and the rack mode find it silent and it is let go, a save
+// to the card fails on its thread and a disconnect during it ends it. The rack's window answers
+// within 200 ms throughout, also while each action waits out its bound.
+TEST_F(HardPluginViewTest, AStalledOutputPipeLeavesTheWindowAnswering)
+{
+    SimCardConfig cfg;
+    cfg.nInBufferReports = 1;
+    m_nCard = PlugCard(cfg);
+    const DevDesc detected = DetectedOf(m_nCard);
+    std::atomic<int> nSavesFailed{0};
+    auto saveFn = [](int total, int, void* user) {
+        if (total == 0)
+            ++*static_cast<std::atomic<int>*>(user);
+    };
+    CAnswerProbe probe(Rack().m_hWnd);
+    ASSERT_TRUE(WaitUntil([&] { return probe.Asks() > 2; }));
+    const std::function<void()> actions[] = {
+        [&] { m_pManager->SaveMicTypeToDevice(2, 0); },
+        [&] { m_pManager->SwitchRackMode(0, 0, 0); },
+        [&] {
+            ASSERT_EQ(1, m_pManager->SaveEffectToDevice(saveFn, &nSavesFailed));
+            ASSERT_TRUE(WaitUntil([&] { return nSavesFailed.load() == 1; })) << "the save fails";
+            m_pManager->DisconnectDevice();
+        },
+        [&] {
+            ASSERT_EQ(1, m_pManager->SaveEffectToDevice(saveFn, &nSavesFailed));
+            m_pManager->DisconnectDevice();
+            ASSERT_TRUE(WaitUntil([&] { return nSavesFailed.load() == 2; })) << "the save ends";
+        },
+    };
+    int nAction = 0;
+    for (const auto& act : actions)
+    {
+        SCOPED_TRACE(++nAction);
+        if (!m_pManager->IsConnectDevice())
+        {
+            m_pSim->StallReading(m_nCard, 0);
+            ASSERT_TRUE(m_pManager->ConnectDevice(detected, 1));
+            ASSERT_TRUE(WaitIdle());
+        }
+        m_pSim->StallReading(m_nCard, 120000);
+        act();
+        EXPECT_TRUE(WaitUntil([&] { return !m_pManager->IsConnectDevice(); })) << "the card is let go";
+    }
+    m_pSim->StallReading(m_nCard, 0);
+    const int nAsks = probe.Asks();
+    EXPECT_TRUE(WaitUntil([&] { return probe.Asks() > nAsks + 3; }));
+    const DWORD dwWorst = probe.Stop();
+    EXPECT_LT(dwWorst, 200u) << "the window took " << dwWorst << " ms to answer";
+    RedrawRack();
+    uitest::PumpPending();
+    EXPECT_TRUE(uitest::SaveScreenshot(Rack().m_hWnd, L"Veltaphon-card-stalled"));
+}
+
 // A loaded microphone effect (8012, 275) takes the card's microphone type as its parameter 1 and
 // name; without a card its name is emptied; any other effect is left alone.
 TEST_F(HardPluginViewTest, MicrophoneEffectsTakeTheCardsType)
