@@ -69,6 +69,9 @@ public:
     // Waits (handling sent messages) until no download thread is left, at most DOWNLOAD_WAIT_MS:
     // 1 when every one ended.
     int WaitDownloads();
+    // The bound of the waits for the gate and for the download threads (DOWNLOAD_WAIT_MS unless
+    // a test shortens it).
+    void SetWaitBound(DWORD ms) { m_dwWaitBoundMs.store(ms); }
     // Waits for the handle at most ms milliseconds, answering meanwhile the messages that other
     // threads send to this thread's windows; WaitForSingleObject's answer. Without a handle it
     // waits the whole time (WAIT_TIMEOUT).
@@ -96,4 +99,5 @@ private:
     IPackData* m_pPacker;
     CKxVuMeters* m_pVuMeters;
     HANDLE m_hGate;  // a mutex, so the UI thread can wait for it and answer messages
+    std::atomic<DWORD> m_dwWaitBoundMs;
 };

@@ -19,7 +19,8 @@ struct CEffectSender::DownloadArgs {
 };
 
 CEffectSender::CEffectSender(CKxVuMeters* meters)
-    : m_nBusy(0), m_bFailed(0), m_pProtocol(nullptr), m_pPacker(nullptr), m_pVuMeters(meters)
+    : m_nBusy(0), m_bFailed(0), m_pProtocol(nullptr), m_pPacker(nullptr), m_pVuMeters(meters),
+      m_dwWaitBoundMs(DOWNLOAD_WAIT_MS)
 {
     m_hGate = CreateMutexW(nullptr, FALSE, nullptr);
     m_Reader.Start();
@@ -68,7 +69,7 @@ DWORD CEffectSender::WaitAnswering(DWORD count, const HANDLE* handles, DWORD ms)
 // download bound keeps the gate, and the caller must not take the protocol object from under it.
 int CEffectSender::LockProtocol()
 {
-    const DWORD result = WaitAnswering(m_hGate, DOWNLOAD_WAIT_MS);
+    const DWORD result = WaitAnswering(m_hGate, m_dwWaitBoundMs.load());
     // WAIT_ABANDONED_0: a thread that ended holding it; owned all the same.
     return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0 ? 1 : 0;
 }
@@ -84,9 +85,10 @@ int CEffectSender::LockProtocolFor(DWORD ms)
 int CEffectSender::WaitDownloads()
 {
     const DWORD start = GetTickCount();
+    const DWORD bound = m_dwWaitBoundMs.load();
     while (!m_Downloads.empty()) {
         const DWORD spent = GetTickCount() - start;
-        const DWORD left = spent < DOWNLOAD_WAIT_MS ? DOWNLOAD_WAIT_MS - spent : 0;
+        const DWORD left = spent < bound ? bound - spent : 0;
         if (WaitAnswering(m_Downloads.back(), left) != WAIT_OBJECT_0)
             return 0;
         CloseHandle(m_Downloads.back());
@@ -188,7 +190,7 @@ int CEffectSender::PackAndSend(const DspContext* source, uint16_t opCode, int pa
     m_nBusy.fetch_add(1);
     // The gate is held by transfers, bounded by their reply timeouts, and by the UI thread while
     // it swaps the protocol object; a transfer that waited the download bound for it fails.
-    const DWORD gate = WaitForSingleObject(m_hGate, DOWNLOAD_WAIT_MS);
+    const DWORD gate = WaitForSingleObject(m_hGate, m_dwWaitBoundMs.load());
     const bool held = gate == WAIT_OBJECT_0 || gate == WAIT_ABANDONED;
     const int ok = held ? Transfer(source, opCode, partial, progress, user) : 0;
     // The failure is told while the gate is still held: the UI thread takes the gate before it

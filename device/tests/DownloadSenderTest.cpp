@@ -552,6 +552,55 @@ TEST_F(DownloadSenderTest, AFailedSaveIsToldBeforeTheUiThreadCanFreeItsCaller)
     ExpectNothingConnected(card);
 }
 
+// A save that never ends (its caller's progress call does not return): the disconnect waits for
+// its gate only within the bound, answering the window meanwhile, and leaves the card's protocol
+// object to the save; the manager's end waits for the save only within the bound too and leaves
+// the download driver to it. Let go, the save ends on what was left to it.
+TEST_F(DownloadSenderTest, ASaveThatNeverEndsLeavesDisconnectAndTheEndWithinTheirBounds)
+{
+    const DWORD kWaitBound = 2000;
+    const DWORD kSlack = 3000;
+    const int card = ConnectWithProgram(14, 60, 120);
+    ASSERT_GE(card, 0);
+    m_pManager->m_pEffectSender->SetWaitBound(kWaitBound);
+    struct Caller {
+        HANDLE hGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::atomic<int> nCalls{0};
+        std::atomic<int> nFailed{0};
+        ~Caller() { CloseHandle(hGo); }
+    } caller;
+    auto progressFn = [](int total, int, void* user) {
+        Caller* c = static_cast<Caller*>(user);
+        if (++c->nCalls == 2)
+            WaitForSingleObject(c->hGo, 120000);  // stuck until the test lets it go
+        if (total == 0)
+            ++c->nFailed;
+    };
+    ASSERT_EQ(1, m_pManager->SaveEffectToDevice(progressFn, &caller));
+    ASSERT_TRUE(WaitUntil([&] { return caller.nCalls.load() >= 2; }));
+    {
+        uitest::CAnswerProbe probe(m_hView);
+        ASSERT_TRUE(WaitUntil([&] { return probe.Asks() > 2; }));
+        DWORD start = GetTickCount();
+        m_pManager->DisconnectDevice();
+        DWORD spent = GetTickCount() - start;
+        EXPECT_GE(spent, kWaitBound - 100) << "the disconnect waited for the save";
+        EXPECT_LT(spent, kWaitBound + kSlack) << "the disconnect took " << spent << " ms";
+        EXPECT_EQ(0, m_pManager->IsConnectDevice());
+
+        start = GetTickCount();
+        delete m_pManager;
+        m_pManager = nullptr;
+        spent = GetTickCount() - start;
+        EXPECT_LT(spent, kWaitBound + kSlack) << "the manager's end took " << spent << " ms";
+        const DWORD worst = probe.Stop();
+        EXPECT_LT(worst, 200u) << "the window took " << worst << " ms to answer";
+    }
+    SetEvent(caller.hGo);
+    EXPECT_TRUE(WaitUntil([&] { return caller.nFailed.load() == 1; })) << "the save ended on what was left to it";
+    DeviceLinkRecord::States.clear();
+}
+
 // Each sender's debounce timer reaches that sender: two senders armed at once on one thread both
 // see their own program half built and wait for it, then both hand their finished program over.
 TEST(RealTimeSenderTimer, TwoSendersEachGetTheirOwnTimer)

@@ -24,10 +24,16 @@ public:
     CAnswerProbe(const CAnswerProbe&) = delete;
     CAnswerProbe& operator=(const CAnswerProbe&) = delete;
 
-    // Ends the asking; the longest answer time (ms).
+    // Ends the asking; the longest answer time (ms). Called on the window's thread, it answers
+    // the last question while it waits for the asking thread to end.
     DWORD Stop()
     {
         SetEvent(m_hStop);
+        while (!m_bDone.load()) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_SENDMESSAGE);
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
         if (m_thread.joinable())
             m_thread.join();
         return m_dwWorst.load();
@@ -45,11 +51,13 @@ private:
             m_dwWorst.store(std::max(m_dwWorst.load(), GetTickCount() - dwStart));
             ++m_nAsks;
         } while (WaitForSingleObject(m_hStop, 20) == WAIT_TIMEOUT);
+        m_bDone.store(true);
     }
     HANDLE m_hStop;
     std::atomic<DWORD> m_dwWorst{0};
     std::atomic<int> m_nAsks{0};
-    std::thread m_thread;
+    std::atomic<bool> m_bDone{false};
+    std::thread m_thread;  // last: it starts once the members it uses are made
 };
 
 }  // namespace uitest
