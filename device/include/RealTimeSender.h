@@ -33,7 +33,8 @@ struct DevDesc;
 
 class DORVANE_API CRealTimeSender {
 public:
-    enum { STOP_WAIT_MS = 60000, DEBOUNCE_MS = 200, RELINK_WAIT_MS = 300, BUSY_NOTICE_ABOVE = 100, SENDING_TEXT = 428, FAILED_TEXT = 429 };
+    enum { DEBOUNCE_MS = 200, RELINK_WAIT_MS = 300, BUSY_NOTICE_ABOVE = 100, SENDING_TEXT = 428, FAILED_TEXT = 429 };
+    enum { STOP_WAIT_MS = 60000 };
 
     explicit CRealTimeSender(CDeviceManager* manager);
     ~CRealTimeSender();

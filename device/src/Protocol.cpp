@@ -36,8 +36,8 @@ DWORD LeftUntil(DWORD deadline)
 
 CProtocol::CProtocol()
     : m_pOwner(nullptr), m_nNextId(1), m_bReading(0), m_bQuietSend(0), m_wVID(0), m_wPID(0), m_nInPayload(0),
-      m_nOutPayload(0), m_dwUiThread(0), m_bInUiRequest(false), m_dwUiDeadline(0), m_bAborted(0), m_nStaleNext(0), m_nReaderState(READER_FREE),
-      m_dwReaderThread(0)
+      m_nOutPayload(0), m_dwUiThread(0), m_bInUiRequest(false), m_dwUiDeadline(0), m_bAborted(0), m_nStaleNext(0),
+      m_nReaderState(READER_FREE), m_dwReaderThread(0)
 {
     InitializeCriticalSection(&m_csPending);
     m_hRequestLock = CreateMutexW(nullptr, FALSE, nullptr);

@@ -500,7 +500,9 @@ TEST_F(DownloadSenderTest, AStalledOutputPipeLeavesTheWindowAnswering)
         }
         m_pManager->DisconnectDevice();
         if (c.bSave) {
-            EXPECT_TRUE(WaitUntil([&] { return progress.nFailed.load() == 1 && !m_pManager->m_pEffectSender->IsBusy(); }))
+            EXPECT_TRUE(WaitUntil([&] {
+                return progress.nFailed.load() == 1 && !m_pManager->m_pEffectSender->IsBusy();
+            }))
                 << "the save is told it failed";
         }
         const int asks = probe.Asks();
