@@ -57,9 +57,11 @@ public:
     // runs is known no more and only a full transfer repairs it.
     int TakeFailure() { return m_bFailed.exchange(0) ? 1 : 0; }
 
-    // UI thread: waits for the running transfer to end and keeps others out until UnlockProtocol.
-    // Messages that the transfer sends to this thread's windows are handled meanwhile.
-    void LockProtocol();
+    // UI thread: waits for the running transfer to end, at most DOWNLOAD_WAIT_MS, and keeps
+    // others out until UnlockProtocol; 1 when it did, 0 when the transfer still runs (the caller
+    // then leaves what it uses alone). Messages that the transfer sends to this thread's windows
+    // are handled meanwhile.
+    int LockProtocol();
     void UnlockProtocol();
     // A thread other than the UI thread (it answers no messages meanwhile): waits at most ms for
     // the running transfer to end and then keeps others out until UnlockProtocol; 1 when it did.
@@ -67,6 +69,9 @@ public:
     // Waits (handling sent messages) until no download thread is left, at most DOWNLOAD_WAIT_MS:
     // 1 when every one ended.
     int WaitDownloads();
+    // The bound of the waits for the gate and for the download threads (DOWNLOAD_WAIT_MS unless
+    // a test shortens it).
+    void SetWaitBound(DWORD ms) { m_dwWaitBoundMs.store(ms); }
     // Waits for the handle at most ms milliseconds, answering meanwhile the messages that other
     // threads send to this thread's windows; WaitForSingleObject's answer. Without a handle it
     // waits the whole time (WAIT_TIMEOUT).
@@ -94,4 +99,5 @@ private:
     IPackData* m_pPacker;
     CKxVuMeters* m_pVuMeters;
     HANDLE m_hGate;  // a mutex, so the UI thread can wait for it and answer messages
+    std::atomic<DWORD> m_dwWaitBoundMs;
 };

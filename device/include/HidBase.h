@@ -9,6 +9,9 @@
 // buffer (WriteSlot): a later write waits for it within its own time-out and fails (busy) while
 // it has not ended, and a slot still in the driver's
 // hands when the handles close is never freed, so no wait on the caller's thread is unbounded.
+// A caller with a bound of its own (the UI thread) writes with WriteWithin: every wait of that
+// write, the other threads' writes and a stuck write included, ends within its bound, and goes
+// through the caller's wait (one that answers sent messages).
 #include <cstdint>
 #include <windows.h>
 #include "DorvaneExport.h"
@@ -17,11 +20,16 @@ class DORVANE_API CHidBase {
 public:
     enum { MAX_PATHS = 20, PATH_CHARS = 260, BUF_LEN = 128 };
 
+    // How a bounded write waits: WaitForMultipleObjects's answer for count handles (bWaitAll
+    // FALSE); with no handle, it only lets the time pass.
+    typedef DWORD (*PFN_WAIT)(DWORD count, const HANDLE* handles, DWORD ms);
+
     CHidBase();
     virtual ~CHidBase();
 
     int Open(const wchar_t* path);
-    void Close();
+    // With a wait, a write the driver kept is given up on at once rather than waited for.
+    void Close(PFN_WAIT wait = nullptr);
     int IsOpen() const { return m_bOpen; }
     const wchar_t* GetPath() const { return m_szPath; }
     int GetInLen() const { return m_nInLen; }
@@ -37,6 +45,10 @@ public:
     // otherwise, with the reason as the thread's last error: ERROR_TIMEOUT for a write the
     // device did not take in time (it is cancelled).
     int Write(const uint8_t* payload, int n);
+    // As Write, but ends within boundMs in all, waiting through wait (null: a plain wait). A
+    // write that finds another write of this object under way on its own thread (a message
+    // answered meanwhile) fails at once (ERROR_BUSY).
+    int WriteWithin(const uint8_t* payload, int n, DWORD boundMs, PFN_WAIT wait);
     // The reason of the last write that failed, from whichever thread (0: none failed yet).
     DWORD GetLastWriteError() const;
     void SetWriteTimeout(DWORD ms) { m_dwWriteTimeoutMs = ms; }
@@ -54,8 +66,10 @@ private:
         uint8_t buf[BUF_LEN];
     };
     bool OpenHandles(const wchar_t* path);
-    bool TakeBackStuckWrite();
-    int WriteNow(const uint8_t* payload, int n);
+    bool TakeBackStuckWrite(DWORD deadline, PFN_WAIT wait);
+    int WriteNow(const uint8_t* payload, int n, DWORD deadline, PFN_WAIT wait);
+    int WriteLocked(const uint8_t* payload, int n, DWORD deadline, PFN_WAIT wait);
+    bool EnterWrite(DWORD deadline, PFN_WAIT wait);
     int FailWrite(DWORD error);
     static HANDLE OpenShared(const wchar_t* path, DWORD access);
 
@@ -75,4 +89,5 @@ private:
     CRITICAL_SECTION m_csWrite;  // guards the write slots and m_dwLastWriteError
     DWORD m_dwWriteTimeoutMs;
     DWORD m_dwLastWriteError;
+    DWORD m_dwWritingThread;     // the thread inside a write (under m_csWrite), else 0
 };

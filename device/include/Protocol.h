@@ -13,9 +13,12 @@
 // reader thread (CHidReader) runs OnReceive and never sends a request. The pending list and the
 // owed answers are guarded by m_csPending. Each request waits on its own event and owns its
 // answer buffer; the write buffer is guarded in CHidBase. A request of the UI thread (once the
-// connection serves it, SetUiThread) waits at most UI_REQUEST_MS in all, for the request lock
-// and its tries together; a card that left such a request wholly unanswered has stopped
-// answering: its requests are aborted and its owner is asked to disconnect it and say so.
+// connection serves it, SetUiThread) waits at most UI_REQUEST_MS in all, for the request lock,
+// owed answers, its writes and its tries together, answering sent messages; it waits for
+// another thread's request only so long that a fair try is left. A card that let such a request
+// go wholly unanswered after at least one try of a fair time (a write it did not take counts)
+// has stopped answering: its requests are aborted and its owner is asked to disconnect it and
+// say so. A card is never taken as silent on a try cut short by the bound.
 #include <atomic>
 #include <cstdint>
 #include <windows.h>
@@ -155,8 +158,19 @@ private:
     int FinishPending(int id, int writes, DWORD lateMs, int* arrived);
     void DeclareSilent();
     StaleAnswer& FreeStaleSlot();
-    // Waits until no answer of this command is owed any more (arrived or given up), or abort.
-    void WaitForOwedAnswers(int expect);
+    // Waits until no answer of this command is owed any more (arrived or given up): false on
+    // abort or when boundMs passed first (INFINITE: no bound but the owed answers' own).
+    bool WaitForOwedAnswers(int expect, DWORD boundMs, bool ui);
+    // One request's bound: the UI thread's deadline, each try's time-out and the least time a
+    // try needs to count as one the card had.
+    struct TryBound {
+        bool ui;
+        DWORD deadline;
+        DWORD tryMs;
+        DWORD fairMs;
+    };
+    int RequestHeld(const uint8_t* request, uint8_t* reply, int tries, const TryBound& bound, bool* silent);
+    bool IsUiThread() const { return m_dwUiThread != 0 && GetCurrentThreadId() == m_dwUiThread; }
     // The time left until the owed answers of this command are given up; 0 when none are owed.
     DWORD OwedFor(int expect);
     bool TakeStale(const uint8_t* report);
@@ -168,6 +182,8 @@ private:
     static DWORD WaitRequest(DWORD count, const HANDLE* handles, DWORD waitMs, bool ui);
     HANDLE m_hRequestLock;  // mutex, held for the whole of one request
     DWORD m_dwUiThread;
+    bool m_bInUiRequest;   // UI thread only: inside a request, whose bound ends at m_dwUiDeadline
+    DWORD m_dwUiDeadline;
     HANDLE m_hOwedArrived;  // auto-reset, set by the reader when it took an owed answer
     HANDLE m_hAbort;  // manual-reset, set by AbortRequests
     std::atomic<LONG> m_bAborted;

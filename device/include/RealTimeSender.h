@@ -34,6 +34,7 @@ struct DevDesc;
 class DORVANE_API CRealTimeSender {
 public:
     enum { DEBOUNCE_MS = 200, RELINK_WAIT_MS = 300, BUSY_NOTICE_ABOVE = 100, SENDING_TEXT = 428, FAILED_TEXT = 429 };
+    enum { STOP_WAIT_MS = 60000 };
 
     explicit CRealTimeSender(CDeviceManager* manager);
     ~CRealTimeSender();
@@ -42,8 +43,9 @@ public:
 
     // Takes the download driver, creates the wake event and starts the sending thread.
     int Init(CEffectSender* effectSender);
-    // Ends the sending thread and waits for it (its transfer finishes first).
-    void Stop();
+    // Ends the sending thread and waits for it (its transfer finishes first), at most
+    // STOP_WAIT_MS: 1 when it ended; 0 when it still runs, and what it uses must then stay.
+    int Stop();
 
     void Send(DspContext* context, int sendAll);
     // The timer's procedure: finds its sender through the timer's window.
@@ -109,5 +111,6 @@ private:
     HWND m_hTimerWnd;             // message-only; its user data is this sender
     UINT_PTR m_nLastTimerId;
     HANDLE m_hThread;
+    bool m_bStopGaveUp;           // UI thread: a Stop waited its bound for the thread in vain
     CRITICAL_SECTION m_csData;    // m_HandOff, m_bHandOff, m_Snap, m_nCur
 };

@@ -109,16 +109,17 @@ CDeviceManager::CDeviceManager()
     m_hUiWnd = CreateUiWindow(UiWndProc, this);
 }
 
-// The sending thread is joined before the download driver it uses is deleted; the download
-// driver waits (bounded) for its own download threads and its reader. When one of them has not
-// ended, the driver and the VU meters it feeds are left to the process, never freed under it.
+// The sending thread is joined (bounded) before the download driver it uses is deleted; the
+// download driver waits (bounded) for its own download threads and its reader. When one of them
+// has not ended, the driver and the VU meters it feeds are left to the process, never freed
+// under it.
 CDeviceManager::~CDeviceManager()
 {
     DisconnectDevice();
     if (m_hWnd)
         CHidBase::RegisterNotification(nullptr);
-    m_RealTimeSender.Stop();
-    if (m_pEffectSender->Shutdown()) {
+    const bool bSenderEnded = m_RealTimeSender.Stop() != 0;
+    if (m_pEffectSender->Shutdown() && bSenderEnded) {
         delete m_pEffectSender;
         delete m_pVuMeters;
     }
@@ -349,15 +350,21 @@ void CDeviceManager::PrepareTransfers()
     m_pVuMeters->Bind(m_pProtocol);
 }
 
-// Before the protocol object goes: the card stops metering, requests still waiting end at once,
-// and the transfer that may be running finishes (answering its messages meanwhile); after that
-// no transfer can reach the object. false when the reader is still inside a read of it.
+// Before the protocol object goes: the transfer that may be running is ended (its requests
+// aborted) and waited for, answering its messages meanwhile, never on the meters' set-up lock it
+// holds through its requests; with no transfer running the card is told first to stop metering
+// (a request within the UI bound). After that no transfer can reach the object. false when a
+// transfer or the reader still uses it.
 bool CDeviceManager::TakeProtocolAway()
 {
-    m_pVuMeters->Unbind();
     ClearupRefDevControllerObj();
+    if (!m_pEffectSender->LockProtocolFor(0)) {
+        m_pProtocol->AbortRequests();
+        if (!m_pEffectSender->LockProtocol())
+            return false;
+    }
+    m_pVuMeters->Unbind();
     m_pProtocol->AbortRequests();
-    m_pEffectSender->LockProtocol();
     const bool bClosed = m_pProtocol->CloseCard() != 0;
     m_pEffectSender->SetProtocol(nullptr);
     m_pEffectSender->UnlockProtocol();

@@ -19,7 +19,8 @@ struct CEffectSender::DownloadArgs {
 };
 
 CEffectSender::CEffectSender(CKxVuMeters* meters)
-    : m_nBusy(0), m_bFailed(0), m_pProtocol(nullptr), m_pPacker(nullptr), m_pVuMeters(meters)
+    : m_nBusy(0), m_bFailed(0), m_pProtocol(nullptr), m_pPacker(nullptr), m_pVuMeters(meters),
+      m_dwWaitBoundMs(DOWNLOAD_WAIT_MS)
 {
     m_hGate = CreateMutexW(nullptr, FALSE, nullptr);
     m_Reader.Start();
@@ -64,12 +65,13 @@ DWORD CEffectSender::WaitAnswering(DWORD count, const HANDLE* handles, DWORD ms)
     }
 }
 
-// The running transfer ends within its own reply timeouts; the gate is not given up on, since
-// the caller is about to take the protocol object away from under it.
-void CEffectSender::LockProtocol()
+// The running transfer ends within its own reply timeouts; one that has not ended within the
+// download bound keeps the gate, and the caller must not take the protocol object from under it.
+int CEffectSender::LockProtocol()
 {
-    const DWORD result = WaitAnswering(m_hGate, INFINITE);
-    (void)result;  // WAIT_OBJECT_0, or WAIT_ABANDONED_0 for a thread that ended holding it: owned both ways
+    const DWORD result = WaitAnswering(m_hGate, m_dwWaitBoundMs.load());
+    // WAIT_ABANDONED_0: a thread that ended holding it; owned all the same.
+    return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED_0 ? 1 : 0;
 }
 
 void CEffectSender::UnlockProtocol() { ReleaseMutex(m_hGate); }
@@ -83,9 +85,10 @@ int CEffectSender::LockProtocolFor(DWORD ms)
 int CEffectSender::WaitDownloads()
 {
     const DWORD start = GetTickCount();
+    const DWORD bound = m_dwWaitBoundMs.load();
     while (!m_Downloads.empty()) {
         const DWORD spent = GetTickCount() - start;
-        const DWORD left = spent < DOWNLOAD_WAIT_MS ? DOWNLOAD_WAIT_MS - spent : 0;
+        const DWORD left = spent < bound ? bound - spent : 0;
         if (WaitAnswering(m_Downloads.back(), left) != WAIT_OBJECT_0)
             return 0;
         CloseHandle(m_Downloads.back());
@@ -103,7 +106,8 @@ void CEffectSender::SetProtocol(CProtocol* protocol)
 void CEffectSender::PreparePacker(int dspType, uint16_t protocolType, CProtocol* protocol, const uint8_t* key,
                                   int keyLength)
 {
-    LockProtocol();
+    if (!LockProtocol())
+        return;  // a transfer that never ended still packs with the packer it has
     if (m_pPacker && (m_pPacker->GetType() == 0 || m_pPacker->GetType() != dspType)) {
         delete m_pPacker;
         m_pPacker = nullptr;
@@ -184,16 +188,20 @@ int CEffectSender::PackAndSend(const DspContext* source, uint16_t opCode, int pa
                                void* user)
 {
     m_nBusy.fetch_add(1);
-    // The gate is held only by transfers, bounded by their reply timeouts, and briefly by the UI
-    // thread while it swaps the protocol object.
-    WaitForSingleObject(m_hGate, INFINITE);
-    const int ok = Transfer(source, opCode, partial, progress, user);
-    ReleaseMutex(m_hGate);
-    m_nBusy.fetch_sub(1);
+    // The gate is held by transfers, bounded by their reply timeouts, and by the UI thread while
+    // it swaps the protocol object; a transfer that waited the download bound for it fails.
+    const DWORD gate = WaitForSingleObject(m_hGate, m_dwWaitBoundMs.load());
+    const bool held = gate == WAIT_OBJECT_0 || gate == WAIT_ABANDONED;
+    const int ok = held ? Transfer(source, opCode, partial, progress, user) : 0;
+    // The failure is told while the gate is still held: the UI thread takes the gate before it
+    // takes the connection away, and only then may it free what the callback's user data is.
     if (!ok) {
         m_bFailed.store(1);
         if (progress)
             progress(0, 0, user);
     }
+    if (held)
+        ReleaseMutex(m_hGate);
+    m_nBusy.fetch_sub(1);
     return ok;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <optional>
 
 #include "HidPorts.h"
 
@@ -16,12 +17,31 @@ namespace {
 constexpr DWORD kWriteTimeoutMs = 1000;
 // How long a cancelled write may take to end; a driver that takes longer keeps it (and its buffer).
 constexpr DWORD kCancelWaitMs = 500;
+// A bounded write that finds another thread's write under way looks again this often.
+constexpr DWORD kWriteLockPollMs = 5;
+
+DWORD Left(DWORD deadline)
+{
+    const LONG left = static_cast<LONG>(deadline - GetTickCount());
+    return left > 0 ? static_cast<DWORD>(left) : 0;
+}
+
+DWORD AtMost(DWORD ms, DWORD deadline)
+{
+    const DWORD left = Left(deadline);
+    return ms < left ? ms : left;
+}
+
+DWORD WaitOne(HANDLE handle, DWORD ms, CHidBase::PFN_WAIT wait)
+{
+    return wait ? wait(1, &handle, ms) : WaitForSingleObject(handle, ms);
+}
 
 }  // namespace
 
 CHidBase::CHidBase()
     : m_hWrite(INVALID_HANDLE_VALUE), m_hRead(INVALID_HANDLE_VALUE), m_nInLen(0), m_nOutLen(0), m_bOpen(0),
-      m_dwWriteTimeoutMs(kWriteTimeoutMs), m_dwLastWriteError(0)
+      m_dwWriteTimeoutMs(kWriteTimeoutMs), m_dwLastWriteError(0), m_dwWritingThread(0)
 {
     m_szPath[0] = 0;
     memset(m_ReadBuf, 0, sizeof(m_ReadBuf));
@@ -83,17 +103,19 @@ bool CHidBase::OpenHandles(const wchar_t* path)
     return true;
 }
 
-void CHidBase::Close()
+void CHidBase::Close(PFN_WAIT wait)
 {
     // Only a write the driver kept after its cancel can outlive its call; closing the handle ends
-    // it with most drivers. One that is still not ended keeps its slot: it is never freed.
+    // it with most drivers. One that is still not ended keeps its slot: it is never freed. A
+    // caller that must keep answering (it passes its wait) does not wait for the driver.
     {
         CCriticalSectionLock lock(m_csWrite);
         if (m_hWrite != INVALID_HANDLE_VALUE)
             CloseHandle(m_hWrite);
         m_hWrite = INVALID_HANDLE_VALUE;
-        if (m_pStuckWrite && WaitForSingleObject(m_pStuckWrite->ov.hEvent, kCancelWaitMs) == WAIT_OBJECT_0)
-            TakeBackStuckWrite();
+        const DWORD endMs = wait ? 0 : kCancelWaitMs;
+        if (m_pStuckWrite && WaitForSingleObject(m_pStuckWrite->ov.hEvent, endMs) == WAIT_OBJECT_0)
+            TakeBackStuckWrite(GetTickCount(), nullptr);
         m_pStuckWrite = nullptr;
         if (m_pWrite) {
             if (m_pWrite->ov.hEvent)
@@ -157,12 +179,13 @@ int CHidBase::FailWrite(DWORD error)
 
 // Called with m_csWrite held: frees the slot of a stuck write once it has ended, waiting for that
 // within a write's time-out (a driver that cannot cancel a write ends it when the device takes
-// it), so a write that finds the driver still busy has had its time as any other write.
-bool CHidBase::TakeBackStuckWrite()
+// it), so a write that finds the driver still busy has had its time as any other write; never
+// past the write's deadline.
+bool CHidBase::TakeBackStuckWrite(DWORD deadline, PFN_WAIT wait)
 {
     if (!m_pStuckWrite)
         return true;
-    WaitForSingleObject(m_pStuckWrite->ov.hEvent, m_dwWriteTimeoutMs);
+    WaitOne(m_pStuckWrite->ov.hEvent, AtMost(m_dwWriteTimeoutMs, deadline), wait);
     if (!HasOverlappedIoCompleted(&m_pStuckWrite->ov))
         return false;
     CloseHandle(m_pStuckWrite->ov.hEvent);
@@ -173,7 +196,42 @@ bool CHidBase::TakeBackStuckWrite()
 
 int CHidBase::Write(const uint8_t* payload, int n)
 {
-    CCriticalSectionLock lock(m_csWrite);
+    // A stuck write's time-out, the write's own and its cancel: what an unbounded caller waited.
+    return WriteWithin(payload, n, 2 * m_dwWriteTimeoutMs + kCancelWaitMs, nullptr);
+}
+
+int CHidBase::WriteWithin(const uint8_t* payload, int n, DWORD boundMs, PFN_WAIT wait)
+{
+    const DWORD deadline = GetTickCount() + boundMs;
+    // A bounded caller never blocks on another thread's write: it looks again until its deadline.
+    std::optional<CCriticalSectionLock> lock;
+    for (;;) {
+        if (wait)
+            lock.emplace(m_csWrite, CCriticalSectionLock::TRY);
+        else
+            lock.emplace(m_csWrite);
+        if (lock->Owns())
+            break;
+        lock.reset();
+        const DWORD left = Left(deadline);
+        if (left == 0) {
+            SetLastError(ERROR_BUSY);
+            return 0;
+        }
+        wait(0, nullptr, left < kWriteLockPollMs ? left : kWriteLockPollMs);
+    }
+    // A message answered during this thread's own write must not write over its slot.
+    if (m_dwWritingThread == GetCurrentThreadId())
+        return FailWrite(ERROR_BUSY);
+    m_dwWritingThread = GetCurrentThreadId();
+    const int result = WriteLocked(payload, n, deadline, wait);
+    m_dwWritingThread = 0;
+    return result;
+}
+
+// Called with m_csWrite held.
+int CHidBase::WriteLocked(const uint8_t* payload, int n, DWORD deadline, PFN_WAIT wait)
+{
     int result = 0;
     if (!payload || n <= 0) {
         result = FailWrite(ERROR_INVALID_PARAMETER);
@@ -181,16 +239,16 @@ int CHidBase::Write(const uint8_t* payload, int n)
         result = FailWrite(ERROR_INVALID_HANDLE);
     } else if (n > m_nOutLen - 1) {
         result = FailWrite(ERROR_INVALID_PARAMETER);  // the report ID takes the first byte
-    } else if (!TakeBackStuckWrite()) {
+    } else if (!TakeBackStuckWrite(deadline, wait)) {
         result = FailWrite(ERROR_BUSY);  // the driver still holds the last cancelled write
     } else {
-        result = WriteNow(payload, n);
+        result = WriteNow(payload, n, deadline, wait);
     }
     return result;
 }
 
 // Called with m_csWrite held.
-int CHidBase::WriteNow(const uint8_t* payload, int n)
+int CHidBase::WriteNow(const uint8_t* payload, int n, DWORD deadline, PFN_WAIT wait)
 {
     WriteSlot& slot = *m_pWrite;
     ResetEvent(slot.ov.hEvent);
@@ -198,10 +256,10 @@ int CHidBase::WriteNow(const uint8_t* payload, int n)
     memcpy(slot.buf + 1, payload, n);
     if (!WriteFile(m_hWrite, slot.buf, m_nOutLen, nullptr, &slot.ov) && GetLastError() != ERROR_IO_PENDING)
         return FailWrite(GetLastError());
-    const bool inTime = WaitForSingleObject(slot.ov.hEvent, m_dwWriteTimeoutMs) == WAIT_OBJECT_0;
+    const bool inTime = WaitOne(slot.ov.hEvent, AtMost(m_dwWriteTimeoutMs, deadline), wait) == WAIT_OBJECT_0;
     if (!inTime) {
         CLateBound::CancelOwnIo(m_hWrite, &slot.ov);
-        if (WaitForSingleObject(slot.ov.hEvent, kCancelWaitMs) != WAIT_OBJECT_0) {
+        if (WaitOne(slot.ov.hEvent, AtMost(kCancelWaitMs, deadline), wait) != WAIT_OBJECT_0) {
             // The driver keeps the write: its buffer stays with it, the next write takes a new one.
             WriteSlot* fresh = new (std::nothrow) WriteSlot();
             HANDLE event = fresh ? CreateEventW(nullptr, TRUE, TRUE, nullptr) : nullptr;

@@ -17,15 +17,27 @@ constexpr DWORD kCloseNudgeMs = 50;
 constexpr DWORD kCloseBoundMs = 3000;
 // The least time an owed answer is waited for after its request ended.
 constexpr DWORD kLateAnswerMs = 500;
+// A try is given at least this long for its answer (the caller's whole time-out when that is
+// shorter): a card answers in 5 to 20 ms, and a busy machine may hold an answer back further.
+constexpr DWORD kFairTryMs = 200;
 
 bool Expired(DWORD until, DWORD now) { return static_cast<LONG>(now - until) >= 0; }
+
+// The UI thread's waits answer the messages other threads send to its windows.
+const CHidBase::PFN_WAIT kAnsweringWait = &CEffectSender::WaitAnswering;
+
+DWORD LeftUntil(DWORD deadline)
+{
+    const LONG left = static_cast<LONG>(deadline - GetTickCount());
+    return left > 0 ? static_cast<DWORD>(left) : 0;
+}
 
 }  // namespace
 
 CProtocol::CProtocol()
     : m_pOwner(nullptr), m_nNextId(1), m_bReading(0), m_bQuietSend(0), m_wVID(0), m_wPID(0), m_nInPayload(0),
-      m_nOutPayload(0), m_dwUiThread(0), m_bAborted(0), m_nStaleNext(0), m_nReaderState(READER_FREE),
-      m_dwReaderThread(0)
+      m_nOutPayload(0), m_dwUiThread(0), m_bInUiRequest(false), m_dwUiDeadline(0), m_bAborted(0), m_nStaleNext(0),
+      m_nReaderState(READER_FREE), m_dwReaderThread(0)
 {
     InitializeCriticalSection(&m_csPending);
     m_hRequestLock = CreateMutexW(nullptr, FALSE, nullptr);
@@ -66,7 +78,16 @@ int CProtocol::GetSessionKey(uint8_t*, int) { return 0; }
 int CProtocol::OnUnsolicited(const uint8_t*) { return 0; }
 int CProtocol::ScramblePayload(uint8_t*, int) { return 0; }
 
-int CProtocol::WriteReport(const uint8_t* payload, int length) { return m_Hid.Write(payload, length); }
+// The UI thread's write answers sent messages and ends within what is left of its request's
+// bound (a bound of its own outside a request): a card whose output pipe stalled holds it no
+// longer than that.
+int CProtocol::WriteReport(const uint8_t* payload, int length)
+{
+    if (!IsUiThread())
+        return m_Hid.Write(payload, length);
+    const DWORD bound = m_bInUiRequest ? LeftUntil(m_dwUiDeadline) : static_cast<DWORD>(UI_REQUEST_MS);
+    return m_Hid.WriteWithin(payload, length, bound, kAnsweringWait);
+}
 
 int CProtocol::CheckReply(const uint8_t* report, int expected, int length)
 {
@@ -94,15 +115,17 @@ int CProtocol::CloseCard()
     m_bReading.store(0);
     const LONG was = m_nReaderState.exchange(READER_CLOSING);
     // Wait only for a reader that took this object up, and never on the reader's own thread.
+    // The UI thread answers sent messages meanwhile and leaves a write the driver kept to it.
+    const bool ui = IsUiThread();
     if (was == READER_HELD && GetCurrentThreadId() != m_dwReaderThread) {
         const DWORD start = GetTickCount();
         do {
             if (GetTickCount() - start >= kCloseBoundMs)
                 return 0;
             m_Hid.CancelRead();
-        } while (WaitForSingleObject(m_hReaderStopped, kCloseNudgeMs) == WAIT_TIMEOUT);
+        } while (WaitRequest(1, &m_hReaderStopped, kCloseNudgeMs, ui) == WAIT_TIMEOUT);
     }
-    m_Hid.Close();
+    m_Hid.Close(ui ? kAnsweringWait : nullptr);
     return 1;
 }
 
@@ -199,11 +222,18 @@ DWORD CProtocol::OwedFor(int expect)
     return left;
 }
 
-void CProtocol::WaitForOwedAnswers(int expect)
+bool CProtocol::WaitForOwedAnswers(int expect, DWORD boundMs, bool ui)
 {
     const HANDLE waits[2] = {m_hOwedArrived, m_hAbort};
-    for (DWORD left = OwedFor(expect); left > 0 && !m_bAborted.load(); left = OwedFor(expect))
-        WaitForMultipleObjects(2, waits, FALSE, left);
+    const DWORD start = GetTickCount();
+    for (DWORD owed = OwedFor(expect); owed > 0; owed = OwedFor(expect)) {
+        const DWORD spent = GetTickCount() - start;
+        if (m_bAborted.load() || (boundMs != INFINITE && spent >= boundMs))
+            return false;
+        const DWORD left = boundMs == INFINITE ? owed : boundMs - spent;
+        WaitRequest(2, waits, owed < left ? owed : left, ui);
+    }
+    return true;
 }
 
 // The UI thread's waits answer the messages other threads send to its windows meanwhile, so
@@ -221,7 +251,7 @@ bool CProtocol::EnterRequest(DWORD waitMs, bool ui)
 
 bool CProtocol::HoldRequestLock()
 {
-    const bool ui = m_dwUiThread != 0 && GetCurrentThreadId() == m_dwUiThread;
+    const bool ui = IsUiThread();
     return !m_bAborted.load() && EnterRequest(ui ? static_cast<DWORD>(UI_REQUEST_MS) : INFINITE, ui);
 }
 
@@ -232,42 +262,70 @@ int CProtocol::Request(const uint8_t* request, uint8_t* reply, int tries, int ti
     if (!request || !reply || tries <= 0 || m_bAborted.load())
         return 0;
     memset(reply, 0, REPLY_BUF);
-    const bool ui = m_dwUiThread != 0 && GetCurrentThreadId() == m_dwUiThread;
-    const DWORD start = GetTickCount();
-    // The UI thread waits for another thread's request only within its own bound.
-    if (!EnterRequest(ui ? static_cast<DWORD>(UI_REQUEST_MS) : INFINITE, ui))
+    TryBound bound;
+    bound.ui = IsUiThread();
+    bound.tryMs = timeoutMs > 0 ? static_cast<DWORD>(timeoutMs) : 0;
+    bound.fairMs = bound.tryMs < kFairTryMs ? bound.tryMs : kFairTryMs;
+    bound.deadline = GetTickCount() + UI_REQUEST_MS;
+    // The UI thread waits for another thread's request only so long that a fair try still fits
+    // in its bound.
+    if (!EnterRequest(bound.ui ? UI_REQUEST_MS - bound.fairMs : INFINITE, bound.ui))
         return 0;
-    if (ui) {
-        const DWORD spent = GetTickCount() - start;
-        const DWORD left = spent < static_cast<DWORD>(UI_REQUEST_MS) ? UI_REQUEST_MS - spent : 1;
-        const int fit = timeoutMs > 0 ? static_cast<int>(left / static_cast<DWORD>(timeoutMs)) : tries;
-        tries = fit < 1 ? 1 : fit < tries ? fit : tries;
-        timeoutMs = timeoutMs > static_cast<int>(left) ? static_cast<int>(left) : timeoutMs;
+    const bool outerUi = m_bInUiRequest;
+    const DWORD outerDeadline = m_dwUiDeadline;
+    if (bound.ui) {
+        m_bInUiRequest = true;
+        m_dwUiDeadline = bound.deadline;
     }
+    bool silent = false;
+    const int answered = RequestHeld(request, reply, tries, bound, &silent);
+    if (bound.ui) {
+        m_bInUiRequest = outerUi;
+        m_dwUiDeadline = outerDeadline;
+    }
+    ReleaseMutex(m_hRequestLock);
+    if (silent)
+        DeclareSilent();
+    return answered;
+}
+
+// Called with the request lock held. On the UI thread every wait ends by the bound's deadline:
+// the owed answers, each write and each answer; a try starts only while a fair one fits, and a
+// failed write counts as a try the card had. The card is taken as silent only when at least one
+// try had its fair time and nothing at all came back.
+int CProtocol::RequestHeld(const uint8_t* request, uint8_t* reply, int tries, const TryBound& bound, bool* silent)
+{
     const CKernelHandle hEvent(CreateEventW(nullptr, FALSE, FALSE, nullptr));
-    if (!hEvent.IsValid()) {
-        ReleaseMutex(m_hRequestLock);
+    if (!hEvent.IsValid())
         return 0;
-    }
     const int expect = (request[0] + 1) & 0xFF;
-    WaitForOwedAnswers(expect);
+    if (!WaitForOwedAnswers(expect, bound.ui ? LeftUntil(bound.deadline - bound.fairMs) : INFINITE, bound.ui))
+        return 0;
     const int id = AddPending(request, reply, hEvent);
-    int writes = 0, ok = 0, arrived = 0;
+    int writes = 0, fair = 0, ok = 0, arrived = 0;
     const HANDLE waits[2] = {hEvent, m_hAbort};
     for (int t = 0; t < tries && !ok && !m_bAborted.load(); ++t) {
-        if (!WriteReport(request, PAYLOAD))
-            continue;  // nothing went out: the next try writes again
+        if (bound.ui && LeftUntil(bound.deadline) < bound.fairMs)
+            break;
+        const DWORD tryStart = GetTickCount();
+        if (!WriteReport(request, PAYLOAD)) {
+            // Nothing went out: the next try writes again. A write the card did not take in a
+            // fair time is a try it had.
+            fair += GetTickCount() - tryStart >= bound.fairMs ? 1 : 0;
+            continue;
+        }
         ++writes;
-        ok = WaitRequest(2, waits, static_cast<DWORD>(timeoutMs), ui) == WAIT_OBJECT_0 &&
+        const DWORD waitStart = GetTickCount();
+        const DWORD left = bound.ui ? LeftUntil(bound.deadline) : INFINITE;
+        ok = WaitRequest(2, waits, bound.tryMs < left ? bound.tryMs : left, bound.ui) == WAIT_OBJECT_0 &&
              CheckReply(reply, expect, 39);
+        fair += GetTickCount() - waitStart >= bound.fairMs ? 1 : 0;
     }
     // An answer may still come for a while after its try gave up on it; a busy machine can hold
     // it back for half a second.
-    const DWORD lateMs = 2 * static_cast<DWORD>(timeoutMs) > kLateAnswerMs ? 2 * static_cast<DWORD>(timeoutMs) : kLateAnswerMs;
+    const DWORD lateMs = 2 * bound.tryMs > kLateAnswerMs ? 2 * bound.tryMs : kLateAnswerMs;
     const int answered = FinishPending(id, writes, lateMs, &arrived);
-    ReleaseMutex(m_hRequestLock);
-    if (ui && writes > 0 && arrived == 0 && !m_bAborted.load())
-        DeclareSilent();
+    *silent = bound.ui && fair > 0 && arrived == 0 && !m_bAborted.load();
     return ok && answered;
 }
 

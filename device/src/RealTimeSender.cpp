@@ -42,15 +42,17 @@ CRealTimeSender::CRealTimeSender(CDeviceManager* manager)
     : m_nCur(0), m_bRunning(1), m_bSending(0), m_bSendFailed(0), m_bInSendingThread(0), m_bSendAllNextTime(0),
       m_bNotSendAllHappened(0), m_pManager(manager), m_pEffectSender(nullptr), m_pController(nullptr),
       m_hWake(nullptr), m_nTimer(0), m_pContext(nullptr), m_bHandOff(0), m_bQuiet(0), m_nProtocolType(0),
-      m_hTimerWnd(nullptr), m_nLastTimerId(0), m_hThread(nullptr)
+      m_hTimerWnd(nullptr), m_nLastTimerId(0), m_hThread(nullptr), m_bStopGaveUp(false)
 {
     InitializeCriticalSection(&m_csData);
 }
 
+// A sending thread that did not end within the bound still uses the lock and the wake event:
+// they are left to the process.
 CRealTimeSender::~CRealTimeSender()
 {
-    Stop();
-    DeleteCriticalSection(&m_csData);
+    if (Stop())
+        DeleteCriticalSection(&m_csData);
 }
 
 int CRealTimeSender::Init(CEffectSender* effectSender)
@@ -65,15 +67,19 @@ int CRealTimeSender::Init(CEffectSender* effectSender)
     return m_hThread != nullptr;
 }
 
-void CRealTimeSender::Stop()
+int CRealTimeSender::Stop()
 {
     DestroyTimerWindow();
     m_bRunning.store(0);
     if (m_hThread) {
         SetEvent(m_hWake);
         // The running transfer still sends 1034 to this thread's windows; answer while waiting.
-        // It ends within its replies' timeouts, and the thread uses this object to its end.
-        CEffectSender::WaitAnswering(m_hThread, INFINITE);
+        // It ends within its replies' timeouts, and the thread uses this object to its end: one
+        // that has not ended within the bound keeps its handle and event.
+        if (m_bStopGaveUp || CEffectSender::WaitAnswering(m_hThread, STOP_WAIT_MS) != WAIT_OBJECT_0) {
+            m_bStopGaveUp = true;  // waited once: the destructor's Stop does not wait again
+            return 0;
+        }
         CloseHandle(m_hThread);
         m_hThread = nullptr;
     }
@@ -81,6 +87,7 @@ void CRealTimeSender::Stop()
         CloseHandle(m_hWake);
         m_hWake = nullptr;
     }
+    return 1;
 }
 
 void CRealTimeSender::SetController(CProtocol* controller, uint16_t protocolType)

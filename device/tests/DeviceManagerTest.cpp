@@ -11,6 +11,7 @@
 #include "EffectSender.h"
 #include <KernelHandle.h>
 #include "Language.h"
+#include "ReportCheck.h"
 #include "SessionCipher.h"
 
 using namespace DeviceLinkRecord;
@@ -702,6 +703,46 @@ TEST_F(DeviceLinkTest, ACardThatStopsAnsweringFreesTheUiWithinTheBound)
         ExpectNothingConnected(card);
         m_pSim->Unplug(card);
     }
+}
+
+// A card whose answers come late only because another thread held the line: the UI thread's
+// microphone choice waits behind another thread's request that the card answers slowly, and
+// then gets a fair try (the card answers it in 40 ms) or ends without one; the card is never
+// taken for gone and answers the next request.
+TEST_F(DeviceLinkTest, ACardLateOnlyBehindAnotherThreadsRequestIsNeverTakenForGone)
+{
+    const int kMicCommand = 132, kReadyCommand = 18;
+    const int card = AddCard();
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+    CProtocol* protocol = m_pManager->GetProtocol();
+    m_pSim->AddFault(card, SimFault::Delay, -1, kMicCommand, 40);
+    States.clear();
+    int type = 2;
+    for (const DWORD hold : {900u, 1250u, 1400u, 1460u, 1475u, 1490u}) {
+        SCOPED_TRACE(testing::Message() << "the line held " << hold << " ms");
+        m_pSim->AddFault(card, SimFault::Delay, 1, kReadyCommand, static_cast<int>(hold));
+        const int before = m_pSim->CountRequests(card, kReadyCommand);
+        std::thread other([protocol] {
+            uint8_t request[CProtocol::PAYLOAD] = {static_cast<uint8_t>(kReadyCommand)};
+            ReportCheck::Seal(request);
+            uint8_t reply[CProtocol::REPLY_BUF];
+            protocol->Request(request, reply, 1, 5000);
+        });
+        ASSERT_TRUE(WaitFor([&] { return m_pSim->CountRequests(card, kReadyCommand) > before; }));
+        type = type == 2 ? 3 : 2;
+        m_pManager->SaveMicTypeToDevice(static_cast<uint32_t>(type), 0);
+        other.join();
+        PumpPosted();  // a disconnect the protocol may have asked for
+        PumpPosted();
+        ASSERT_EQ(1, m_pManager->IsConnectDevice()) << "a card answering in its time was taken for gone";
+        EXPECT_TRUE(States.empty());
+        uint8_t mic = 0;
+        EXPECT_EQ(1, m_pManager->GetDeviceInfo(1, &mic, 1, 0, 0)) << "the card answers the next request";
+    }
+    m_pSim->ClearFaults(card);
+    m_pManager->DisconnectDevice();
+    States.clear();
+    ExpectNothingConnected(card);
 }
 
 // A reader held inside its read (a driver that never ends a cancelled read): the disconnect

@@ -72,9 +72,10 @@ void DownloadTest::TearDown()
     m_Plugins.clear();
 }
 
-int DownloadTest::Connect(uint16_t protocolType, uint8_t dspCode, DspContext* context, CPlugInList* list)
+int DownloadTest::Connect(uint16_t protocolType, uint8_t dspCode, DspContext* context, CPlugInList* list,
+                          const SimCardConfig* base)
 {
-    SimCardConfig cfg;
+    SimCardConfig cfg = base ? *base : SimCardConfig();
     cfg.wProtocolType = protocolType;
     cfg.nDspCode = dspCode;
     const int card = AddCard(cfg);

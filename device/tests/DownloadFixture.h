@@ -40,7 +40,9 @@ protected:
 
     // Adds a card of the protocol type answering the DSP code, lends the manager the context and
     // graph and connects the card from the KX view; the card's index, or -1.
-    int Connect(uint16_t protocolType, uint8_t dspCode, DspContext* context, CPlugInList* list);
+    // `base`, when given, is the card's configuration otherwise.
+    int Connect(uint16_t protocolType, uint8_t dspCode, DspContext* context, CPlugInList* list,
+                const SimCardConfig* base = nullptr);
     // Pumps this thread's messages until done() holds or ms passed; done()'s last answer. A
     // transfer gets longer than other waits: on a busy machine it is many round trips.
     static bool WaitUntil(const std::function<bool()>& done, DWORD ms = 20000) { return uitest::WaitFor(done, ms); }

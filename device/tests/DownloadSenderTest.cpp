@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "DownloadFixture.h"
 
 #include <dbt.h>
+#include "EffectSender.h"
 #include "KxFixture.h"
 #include "Language.h"
+#include "uitest/AnswerProbe.h"
 
 namespace {
 
@@ -438,6 +441,166 @@ TEST_F(DownloadSenderTest, UnplugDuringADownloadEndsItAndTheNextPlugConnects)
     EXPECT_EQ(2, m_pSim->GetStatus(card).nSessions);
     EXPECT_TRUE(WaitUntil([&] { return Memory(card).nFullHeaders >= 3 && Sender().IsIdle(); }, 20000))
         << "the whole program goes to the card again";
+}
+
+// A card whose output pipe stalls (it takes no report and holds one unread): every action that
+// sends to it keeps the window answering within 200 ms throughout, the action itself returns
+// within the UI bound, and the card is let go (code 8) when the UI thread found it silent. The
+// save to the card fails on its download thread; a disconnect during such a save ends it.
+TEST_F(DownloadSenderTest, AStalledOutputPipeLeavesTheWindowAnswering)
+{
+    struct Progress {
+        std::atomic<int> nFailed{0};
+    };
+    auto progressFn = [](int total, int, void* user) {
+        if (total == 0)
+            ++static_cast<Progress*>(user)->nFailed;
+    };
+    struct Case {
+        const char* name;
+        bool bSave;        // a save to the card runs first
+        bool bGone;        // the card is let go as silent
+        std::function<void(CDeviceManager&)> act;
+    };
+    const Case cases[] = {
+        {"the microphone type", false, true, [](CDeviceManager& m) { EXPECT_EQ(0, m.SaveMicTypeToDevice(2, 0)); }},
+        {"the rack mode", false, true, [](CDeviceManager& m) { m.SwitchRackMode(0, 0, 0); }},
+        {"the microphone type during a save", true, false, [](CDeviceManager& m) { m.SaveMicTypeToDevice(3, 0); }},
+        {"a disconnect during a save", true, false, [](CDeviceManager& m) { m.DisconnectDevice(); }},
+    };
+    const DWORD kBound = CProtocol::UI_REQUEST_MS + 1000;  // the bound and a busy machine's slack
+    SimCardConfig cfg;
+    cfg.nInBufferReports = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillProgram(*m_pContext, 40, 60, 2);
+        const int card = Connect(14, 3, m_pContext, &m_PlugIns, &cfg);
+        ASSERT_GE(card, 0);
+        ASSERT_TRUE(WaitUntil([&] { return Memory(card).nFullHeaders > 0 && Sender().IsIdle(); }));
+        DeviceLinkRecord::States.clear();
+        uitest::CAnswerProbe probe(m_hView);
+        ASSERT_TRUE(WaitUntil([&] { return probe.Asks() > 2; }));
+        Progress progress;
+        if (c.bSave) {
+            const int requests = m_pSim->GetStats(card).nRequests;
+            ASSERT_EQ(1, m_pManager->SaveEffectToDevice(progressFn, &progress));
+            ASSERT_TRUE(WaitUntil([&] { return m_pSim->GetStats(card).nRequests > requests; }))
+                << "the save's first record is on its way";
+        }
+        m_pSim->StallReading(card, 120000);
+        const DWORD start = GetTickCount();
+        c.act(*m_pManager);
+        const DWORD spent = GetTickCount() - start;
+        EXPECT_LT(spent, c.bSave ? 2 * kBound : kBound) << "the action took " << spent << " ms";
+        PumpPosted();  // the disconnect of a card found silent, which posts the view its notice
+        PumpPosted();
+        if (c.bGone) {
+            EXPECT_EQ(0, m_pManager->IsConnectDevice());
+            EXPECT_EQ((std::vector<WPARAM>{DS_DISCONNECTED_AFTER_SEND}), DeviceLinkRecord::States);
+        }
+        m_pManager->DisconnectDevice();
+        if (c.bSave) {
+            EXPECT_TRUE(WaitUntil([&] {
+                return progress.nFailed.load() == 1 && !m_pManager->m_pEffectSender->IsBusy();
+            }))
+                << "the save is told it failed";
+        }
+        const int asks = probe.Asks();
+        EXPECT_TRUE(WaitUntil([&] { return probe.Asks() > asks + 3; })) << "asked after the disconnect";
+        const DWORD worst = probe.Stop();
+        EXPECT_LT(worst, 200u) << "the window took " << worst << " ms to answer";
+        DeviceLinkRecord::States.clear();
+        ExpectNothingConnected(card);
+        m_pSim->StallReading(card, 0);
+        m_pSim->Unplug(card);
+    }
+}
+
+// A failed save tells its caller before the UI thread can take the gate: once the UI thread
+// holds it (as it does before a disconnect or a resume frees what the callback's user data is),
+// no callback of that save comes any more. The callback's last call waits a while for the UI
+// thread to go on; one that came after the gate opened would see what it uses freed.
+TEST_F(DownloadSenderTest, AFailedSaveIsToldBeforeTheUiThreadCanFreeItsCaller)
+{
+    const int card = ConnectWithProgram(14, 60, 120);
+    ASSERT_GE(card, 0);
+    m_pSim->AddFault(card, SimFault::Delay, -1, -1, 15);  // a slow card, so the save is still running
+    struct Caller {
+        std::atomic<bool> bFreed{false};
+        std::atomic<bool> bTouchedFreed{false};
+        std::atomic<int> nCalls{0};
+        std::atomic<int> nFailed{0};
+    } caller;
+    auto progressFn = [](int total, int, void* user) {
+        Caller* c = static_cast<Caller*>(user);
+        if (total == 0) {
+            ++c->nFailed;
+            const DWORD start = GetTickCount();
+            while (!c->bFreed.load() && GetTickCount() - start < 500)
+                Sleep(10);
+        }
+        if (c->bFreed.load())
+            c->bTouchedFreed = true;
+        ++c->nCalls;
+    };
+    ASSERT_EQ(1, m_pManager->SaveEffectToDevice(progressFn, &caller));
+    ASSERT_TRUE(WaitUntil([&] { return caller.nCalls.load() >= 3; }));
+    m_pManager->DisconnectDevice();  // the save's requests end; the UI thread takes the gate
+    caller.bFreed = true;            // and frees the caller, as the save dialog goes
+    EXPECT_TRUE(WaitUntil([&] { return !m_pManager->m_pEffectSender->IsBusy(); }));
+    EXPECT_EQ(1, caller.nFailed.load()) << "the save told its failure";
+    EXPECT_FALSE(caller.bTouchedFreed.load()) << "a callback came after the gate opened";
+    DeviceLinkRecord::States.clear();
+    ExpectNothingConnected(card);
+}
+
+// A save that never ends (its caller's progress call does not return): the disconnect waits for
+// its gate only within the bound, answering the window meanwhile, and leaves the card's protocol
+// object to the save; the manager's end waits for the save only within the bound too and leaves
+// the download driver to it. Let go, the save ends on what was left to it.
+TEST_F(DownloadSenderTest, ASaveThatNeverEndsLeavesDisconnectAndTheEndWithinTheirBounds)
+{
+    const DWORD kWaitBound = 2000;
+    const DWORD kSlack = 3000;
+    const int card = ConnectWithProgram(14, 60, 120);
+    ASSERT_GE(card, 0);
+    m_pManager->m_pEffectSender->SetWaitBound(kWaitBound);
+    struct Caller {
+        HANDLE hGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::atomic<int> nCalls{0};
+        std::atomic<int> nFailed{0};
+        ~Caller() { CloseHandle(hGo); }
+    } caller;
+    auto progressFn = [](int total, int, void* user) {
+        Caller* c = static_cast<Caller*>(user);
+        if (++c->nCalls == 2)
+            WaitForSingleObject(c->hGo, 120000);  // stuck until the test lets it go
+        if (total == 0)
+            ++c->nFailed;
+    };
+    ASSERT_EQ(1, m_pManager->SaveEffectToDevice(progressFn, &caller));
+    ASSERT_TRUE(WaitUntil([&] { return caller.nCalls.load() >= 2; }));
+    {
+        uitest::CAnswerProbe probe(m_hView);
+        ASSERT_TRUE(WaitUntil([&] { return probe.Asks() > 2; }));
+        DWORD start = GetTickCount();
+        m_pManager->DisconnectDevice();
+        DWORD spent = GetTickCount() - start;
+        EXPECT_GE(spent, kWaitBound - 100) << "the disconnect waited for the save";
+        EXPECT_LT(spent, kWaitBound + kSlack) << "the disconnect took " << spent << " ms";
+        EXPECT_EQ(0, m_pManager->IsConnectDevice());
+
+        start = GetTickCount();
+        delete m_pManager;
+        m_pManager = nullptr;
+        spent = GetTickCount() - start;
+        EXPECT_LT(spent, kWaitBound + kSlack) << "the manager's end took " << spent << " ms";
+        const DWORD worst = probe.Stop();
+        EXPECT_LT(worst, 200u) << "the window took " << worst << " ms to answer";
+    }
+    SetEvent(caller.hGo);
+    EXPECT_TRUE(WaitUntil([&] { return caller.nFailed.load() == 1; })) << "the save ended on what was left to it";
+    DeviceLinkRecord::States.clear();
 }
 
 // Each sender's debounce timer reaches that sender: two senders armed at once on one thread both

@@ -18,6 +18,7 @@
 #include "RackHost.h"
 #include "TestFolder.h"
 #include "support/ViewMenuBar.h"
+#include "uitest/AnswerProbe.h"
 #include "uitest/ModalScript.h"
 #include "uitest/UiTest.h"
 #include "uitest/RunElsewhere.h"
@@ -647,49 +648,7 @@ TEST_F(HardPluginViewTest, RemovalDuringATransferWaitsForItsEnd)
     EXPECT_TRUE(WaitUntil([&] { return View().GetEditLock() == 0; }));
 }
 
-namespace
-{
-// Asks a window, from a thread of its own, whether it answers, over and over until stopped; keeps
-// the longest time an answer took.
-class CAnswerProbe
-{
-public:
-    explicit CAnswerProbe(HWND hWnd)
-        : m_hStop(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_thread([this, hWnd] { Run(hWnd); })
-    {
-    }
-    ~CAnswerProbe()
-    {
-        Stop();
-        CloseHandle(m_hStop);
-    }
-    DWORD Stop()
-    {
-        SetEvent(m_hStop);
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_dwWorst.load();
-    }
-    int Asks() const { return m_nAsks.load(); }
-
-private:
-    void Run(HWND hWnd)
-    {
-        do
-        {
-            const DWORD dwStart = GetTickCount();
-            DWORD_PTR result = 0;
-            SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
-            m_dwWorst.store(std::max(m_dwWorst.load(), GetTickCount() - dwStart));
-            ++m_nAsks;
-        } while (WaitForSingleObject(m_hStop, 20) == WAIT_TIMEOUT);
-    }
-    HANDLE m_hStop;
-    std::atomic<DWORD> m_dwWorst{0};
-    std::atomic<int> m_nAsks{0};
-    std::thread m_thread;
-};
-} // namespace
+using uitest::CAnswerProbe;
 
 // A card that stops answering while plugged: the user's microphone choice finds it silent and it
 // is disconnected; the view, told with code 8, does not shake hands with it again at once (all
@@ -716,6 +675,61 @@ TEST_F(HardPluginViewTest, ACardThatStopsAnsweringLeavesTheWindowAnswering)
     RedrawRack();
     uitest::PumpPending();
     EXPECT_TRUE(uitest::SaveScreenshot(Rack().m_hWnd, L"Veltaphon-card-silent"));
+}
+
+// A card whose output pipe stalls (it takes no report and keeps one unread) under the actions
+// that send to it: the microphone type and the rack mode find it silent and it is let go, a save
+// to the card fails on its thread and a disconnect during it ends it. The rack's window answers
+// within 200 ms throughout, also while each action waits out its bound.
+TEST_F(HardPluginViewTest, AStalledOutputPipeLeavesTheWindowAnswering)
+{
+    SimCardConfig cfg;
+    cfg.nInBufferReports = 1;
+    m_nCard = PlugCard(cfg);
+    const DevDesc detected = DetectedOf(m_nCard);
+    std::atomic<int> nSavesFailed{0};
+    auto saveFn = [](int total, int, void* user) {
+        if (total == 0)
+            ++*static_cast<std::atomic<int>*>(user);
+    };
+    CAnswerProbe probe(Rack().m_hWnd);
+    ASSERT_TRUE(WaitUntil([&] { return probe.Asks() > 2; }));
+    const std::function<void()> actions[] = {
+        [&] { m_pManager->SaveMicTypeToDevice(2, 0); },
+        [&] { m_pManager->SwitchRackMode(0, 0, 0); },
+        [&] {
+            ASSERT_EQ(1, m_pManager->SaveEffectToDevice(saveFn, &nSavesFailed));
+            ASSERT_TRUE(WaitUntil([&] { return nSavesFailed.load() == 1; })) << "the save fails";
+            m_pManager->DisconnectDevice();
+        },
+        [&] {
+            ASSERT_EQ(1, m_pManager->SaveEffectToDevice(saveFn, &nSavesFailed));
+            m_pManager->DisconnectDevice();
+            ASSERT_TRUE(WaitUntil([&] { return nSavesFailed.load() == 2; })) << "the save ends";
+        },
+    };
+    int nAction = 0;
+    for (const auto& act : actions)
+    {
+        SCOPED_TRACE(++nAction);
+        if (!m_pManager->IsConnectDevice())
+        {
+            m_pSim->StallReading(m_nCard, 0);
+            ASSERT_TRUE(m_pManager->ConnectDevice(detected, 1));
+            ASSERT_TRUE(WaitIdle());
+        }
+        m_pSim->StallReading(m_nCard, 120000);
+        act();
+        EXPECT_TRUE(WaitUntil([&] { return !m_pManager->IsConnectDevice(); })) << "the card is let go";
+    }
+    m_pSim->StallReading(m_nCard, 0);
+    const int nAsks = probe.Asks();
+    EXPECT_TRUE(WaitUntil([&] { return probe.Asks() > nAsks + 3; }));
+    const DWORD dwWorst = probe.Stop();
+    EXPECT_LT(dwWorst, 200u) << "the window took " << dwWorst << " ms to answer";
+    RedrawRack();
+    uitest::PumpPending();
+    EXPECT_TRUE(uitest::SaveScreenshot(Rack().m_hWnd, L"Veltaphon-card-stalled"));
 }
 
 // A loaded microphone effect (8012, 275) takes the card's microphone type as its parameter 1 and

@@ -163,8 +163,9 @@ public:
     // of `config` (its identity and protocol stay).
     void UpdateInformation(int card, const SimCardConfig& config);
 
-    // The card takes no output report for ms (a slow or busy card): writes pile up in its input
-    // buffer, and once that is full they wait.
+    // The card takes no output report for ms (a slow or busy card, a stalled output pipe): writes
+    // pile up in its input buffer, and once that is full they wait; even the report its read
+    // under way took stays unread until then. 0 ends a stall.
     void StallReading(int card, DWORD ms);
 
     void Unplug(int card);

@@ -32,6 +32,9 @@ struct CSimCardPort::Instance {
     bool bWriting = false;
     bool bDiscarding = false;  // inside an over-long message
     bool bReadHeld = false;    // a read not started because the card stalls
+    bool bReportHeld = false;  // the report its last read took, left unread while it stalls
+    bool bHeldWhole = false;
+    DWORD nHeldGot = 0;
     uint8_t ReadBuf[64];
     Report WriteBuf;
     std::deque<Report> Queue;
@@ -127,6 +130,10 @@ DWORD CSimCardPort::StallLeft()
         for (auto& inst : m_Instances)
             if (inst->bReadHeld) {
                 inst->bReadHeld = false;
+                if (inst->bReportHeld) {
+                    inst->bReportHeld = false;
+                    OnReport(*inst, inst->nHeldGot, inst->bHeldWhole);
+                }
                 StartRead(*inst);
             }
     return result;
@@ -245,18 +252,26 @@ void CSimCardPort::Service(Instance& inst)
     }
     if (inst.bReading && HasOverlappedIoCompleted(&inst.ovRead)) {
         inst.bReading = false;
+        bool whole = true;
         if (GetOverlappedResult(inst.hPipe, &inst.ovRead, &got, FALSE))
-            OnReport(inst, got, true);
+            whole = true;
         else if (GetLastError() == ERROR_MORE_DATA)
-            OnReport(inst, got, false);
+            whole = false;
         else {
             Release(inst);  // the client closed its handle
             return;
         }
-        if (StallLeft())
+        if (StallLeft()) {
+            // A stalled card leaves even the report its read under way took unread until it
+            // reads again, as a device leaves it in its buffer.
             inst.bReadHeld = true;
-        else
+            inst.bReportHeld = true;
+            inst.bHeldWhole = whole;
+            inst.nHeldGot = got;
+        } else {
+            OnReport(inst, got, whole);
             StartRead(inst);
+        }
     }
     if (inst.bWriting && HasOverlappedIoCompleted(&inst.ovWrite)) {
         inst.bWriting = false;
