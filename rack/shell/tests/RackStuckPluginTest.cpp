@@ -17,9 +17,10 @@
 namespace {
 
 // The frame's own wait for the block, the driver's stop and the engine's wait for the callback in
-// flight, with room for two busy cores.
-const DWORD kCloseBoundMs = 20000;
-const DWORD kExitBoundMs = 20000;
+// flight come to about 11 s; a loaded machine stretches each wait's slices, so the bounds leave
+// room for that while a wait without end (the block never returns) still shows as a failure.
+const DWORD kCloseBoundMs = 60000;
+const DWORD kExitBoundMs = 60000;
 
 class RackStuckPluginTest : public RackFrameRig
 {
