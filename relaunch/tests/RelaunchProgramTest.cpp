@@ -370,10 +370,15 @@ TEST_F(RelaunchProgram, ExitWaitsWhileACardIsBeingWritten)
     std::thread writer([&] {
         CCardWriteMark mark;
         marked = mark.Set((L"\\\\?\\hid#vid_qx47test&pid_" + m_tag).c_str(), 0) ? 1 : 0;
-        while (!release)
-            Sleep(10);
+        WaitFor([&] { return release.load(); }, 120000);
         mark.Release();
     });
+    // A failed assertion below still lets the writer go before the test ends.
+    struct WriterEnd {
+        std::atomic<bool>& release;
+        std::thread& writer;
+        ~WriterEnd() { release = true; if (writer.joinable()) writer.join(); }
+    } writerEnd{release, writer};
     ASSERT_TRUE(WaitFor([&] { return marked >= 0; }));
     ASSERT_EQ(marked, 1);
     EXPECT_TRUE(CCardWriteMark::IsAnyCardMarked());
