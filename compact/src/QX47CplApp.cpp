@@ -219,7 +219,10 @@ void CQX47CplApp::DeleteLongLivedObjects(bool bKeepCardObjects)
     DeleteAndClear(m_pRackFrame);
     if (bKeepCardObjects)
         return;
-    // The device manager's destructor ends and joins the device threads.
+    // A device thread that did not end within its bound still uses the device manager and what
+    // it borrows (the engines): those are left to the process, never freed under it.
+    if (m_pDeviceManager && !m_pDeviceManager->EndThreads())
+        return;
     DeleteAndClear(m_pDeviceManager);
     DeleteAndClear(m_pVstEngine);
     DeleteAndClear(m_pKxEngine);

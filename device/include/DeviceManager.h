@@ -62,6 +62,8 @@ public:
     enum { GONE_SILENT = 1 };
 
     CDeviceManager();
+    // Ends the threads through EndThreads and frees what they used, apart from what a thread
+    // that did not end still uses.
     ~CDeviceManager();
     CDeviceManager(const CDeviceManager&) = delete;
     CDeviceManager& operator=(const CDeviceManager&) = delete;
@@ -129,6 +131,12 @@ public:
     void OnDeviceKnobChange(float a, float b, float c);
 #endif
 
+    // UI thread, at the end: disconnects, then ends the sending thread, the download threads and
+    // the reader, each waited for within its bound (answering sent messages). 1 when all ended;
+    // 0 when one still runs: it uses this manager, so the owner must leave it to the process
+    // (and what it borrows) instead of deleting it. Later calls answer the same.
+    int EndThreads();
+
     // Any thread: has the manager's UI window run the work (UiPost) on the UI thread.
     void PostToUi(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
 
@@ -182,4 +190,5 @@ private:
     std::atomic<int> m_nConnection;    // serial of the protocol object last opened
     std::atomic<int> m_bWritingImage;  // between BeginImageWrite and EndImageWrite
     bool m_bProtocolInUse;             // a handshake thread that did not end still uses m_pProtocol
+    int m_nThreadsEnded;               // EndThreads' answer, -1 before it was asked (UI thread)
 };

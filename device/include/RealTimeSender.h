@@ -46,6 +46,8 @@ public:
     // Ends the sending thread and waits for it (its transfer finishes first), at most
     // STOP_WAIT_MS: 1 when it ended; 0 when it still runs, and what it uses must then stay.
     int Stop();
+    // Shortens Stop's bound (tests).
+    void SetStopBound(DWORD ms) { m_dwStopBoundMs = ms; }
 
     void Send(DspContext* context, int sendAll);
     // The timer's procedure: finds its sender through the timer's window.
@@ -112,5 +114,6 @@ private:
     UINT_PTR m_nLastTimerId;
     HANDLE m_hThread;
     bool m_bStopGaveUp;           // UI thread: a Stop waited its bound for the thread in vain
+    DWORD m_dwStopBoundMs;        // UI thread: Stop's bound, STOP_WAIT_MS unless a test shortens it
     CRITICAL_SECTION m_csData;    // m_HandOff, m_bHandOff, m_Snap, m_nCur
 };

@@ -92,7 +92,7 @@ CDeviceManager::CDeviceManager()
 #endif
       m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr), m_pEffectSender(nullptr),
       m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_bDisconnectDeferred(0), m_nConnection(0),
-      m_bWritingImage(0), m_bProtocolInUse(false)
+      m_bWritingImage(0), m_bProtocolInUse(false), m_nThreadsEnded(-1)
 {
     // The language table is made here, on the UI thread: made first by the sending thread (its
     // busy text), it would show its missing-file box on that thread.
@@ -112,14 +112,10 @@ CDeviceManager::CDeviceManager()
 // The sending thread is joined (bounded) before the download driver it uses is deleted; the
 // download driver waits (bounded) for its own download threads and its reader. When one of them
 // has not ended, the driver and the VU meters it feeds are left to the process, never freed
-// under it.
+// under it (the owner, told so by EndThreads, does not delete the manager either).
 CDeviceManager::~CDeviceManager()
 {
-    DisconnectDevice();
-    if (m_hWnd)
-        CHidBase::RegisterNotification(nullptr);
-    const bool bSenderEnded = m_RealTimeSender.Stop() != 0;
-    if (m_pEffectSender->Shutdown() && bSenderEnded) {
+    if (EndThreads()) {
         delete m_pEffectSender;
         delete m_pVuMeters;
     }
@@ -130,6 +126,18 @@ CDeviceManager::~CDeviceManager()
         DestroyWindow(m_hUiWnd);
     m_KnownDevices.RemoveAll();
     m_DetectedDevices.RemoveAll();
+}
+
+int CDeviceManager::EndThreads()
+{
+    if (m_nThreadsEnded >= 0)
+        return m_nThreadsEnded;
+    DisconnectDevice();
+    if (m_hWnd)
+        CHidBase::RegisterNotification(nullptr);
+    const bool bSenderEnded = m_RealTimeSender.Stop() != 0;
+    m_nThreadsEnded = m_pEffectSender->Shutdown() && bSenderEnded ? 1 : 0;
+    return m_nThreadsEnded;
 }
 
 void CDeviceManager::Init(HWND hView, CPlugInList* plugins, DspContext* context, SonaferDealEntry* engine)

@@ -42,7 +42,8 @@ CRealTimeSender::CRealTimeSender(CDeviceManager* manager)
     : m_nCur(0), m_bRunning(1), m_bSending(0), m_bSendFailed(0), m_bInSendingThread(0), m_bSendAllNextTime(0),
       m_bNotSendAllHappened(0), m_pManager(manager), m_pEffectSender(nullptr), m_pController(nullptr),
       m_hWake(nullptr), m_nTimer(0), m_pContext(nullptr), m_bHandOff(0), m_bQuiet(0), m_nProtocolType(0),
-      m_hTimerWnd(nullptr), m_nLastTimerId(0), m_hThread(nullptr), m_bStopGaveUp(false)
+      m_hTimerWnd(nullptr), m_nLastTimerId(0), m_hThread(nullptr), m_bStopGaveUp(false),
+      m_dwStopBoundMs(STOP_WAIT_MS)
 {
     InitializeCriticalSection(&m_csData);
 }
@@ -76,7 +77,7 @@ int CRealTimeSender::Stop()
         // The running transfer still sends 1034 to this thread's windows; answer while waiting.
         // It ends within its replies' timeouts, and the thread uses this object to its end: one
         // that has not ended within the bound keeps its handle and event.
-        if (m_bStopGaveUp || CEffectSender::WaitAnswering(m_hThread, STOP_WAIT_MS) != WAIT_OBJECT_0) {
+        if (m_bStopGaveUp || CEffectSender::WaitAnswering(m_hThread, m_dwStopBoundMs) != WAIT_OBJECT_0) {
             m_bStopGaveUp = true;  // waited once: the destructor's Stop does not wait again
             return 0;
         }

@@ -603,6 +603,50 @@ TEST_F(DownloadSenderTest, ASaveThatNeverEndsLeavesDisconnectAndTheEndWithinThei
     DeviceLinkRecord::States.clear();
 }
 
+// The sending thread stuck in a transfer to a card whose output pipe stalled: its Stop gives up
+// at its bound, answering the window meanwhile, and the manager then says a thread still runs,
+// so its owner keeps it. Once the card takes reports again the thread ends on what was left to
+// it (a freed sender, lock or event would show here).
+TEST_F(DownloadSenderTest, ASendingThreadStuckOnAStalledCardLeavesStopWithinItsBound)
+{
+    const DWORD kStopBound = 200;
+    const DWORD kSlack = 3000;
+    SimCardConfig cfg;
+    cfg.nInBufferReports = 1;
+    FillProgram(*m_pContext, 40, 60, 2);
+    const int card = Connect(14, 3, m_pContext, &m_PlugIns, &cfg);
+    ASSERT_GE(card, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Memory(card).nFullHeaders > 0 && Sender().IsIdle(); }));
+    m_pManager->m_pEffectSender->SetWaitBound(2000);
+    Sender().SetStopBound(kStopBound);
+    m_pSim->AddFault(card, SimFault::Delay, -1, -1, 15);  // a slow card, so the transfer is still running
+    const int requests = m_pSim->GetStats(card).nRequests;
+    Sender().Send(m_pContext, 1);
+    ASSERT_TRUE(WaitUntil([&] { return Sender().IsInSendingThread() && m_pSim->GetStats(card).nRequests > requests; }))
+        << "the transfer's first record is on its way";
+    m_pSim->StallReading(card, 120000);
+    {
+        uitest::CAnswerProbe probe(m_hView);
+        ASSERT_TRUE(WaitUntil([&] { return probe.Asks() > 2; }));
+        DWORD start = GetTickCount();
+        EXPECT_EQ(0, Sender().Stop()) << "the sending thread ended within " << kStopBound << " ms on a stalled card";
+        DWORD spent = GetTickCount() - start;
+        EXPECT_LT(spent, kStopBound + kSlack) << "Stop took " << spent << " ms";
+        EXPECT_TRUE(Sender().IsInSendingThread()) << "the thread is still in its transfer";
+        start = GetTickCount();
+        EXPECT_EQ(0, m_pManager->EndThreads()) << "the manager's end says a thread still runs";
+        spent = GetTickCount() - start;
+        EXPECT_LT(spent, 2000 + kSlack) << "the manager's end took " << spent << " ms";
+        EXPECT_EQ(0, m_pManager->EndThreads()) << "asked again, the same answer";
+        const DWORD worst = probe.Stop();
+        EXPECT_LT(worst, 200u) << "the window took " << worst << " ms to answer";
+    }
+    m_pSim->StallReading(card, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !Sender().IsInSendingThread() && !Sender().IsSending(); }))
+        << "the thread ended its transfer on what was left to it";
+    DeviceLinkRecord::States.clear();
+}
+
 // Each sender's debounce timer reaches that sender: two senders armed at once on one thread both
 // see their own program half built and wait for it, then both hand their finished program over.
 TEST(RealTimeSenderTimer, TwoSendersEachGetTheirOwnTimer)

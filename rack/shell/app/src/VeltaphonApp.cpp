@@ -227,7 +227,10 @@ void CVeltaphonApp::DeleteLongLivedObjects()
     if (m_pMainFrame && m_pMainWnd == m_pMainFrame)
         m_pMainWnd = NULL;
     DeleteAndClear(m_pMainFrame);
-    // The device manager's destructor ends and joins the device threads.
+    // A device thread that did not end within its bound still uses the device manager and what
+    // it borrows (the engines): those are left to the process, never freed under it.
+    if (m_pDeviceManager && !m_pDeviceManager->EndThreads())
+        return;
     DeleteAndClear(m_pDeviceManager);
     DeleteAndClear(m_pVstEngine);
     DeleteAndClear(m_pKxEngine);
