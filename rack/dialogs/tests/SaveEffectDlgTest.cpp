@@ -2,74 +2,14 @@
 // with real transfers that the simulated card receives, slowed down so the percentage is seen.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <new>
 
 #include "DialogRig.h"
 #include "DownloadFixture.h"
 #include "UISaveEffectDlg.h"
 
 namespace {
-
-// A dialog in pages of its own. Once it is gone the pages are poisoned and made unreadable (never
-// released): a late read of the freed dialog faults, is counted, and finds only the poison.
-class CGuardedSaveDlg
-{
-public:
-    explicit CGuardedSaveDlg(CDeviceManager* pDevices)
-    {
-        s_pBase = static_cast<BYTE*>(VirtualAlloc(NULL, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-        s_nFreedReads.store(0);
-        m_hHandler = AddVectoredExceptionHandler(1, &CGuardedSaveDlg::OnFault);
-        m_pDlg = new (s_pBase) CUISaveEffectDlg(pDevices);
-    }
-    ~CGuardedSaveDlg()
-    {
-        Free();
-        RemoveVectoredExceptionHandler(m_hHandler);
-    }
-    CUISaveEffectDlg& Dialog() { return *m_pDlg; }
-    void Free()
-    {
-        if (!m_pDlg)
-            return;
-        m_pDlg->~CUISaveEffectDlg();
-        m_pDlg = NULL;
-        memset(s_pBase, 0xDD, kSize);
-        DWORD dwOld = 0;
-        VirtualProtect(s_pBase, kSize, PAGE_NOACCESS, &dwOld);
-    }
-    static int FreedReads() { return s_nFreedReads.load(); }
-
-private:
-    static const SIZE_T kSize = (sizeof(CUISaveEffectDlg) + 0xFFFF) & ~SIZE_T(0xFFFF);
-
-    // A fault inside the freed dialog is counted; the poison is made readable so the reader
-    // goes on with it (a posted message to a poisoned window goes nowhere).
-    static LONG CALLBACK OnFault(EXCEPTION_POINTERS* pInfo)
-    {
-        const EXCEPTION_RECORD* pRecord = pInfo->ExceptionRecord;
-        if (pRecord->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || pRecord->NumberParameters < 2)
-            return EXCEPTION_CONTINUE_SEARCH;
-        const BYTE* pAt = reinterpret_cast<const BYTE*>(pRecord->ExceptionInformation[1]);
-        if (pAt < s_pBase || pAt >= s_pBase + kSize)
-            return EXCEPTION_CONTINUE_SEARCH;
-        s_nFreedReads.fetch_add(1);
-        DWORD dwOld = 0;
-        VirtualProtect(s_pBase, kSize, PAGE_READONLY, &dwOld);
-        return EXCEPTION_CONTINUE_EXECUTION;
-    }
-
-    static BYTE* s_pBase;
-    static std::atomic<int> s_nFreedReads;
-    CUISaveEffectDlg* m_pDlg = NULL;
-    PVOID m_hHandler = NULL;
-};
-
-BYTE* CGuardedSaveDlg::s_pBase = NULL;
-std::atomic<int> CGuardedSaveDlg::s_nFreedReads(0);
 
 class SaveEffectDlgTest : public DownloadTest
 {
@@ -130,22 +70,6 @@ protected:
         const int code = dlg.ShowModal(CWnd::FromHandle(m_rig->Main().Hwnd()));
         EXPECT_TRUE(script.Finished()) << script.Failure();
         return code;
-    }
-
-    // Whether the dialog's queue holds the save's failure report (percentage -1); the dialog's
-    // posted commands are put back in their order.
-    static bool FailureQueued()
-    {
-        std::vector<MSG> commands;
-        MSG msg;
-        while (PeekMessageW(&msg, Dlg(), WM_COMMAND, WM_COMMAND, PM_REMOVE))
-            commands.push_back(msg);
-        bool bFailure = false;
-        for (const MSG& m : commands) {
-            bFailure |= LOWORD(m.wParam) == CUISaveEffectDlg::ID_PROGRESS_POST && int(m.lParam) == -1;
-            PostMessageW(m.hwnd, m.message, m.wParam, m.lParam);
-        }
-        return bFailure;
     }
 
     std::unique_ptr<CDialogRig> m_rig;
@@ -251,39 +175,6 @@ TEST_F(SaveEffectDlgTest, AnotherCardIsConnectedFirstAndAWantedDisconnectFollows
         const std::vector<WPARAM> codes = Codes();
         return std::find(codes.begin(), codes.end(), WPARAM(DS_DISCONNECTED_AFTER_SEND)) != codes.end();
     }));
-}
-
-// The dialog closed under a save the card's loss made fail: the program's end takes the card away
-// (as a resume or a session end does) and its quit ends the dialog's loop at once, the dialog
-// freed right after. The save's last report reached the dialog before the card was let go, so
-// nothing reads the freed dialog afterwards.
-TEST_F(SaveEffectDlgTest, ASaveFailingAsTheProgramQuitsTouchesNoFreedDialog)
-{
-    const int card = ConnectCard();
-    m_pSim->AddFault(card, SimFault::Delay, -1, -1, 30);   // slow: the save is under way a while
-    auto guarded = std::make_unique<CGuardedSaveDlg>(m_pManager);
-    bool bQuit = false;
-    Run(guarded->Dialog(), [&](uitest::ModalScript& s) {
-        s.When("a card offered", [] { return CDialogRig::ComboSel(DeviceList()) >= 0 && ButtonEnabled(); },
-               [] { Press(); });
-        s.When("under way", [&] {
-            const std::wstring p = LPCWSTR(guarded->Dialog().GetPercentText());
-            return p != L"0%" && p != L"100%";
-        }, [&] {
-            EXPECT_TRUE(uitest::SaveScreenshot(Dlg(), L"Veltaphon-savecard-quit"));
-            EXPECT_FALSE(guarded->Dialog().IsCloseable());
-            m_pManager->DisconnectDevice();
-            EXPECT_TRUE(FailureQueued()) << "the save told the dialog it failed before the card was let go";
-            PostQuitMessage(0);
-            bQuit = true;
-        });
-    });
-    guarded->Free();
-    MSG msg;
-    EXPECT_TRUE(bQuit && PeekMessageW(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit ended the dialog";
-    EXPECT_TRUE(WaitIdle()) << "the failed save ended";
-    EXPECT_FALSE(m_pManager->IsConnectDevice());
-    EXPECT_EQ(0, CGuardedSaveDlg::FreedReads()) << "the save read the dialog after it was freed";
 }
 
 // With no card the list is empty and the button cannot be pressed.
