@@ -381,6 +381,50 @@ TEST_F(MainFrmViewDialogsTest, SaveToCardFromTheKxViewStoresTheEffects)
     EXPECT_TRUE(Devices().IsConnectDevice());
 }
 
+// A resume during a save takes the card away and connects it again: the save fails, the dialog
+// says so (text 295) while it is still up, offers to try again and closes; the card is back.
+TEST_F(MainFrmViewDialogsTest, AResumeDuringASaveToCardFailsItInTheOpenDialog)
+{
+    ASSERT_TRUE(StartOnSide(CMainFrmDlg::SIDE_KX));
+    CHardPluginView* pKx = dynamic_cast<CHardPluginView*>(Frame()->GetKxView());
+    ASSERT_TRUE(pKx != NULL);
+    ASSERT_TRUE(PlaceSourceEffect(pKx));
+    m_pSim->AddFault(0, SimFault::Delay, -1, -1, 30);   // a slow card: the save is under way a while
+
+    const std::wstring title = Text(450);
+    auto dlg = [&] { return CDialogRig::Window(title); };
+    auto button = [&] { return CDialogRig::Control(dlg(), CUISaveEffectDlg::IDC_ACTION); };
+    bool bFailedShown = false, bRetry = false;
+    uitest::ModalScript script;
+    script.When("a card offered", [&] {
+        const HWND h = dlg();
+        return h && CDialogRig::ComboSel(uitest::FindDescendant(h, CUISaveEffectDlg::IDC_DEVICE_LIST)) >= 0 && button()->IsEnable();
+    }, [&] { CDialogRig::Click(dlg(), CUISaveEffectDlg::IDC_ACTION); });
+    script.When("under way", [&] { return dlg() && ShownPercent(dlg()) > 0 && ShownPercent(dlg()) < 100; },
+                [&] { SendMessageW(FrameWnd(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0); });
+    script.When("the failure", [&] { return CDialogRig::MessageShown(Text(3), Text(295)); },
+                [&] { bFailedShown = IsWindow(dlg()) != FALSE; });
+    script.Answer(Text(3), IDOK);
+    script.When("retry offered", [&] {
+        // The failure's end step ran: the percentage back at 0 and the card list usable again.
+        return dlg() && LPCWSTR(button()->GetText()) == std::wstring(Text(9)) && button()->IsEnable() &&
+               ShownPercent(dlg()) == 0 && IsWindowEnabled(uitest::FindDescendant(dlg(), CUISaveEffectDlg::IDC_DEVICE_LIST));
+    }, [&] {
+        bRetry = true;
+        EXPECT_TRUE(uitest::SaveScreenshot(dlg(), L"Veltaphon-frame-savecard-resume"));
+        CDialogRig::Click(dlg(), UIID_CLOSE);
+    });
+    script.Start(60000);
+    Command(2030);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    m_pSim->ClearFaults(0);
+    EXPECT_TRUE(bFailedShown) << "the failure was told to the open dialog";
+    EXPECT_TRUE(bRetry);
+    EXPECT_TRUE(dlg() == NULL);
+    EXPECT_TRUE(uitest::WaitFor([&] { return Devices().IsConnectDevice() && !Devices().m_RealTimeSender.IsSending(); }, 30000))
+        << "the resume connected the card again";
+}
+
 namespace {
 
 // The windows the frame owns that a user would see (its tool tips come and go with the pointer).
