@@ -359,6 +359,9 @@ TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterAFactoryResetAndAfterT
         }
         return HWND(NULL);
     };
+    // The mode is in use before the reset: its program has reached the card. A reset asked while
+    // the program is still on its way waits for the card's line only within the window's bound.
+    ASSERT_TRUE(BassReachesTheCard(sim, card, hDialog)) << "before the reset";
     PostMessageW(hDialog, WM_COMMAND, CplDlgId::FACTORY_RESET, 0);
     ASSERT_TRUE(uitest::WaitFor([&] { return box() != NULL; }, kStartBoundMs)) << "the reset asks first";
     // Pressed again till the box, which takes no answer before it is set up, has taken it.
