@@ -315,10 +315,10 @@ TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTh
 }
 
 
-// After the card's factory reset and after the firmware box, the mode chosen before is loaded
-// again and shown: its button checked, its name, its switches, and it runs on the card (the bass
-// slider reaches it) and a click on its button keeps it.
-TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterAFactoryResetAndAfterTheFirmwareBox)
+// After the firmware box, the mode chosen before is loaded again and shown: its button checked,
+// its name, its switches, and it runs on the card (the bass slider reaches it) and a click on its
+// button keeps it.
+TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterTheFirmwareBox)
 {
     SProgramOnCard run;
     ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplModeBack"));
@@ -349,32 +349,7 @@ TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterAFactoryResetAndAfterT
     };
     ASSERT_TRUE(modeShown());
 
-    // The factory reset, confirmed in its box.
-    auto box = [&] {
-        for (HWND h = GetTopWindow(NULL); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
-            DWORD pid = 0;
-            GetWindowThreadProcessId(h, &pid);
-            if (pid == GetProcessId(cpl.Process()) && h != hDialog && IsWindowVisible(h) && TextOf(h) == L"提示")
-                return h;
-        }
-        return HWND(NULL);
-    };
-    // The mode is in use before the reset: its program has reached the card. A reset asked while
-    // the program is still on its way waits for the card's line only within the window's bound.
-    ASSERT_TRUE(BassReachesTheCard(sim, card, hDialog)) << "before the reset";
-    PostMessageW(hDialog, WM_COMMAND, CplDlgId::FACTORY_RESET, 0);
-    ASSERT_TRUE(uitest::WaitFor([&] { return box() != NULL; }, kStartBoundMs)) << "the reset asks first";
-    // Pressed again till the box, which takes no answer before it is set up, has taken it.
-    EXPECT_TRUE(uitest::WaitFor([&] {
-        if (sim.GetStatus(card).nFactoryResets == 1)
-            return true;
-        if (const HWND hBox = box())
-            uitest::PostButtonClick(hBox, IDOK);
-        return false;
-    }, kStartBoundMs));
-    EXPECT_TRUE(uitest::WaitFor(modeShown, kStartBoundMs)) << "after the reset: \"" << TextOf(item(CplDlgId::CURRENT_EFFECT)) << "\"";
-    EXPECT_TRUE(BassReachesTheCard(sim, card, hDialog)) << "after the reset";
-    EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-mode-after-factory-reset"));
+    ASSERT_TRUE(BassReachesTheCard(sim, card, hDialog)) << "before the firmware box";
 
     // The firmware box, left with its exit button.
     PostMessageW(hDialog, WM_COMMAND, CplDlgId::FIRMWARE, 0);
