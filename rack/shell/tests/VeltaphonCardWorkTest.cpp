@@ -154,6 +154,8 @@ public:
         PostMessageW(m_hFrame, WM_CLOSE, 0, 0);
         return m_pRack->WaitForEnd();
     }
+    bool WaitForEnd() const { return m_pRack->WaitForEnd(); }
+    DWORD ExitCode() const { return m_pRack->ExitCode(); }
 
     CCardSim& Sim() { return m_Sim; }
     int Card() const { return m_nCard; }
@@ -294,4 +296,31 @@ TEST(VeltaphonCardWorkTest, TheSessionEndingDuringAConnectLeavesTheCardInKxModeO
     ASSERT_TRUE(rack.Alive());
     EXPECT_TRUE(uitest::SaveScreenshot(rack.Frame(), L"Veltaphon-session-end-in-a-connect"));
     EXPECT_TRUE(rack.CloseAndEnd());
+}
+
+// Another program closes the window while the program's microphone-type request waits for the
+// stalled card: the close is made once the request has ended, and the program ends on its own,
+// never touching what the close freed.
+TEST(VeltaphonCardWorkTest, ACloseDuringARequestToAStalledCardIsMadeOnceTheRequestEnded)
+{
+    CGuardedRackOnCard rack(L"VeltaphonCardWorkClose");
+    SimCardConfig config;
+    config.nInBufferReports = 1;
+    ASSERT_TRUE(rack.Start(config));
+    ASSERT_TRUE(rack.ShowSide(true));
+    CCardSim& sim = rack.Sim();
+    const int nCard = rack.Card();
+    ASSERT_TRUE(rack.OpenCanvasMenu());
+    sim.AddFault(nCard, SimFault::Drop, -1, kMicCommand);
+    const int nBefore = sim.CountRequests(nCard, kMicCommand);
+    ASSERT_TRUE(rack.ChooseFirstEntry());
+    ASSERT_TRUE(rack.WaitForRequest(kMicCommand, nBefore)) << "the request reached the card";
+    sim.StallReading(nCard, 120000);
+    EXPECT_TRUE(uitest::SaveScreenshot(rack.Frame(), L"Veltaphon-close-in-a-request"));
+    DWORD_PTR nResult = 0;
+    SendMessageTimeoutW(rack.Frame(), WM_CLOSE, 0, 0, SMTO_NORMAL, kCardBoundMs, &nResult);
+
+    ASSERT_TRUE(rack.WaitForEnd()) << "the close was made";
+    EXPECT_EQ(0u, rack.ExitCode()) << "the program ended on its own";
+    sim.StallReading(nCard, 0);
 }
