@@ -11,7 +11,11 @@
 // it through PostToUi and the manager's own message-only window, made on the constructing thread.
 // A connect's handshake runs on a short-lived thread of its own (CHandshakeThread) while the UI
 // thread waits for it answering sent messages and painting, so a card that does not answer
-// never holds the window.
+// never holds the window. Every wait of the UI thread on the card (the connect's, a request's, the
+// gate's) answers sent messages, and a connect's boxes run a message loop: whatever runs there
+// finds the work under way (IsChanging). A disconnect it asks for (a removal or resume notice, a
+// close, the end of the session) is done once the outermost work has returned, a connect it asks
+// for is refused, and nothing goes to a card whose connect has not got past its handshake.
 // Ownership: owns both device lists, the connected record, the protocol object, the download
 // driver, the VU meters and the embedded real-time sender; borrows the view window, the hardware
 // graph's plug-in list, the DspContext and engine 0.
@@ -26,6 +30,7 @@
 #include "RealTimeSender.h"
 
 class CEffectSender;
+class CHandshakeThread;
 class CKxVuMeters;
 class CProtocol;
 class CPlugInList;
@@ -72,18 +77,25 @@ public:
     int DetectDevice();
     int IsConnectDevice() const { return m_pProtocol != nullptr; }
     // Connect and disconnect wait for the protocol gate and answer sent messages meanwhile (a
-    // removal notice among them). What such a message asks is kept apart from the change under
-    // way: a disconnect is done once that change has ended, a connect is refused (0). A connect
-    // whose card was disconnected so answers 0, and so does one whose card another program marks
-    // for a firmware write (CCardWriteMark).
+    // removal notice among them). What such a message asks is kept apart from the work under
+    // way: a disconnect is done once that work has ended (a connect under way stops at its next
+    // step, and the card's requests are cut short), a connect is refused (0). A connect whose card
+    // was disconnected so answers 0, and so does one whose card another program marks for a
+    // firmware write (CCardWriteMark).
     int ConnectDevice(const DevDesc& rec, int kxView);
     void DisconnectDevice();
+    // The end of the program or of the session: the card back in KX mode (SwitchRackMode 1, 0, 2),
+    // then disconnected. Inside a connect's handshake it lets the handshake end first (within the
+    // handshake's bound), so that nothing goes out before the card's session exists; the connect
+    // then stops. Inside other work the mode goes at once and the disconnect follows that work.
+    void LeaveInKxMode();
     // Changes with every protocol object a connect opens: what another thread asks for "the"
     // connection names the one it meant (any thread).
     int GetConnectionSerial() const { return m_nConnection.load(); }
-    // UI thread: 1 while a connect, a disconnect or an image write is under way; what the
-    // messages answered meanwhile ask of the card or the project waits for its end.
-    int IsChanging() const { return m_nChanging > 0 ? 1 : 0; }
+    // UI thread: 1 while a connect, a disconnect, an image write or a request of the UI thread to
+    // the card is under way; what the messages answered meanwhile ask of the card, the project or
+    // the window waits for its end.
+    int IsChanging() const { return m_nChanging + m_nRequests > 0 ? 1 : 0; }
     // UI thread: lends the connected card's protocol object to a firmware image that another
     // thread writes (null without a card, or while a connect or disconnect is under way). Until
     // EndImageWrite the object stays the writer's: a connect is refused and a disconnect is done
@@ -165,7 +177,14 @@ public:
     CKxVuMeters* m_pVuMeters;
 
 private:
+    class CUiWork;
     int ConnectNow(const DevDesc& record, int kxView);
+    // A disconnect was asked during the connect under way: it goes no further.
+    bool ConnectCalledOff() const { return m_bDisconnectDeferred != 0; }
+    // The protocol object for a request of the UI thread: null while not connected and while the
+    // connect under way has not finished its handshake.
+    CProtocol* CardForRequests() const { return m_bHalfBuilt ? nullptr : m_pProtocol; }
+    void OnHandshakeDone();
     void DisconnectNow();
     bool RunDeferredDisconnect();
     int HandshakeArgument(int kxView) const;
@@ -185,8 +204,11 @@ private:
     static LRESULT CALLBACK UiWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND m_hUiWnd;  // message-only window of the constructing (UI) thread
-    int m_nChanging;                   // connects and disconnects under way (UI thread)
-    int m_bDisconnectDeferred;         // asked while one was under way
+    int m_nChanging;                   // connects, disconnects and image writes under way (UI thread)
+    int m_nRequests;                   // the UI thread's calls that reach the card, under way
+    int m_bDisconnectDeferred;         // asked while work was under way
+    bool m_bHalfBuilt;                 // a connect under way has not finished its handshake
+    CHandshakeThread* m_pHandshake;    // the handshake of the connect under way, while it is waited for
     std::atomic<int> m_nConnection;    // serial of the protocol object last opened
     std::atomic<int> m_bWritingImage;  // between BeginImageWrite and EndImageWrite
     bool m_bProtocolInUse;             // a handshake thread that did not end still uses m_pProtocol

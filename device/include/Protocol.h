@@ -55,7 +55,12 @@ public:
     CProtocol();
     virtual ~CProtocol();
     virtual int OpenCard(uint16_t vid, uint16_t pid) = 0;
+    // Runs on a thread of its own during a connect (CHandshakeThread): it reaches nothing of the
+    // owner's that the UI thread uses.
     virtual int Handshake(int mode);
+    // UI thread, after a handshake that succeeded: what the handshake found goes to the owner's
+    // objects (the connected record, the microphone plug-in), which are the UI thread's.
+    virtual void OnHandshakeDone();
     // Ends the reading and closes the device once the reader let go (bounded): 0 when the reader
     // is still inside a read, and the object must then not be deleted.
     virtual int CloseCard();

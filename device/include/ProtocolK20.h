@@ -16,6 +16,7 @@ public:
 
     int OpenCard(uint16_t vid, uint16_t pid) override;
     int Handshake(int mode) override;
+    void OnHandshakeDone() override;
     void FillResourceTotals(DevDesc* rec, LinkDataCount* totals) override;
     int DownloadRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS progress, void* user) override;
     HWND FindRackWindow() override;

@@ -35,6 +35,7 @@ public:
 
     int OpenCard(uint16_t vid, uint16_t pid) override;
     int Handshake(int mode) override;
+    void OnHandshakeDone() override;
     int SwitchRackMode(int mode, int b, int c) override;
     void FillResourceTotals(DevDesc* rec, LinkDataCount* totals) override;
     int CanLoadASIO(char* name) override;
@@ -61,6 +62,8 @@ protected:
     int AskScrambled(uint8_t* request, uint8_t* reply) { return AskScrambled(request, reply, m_nTries, m_nTimeoutMs); }
     int SetupSession(int timeoutMs);
     int ReadInfo();
+    // The DSP type of the card's DSP code (information byte 10): 0 for a code it does not know.
+    int KnownDspType() const;
     // Command 132 on type 14: 0 to ask the card's microphone type, 1 to set it.
     int MicCommand(int set, int type);
     void RackModeAfterHandshake(int mode);

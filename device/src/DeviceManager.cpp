@@ -84,6 +84,24 @@ WAVEFORMATEXTENSIBLE TestFormat()
 
 }  // namespace
 
+// A call of the UI thread that reaches the card, for its scope: the messages answered in its
+// waits (and in the boxes of what it calls) find the work under way, and a disconnect they ask
+// for is done once the outermost work has returned.
+class CDeviceManager::CUiWork {
+public:
+    explicit CUiWork(CDeviceManager& manager) : m_Manager(manager) { ++m_Manager.m_nRequests; }
+    ~CUiWork()
+    {
+        --m_Manager.m_nRequests;
+        m_Manager.RunDeferredDisconnect();
+    }
+    CUiWork(const CUiWork&) = delete;
+    CUiWork& operator=(const CUiWork&) = delete;
+
+private:
+    CDeviceManager& m_Manager;
+};
+
 CDeviceManager::CDeviceManager()
     : m_pProtocol(nullptr), m_RealTimeSender(this), m_hWnd(nullptr), m_pPlugInList(nullptr), m_pDspContext(nullptr),
       m_pEngine(nullptr), m_bWantDisconnect(0), m_nRackMode(-1),
@@ -91,8 +109,9 @@ CDeviceManager::CDeviceManager()
       m_fLastKnob8012(-1.0f), m_fLastKnob8014(-1.0f),
 #endif
       m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr), m_pEffectSender(nullptr),
-      m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_bDisconnectDeferred(0), m_nConnection(0),
-      m_bWritingImage(0), m_bProtocolInUse(false), m_nThreadsEnded(-1)
+      m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_nRequests(0), m_bDisconnectDeferred(0),
+      m_bHalfBuilt(false), m_pHandshake(nullptr), m_nConnection(0), m_bWritingImage(0), m_bProtocolInUse(false),
+      m_nThreadsEnded(-1)
 {
     // The language table is made here, on the UI thread: made first by the sending thread (its
     // busy text), it would show its missing-file box on that thread.
@@ -135,8 +154,12 @@ int CDeviceManager::EndThreads()
     DisconnectDevice();
     if (m_hWnd)
         CHidBase::RegisterNotification(nullptr);
+    // The threads' ends are waited for answering sent messages: no connect may start meanwhile.
+    ++m_nChanging;
     const bool bSenderEnded = m_RealTimeSender.Stop() != 0;
     m_nThreadsEnded = m_pEffectSender->Shutdown() && bSenderEnded ? 1 : 0;
+    --m_nChanging;
+    RunDeferredDisconnect();
     return m_nThreadsEnded;
 }
 
@@ -186,9 +209,26 @@ int CDeviceManager::HandshakeArgument(int kxView) const
 // protocol object to the process.
 bool CDeviceManager::Handshake(int mode)
 {
-    const CHandshakeThread::Outcome outcome = CHandshakeThread::Run(m_pProtocol, mode);
+    CHandshakeThread handshake(m_pProtocol, mode);
+    m_pHandshake = &handshake;
+    const CHandshakeThread::Outcome outcome = handshake.Wait();
+    m_pHandshake = nullptr;
     m_bProtocolInUse = outcome == CHandshakeThread::STILL_RUNNING;
+    if (outcome == CHandshakeThread::DONE)
+        OnHandshakeDone();
     return outcome == CHandshakeThread::DONE;
+}
+
+// The card's session exists: the UI thread's requests may reach it from now on, each within the
+// UI bound (a box of the connect's later steps runs them), and what the handshake found goes to
+// the UI thread's objects. Whichever waiter of the handshake sees it done first does this.
+void CDeviceManager::OnHandshakeDone()
+{
+    if (!m_bHalfBuilt || !m_pProtocol)
+        return;
+    m_bHalfBuilt = false;
+    m_pProtocol->SetUiThread(GetCurrentThreadId());
+    m_pProtocol->OnHandshakeDone();
 }
 
 // Steps 2 to 4 of a connect: the protocol object, the card opened, the reader serving it.
@@ -223,7 +263,8 @@ int CDeviceManager::TakeKnownRecord(const DevDesc& rec)
 
 void CDeviceManager::StartAsioPath(int handshakeArg)
 {
-    if (!m_pEngine || !m_pProtocol->StartASIO(m_pEngine))
+    // The protocol's start waits for the card's wave devices to settle, answering messages.
+    if (!m_pEngine || !m_pProtocol->StartASIO(m_pEngine) || ConnectCalledOff())
         return;
     CEngineZero::StartAsio(m_pEngine);
     if (handshakeArg == 0) {
@@ -233,11 +274,11 @@ void CDeviceManager::StartAsioPath(int handshakeArg)
     }
 }
 
-// A removal notice handled in a wait of the change under way would otherwise delete the protocol
+// A removal notice handled in a wait of the work under way would otherwise delete the protocol
 // object, or open another, under the outer call.
 int CDeviceManager::ConnectDevice(const DevDesc& record, int kxView)
 {
-    if (m_nChanging > 0)
+    if (IsChanging())
         return 0;
     ++m_nChanging;
     int result = ConnectNow(record, kxView);
@@ -247,16 +288,29 @@ int CDeviceManager::ConnectDevice(const DevDesc& record, int kxView)
     return result;
 }
 
+// Asked inside work under way, the disconnect waits for it, and the card's requests end now: the
+// connection is going away, and the outer work gets through its waits at once. An image write
+// keeps its requests: the disconnect follows its end.
 void CDeviceManager::DisconnectDevice()
 {
-    if (m_nChanging > 0) {
+    if (IsChanging()) {
         m_bDisconnectDeferred = 1;
+        if (m_pProtocol && !m_bWritingImage.load())
+            m_pProtocol->AbortRequests();
         return;
     }
     ++m_nChanging;
     DisconnectNow();
     --m_nChanging;
     RunDeferredDisconnect();
+}
+
+void CDeviceManager::LeaveInKxMode()
+{
+    if (m_pHandshake && m_pHandshake->Wait() == CHandshakeThread::DONE)
+        OnHandshakeDone();
+    SwitchRackMode(1, 0, 2);
+    DisconnectDevice();
 }
 
 // The image write counts as a change under way: what is asked meanwhile waits for its end.
@@ -277,10 +331,10 @@ void CDeviceManager::EndImageWrite()
     RunDeferredDisconnect();
 }
 
-// A disconnect asked during a disconnect is done already.
+// Once no work is under way any more. A disconnect asked during a disconnect is done already.
 bool CDeviceManager::RunDeferredDisconnect()
 {
-    if (!m_bDisconnectDeferred)
+    if (!m_bDisconnectDeferred || IsChanging())
         return false;
     m_bDisconnectDeferred = 0;
     if (!IsConnectDevice())
@@ -299,31 +353,37 @@ int CDeviceManager::ConnectNow(const DevDesc& record, int kxView)
         DisconnectNow();
     else
         m_CurDevice.ClearData();
-    if (!OpenProtocol(rec)) {
+    // Until the handshake is through nothing but the handshake goes to the card: no request of
+    // this thread, and no transfer (the sender gets the card only then, with its packer).
+    m_bHalfBuilt = true;
+    if (!OpenProtocol(rec) || ConnectCalledOff()) {
         DisconnectNow();
         return 0;
     }
     qx47::StartMark("CardOpened");
     m_CurDevice = rec;
-    SetRefDevControllerObj(m_pProtocol);
     const int m = HandshakeArgument(kxView);
-    if (!Handshake(m) || !TakeKnownRecord(rec)) {
+    if (!Handshake(m) || ConnectCalledOff() || !TakeKnownRecord(rec)) {
         DisconnectNow();
         return 0;
     }
     qx47::StartMark("CardHandshake");
+    SetRefDevControllerObj(m_pProtocol);
     PrepareTransfers();
-    StartAsioPath(m);
+    if (!ConnectCalledOff())
+        StartAsioPath(m);
     qx47::StartMark("AsioStarted");
-    if (m_pDspContext) {
+    if (m_pDspContext && !ConnectCalledOff()) {
         m_pProtocol->FillResourceTotals(&m_CurDevice, &m_pDspContext->m_TotalCount);
         if (!IsDeviceResoureEnoughForCurrnetUsed(m_CurDevice)) {
             ProcessOutRam();
             CDeviceMessage::Show(m_pDspContext, kOutRamText);
         }
     }
-    // From now on a request of this (UI) thread waits a short bounded time.
-    m_pProtocol->SetUiThread(GetCurrentThreadId());
+    if (ConnectCalledOff()) {
+        DisconnectNow();
+        return 0;
+    }
     Notify(DS_CONNECTED);
     if (m == -1 && m_pDspContext) {
         m_RealTimeSender.SendAllNextTime();  // the whole program goes to the card
@@ -399,6 +459,7 @@ void CDeviceManager::DisconnectNow()
                 Notify(DS_DISCONNECTED_ON_REQUEST);
         }
     }
+    m_bHalfBuilt = false;
     m_bWantDisconnect = 0;
 }
 
@@ -421,31 +482,53 @@ int CDeviceManager::IsExistDevice(const DevDesc& rec) const
 
 int CDeviceManager::GetDspType() const { return IsConnectDevice() ? m_CurDevice.wDspType : 0; }
 
+// Each call that may reach the card is work under way for its scope (CUiWork).
 int CDeviceManager::SwitchRackMode(int mode, int b, int c)
 {
     m_nRackMode = mode;
-    return m_pProtocol ? m_pProtocol->SwitchRackMode(mode, b, c < 3 ? c : 0) : 0;
+    const CUiWork work(*this);
+    CProtocol* card = CardForRequests();
+    return card ? card->SwitchRackMode(mode, b, c < 3 ? c : 0) : 0;
 }
 
-int CDeviceManager::DoAction(uint16_t kind, uintptr_t a, long b) { return m_pProtocol ? m_pProtocol->DoAction(kind, a, b) : 0; }
+int CDeviceManager::DoAction(uint16_t kind, uintptr_t a, long b)
+{
+    const CUiWork work(*this);
+    CProtocol* card = CardForRequests();
+    return card ? card->DoAction(kind, a, b) : 0;
+}
 
 int CDeviceManager::GetDeviceInfo(uint32_t kind, void* out, int length, uint32_t a, long b)
 {
-    return m_pProtocol ? m_pProtocol->GetDeviceInfo(kind, out, length, a, b) : 0;
+    const CUiWork work(*this);
+    CProtocol* card = CardForRequests();
+    return card ? card->GetDeviceInfo(kind, out, length, a, b) : 0;
 }
 
-int CDeviceManager::CanLoadASIO(char* driverName) { return m_pProtocol ? m_pProtocol->CanLoadASIO(driverName) : 0; }
+int CDeviceManager::CanLoadASIO(char* driverName)
+{
+    CProtocol* card = CardForRequests();
+    return card ? card->CanLoadASIO(driverName) : 0;
+}
 
-int CDeviceManager::HasASIO() { return m_pProtocol ? m_pProtocol->HasASIO() : 0; }
+int CDeviceManager::HasASIO()
+{
+    CProtocol* card = CardForRequests();
+    return card ? card->HasASIO() : 0;
+}
 
 int CDeviceManager::SaveMicTypeToDevice(uint32_t type, uint32_t)
 {
-    return m_pProtocol ? m_pProtocol->SetMicType(static_cast<int>(type), 0) : 0;
+    const CUiWork work(*this);
+    CProtocol* card = CardForRequests();
+    return card ? card->SetMicType(static_cast<int>(type), 0) : 0;
 }
 
 int CDeviceManager::UpdateMicType(uint8_t type, CSmpEffect* effect)
 {
-    if (!IsConnectDevice())
+    const CUiWork work(*this);
+    CProtocol* card = CardForRequests();
+    if (!card)
         return 0;
     if (!effect && m_pPlugInList) {
         effect = m_pPlugInList->GetPluginByUniqueID(kMicPluginId);
@@ -454,7 +537,7 @@ int CDeviceManager::UpdateMicType(uint8_t type, CSmpEffect* effect)
     }
     if (!effect || !effect->m_pEffect)
         return 0;
-    if (type == 0 && !m_pProtocol->GetDeviceInfo(1, &type, 1, 0, 0))
+    if (type == 0 && !card->GetDeviceInfo(1, &type, 1, 0, 0))
         return 0;
     if (type == 0 || type > 3)
         type = 1;
@@ -469,6 +552,7 @@ void CDeviceManager::UpdateMicPluginShowName(CSmpEffect* effect, int index)
 {
     if (!effect)
         return;
+    const CUiWork work(*this);
     uint8_t firmware = 0;
     const bool knobPlugin = effect->m_nUniqueID == kMicKnobPluginId;
     const bool allowed = IsConnectDevice() &&
@@ -593,7 +677,7 @@ void CDeviceManager::ClearupRefDevControllerObj() { m_RealTimeSender.SetControll
 
 int CDeviceManager::SaveEffectToDevice(PFN_DOWNLOAD_PROGRESS progress, void* user)
 {
-    if (!IsConnectDevice() || !m_pEffectSender || !m_pDspContext)
+    if (!CardForRequests() || !m_pEffectSender || !m_pDspContext)
         return 0;
     return m_pEffectSender->StartDownload(m_pDspContext, PackLayout::kOpSave, 0, progress, user);
 }
@@ -603,10 +687,16 @@ uint8_t CDeviceManager::GetRegShortValue(uint16_t address) const
     return m_pVuMeters ? m_pVuMeters->GetValue(address) : 0;
 }
 
-int CDeviceManager::VuMeterAddPlugin(CSmpEffect* effect) { return m_pVuMeters ? m_pVuMeters->AddPlugin(effect) : 0; }
+// The meters' set-up that follows asks the card.
+int CDeviceManager::VuMeterAddPlugin(CSmpEffect* effect)
+{
+    const CUiWork work(*this);
+    return m_pVuMeters ? m_pVuMeters->AddPlugin(effect) : 0;
+}
 
 int CDeviceManager::VuMeterRemovePlugin(CSmpEffect* effect)
 {
+    const CUiWork work(*this);
     return m_pVuMeters ? m_pVuMeters->RemovePlugin(effect) : 0;
 }
 
@@ -677,7 +767,8 @@ void CDeviceManager::WriteKnobsAndMic()
 // UI thread (the sending thread posts it after each transfer).
 void CDeviceManager::WriteDevice()
 {
-    if (!m_pProtocol || !m_pPlugInList)
+    const CUiWork work(*this);
+    if (!CardForRequests() || !m_pPlugInList)
         return;
     if (m_CurDevice.wProtocolType == 10) {
         WriteKnobsAndMic();
@@ -701,6 +792,7 @@ void CDeviceManager::OnSendFailed()
 
 void CDeviceManager::OnKnobReport(uint8_t knob8012, uint8_t knob8014, uint8_t extra)
 {
+    const CUiWork work(*this);
 #ifdef QX47_COMPACT
     OnDeviceKnobChange(knob8012, knob8014, extra);
 #else

@@ -41,24 +41,41 @@ DWORD WINAPI CHandshakeThread::ThreadProc(void* param)
     return 0;
 }
 
-CHandshakeThread::Outcome CHandshakeThread::Run(CProtocol* protocol, int mode)
+CHandshakeThread::CHandshakeThread(CProtocol* protocol, int mode)
+    : m_pProtocol(protocol), m_pShared(nullptr), m_dwStart(GetTickCount())
 {
     if (!protocol)
-        return FAILED;
-    Shared* shared = new Shared{protocol, mode, {0}, {2}};
-    CKernelHandle hThread(CreateThread(nullptr, 0, ThreadProc, shared, 0, nullptr));
-    if (!hThread.IsValid()) {
-        delete shared;
-        return FAILED;
+        return;
+    m_pShared = new Shared{protocol, mode, {0}, {2}};
+    m_hThread.Reset(CreateThread(nullptr, 0, ThreadProc, m_pShared, 0, nullptr));
+    if (!m_hThread.IsValid()) {
+        delete m_pShared;
+        m_pShared = nullptr;
     }
-    DWORD wait = WaitPainting(hThread, kHandshakeBoundMs);
+}
+
+CHandshakeThread::~CHandshakeThread()
+{
+    if (m_pShared)
+        Release(m_pShared);
+}
+
+DWORD CHandshakeThread::LeftOf(DWORD ms) const
+{
+    const DWORD spent = GetTickCount() - m_dwStart;
+    return spent < ms ? ms - spent : 0;
+}
+
+CHandshakeThread::Outcome CHandshakeThread::Wait()
+{
+    if (!m_pShared)
+        return FAILED;
+    DWORD wait = WaitPainting(m_hThread, LeftOf(kHandshakeBoundMs));
     if (wait != WAIT_OBJECT_0) {
-        protocol->AbortRequests();
-        wait = WaitPainting(hThread, kHandshakeAbortGraceMs);
+        m_pProtocol->AbortRequests();
+        wait = WaitPainting(m_hThread, LeftOf(kHandshakeBoundMs + kHandshakeAbortGraceMs));
     }
-    const Outcome outcome = wait != WAIT_OBJECT_0 ? STILL_RUNNING : shared->result.load() ? DONE : FAILED;
-    Release(shared);
-    return outcome;
+    return wait != WAIT_OBJECT_0 ? STILL_RUNNING : m_pShared->result.load() ? DONE : FAILED;
 }
 
 // Only this thread's paint messages are taken from its queue; every other posted message stays.

@@ -65,6 +65,7 @@ CProtocol::~CProtocol()
 }
 
 int CProtocol::Handshake(int) { return 0; }
+void CProtocol::OnHandshakeDone() {}
 int CProtocol::SwitchRackMode(int, int, int) { return 0; }
 int CProtocol::CanLoadASIO(char*) { return 0; }
 int CProtocol::StartASIO(SonaferDealEntry*) { return 0; }

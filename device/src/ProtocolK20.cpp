@@ -65,8 +65,6 @@ int CProtocolK20::Handshake(int)
         SetMicType(mic, 0);
     }
     m_nMicType = mic;
-    if (m_pOwner)
-        m_pOwner->UpdateMicType(static_cast<uint8_t>(mic), nullptr);
 
     uint8_t write[PAYLOAD];
     {
@@ -91,6 +89,14 @@ int CProtocolK20::Handshake(int)
         return 0;
     m_nXorKey = reply[16];
     return 1;
+}
+
+// The microphone type the handshake found names the microphone plug-in; the plug-in and its
+// editor are the UI thread's, so this waits for the handshake's end.
+void CProtocolK20::OnHandshakeDone()
+{
+    if (m_pOwner)
+        m_pOwner->UpdateMicType(static_cast<uint8_t>(m_nMicType), nullptr);
 }
 
 void CProtocolK20::FillTotals(const DevDesc& rec, LinkDataCount* totals, uint16_t isram)

@@ -147,21 +147,29 @@ int CProtocolK23::Handshake(int mode)
         CEffectSender::WaitAnswering(nullptr, m_Variant.dwHandshakeDelayMs);
     if (!SetupSession(m_Variant.nSessionTimeoutMs) || !ReadInfo())
         return 0;
-    int dspType = 1;
-    switch (m_Info[10]) {
-    case 2: dspType = 1; break;
-    case 3: dspType = 2; break;
-    case 4: dspType = 3; break;
-    default:
-        if (m_Variant.bStrictDspCode)
-            return 0;
-    }
-    if (m_pOwner)
-        m_pOwner->m_CurDevice.wDspType = static_cast<uint16_t>(dspType);
+    if (!KnownDspType() && m_Variant.bStrictDspCode)
+        return 0;
     if (m_Variant.bAsksMicType)
         MicCommand(0, 0);  // the card may not know the query; the connection stands anyway
     RackModeAfterHandshake(mode);
     return 1;
+}
+
+int CProtocolK23::KnownDspType() const
+{
+    switch (m_Info[10]) {
+    case 2: return 1;
+    case 3: return 2;
+    case 4: return 3;
+    default: return 0;
+    }
+}
+
+// An unknown DSP code (type 11 takes one) runs the DSP 501.
+void CProtocolK23::OnHandshakeDone()
+{
+    if (m_pOwner)
+        m_pOwner->m_CurDevice.wDspType = static_cast<uint16_t>(KnownDspType() ? KnownDspType() : 1);
 }
 
 void CProtocolK23::RackModeAfterHandshake(int mode)

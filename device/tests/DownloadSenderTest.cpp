@@ -393,6 +393,76 @@ TEST_F(DownloadSenderTest, EffectsThatDoNotFitAreCutAtConnect)
     ExpectCardHolds(Memory(card), *m_pContext, 0x2000, 0);
 }
 
+namespace {
+
+// What the user does in the connect's box about the program that does not fit: asks the card's
+// microphone type while the card has fallen silent, with the window asked all the while.
+struct SBoxRequest {
+    CDeviceManager* pManager = nullptr;
+    CCardSim* pSim = nullptr;
+    int nCard = -1;
+    HWND hView = nullptr;
+    DWORD dwSpent = 0;
+    DWORD dwWorstAnswer = 0;
+};
+SBoxRequest* g_pBoxRequest = nullptr;
+
+int AskInTheBox(HWND, const wchar_t*, const wchar_t*, UINT)
+{
+    SBoxRequest& r = *g_pBoxRequest;
+    r.pSim->AddFault(r.nCard, SimFault::Drop, -1);
+    uitest::CAnswerProbe probe(r.hView);
+    uitest::WaitFor([&] { return probe.Asks() > 2; });
+    const DWORD start = GetTickCount();
+    r.pManager->SaveMicTypeToDevice(2, 0);
+    r.dwSpent = GetTickCount() - start;
+    r.dwWorstAnswer = probe.Stop();
+    r.pSim->ClearFaults(r.nCard);
+    return IDOK;
+}
+
+}  // namespace
+
+// The connect's box about a program that does not fit runs the window's loop: a request the user
+// makes there is one of the UI thread, bounded and answering the window while it waits.
+TEST_F(DownloadSenderTest, ARequestMadeInTheConnectsBoxIsBoundedAndKeepsTheWindowAnswering)
+{
+    FakeKxPlugin* p = MakePlugin(2000, 1, {{0x500, false}});
+    p->record.gprCount = 1500;
+    p->record.state = KX_STATE_ACTIVE;
+    p->node->m_pTotalCount = &m_pContext->m_TotalCount;
+    p->node->m_pUsedCount = &m_pContext->m_UsedCount;
+    m_PlugIns.Add(p->node);
+    m_pContext->m_UsedCount.m_nGPR = 1500;
+    FillProgram(*m_pContext, 4, 4, 2);
+    SimCardConfig cfg;
+    cfg.nDspCode = 3;
+    SBoxRequest request;
+    request.pManager = m_pManager;
+    request.pSim = m_pSim;
+    request.nCard = AddCard(cfg);
+    request.hView = m_hView;
+    ASSERT_GE(request.nCard, 0);
+    g_pBoxRequest = &request;
+    m_pManager->Init(m_hView, &m_PlugIns, m_pContext, nullptr);
+    const auto pfnBox = m_pContext->m_pfnMessageBox;
+    m_pContext->m_pfnMessageBox = AskInTheBox;
+    EXPECT_EQ(1, m_pManager->ConnectDevice(DetectedOf(request.nCard), 1));
+    m_pContext->m_pfnMessageBox = pfnBox;
+    g_pBoxRequest = nullptr;
+
+    const DWORD kBound = CProtocol::UI_REQUEST_MS + 1000;  // the bound and a busy machine's slack
+    EXPECT_LT(request.dwSpent, kBound) << "the request took " << request.dwSpent << " ms";
+    EXPECT_LT(request.dwWorstAnswer, 200u) << "the window took " << request.dwWorstAnswer << " ms to answer";
+    PumpPosted();  // the disconnect of a card found silent
+    PumpPosted();
+    m_pManager->DisconnectDevice();
+    EXPECT_TRUE(WaitIdle());
+    DeviceLinkRecord::States.clear();
+    ExpectNothingConnected(request.nCard);
+    ClearNotices();
+}
+
 // The card is pulled out while a download runs: the download ends failed, the rack's disconnect
 // on the removal notice does not hang, and the card plugged in again connects.
 TEST_F(DownloadSenderTest, UnplugDuringADownloadEndsItAndTheNextPlugConnects)

@@ -1,11 +1,14 @@
 // VU meters and knobs against the card simulator: the meter set-up pages after a full transfer,
-// readings on the right addresses, the limits of the address list, and the knob reports of a
-// type 10 card reaching their plug-ins on the UI thread and going back to the card.
+// readings on the right addresses, the limits of the address list, the knob reports of a type 10
+// card reaching their plug-ins on the UI thread and going back to the card, and the microphone
+// type of its handshake reaching the microphone plug-in on the UI thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "DownloadFixture.h"
+#include "Language.h"
 
 namespace {
 
@@ -198,4 +201,75 @@ TEST_F(VuMeterKnobTest, KnobReportsReachTheirPluginsAndGoBackAfterATransfer)
     EXPECT_EQ(100, (*write)[17]);
     EXPECT_EQ(33, (*write)[18]) << "the knob plug-in's value went back to the card";
     ExpectCardHolds(Memory(card), *m_pContext, 0, 192);
+}
+
+namespace {
+
+// Whether the last title a window got was set from another thread (a message sent across).
+bool g_bTitleFromOtherThread = false;
+// Whether the view heard of the microphone plug-in's new name from another thread.
+bool g_bRenameFromOtherThread = false;
+WNDPROC g_pfnViewBefore = nullptr;
+
+LRESULT CALLBACK TitleRecordingProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_SETTEXT)
+        g_bTitleFromOtherThread = InSendMessage() != FALSE;
+    return DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK RenameRecordingProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND && LOWORD(wParam) == ID_MIC_PLUGIN_RENAMED)
+        g_bRenameFromOtherThread = InSendMessage() != FALSE;
+    return CallWindowProcW(g_pfnViewBefore, hWnd, msg, wParam, lParam);
+}
+
+std::string Ansi(const wchar_t* text)
+{
+    char out[CSmpEffect::NAME_SIZE] = "";
+    WideCharToMultiByte(CP_ACP, 0, text, -1, out, CSmpEffect::NAME_SIZE, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace
+
+// The microphone type a type 10 card tells in its handshake names the microphone plug-in (8012),
+// whose parameter, name and open editor the UI thread paints: all of it is set on the UI thread,
+// and the view hears of the new name from there, never from the handshake's own thread.
+TEST_F(VuMeterKnobTest, AType10HandshakesMicrophoneTypeReachesItsPlugInOnTheUiThread)
+{
+    FakeKxPlugin* mic = MakePlugin(8012, 2);
+    m_PlugIns.Add(mic->node);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = TitleRecordingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QX47MicEditorStandIn";
+    RegisterClassW(&wc);
+    const HWND hEditor = CreateWindowW(wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                       wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, hEditor);
+    mic->node->m_hEditorWnd = hEditor;
+    g_pfnViewBefore = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(m_hView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RenameRecordingProc)));
+    g_bTitleFromOtherThread = g_bRenameFromOtherThread = true;
+
+    SimCardConfig cfg;
+    cfg.nMicType = 3;
+    FillProgram(*m_pContext, 4, 200, 1);
+    const int card = Connect(10, 2, m_pContext, &m_PlugIns, &cfg);
+    ASSERT_GE(card, 0);
+    EXPECT_EQ((std::vector<DWORD>{GetCurrentThreadId()}), mic->setThreads) << "the type set once, on the UI thread";
+    EXPECT_EQ(2.0f, mic->params[1]) << "type 3";
+    EXPECT_EQ(Ansi(Text(476)), std::string(mic->node->m_szName));
+    wchar_t szTitle[64] = L"";
+    GetWindowTextW(hEditor, szTitle, 64);
+    EXPECT_EQ(std::wstring(Text(476)), szTitle);
+    EXPECT_FALSE(g_bTitleFromOtherThread) << "the editor's title came from another thread";
+    EXPECT_FALSE(g_bRenameFromOtherThread) << "the view heard of the name from another thread";
+
+    SetWindowLongPtrW(m_hView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_pfnViewBefore));
+    mic->node->m_hEditorWnd = nullptr;
+    DestroyWindow(hEditor);
+    ASSERT_TRUE(WaitIdle());
 }

@@ -116,6 +116,7 @@ public:
         ID_DEVICE_MENU_LAST = 43460,
         TIMER_OPEN_PASSED_FILE = 10005,
         TIMER_START_AFTER_PAINT = 10006,
+        TIMER_CLOSE_WHEN_IDLE = 10007,
     };
     // Detects the cards and connects the last one found, unless one is connected already.
     void ConnectFoundDevice() override;
@@ -327,6 +328,12 @@ private:
     void LeaveCardInKxMode(bool bWaitForTransfer);
     void OpenPassedPathWhenIdle();
     void OnOpenPassedFileTimer();
+    // A close met inside the card's work is made once that work has ended (true: put off).
+    enum { CLOSE_NONE, CLOSE_BY_MESSAGE, CLOSE_FRAME };
+    bool PutOffCloseDuringCardWork(int nHow);
+    void OnCloseWhenIdleTimer();
+    // The session's end asked inside the card's work, where no box may open.
+    BOOL AnswerQueryWithoutAsking();
     // A handed-over project waits for a transfer to end and for the start's own project.
     bool HoldsPassedFile() const;
 
@@ -390,6 +397,7 @@ private:
     // Device connection, system events and hand-over
     BOOL m_bExitRequested;
     BOOL m_bShutDownDone;            // the end of the session already shut card and audio down
+    int m_nCloseWhenIdle;            // a close put off while the card's work was under way
     CString m_strPassedPath;
     BOOL m_bPathPending;
     BOOL m_bStartPending;            // the card's connection and the start project are still to come

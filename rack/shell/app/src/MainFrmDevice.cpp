@@ -116,10 +116,8 @@ bool CMainFrmDevice::SwitchRackMode(int nMode, BOOL bQuiet)
 
 void CMainFrmDevice::LeaveInKxMode()
 {
-    if (!m_pManager)
-        return;
-    m_pManager->SwitchRackMode(1, 0, 2);
-    m_pManager->DisconnectDevice();
+    if (m_pManager)
+        m_pManager->LeaveInKxMode();
 }
 
 int CMainFrmDevice::GetDeviceInfo(uint32_t nKind, void* pOut, int nLength)

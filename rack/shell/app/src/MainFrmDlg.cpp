@@ -147,7 +147,8 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
       m_pVstView(NULL), m_pCurView(NULL), m_pCurPane(NULL), m_device(CMainFrmHost::DeviceManager()), m_bShowAtStart(TRUE),
       m_bHiddenDuringInit(kHiddenDuringInit),
       m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
-      m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_bPathPending(FALSE),
+      m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_nCloseWhenIdle(CLOSE_NONE),
+      m_bPathPending(FALSE),
       m_bStartPending(FALSE),
       m_pSkinBuilder(NULL), m_pSkinManager(NULL)
 {
@@ -630,6 +631,8 @@ void CMainFrmDlg::OnCancel()
 
 void CMainFrmDlg::CloseFrame()
 {
+    if (PutOffCloseDuringCardWork(CLOSE_FRAME))
+        return;
     // Another rack may start as soon as this one's window is going.
     CMainFrmHost::ReleaseInstanceMutex();
     DestroyWindow();
@@ -737,6 +740,10 @@ void CMainFrmDlg::OnTimer(UINT_PTR nIDEvent)
     }
     if (nIDEvent == TIMER_OPEN_PASSED_FILE) {
         OnOpenPassedFileTimer();
+        return;
+    }
+    if (nIDEvent == TIMER_CLOSE_WHEN_IDLE) {
+        OnCloseWhenIdleTimer();
         return;
     }
     if (nIDEvent == TIMER_AUTOHIDE_CHECK || nIDEvent == TIMER_AUTOHIDE_SLIDE) {

@@ -16,6 +16,7 @@ namespace {
 const WPARAM kPassPathCode = 255;
 const DWORD kSessionEndTransferWaitMs = 1000;
 const UINT kPassedFileRetryMs = 200;
+const UINT kCloseRetryMs = 200;
 
 } // namespace
 
@@ -82,6 +83,8 @@ void CMainFrmDlg::OnClose()
         return;
     }
 #endif
+    if (PutOffCloseDuringCardWork(CLOSE_BY_MESSAGE))
+        return;
     if (!AskSaveProjects()) {
         m_bExitRequested = FALSE;   // the tray's exit asked, the user kept the rack
         return;
@@ -93,6 +96,32 @@ void CMainFrmDlg::OnClose()
     StopAsio();
     LeaveCardInKxMode(false);
     CloseFrame();
+}
+
+// Met inside the card's work (a close sent while one of its waits answers messages, or posted
+// while one of its boxes runs), a close would destroy the views and controls that work still
+// reaches once it goes on: it waits for the work's end.
+bool CMainFrmDlg::PutOffCloseDuringCardWork(int nHow)
+{
+    if (!m_device.IsChanging())
+        return false;
+    if (nHow > m_nCloseWhenIdle)
+        m_nCloseWhenIdle = nHow;
+    SetTimer(TIMER_CLOSE_WHEN_IDLE, kCloseRetryMs, NULL);
+    return true;
+}
+
+void CMainFrmDlg::OnCloseWhenIdleTimer()
+{
+    if (m_device.IsChanging())
+        return;
+    KillTimer(TIMER_CLOSE_WHEN_IDLE);
+    const int nHow = m_nCloseWhenIdle;
+    m_nCloseWhenIdle = CLOSE_NONE;
+    if (nHow == CLOSE_FRAME)
+        CloseFrame();
+    else if (nHow == CLOSE_BY_MESSAGE)
+        SendMessage(WM_CLOSE);
 }
 
 void CMainFrmDlg::OnExitCommand()
@@ -107,9 +136,23 @@ BOOL CMainFrmDlg::OnQueryEndSession()
 {
     if (!CUIDialogBase::OnQueryEndSession())
         return FALSE;
+    if (m_device.IsChanging())
+        return AnswerQueryWithoutAsking();
     // Unsaved projects are asked for first; a cancel keeps the session from ending.
     if (!AskSaveProjects())
         return FALSE;
+    SaveSettings();
+    return TRUE;
+}
+
+// Asked inside the card's work (a connect or a request waits, answering messages), no box may
+// open: a box's loop would run the window's input and timers in the middle of that work. A
+// project that would need the question keeps the session from ending; the user's next try asks.
+BOOL CMainFrmDlg::AnswerQueryWithoutAsking()
+{
+    for (CViewEx* pView : {m_pKxView, m_pVstView})
+        if (IsWindowOf(pView) && pView->IsProjectModified())
+            return FALSE;
     SaveSettings();
     return TRUE;
 }
