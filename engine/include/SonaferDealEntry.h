@@ -18,7 +18,9 @@
 // callback in flight; StopAsio stops the driver and returns after the host's wait for that
 // callback, and UnloadAsioDriver and the destructor then leave the driver, the host and whatever
 // the block reads to the process end (UnloadAsioDriver answers 0 with ERROR_BUSY) rather than
-// free them under it.
+// free them under it. A driver's stop may itself wait for the block: callers look at
+// StopEffect's answer and stop nothing more after a 0, and the destructor neither stops the
+// driver nor frees anything while a block outlasts the work thread's wait.
 // After each change of the ASIO state the notification window gets WM_COMMAND
 // CSpecAsioHost::ID_ASIO_MESSAGE (30005).
 // Ownership: the creator deletes the facade; the facade creates and deletes its hosts, the ASIO

@@ -93,13 +93,17 @@ SonaferDealEntry::~SonaferDealEntry()
     m_pPlugInList = nullptr;
 }
 
-// A callback owed by the host (a block stuck in direct processing) runs on the driver's thread,
-// the work thread then ends at once; a block stuck on the work thread keeps it from ending.
+// A block that outlasts the wait is stuck in a plug-in, on the driver's thread (direct processing)
+// or the work thread: a driver's stop may wait for that very block, so the driver is left as it
+// is. A driver that refuses to stop is taken off its callbacks all the same (Close, bounded): a
+// callback it still has inside is owed, and what that block reads stays.
 bool SonaferDealEntry::EndAudio()
 {
+    if (!WaitNoBlock())
+        return false;
     CSpecAsioHost* pAsioHost = AsioHost();
-    if (pAsioHost != nullptr && CAsioHost::GetCurrentHost() == pAsioHost)
-        pAsioHost->Stop();
+    if (pAsioHost != nullptr && CAsioHost::GetCurrentHost() == pAsioHost && !pAsioHost->Stop())
+        pAsioHost->Close();
     if (pAsioHost != nullptr && pAsioHost->CallbackOwed())
         return false;
     return m_pWorkThread == nullptr || m_pWorkThread->Stop() != 0;
