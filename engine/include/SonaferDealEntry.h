@@ -89,6 +89,15 @@ public:
     void SetAsioNotifyObj(IAsioNotify* pNotify);
     HWND GetRackWnd();
 
+    // Held around the facade's own changes of the plug-in list (the ASIO nodes a driver load
+    // makes), when set: the level-bar drawer of the engine's graph installs them, so that no
+    // drawing pass reads the list while it grows. HoldGraph answers what LetGraphGo gets back
+    // (null: nothing held). UI thread.
+    typedef void* (*PFN_HOLD_GRAPH)(const SonaferDealEntry* pEngine);
+    typedef void (*PFN_LET_GRAPH_GO)(void* pHeld);
+    static PFN_HOLD_GRAPH s_pfnHoldGraph;
+    static PFN_LET_GRAPH_GO s_pfnLetGraphGo;
+
     CWnd* m_pRackWnd;
     HWND m_hViewWnd;
     HWND m_hNotifyWnd;

@@ -42,7 +42,30 @@ void IdentityChannels(LIST& list, long lChannels)
     for (int k = 0; k < SonaferDealEntry::ASIO_NODE_PINS; ++k)
         list.Add(SLinkASIOChannel(k, k < lChannels ? k : -1, ""));
 }
+
+// The hold of the graph's drawer, for the scope, when one installed it.
+class CAsioGraphHold
+{
+public:
+    explicit CAsioGraphHold(const SonaferDealEntry* pEngine)
+        : m_pHeld(SonaferDealEntry::s_pfnHoldGraph != nullptr ? SonaferDealEntry::s_pfnHoldGraph(pEngine) : nullptr)
+    {
+    }
+    ~CAsioGraphHold()
+    {
+        if (m_pHeld != nullptr && SonaferDealEntry::s_pfnLetGraphGo != nullptr)
+            SonaferDealEntry::s_pfnLetGraphGo(m_pHeld);
+    }
+    CAsioGraphHold(const CAsioGraphHold&) = delete;
+    CAsioGraphHold& operator=(const CAsioGraphHold&) = delete;
+
+private:
+    void* m_pHeld;
+};
 }
+
+SonaferDealEntry::PFN_HOLD_GRAPH SonaferDealEntry::s_pfnHoldGraph = nullptr;
+SonaferDealEntry::PFN_LET_GRAPH_GO SonaferDealEntry::s_pfnLetGraphGo = nullptr;
 
 SonaferDealEntry::SonaferDealEntry(CWnd* pRackWnd, int nIndex)
     : m_pRackWnd(pRackWnd), m_hViewWnd(nullptr), m_hNotifyWnd(nullptr), m_pInputNode(nullptr),
@@ -553,6 +576,9 @@ void SonaferDealEntry::BuildAsioGraph(char* pszName)
     if (m_hViewWnd != nullptr && IsWindow(m_hViewWnd))
         GetClientRect(m_hViewWnd, &frame);
     const CPoint origin = GetPhyOrginPoint();
+    // A first load adds the nodes while the level bars may already draw (the driver they wait
+    // for is there): the list grows under their lock.
+    CAsioGraphHold hold(this);
     bool bNameChanged = false;
     m_pInputNode = FitAsioNode(CSmpEffect::ASIO_INPUT_ID, pszDriver, frame, origin, bNameChanged);
     m_pOutputNode = FitAsioNode(CSmpEffect::ASIO_OUTPUT_ID, pszDriver, frame, origin, bNameChanged);
