@@ -43,6 +43,17 @@ void IdentityChannels(LIST& list, long lChannels)
         list.Add(SLinkASIOChannel(k, k < lChannels ? k : -1, ""));
 }
 
+// A new node stands at the margin from its side of the frame, by the width of its box as the
+// editor draws it: wide enough for the node's name, which it has by now.
+void PlaceNewAsioNode(CSmpEffect* pNode, bool bInput, const RECT& frame, CPoint origin)
+{
+    pNode->UpdatePluginRect(pNode);
+    const int nHeight = pNode->m_rcBox.bottom - pNode->m_rcBox.top;
+    const int nWidth = pNode->m_rcBox.right - pNode->m_rcBox.left;
+    pNode->m_x = bInput ? origin.x + frame.left + kNodeMargin : origin.x + frame.right - nWidth - kNodeMargin;
+    pNode->m_y = (frame.bottom - frame.top - nHeight) / 2 + origin.y;
+}
+
 // The hold of the graph's drawer, for the scope, when one installed it.
 class CAsioGraphHold
 {
@@ -547,10 +558,6 @@ CSmpEffect* SonaferDealEntry::FitAsioNode(int nID, const char* pszName, const RE
         pNode = MakeAsioNode(nID);
         if (pNode == nullptr)
             return nullptr;
-        const int nHeight = pNode->m_rcBox.bottom - pNode->m_rcBox.top;
-        const int nWidth = pNode->m_rcBox.right - pNode->m_rcBox.left;
-        pNode->m_x = bInput ? origin.x + frame.left + kNodeMargin : origin.x + frame.right - nWidth - kNodeMargin;
-        pNode->m_y = (frame.bottom - frame.top - nHeight) / 2 + origin.y;
     }
     if (bInput)
         bNameChanged = strncmp(pszName, pNode->m_szName, sizeof(pNode->m_szName) - 1) != 0;
@@ -563,7 +570,10 @@ CSmpEffect* SonaferDealEntry::FitAsioNode(int nID, const char* pszName, const RE
     FillChannelNames(pNode, bInput, true);
     CopyName(pNode, pszName);
     if (bCreated)
+    {
+        PlaceNewAsioNode(pNode, bInput, frame, origin);
         m_pPlugInList->Add(pNode);
+    }
     return pNode;
 }
 
