@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -210,12 +211,15 @@ struct SProgramOnCard
     HWND hDialog = NULL;
 };
 
-void StartOnCard(SProgramOnCard& run, const wchar_t* pszFolder)
+// prepare changes the user's library before the start.
+void StartOnCard(SProgramOnCard& run, const wchar_t* pszFolder, const std::function<void(const TestFolder&)>& prepare = {})
 {
     ASSERT_FALSE(MutexExists()) << "a rack program runs";
     run.pAppData.reset(new TestFolder(pszFolder));
     CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", run.pAppData->Path().c_str());
     ASSERT_NO_FATAL_FAILURE(WriteDemoModes(*run.pAppData));
+    if (prepare)
+        ASSERT_NO_FATAL_FAILURE(prepare(*run.pAppData));
     run.card = run.sim.AddCard();
     ASSERT_GE(run.card, 0);
     run.pCpl.reset(new CCplProcess(L""));
@@ -502,24 +506,17 @@ TEST(QX47CplProgramTest, TheExitEndsWithinItsBoundWhileABlockNeverReturns)
 {
     CSavedRegValue savedFlag(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag");
     CSavedRegValue::WriteDword(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag", 0x20);
-    ASSERT_FALSE(MutexExists()) << "a rack program runs";
-    TestFolder appData(L"QX47CplStuckExit");
-    CSavedRegValue savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
-    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", appData.Path().c_str());
-    ASSERT_NO_FATAL_FAILURE(WriteDemoModes(appData));
-    const std::wstring music = appData / L"Mirvok QX47\\SimplifiedEffect\\VSTDef\\music.spj";
-    char szPlugin[MAX_PATH] = "";
-    WideCharToMultiByte(CP_ACP, 0, (BinFolder() + L"\\QxTestHang.dll").c_str(), -1, szPlugin, MAX_PATH, NULL, NULL);
-    ASSERT_TRUE(TestFolder::WriteBytes(music, HangingVstProject(szPlugin)));
-    CCardSim sim;
-    const int card = sim.AddCard();
-    ASSERT_GE(card, 0);
-
-    CCplProcess cpl(L"");
-    ASSERT_TRUE(cpl.Started());
-    const HWND hDialog = cpl.WaitWindow(kDialogClass, true);
-    ASSERT_TRUE(hDialog != NULL) << "ended with " << cpl.ExitCode();
-    ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetStats(card).nRequests > 0; }, kStartBoundMs)) << "the program talks to the card";
+    SProgramOnCard run;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplStuckExit", [](const TestFolder& appData) {
+        char szPlugin[MAX_PATH] = "";
+        WideCharToMultiByte(CP_ACP, 0, (BinFolder() + L"\\QxTestHang.dll").c_str(), -1, szPlugin, MAX_PATH, NULL, NULL);
+        const std::wstring music = appData / L"Mirvok QX47\\SimplifiedEffect\\VSTDef\\music.spj";
+        ASSERT_TRUE(TestFolder::WriteBytes(music, HangingVstProject(szPlugin)));
+    }));
+    CCplProcess& cpl = *run.pCpl;
+    const HWND hDialog = run.hDialog;
+    ASSERT_TRUE(uitest::WaitFor([&] { return run.sim.GetStats(run.card).nRequests > 0; }, kStartBoundMs))
+        << "the program talks to the card";
     auto click = [&](int nID) {
         const HWND hButton = GetDlgItem(hDialog, nID);
         SendMessageW(hButton, BM_SETCHECK, BST_CHECKED, 0);
@@ -539,6 +536,6 @@ TEST(QX47CplProgramTest, TheExitEndsWithinItsBoundWhileABlockNeverReturns)
     }
     EXPECT_LE(dwWorst, kAnswerBoundMs) << "the longest the window took to answer";
     EXPECT_EQ(0u, cpl.ExitCode());
-    EXPECT_EQ(0, sim.GetStatus(card).nRackVst) << "the card left on the KX side";
+    EXPECT_EQ(0, run.sim.GetStatus(run.card).nRackVst) << "the card left on the KX side";
     EXPECT_FALSE(MutexExists());
 }
