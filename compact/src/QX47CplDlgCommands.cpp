@@ -108,9 +108,10 @@ void CQX47CplDlg::ExitProgram()
     KillTimer(CplDlgTimer::FIRMWARE_CLEANUP);
     if (m_pRecord)
         m_pRecord->Close(); // stops recording and playback and deletes the temporary recording
+    // A block still running after the engine's wait is stuck in a plug-in: the driver's stop could
+    // wait for that very block, so the driver is left to the engine's own end, within its bounds.
     SonaferDealEntry* pEngine0 = m_pSet && m_pSet->pShell ? m_pSet->pShell->GetEngine(0) : NULL;
-    if (pEngine0 && pEngine0->IsAsioLoaded()) {
-        pEngine0->StopEffect();
+    if (pEngine0 && pEngine0->IsAsioLoaded() && pEngine0->StopEffect()) {
         pEngine0->StopAsio();
         pEngine0->UnloadAsioDriver();
     }

@@ -12,8 +12,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include <HangingProject.h>
+#include <uitest/AnswerProbe.h>
 
 #include "CplDlgIds.h"
 #include "FirmwareUpgradeDlg.h"
@@ -207,12 +211,15 @@ struct SProgramOnCard
     HWND hDialog = NULL;
 };
 
-void StartOnCard(SProgramOnCard& run, const wchar_t* pszFolder)
+// prepare changes the user's library before the start.
+void StartOnCard(SProgramOnCard& run, const wchar_t* pszFolder, const std::function<void(const TestFolder&)>& prepare = {})
 {
     ASSERT_FALSE(MutexExists()) << "a rack program runs";
     run.pAppData.reset(new TestFolder(pszFolder));
     CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", run.pAppData->Path().c_str());
     ASSERT_NO_FATAL_FAILURE(WriteDemoModes(*run.pAppData));
+    if (prepare)
+        ASSERT_NO_FATAL_FAILURE(prepare(*run.pAppData));
     run.card = run.sim.AddCard();
     ASSERT_GE(run.card, 0);
     run.pCpl.reset(new CCplProcess(L""));
@@ -479,4 +486,56 @@ TEST(QX47CplProgramTest, ItsButtonsShowWhatTheyDoAndItsBoxesCloseWithTheMouse)
     }
     PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
     EXPECT_TRUE(cpl.WaitForEnd());
+}
+
+namespace {
+
+// Heap free checking ("GlobalFlag" 0x20): the program's heaps fill every block they free.
+const wchar_t kCplOptions[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\QX47Cpl.exe";
+// The engine's wait for a block (500 ms, twice: the exit's own and the disconnect's): the longest
+// the window may not answer. A driver stopped under the block takes five seconds and more.
+const DWORD kAnswerBoundMs = 4000;
+
+} // namespace
+
+// The VST music mode of a plug-in whose block never returns on the driver's own thread (direct
+// processing, the driver's default), on a heap that poisons what it frees: the tray menu's exit
+// ends the program within its bound, the window answering until it goes, and leaves the card on
+// the KX side with the mutex free.
+TEST(QX47CplProgramTest, TheExitEndsWithinItsBoundWhileABlockNeverReturns)
+{
+    CSavedRegValue savedFlag(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag");
+    CSavedRegValue::WriteDword(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag", 0x20);
+    SProgramOnCard run;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplStuckExit", [](const TestFolder& appData) {
+        char szPlugin[MAX_PATH] = "";
+        WideCharToMultiByte(CP_ACP, 0, (BinFolder() + L"\\QxTestHang.dll").c_str(), -1, szPlugin, MAX_PATH, NULL, NULL);
+        const std::wstring music = appData / L"Mirvok QX47\\SimplifiedEffect\\VSTDef\\music.spj";
+        ASSERT_TRUE(TestFolder::WriteBytes(music, HangingVstProject(szPlugin)));
+    }));
+    CCplProcess& cpl = *run.pCpl;
+    const HWND hDialog = run.hDialog;
+    ASSERT_TRUE(uitest::WaitFor([&] { return run.sim.GetStats(run.card).nRequests > 0; }, kStartBoundMs))
+        << "the program talks to the card";
+    auto click = [&](int nID) {
+        const HWND hButton = GetDlgItem(hDialog, nID);
+        SendMessageW(hButton, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(hButton));
+    };
+    click(CplDlgId::SIDE_VST);
+    click(CplDlgId::VST_MUSIC);
+    ASSERT_TRUE(HangEntered(GetProcessId(cpl.Process()), kStartBoundMs)) << "the block never got stuck";
+    EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-stuck-block"));
+
+    DWORD dwWorst = 0;
+    {
+        uitest::CAnswerProbe probe(hDialog);
+        PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
+        EXPECT_TRUE(cpl.WaitForEnd()) << "the exit did not end";
+        dwWorst = probe.Stop();
+    }
+    EXPECT_LE(dwWorst, kAnswerBoundMs) << "the longest the window took to answer";
+    EXPECT_EQ(0u, cpl.ExitCode());
+    EXPECT_EQ(0, run.sim.GetStatus(run.card).nRackVst) << "the card left on the KX side";
+    EXPECT_FALSE(MutexExists());
 }

@@ -18,7 +18,8 @@ struct EngineZeroCalls {
     int (*pfnLoadAsioDriver)(SonaferDealEntry* engine, const char* driverName, int sampleRate, int flags);
     int (*pfnStartAsio)(SonaferDealEntry* engine);
     int (*pfnStartEffect)(SonaferDealEntry* engine, int recompute);
-    void (*pfnStopEffect)(SonaferDealEntry* engine);
+    // 1 when no block runs any more, 0 when one still runs after the engine's wait.
+    int (*pfnStopEffect)(SonaferDealEntry* engine);
     void (*pfnStopAsio)(SonaferDealEntry* engine);
     void (*pfnUnloadAsioDriver)(SonaferDealEntry* engine);
     // Non-zero while the engine has an ASIO driver loaded.
@@ -35,6 +36,7 @@ public:
     static int LoadAsioDriver(SonaferDealEntry* engine, const char* driverName, int sampleRate, int flags);
     static int StartAsio(SonaferDealEntry* engine);
     static int StartEffect(SonaferDealEntry* engine, int recompute);
-    // StopEffect, StopAsio and UnloadAsioDriver when a driver is loaded.
+    // StopEffect, StopAsio and UnloadAsioDriver when a driver is loaded; nothing after a
+    // StopEffect that answers 0 (a block stuck in a plug-in).
     static void TakeDownAsio(SonaferDealEntry* engine);
 };

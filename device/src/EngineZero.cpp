@@ -27,7 +27,7 @@ int FacadeStartEffect(SonaferDealEntry* engine, int recompute)
     return engine->IsEffectStop() ? 0 : 1;
 }
 
-void FacadeStopEffect(SonaferDealEntry* engine) { engine->StopEffect(); }
+int FacadeStopEffect(SonaferDealEntry* engine) { return engine->StopEffect(); }
 void FacadeStopAsio(SonaferDealEntry* engine) { engine->StopAsio(); }
 void FacadeUnloadAsioDriver(SonaferDealEntry* engine) { engine->UnloadAsioDriver(); }
 int FacadeHasAsioDriver(SonaferDealEntry* engine) { return engine->IsAsioLoaded(); }
@@ -62,12 +62,15 @@ int CEngineZero::StartEffect(SonaferDealEntry* engine, int recompute)
     return engine && g_pCalls->pfnStartEffect ? g_pCalls->pfnStartEffect(engine, recompute) : 0;
 }
 
+// A block still running after the wait is stuck in a plug-in: the driver's stop could wait for
+// that very block (for good, with some drivers), so the driver stays loaded; the engine's own end
+// takes care of it within its bounds.
 void CEngineZero::TakeDownAsio(SonaferDealEntry* engine)
 {
     if (!engine || !g_pCalls->pfnHasAsioDriver || !g_pCalls->pfnHasAsioDriver(engine))
         return;
-    if (g_pCalls->pfnStopEffect)
-        g_pCalls->pfnStopEffect(engine);
+    if (g_pCalls->pfnStopEffect && !g_pCalls->pfnStopEffect(engine))
+        return;
     if (g_pCalls->pfnStopAsio)
         g_pCalls->pfnStopAsio(engine);
     if (g_pCalls->pfnUnloadAsioDriver)

@@ -78,7 +78,7 @@ int FakeLoad(SonaferDealEntry*, const char* name, int rate, int flags)
 }
 int FakeStartAsio(SonaferDealEntry*) { Engine.Calls.push_back("StartAsio"); return 1; }
 int FakeStartEffect(SonaferDealEntry*, int n) { Engine.Calls.push_back("StartEffect " + std::to_string(n)); return 1; }
-void FakeStopEffect(SonaferDealEntry*) { Engine.Calls.push_back("StopEffect"); }
+int FakeStopEffect(SonaferDealEntry*) { Engine.Calls.push_back("StopEffect"); return Engine.nStopEffectResult; }
 void FakeStopAsio(SonaferDealEntry*) { Engine.Calls.push_back("StopAsio"); }
 void FakeUnload(SonaferDealEntry*) { Engine.Calls.push_back("UnloadAsioDriver"); Engine.bAsioLoaded = false; }
 int FakeHasAsio(SonaferDealEntry*) { return Engine.bAsioLoaded ? 1 : 0; }

@@ -29,6 +29,7 @@ struct FakeEngine {
     std::vector<std::string> Calls;
     bool bAsioLoaded = false;
     int nLoadResult = 1;
+    int nStopEffectResult = 1;   // 0: a block stays stuck in a plug-in after the engine's wait
 };
 
 // What the fixture's windows, message box and engine received.

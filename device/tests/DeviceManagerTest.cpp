@@ -118,6 +118,25 @@ TEST_F(DeviceLinkTest, ConnectShakesHandsStartsAsioAndReportsConnected)
     ExpectNothingConnected(card);
 }
 
+// A block stuck in a plug-in when the card goes: engine 0 answers its StopEffect with 0, and the
+// disconnect leaves the driver loaded (its stop could wait for that very block) and goes on.
+TEST_F(DeviceLinkTest, ABlockStuckAtTheDisconnectKeepsTheDriverAndTheCardGoes)
+{
+    const int card = AddCard();
+    m_pManager->Init(m_hView, &m_PlugIns, m_pContext, reinterpret_cast<SonaferDealEntry*>(&Engine));
+    ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+    Engine.Calls.clear();
+    States.clear();
+    Engine.nStopEffectResult = 0;
+    m_pManager->WantDisconnect();
+    m_pManager->DisconnectDevice();
+    EXPECT_EQ((std::vector<std::string>{"StopEffect"}), Engine.Calls) << "the driver stopped under the stuck block";
+    EXPECT_TRUE(Engine.bAsioLoaded);
+    EXPECT_EQ((std::vector<WPARAM>{DS_DISCONNECTED_ON_REQUEST}), States);
+    States.clear();
+    ExpectNothingConnected(card);
+}
+
 TEST_F(DeviceLinkTest, VstViewConnectRestartsProcessingAndFollowsTheDriverRate)
 {
     const int card = AddCard();

@@ -18,7 +18,9 @@
 // callback in flight; StopAsio stops the driver and returns after the host's wait for that
 // callback, and UnloadAsioDriver and the destructor then leave the driver, the host and whatever
 // the block reads to the process end (UnloadAsioDriver answers 0 with ERROR_BUSY) rather than
-// free them under it.
+// free them under it. A driver's stop may itself wait for the block: callers look at
+// StopEffect's answer and stop nothing more after a 0, and the destructor neither stops the
+// driver nor frees anything while a block outlasts the work thread's wait.
 // After each change of the ASIO state the notification window gets WM_COMMAND
 // CSpecAsioHost::ID_ASIO_MESSAGE (30005).
 // Ownership: the creator deletes the facade; the facade creates and deletes its hosts, the ASIO
@@ -86,6 +88,15 @@ public:
     void SetViewHWND(HWND hViewWnd);
     void SetAsioNotifyObj(IAsioNotify* pNotify);
     HWND GetRackWnd();
+
+    // Held around the facade's own changes of the plug-in list (the ASIO nodes a driver load
+    // makes), when set: the level-bar drawer of the engine's graph installs them, so that no
+    // drawing pass reads the list while it grows. HoldGraph answers what LetGraphGo gets back
+    // (null: nothing held). UI thread.
+    typedef void* (*PFN_HOLD_GRAPH)(const SonaferDealEntry* pEngine);
+    typedef void (*PFN_LET_GRAPH_GO)(void* pHeld);
+    static PFN_HOLD_GRAPH s_pfnHoldGraph;
+    static PFN_LET_GRAPH_GO s_pfnLetGraphGo;
 
     CWnd* m_pRackWnd;
     HWND m_hViewWnd;

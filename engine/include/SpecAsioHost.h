@@ -82,6 +82,7 @@ private:
     // exchange and one release store for it.
     bool BeginOutputWrite(int nHalf);
     void EndOutputWrite(int nHalf);
+    void KeepOutputsOfLoadedDriver();
 
     float* m_pInputStore[MAX_USED_CHANNELS];       // owned, FLOAT_BUFFER_SAMPLES each
     int m_nBlockHalf;                              // half of the block being processed

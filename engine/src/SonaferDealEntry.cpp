@@ -42,7 +42,41 @@ void IdentityChannels(LIST& list, long lChannels)
     for (int k = 0; k < SonaferDealEntry::ASIO_NODE_PINS; ++k)
         list.Add(SLinkASIOChannel(k, k < lChannels ? k : -1, ""));
 }
+
+// A new node stands at the margin from its side of the frame, by the width of its box as the
+// editor draws it: wide enough for the node's name, which it has by now.
+void PlaceNewAsioNode(CSmpEffect* pNode, bool bInput, const RECT& frame, CPoint origin)
+{
+    pNode->UpdatePluginRect(pNode);
+    const int nHeight = pNode->m_rcBox.bottom - pNode->m_rcBox.top;
+    const int nWidth = pNode->m_rcBox.right - pNode->m_rcBox.left;
+    pNode->m_x = bInput ? origin.x + frame.left + kNodeMargin : origin.x + frame.right - nWidth - kNodeMargin;
+    pNode->m_y = (frame.bottom - frame.top - nHeight) / 2 + origin.y;
 }
+
+// The hold of the graph's drawer, for the scope, when one installed it.
+class CAsioGraphHold
+{
+public:
+    explicit CAsioGraphHold(const SonaferDealEntry* pEngine)
+        : m_pHeld(SonaferDealEntry::s_pfnHoldGraph != nullptr ? SonaferDealEntry::s_pfnHoldGraph(pEngine) : nullptr)
+    {
+    }
+    ~CAsioGraphHold()
+    {
+        if (m_pHeld != nullptr && SonaferDealEntry::s_pfnLetGraphGo != nullptr)
+            SonaferDealEntry::s_pfnLetGraphGo(m_pHeld);
+    }
+    CAsioGraphHold(const CAsioGraphHold&) = delete;
+    CAsioGraphHold& operator=(const CAsioGraphHold&) = delete;
+
+private:
+    void* m_pHeld;
+};
+}
+
+SonaferDealEntry::PFN_HOLD_GRAPH SonaferDealEntry::s_pfnHoldGraph = nullptr;
+SonaferDealEntry::PFN_LET_GRAPH_GO SonaferDealEntry::s_pfnLetGraphGo = nullptr;
 
 SonaferDealEntry::SonaferDealEntry(CWnd* pRackWnd, int nIndex)
     : m_pRackWnd(pRackWnd), m_hViewWnd(nullptr), m_hNotifyWnd(nullptr), m_pInputNode(nullptr),
@@ -93,13 +127,17 @@ SonaferDealEntry::~SonaferDealEntry()
     m_pPlugInList = nullptr;
 }
 
-// A callback owed by the host (a block stuck in direct processing) runs on the driver's thread,
-// the work thread then ends at once; a block stuck on the work thread keeps it from ending.
+// A block that outlasts the wait is stuck in a plug-in, on the driver's thread (direct processing)
+// or the work thread: a driver's stop may wait for that very block, so the driver is left as it
+// is. A driver that refuses to stop is taken off its callbacks all the same (Close, bounded): a
+// callback it still has inside is owed, and what that block reads stays.
 bool SonaferDealEntry::EndAudio()
 {
+    if (!WaitNoBlock())
+        return false;
     CSpecAsioHost* pAsioHost = AsioHost();
-    if (pAsioHost != nullptr && CAsioHost::GetCurrentHost() == pAsioHost)
-        pAsioHost->Stop();
+    if (pAsioHost != nullptr && CAsioHost::GetCurrentHost() == pAsioHost && !pAsioHost->Stop())
+        pAsioHost->Close();
     if (pAsioHost != nullptr && pAsioHost->CallbackOwed())
         return false;
     return m_pWorkThread == nullptr || m_pWorkThread->Stop() != 0;
@@ -520,10 +558,6 @@ CSmpEffect* SonaferDealEntry::FitAsioNode(int nID, const char* pszName, const RE
         pNode = MakeAsioNode(nID);
         if (pNode == nullptr)
             return nullptr;
-        const int nHeight = pNode->m_rcBox.bottom - pNode->m_rcBox.top;
-        const int nWidth = pNode->m_rcBox.right - pNode->m_rcBox.left;
-        pNode->m_x = bInput ? origin.x + frame.left + kNodeMargin : origin.x + frame.right - nWidth - kNodeMargin;
-        pNode->m_y = (frame.bottom - frame.top - nHeight) / 2 + origin.y;
     }
     if (bInput)
         bNameChanged = strncmp(pszName, pNode->m_szName, sizeof(pNode->m_szName) - 1) != 0;
@@ -536,7 +570,10 @@ CSmpEffect* SonaferDealEntry::FitAsioNode(int nID, const char* pszName, const RE
     FillChannelNames(pNode, bInput, true);
     CopyName(pNode, pszName);
     if (bCreated)
+    {
+        PlaceNewAsioNode(pNode, bInput, frame, origin);
         m_pPlugInList->Add(pNode);
+    }
     return pNode;
 }
 
@@ -549,6 +586,9 @@ void SonaferDealEntry::BuildAsioGraph(char* pszName)
     if (m_hViewWnd != nullptr && IsWindow(m_hViewWnd))
         GetClientRect(m_hViewWnd, &frame);
     const CPoint origin = GetPhyOrginPoint();
+    // A first load adds the nodes while the level bars may already draw (the driver they wait
+    // for is there): the list grows under their lock.
+    CAsioGraphHold hold(this);
     bool bNameChanged = false;
     m_pInputNode = FitAsioNode(CSmpEffect::ASIO_INPUT_ID, pszDriver, frame, origin, bNameChanged);
     m_pOutputNode = FitAsioNode(CSmpEffect::ASIO_OUTPUT_ID, pszDriver, frame, origin, bNameChanged);

@@ -42,7 +42,10 @@ bool CSpecAsioHost::Open(char* pszDriverName, int* pBufferSize)
 {
     m_bOutputsOpen.store(0);
     if (!CAsioHost::Open(pszDriverName, pBufferSize))
+    {
+        KeepOutputsOfLoadedDriver();
         return false;
+    }
     if (m_pZeroBuffer == nullptr || !MakeInputBuffers((int)m_lBufferSize))
         return false;
     memset(m_pOutputSources, 0, sizeof(m_pOutputSources));
@@ -56,7 +59,17 @@ bool CSpecAsioHost::Close()
     m_bOutputsOpen.store(0);
     while (m_bHalfWriting[0].load() != 0 || m_bHalfWriting[1].load() != 0)
         Sleep(0);
-    return CAsioHost::Close();
+    if (CAsioHost::Close())
+        return true;
+    KeepOutputsOfLoadedDriver();
+    return false;
+}
+
+// A close or open refused while a callback is owed leaves the driver and its buffers loaded: once
+// that callback is back, streaming again (a bare start) must reach the outputs, not play silence.
+void CSpecAsioHost::KeepOutputsOfLoadedDriver()
+{
+    m_bOutputsOpen.store(IsLoaded() ? 1 : 0);
 }
 
 // Buffers hold FLOAT_BUFFER_SAMPLES (the largest buffer size in use) and stay until the host

@@ -192,6 +192,10 @@ TEST_F(Engine, TheViewWindowFramesTheNodes)
     EXPECT_EQ(pIn->m_x, client.left + 50);
     EXPECT_EQ(pOut->m_x, client.right - Width(pOut) - 50);
     EXPECT_EQ(pOut->m_y, (client.bottom - client.top - Height(pOut)) / 2);
+    // The box is as wide as the editor draws it with the driver's name (7 per byte beyond 8, plus
+    // 14): the output node's right edge keeps its margin from the view's.
+    EXPECT_EQ(Width(pOut), 7 * 16 + 14) << "placed by its width before it was named";
+    EXPECT_EQ(pOut->m_x + Width(pOut), client.right - 50);
     DestroyWindow(hView);
 }
 

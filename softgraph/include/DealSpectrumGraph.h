@@ -7,9 +7,10 @@
 //
 // Threads: the UI thread calls every method; the thread draws, holding the drawer's lock for the
 // whole pass. Whoever adds, removes or relinks effects of the graph (loads, paste, deletion,
-// links, undo and redo, new, open and import) holds the same lock (CDrawLock), so that no pass
-// reads a list or an effect being changed or freed; a pass that finds the lock taken skips its
-// turn.
+// links, undo and redo, new, open and import) holds the same lock (CDrawLock), and so does the
+// engine when a driver load makes the ASIO nodes (through the hold it installs in the engine), so
+// that no pass reads a list or an effect being changed or freed; a pass that finds the lock taken
+// skips its turn.
 // Ownership: the facade embeds it. What the thread touches (its lock, events, flags and the
 // borrowed engine, plug-in list, transform and window) lives in a state block that the drawer and
 // the thread share: a thread that does not end within its bound keeps the block alive after the
@@ -100,6 +101,8 @@ private:
     static void OnListChange(const CPlugInList* pList);
     static void OnChannelListChange(const CChannelList* pLinks);
     static void InstallListWatch();
+    static void* HoldGraph(const SonaferDealEntry* pEngine);
+    static void LetGraphGo(void* pHeld);
     bool WaitPassOut();
     std::shared_ptr<CState> m_pState;   // shared with the thread; null before Init and after close
 };

@@ -167,6 +167,21 @@ void CDealSpectrumGraph::InstallListWatch()
 {
     CPlugInList::s_pfnChanged = &CDealSpectrumGraph::OnListChange;
     CChannelList::s_pfnChanged = &CDealSpectrumGraph::OnChannelListChange;
+    SonaferDealEntry::s_pfnHoldGraph = &CDealSpectrumGraph::HoldGraph;
+    SonaferDealEntry::s_pfnLetGraphGo = &CDealSpectrumGraph::LetGraphGo;
+}
+
+// The engine's own changes of its graph (the ASIO nodes of a driver load) hold the lock of the
+// drawer that draws that graph, as the editors' changes do.
+void* CDealSpectrumGraph::HoldGraph(const SonaferDealEntry* pEngine)
+{
+    CDealSpectrumGraph* pDrawer = ForEngine(pEngine);
+    return pDrawer != nullptr ? new CDrawLock(pDrawer) : nullptr;
+}
+
+void CDealSpectrumGraph::LetGraphGo(void* pHeld)
+{
+    delete static_cast<CDrawLock*>(pHeld);
 }
 
 int CDealSpectrumGraph::UnguardedChangeCount() const
@@ -318,7 +333,8 @@ void CDealSpectrumGraph::CState::DrawPass()
         return;
     ++m_nPasses;
     const CTransform view = *m_pTransform;
-    for (int i = 0; i < m_pPlugInList->GetCount() && m_bEnabled && !m_bStop; ++i)
+    // The flags first: once told to stop, the pass reads not even the list's count.
+    for (int i = 0; m_bEnabled && !m_bStop && i < m_pPlugInList->GetCount(); ++i)
         DrawOneSpectrm(m_pPlugInList->GetAt(i), view);
 }
 
@@ -344,7 +360,7 @@ void CDealSpectrumGraph::CState::DrawOneSpectrm(CSmpEffect* pEffect, const CTran
         return;
     }
     const int nFrames = pEffect->m_nCopyFrames;
-    for (int i = 0; i < pEffect->m_ChannelList.GetCount() && !m_bStop; ++i)
+    for (int i = 0; !m_bStop && i < pEffect->m_ChannelList.GetCount(); ++i)
     {
         const SChannelAttr& end = pEffect->m_ChannelList.GetAt(i);
         const bool bInput = end.m_nDirection == 0;

@@ -136,4 +136,5 @@ private:
     CDC m_memDC;
     HGDIOBJ m_hOldBitmap;
     bool* m_pDeathFlag;     // raised by the destructor while a handler calls out (see LifeGuard)
+    int m_nClicksInHand;    // button-up handlers running: a menu the click opens loops inside one
 };

@@ -32,7 +32,7 @@ CUIManager::CUIManager()
       m_rcClient(0, 0, kDefaultClientWidth, kDefaultClientHeight), m_maxSize(), m_minSize(), m_bResize(FALSE),
       m_bMaximize(FALSE), m_bMinimize(TRUE), m_bNeedRepaint(FALSE), m_bMouseTracking(FALSE), m_trackMouse(),
       m_xLast(0), m_yLast(0), m_pCaptured(NULL), m_pFocused(NULL), m_pHot(NULL), m_bToolTipShown(FALSE),
-      m_bmpInfo(), m_hBitmap(NULL), m_hOldBitmap(NULL), m_pDeathFlag(NULL)
+      m_bmpInfo(), m_hBitmap(NULL), m_hOldBitmap(NULL), m_pDeathFlag(NULL), m_nClicksInHand(0)
 {
     m_trackMouse.cbSize = sizeof(TRACKMOUSEEVENT);
     m_trackMouse.dwFlags = TME_HOVER | TME_LEAVE;
@@ -275,6 +275,10 @@ void CUIManager::OnMouseHover(UINT /*nFlags*/, CPoint pt)
     m_bMouseTracking = FALSE;
     m_xLast = pt.x;
     m_yLast = pt.y;
+    // A rest that began before the click ends while a menu the click opened loops modally inside
+    // its handler: a tip now would stand over that menu.
+    if (m_nClicksInHand > 0)
+        return;
     CUIControl* pFound = m_pRoot ? m_pRoot->FindControlByPoint(pt) : NULL;
     if (!pFound || !m_pHot)
         return;
@@ -320,9 +324,11 @@ void CUIManager::OnLButtonUp(UINT nFlags, CPoint pt)
     {
         // The click may close the window, and its owner may delete this manager with it.
         CLifeGuard guard(m_pDeathFlag);
+        ++m_nClicksInHand;
         pCaptured->DoEvent(event);
         if (!guard.IsAlive())
             return;
+        --m_nClicksInHand;
     }
     if (m_pToolTip && bTipWasShown) {
         OnMouseMove(0, kOutside);

@@ -64,6 +64,9 @@ private:
     int OnClick(CUIControl* pSender);
     int OnCommand(WPARAM wParam);
     void OnDriverChange();
+    // Processing stopped with no block running (the driver may be stopped), or false with the
+    // user told.
+    bool HaltProcessing();
     void UnloadDriver();
     void LoadDriver(const CStringA& strName);
     void OnRateChange();

@@ -18,6 +18,8 @@ const int kSettingBodyTop = 30;
 const int kRates[] = {44100, 48000, 88200, 96000, 176400, 192000};
 // Device information 10: the card's sample rate, 4 bytes.
 const uint32_t kCardRateInfo = 10;
+// Processing could not be halted: a block outlasted the engine's wait.
+const int kTextEngineBusy = 564;
 
 // {C1243C5E-3991-40EF-B039-4BBA894276BB} and {AAE3A280-9E84-455E-AE17-003CDB719FDC}
 const GUID kMakersDrivers[] = {
@@ -297,10 +299,25 @@ void CUIASIOSettingDlg::OnDriverChange()
     RepaintCurrentView();
 }
 
+// A block still running after the engine's wait is stuck in a plug-in, and the driver's stop could
+// wait for that very block (for good, with some drivers): nothing is stopped, processing goes on as
+// it was, and the user is told. The refresh that follows shows the driver still in use.
+bool CUIASIOSettingDlg::HaltProcessing()
+{
+    const bool bRan = !m_pEngine->IsEffectStop();
+    if (m_pEngine->StopEffect())
+        return true;
+    if (bRan)
+        m_pEngine->StartEffect(0);
+    UIMsgBox(m_manager.GetHwnd(), Text(kTextEngineBusy), BoxCaption(), MB_ICONWARNING);
+    return false;
+}
+
 void CUIASIOSettingDlg::UnloadDriver()
 {
     if (HasDriver()) {
-        m_pEngine->StopEffect();
+        if (!HaltProcessing())
+            return;
         m_pEngine->StopAsio();
         m_pEngine->UnloadAsioDriver();
     }
@@ -313,7 +330,8 @@ void CUIASIOSettingDlg::LoadDriver(const CStringA& strName)
         char szCurrent[SonaferDealEntry::DRIVER_NAME_SIZE + 1] = "";
         if (m_pEngine->GetCurrentDriverName(szCurrent) && strName == szCurrent)
             return;
-        m_pEngine->StopEffect();
+        if (!HaltProcessing())
+            return;
         m_pEngine->StopAsio();
     }
     CStringA strCopy(strName);
@@ -358,7 +376,8 @@ void CUIASIOSettingDlg::OnApply()
         nRate = nCardRate;
     char szName[SonaferDealEntry::DRIVER_NAME_SIZE + 1] = "";
     m_pEngine->GetCurrentDriverName(szName);
-    m_pEngine->StopEffect();
+    if (!HaltProcessing())
+        return;
     m_pEngine->StopAsio();
     if (!m_pEngine->LoadAsioDriver(szName, float(nRate), 1)) {
         UIMsgBox(m_manager.GetHwnd(), Text(286), BoxCaption(), MB_ICONWARNING);

@@ -502,6 +502,31 @@ TEST_F(SoftPluginViewTest, AFirstDriverLoadMovesTheLinksUnderTheBarsLock)
     config = saved;
 }
 
+// The first driver load of a fresh view, as the card's connect or the ASIO dialog makes it, finds
+// the bars drawing and no ASIO nodes in the graph: the load makes both and adds them to the list
+// under the bars' lock, so that no drawing pass reads the list while it grows.
+TEST_F(SoftPluginViewTest, AFirstDriverLoadMakesTheAsioNodesUnderTheBarsLock)
+{
+    CConfigData& config = CSettingConfig::m_ConfigData;
+    const CConfigData saved = config;
+    config.m_ShowLeftSpectrum = config.m_ShowRightSpectrum = 1;
+    MakeView(nullptr);
+    ASSERT_EQ(0, m_pEngine->IsAsioLoaded());
+    ASSERT_TRUE(In() == nullptr && Out() == nullptr) << "a fresh view holds no ASIO nodes yet";
+    CDealSpectrumGraph& bars = m_pView->m_Calvex.m_Spectrum;
+    const int nTurns = bars.TurnCount();
+    ASSERT_TRUE(uitest::WaitFor([&] { return bars.TurnCount() > nTurns + 1; })) << "the bars' thread runs";
+    ASSERT_EQ(0, bars.UnguardedChangeCount());
+
+    ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
+    ASSERT_TRUE(In() != nullptr && Out() != nullptr) << "the load made the nodes";
+    EXPECT_EQ(0, bars.UnguardedChangeCount()) << "the ASIO nodes went into the list outside the bars' lock";
+    const int nPasses = bars.PassCount();
+    EXPECT_TRUE(uitest::WaitFor([&] { return bars.PassCount() > nPasses + 1; })) << "the bars draw on the driver";
+    EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-first-nodes"));
+    config = saved;
+}
+
 // An undo or redo that removes or restores an effect stops and restarts engine 0's processing
 // exactly once (the history does not stop it a second time); one that does not need it, never.
 TEST_F(SoftPluginViewTest, UndoAndRedoHaltProcessingExactlyOnce)

@@ -18,27 +18,36 @@ HANDLE EnteredEvent()
     return s_entered;
 }
 
-HANDLE NeverSetEvent()
-{
-    static HANDLE s_never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    return s_never;
-}
-
 }  // namespace
 
 HangEffect::HangEffect(audioMasterCallback host)
-    : TestEffect(host, QX_TEST_HANG_UNIQUE_ID, "QxTestHang", 2, 2, nullptr, 0)
+    : TestEffect(host, QX_TEST_HANG_UNIQUE_ID, "QxTestHang", 2, 2, nullptr, 0),
+      m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
     EnteredEvent();
-    NeverSetEvent();
 }
 
-// Never returning is this plug-in's whole purpose: the wait has no bound on purpose.
-void HangEffect::Render(float**, float**, VstInt32)
+void HangEffect::Release()
 {
-    m_stuck.fetch_add(1);
-    SetEvent(EnteredEvent());
-    WaitForSingleObject(NeverSetEvent(), INFINITE);
+    m_released.store(true);
+    SetEvent(m_release);
+}
+
+// Not returning until released is this plug-in's whole purpose: the wait has no bound on purpose.
+// The handle is read before the wait, so a block the host left in an object it freed touches the
+// object no more while it waits.
+void HangEffect::Render(float** inputs, float** outputs, VstInt32 frames)
+{
+    if (!m_released.load()) {
+        const HANDLE hRelease = m_release;
+        m_stuck.fetch_add(1);
+        SetEvent(EnteredEvent());
+        WaitForSingleObject(hRelease, INFINITE);
+        m_stuck.fetch_sub(1);
+    }
+    for (int c = 0; c < 2; ++c)
+        for (VstInt32 i = 0; i < frames; ++i)
+            outputs[c][i] = inputs[c][i];
 }
 
 extern "C" {
@@ -52,6 +61,12 @@ int32_t __cdecl QxTestHang_GetStuckCount(AEffect* effect)
 {
     auto* self = static_cast<HangEffect*>(TestEffect::FromAEffect(effect));
     return self ? self->StuckCount() : 0;
+}
+
+void __cdecl QxTestHang_Release(AEffect* effect)
+{
+    if (auto* self = static_cast<HangEffect*>(TestEffect::FromAEffect(effect)))
+        self->Release();
 }
 
 }  // extern "C"

@@ -10,6 +10,7 @@
 #include "QxTestTone.h"
 
 #include <gtest/gtest.h>
+#include "testsupport/WaitFor.h"
 
 #include <chrono>
 #include <cmath>
@@ -308,6 +309,42 @@ TEST(HangPlugin, ABlockEntersAndNeverReturns)
     EXPECT_EQ(WaitForSingleObject(thread, 0), static_cast<DWORD>(WAIT_TIMEOUT));
     CloseHandle(entered);
     CloseHandle(thread);
+}
+
+// Released, the stuck block returns with its inputs passed through, and so does every later block
+// at once.
+TEST(HangPlugin, AReleasedBlockReturnsAndLaterBlocksPassThrough)
+{
+    auto* host = new PluginHarness("QxTestHang.dll");   // left: a failure may leave a block inside
+    AEffect* e = host->EnterAndStart(48000.0f, 16);
+    ASSERT_NE(e, nullptr);
+    auto stuck = host->Resolve<QxTestHang_GetStuckCountProc>("QxTestHang_GetStuckCount");
+    auto release = host->Resolve<QxTestHang_ReleaseProc>("QxTestHang_Release");
+    ASSERT_TRUE(stuck != nullptr && release != nullptr);
+
+    static float s_in[2][16], s_out[2][16];
+    static float* s_ins[2] = {s_in[0], s_in[1]};
+    static float* s_outs[2] = {s_out[0], s_out[1]};
+    for (int i = 0; i < 16; ++i)
+        s_in[0][i] = 0.25f, s_in[1][i] = -0.5f;
+    auto block = [](void* effect) -> DWORD {
+        AEffect* self = static_cast<AEffect*>(effect);
+        self->processReplacing(self, s_ins, s_outs, 16);
+        return 0;
+    };
+    HANDLE thread = CreateThread(nullptr, 0, block, e, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return stuck(e) == 1; }, 10000)) << "the block never came";
+    release(e);
+    EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0) << "the released block did not return";
+    CloseHandle(thread);
+    EXPECT_EQ(stuck(e), 0);
+    EXPECT_EQ(std::vector<float>(s_out[0], s_out[0] + 16), std::vector<float>(16, 0.25f));
+    EXPECT_EQ(std::vector<float>(s_out[1], s_out[1] + 16), std::vector<float>(16, -0.5f));
+
+    s_out[0][0] = 9.0f;
+    block(e);
+    EXPECT_EQ(s_out[0][0], 0.25f) << "a later block passes through at once";
 }
 
 }  // namespace
