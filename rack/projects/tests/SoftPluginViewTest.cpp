@@ -830,6 +830,52 @@ TEST_F(SoftPluginViewTest, ADisconnectTakesTheLinksOfEverySelectedPlugIn)
     EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-disconnect"));
 }
 
+// Undo of a disconnect chosen from a box's menu brings back every link the command took, also
+// those of a selected effect that a project brought back disconnected with its links, and the
+// flags as they were.
+TEST_F(SoftPluginViewTest, UndoOfADisconnectBringsBackEveryLinkItTook)
+{
+    MakeView(nullptr);
+    ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
+    CSmpEffect* pStored = LoadCopy(4903);
+    CSmpEffect* pPlaying = LoadCopy(4904);
+    ASSERT_TRUE(pStored && pPlaying);
+    In()->m_x = 10, In()->m_y = 40, pStored->m_x = 200, pStored->m_y = 40, pPlaying->m_x = 200, pPlaying->m_y = 170;
+    Out()->m_x = 420, Out()->m_y = 40;
+    m_pEngine->AddOneLine(In(), 0, pStored, 0);
+    m_pEngine->AddOneLine(pStored, 0, Out(), 0);
+    m_pEngine->AddOneLine(In(), 1, pPlaying, 0);
+    m_pEngine->AddOneLine(pPlaying, 0, Out(), 1);
+    pStored->m_bDisconnected = 1;
+    m_pView->m_pUnRedo->ClearAll();
+    m_pView->Invalidate(FALSE);
+    ASSERT_TRUE(SelectAllFromTheMenu(CPoint(300, 280), 2));
+
+    uitest::ModalScript disconnect;
+    ClickMenuEntry(disconnect, ID_CALVEX_DISCONNECT);
+    disconnect.Start();
+    uitest::PostClick(m_pView->m_hWnd, m_pView->m_Transform.PhyToLog(CPoint(pPlaying->m_x + 20, pPlaying->m_y + 8)),
+                      WM_RBUTTONDOWN);
+    ASSERT_TRUE(uitest::WaitFor([&] { return disconnect.Finished() && pPlaying->m_bDisconnected == 1; }))
+        << disconnect.Failure();
+    ASSERT_FALSE(Linked(In(), 0, pStored, 0));
+    ASSERT_FALSE(Linked(In(), 1, pPlaying, 0));
+
+    uitest::ModalScript undo;
+    ClickMenuEntry(undo, ID_CALVEX_UNDO);
+    undo.Start();
+    uitest::PostClick(m_pView->m_hWnd, m_pView->m_Transform.PhyToLog(CPoint(300, 280)), WM_RBUTTONDOWN);
+    ASSERT_TRUE(uitest::WaitFor([&] { return undo.Finished() && pPlaying->m_bDisconnected == 0; })) << undo.Failure();
+    EXPECT_TRUE(Linked(In(), 0, pStored, 0)) << "the stored effect's input link";
+    EXPECT_TRUE(Linked(pStored, 0, Out(), 0)) << "the stored effect's output link";
+    EXPECT_TRUE(Linked(In(), 1, pPlaying, 0));
+    EXPECT_TRUE(Linked(pPlaying, 0, Out(), 1));
+    EXPECT_EQ(2, pStored->m_ChannelList.GetCount());
+    EXPECT_EQ(1, pStored->m_bDisconnected) << "it was disconnected before the command";
+    EXPECT_EQ(0, m_pView->OnUpdateEditUndo(nullptr)) << "one step";
+    EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-disconnect-undone"));
+}
+
 // The VST view's toolbar and Tools menu: its own control off, the ASIO entries on, the card's
 // entries grey; the edit states follow the history and the lock.
 TEST_F(SoftPluginViewTest, ToolbarAndMenusShowTheVstViewsStates)
