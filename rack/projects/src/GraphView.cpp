@@ -174,7 +174,7 @@ void CGraphView::OnContextMenu(CWnd* pWnd, CPoint)
 
 void CGraphView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (m_bEditLock)
+    if (m_bEditLock && !KeysPassTheLock())
         return;
     m_Facade.OnKeyDown(nChar, nRepCnt, nFlags);
     CViewEx::OnKeyDown(nChar, nRepCnt, nFlags);
@@ -182,7 +182,7 @@ void CGraphView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CGraphView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (m_bEditLock)
+    if (m_bEditLock && !KeysPassTheLock())
         return;
     m_Facade.OnKeyUp(nChar, nRepCnt, nFlags);
     CViewEx::OnKeyUp(nChar, nRepCnt, nFlags);

@@ -923,6 +923,12 @@ TEST_F(SoftPluginViewTest, TheEditLockHoldsUntilANewProject)
     uitest::PostClick(m_pView->m_hWnd, at);
     uitest::PumpPending();
     EXPECT_EQ(0, m_pView->m_Calvex.GetSelectPlugCount()) << "no click under the lock";
+    // Unlike the KX view's, this view's keys obey the lock: they page nothing either.
+    const CPoint origin = m_pView->m_Transform.GetPhyOrigin();
+    for (UINT nKey : {VK_NEXT, VK_RIGHT})
+        uitest::PostKey(m_pView->m_hWnd, nKey);
+    uitest::PumpPending();
+    EXPECT_EQ(origin, m_pView->m_Transform.GetPhyOrigin()) << "no key under the lock";
 
     CMessageLog::Answer() = IDNO;  // the placed effect is not saved
     m_pView->NewProject();
