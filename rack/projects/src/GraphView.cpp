@@ -263,8 +263,12 @@ void CGraphView::FitScrollRange()
 void CGraphView::OnEditCopy() { m_Facade.OnEditCopy(); }
 void CGraphView::OnEditMove() { m_Facade.OnEditMove(); }
 
+// A paste adds effects and their links: like the other commands that change the graph it waits
+// for the lock to go, the same from the main menu, its shortcut and the editor's own menu.
 void CGraphView::OnEditPaste()
 {
+    if (m_bEditLock)
+        return;
     m_Facade.OnEditPaste();
     Invalidate(FALSE);
     NotifyMain();

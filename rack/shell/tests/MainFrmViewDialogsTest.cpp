@@ -16,19 +16,23 @@
 #include <SonaferDealEntry.h>
 #include <UnRedo.h>
 #include <commctrl.h>
+#include <malloc.h>
 #include <uitest/UiTest.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DialogRig.h"
+#include "FrameInput.h"
 #include "QxTestKxControl.h"
 #include "RackFrameRig.h"
 #include "UIASIOInOutDlg.h"
 #include "UIASIOSettingDlg.h"
 #include "UISaveEffectDlg.h"
+#include "testsupport/SavedRegValue.h"
 
 namespace {
 
@@ -500,6 +504,96 @@ TEST_F(MainFrmViewDialogsTest, CommandsWithoutAnInputOfTheirOwnReachTheKxView)
     Command(43005);
     typeAndWait({VK_CONTROL, 'A'}, [&] { return pKx->m_Brennet.GetSelectPlugCount() > 0; });
     typeAndWait({VK_DELETE}, [&] { return !hasSource(); });
+}
+
+// A paste waits for the KX view's edit lock to go, whichever way it comes: typed as its shortcut
+// (Ctrl+V), sent as the menu's command (2039) or chosen in the canvas's own menu, which was open
+// when the lock came. So while the card takes a program and while the lock is set from the menu
+// (43005); unlocked again, each way pastes the copied effect.
+TEST_F(MainFrmViewDialogsTest, APasteWaitsForTheEditLockFromEveryWayIn)
+{
+    CHardPluginView* pKx = StartKxWithSource();
+    ASSERT_TRUE(pKx != NULL);
+    CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
+    CRealTimeSender& sender = Devices().m_RealTimeSender;
+    ASSERT_TRUE(BringToFront());
+    ASSERT_TRUE(uitest::SendChord({VK_CONTROL, 'A'}));
+    ASSERT_TRUE(uitest::SendChord({VK_CONTROL, 'C'}));
+    ASSERT_TRUE(uitest::WaitFor([&] { return pKx->m_Brennet.m_CopyList.GetCount() == 1; })) << "the source copied";
+    CRect rcView;
+    pKx->GetClientRect(rcView);
+    const CPoint spot(rcView.right - 30, rcView.bottom - 30);   // empty canvas: the canvas's menu
+
+    enum class ELock { Transfer, Menu };
+    enum class EWay { Keys, Command, CanvasMenu };
+    auto lock = [&](ELock kind) {
+        if (kind == ELock::Menu)
+            return Command(43005);
+        m_pSim->AddFault(0, SimFault::Delay, -1, -1, 30);   // a slow card: the whole program takes a while
+        pKx->m_Brennet.UpdateBuildLink();
+    };
+    auto locked = [&] { return pKx->GetEditLock() == 1; };
+    auto unlock = [&](ELock kind) {
+        if (kind == ELock::Menu)
+            return Command(43005);
+        m_pSim->ClearFaults(0);
+        ASSERT_TRUE(uitest::WaitFor([&] { return sender.IsIdle() != 0 && !locked(); }, 60000));
+    };
+    // Pastes one way; with a lock given, the lock comes first (for the canvas's menu, while it is open).
+    auto paste = [&](EWay way, const ELock* pLock) {
+        if (way == EWay::CanvasMenu) {
+            uitest::ModalScript script;
+            script.When("the canvas menu", [] { return frameinput::OpenMenu() != NULL; }, [&] {
+                if (pLock)
+                    lock(*pLock);
+            });
+            script.When("locked as asked", [&] { return !pLock || locked(); }, [&] {
+                const HMENU hMenu = frameinput::OpenMenu();
+                EXPECT_TRUE(frameinput::ClickMenuItem(hMenu, frameinput::MenuPosition(hMenu, ID_BRENNET_PASTE)));
+            });
+            script.Start(60000);
+            uitest::PostClick(pKx->m_hWnd, spot, WM_RBUTTONDOWN);
+            ASSERT_TRUE(uitest::WaitFor([&] { return script.Finished(); }, 60000)) << script.Failure();
+        } else {
+            if (pLock) {
+                lock(*pLock);
+                ASSERT_TRUE(uitest::WaitFor(locked, 60000));
+            }
+            if (way == EWay::Keys) {
+                ASSERT_TRUE(BringToFront());
+                ASSERT_TRUE(uitest::SendChord({VK_CONTROL, 'V'}));
+            } else {
+                Command(2039);
+            }
+        }
+        uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 5000);   // the keys and the menu's command
+    };
+
+    const int nEffects = graph.GetCount();
+    const char* const wayNames[] = {"Ctrl+V", "command 2039", "the canvas's menu"};
+    for (ELock kind : {ELock::Transfer, ELock::Menu}) {
+        for (EWay way : {EWay::Keys, EWay::Command, EWay::CanvasMenu}) {
+            SCOPED_TRACE(testing::Message() << (kind == ELock::Transfer ? "transfer, " : "menu lock, ")
+                                            << wayNames[int(way)]);
+            paste(way, &kind);
+            EXPECT_TRUE(locked());
+            EXPECT_EQ(nEffects, graph.GetCount()) << "pasted under the lock";
+            if (kind == ELock::Menu && way == EWay::CanvasMenu) {
+                pKx->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+                EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-paste-locked"));
+            }
+            unlock(kind);
+        }
+    }
+    int nPasted = 0;
+    for (EWay way : {EWay::Keys, EWay::Command, EWay::CanvasMenu}) {
+        SCOPED_TRACE(wayNames[int(way)]);
+        paste(way, NULL);
+        EXPECT_TRUE(uitest::WaitFor([&] { return graph.GetCount() == nEffects + nPasted + 1; })) << "nothing pasted";
+        nPasted = graph.GetCount() - nEffects;
+    }
+    pKx->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-pasted"));
 }
 
 // New typed as its shortcut on the KX side with the card connected: the card stops running the
