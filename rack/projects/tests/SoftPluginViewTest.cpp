@@ -281,6 +281,25 @@ protected:
     }
 
 
+    // Two plug-ins placed between the ASIO nodes: the one a project brought back disconnected, the
+    // one that plays.
+    void PlaceStoredAndPlaying(int nUniqueID, CSmpEffect*& pStored, CSmpEffect*& pPlaying)
+    {
+        pStored = LoadCopy(nUniqueID);
+        pPlaying = LoadCopy(nUniqueID + 1);
+        ASSERT_TRUE(pStored && pPlaying);
+        In()->m_x = 10, In()->m_y = 40, pStored->m_x = 200, pStored->m_y = 40, pPlaying->m_x = 200, pPlaying->m_y = 170;
+        Out()->m_x = 420, Out()->m_y = 40;
+    }
+    // Each of the two linked from the input node and to the output node.
+    void LinkStoredAndPlaying(CSmpEffect* pStored, CSmpEffect* pPlaying)
+    {
+        m_pEngine->AddOneLine(In(), 0, pStored, 0);
+        m_pEngine->AddOneLine(pStored, 0, Out(), 0);
+        m_pEngine->AddOneLine(In(), 1, pPlaying, 0);
+        m_pEngine->AddOneLine(pPlaying, 0, Out(), 1);
+    }
+
     // The largest output sample of a stretch the driver played after this call.
     double OutputPeak(int nChannel)
     {
@@ -785,17 +804,8 @@ TEST_F(SoftPluginViewTest, ADisconnectTakesTheLinksOfEverySelectedPlugIn)
 {
     MakeView(nullptr);
     ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
-    CSmpEffect* pStored = LoadCopy(4901);
-    CSmpEffect* pPlaying = LoadCopy(4902);
-    ASSERT_TRUE(pStored && pPlaying);
-    In()->m_x = 10, In()->m_y = 40, pStored->m_x = 200, pStored->m_y = 40, pPlaying->m_x = 200, pPlaying->m_y = 170;
-    Out()->m_x = 420, Out()->m_y = 40;
-    const auto linkBoth = [&] {
-        m_pEngine->AddOneLine(In(), 0, pStored, 0);
-        m_pEngine->AddOneLine(pStored, 0, Out(), 0);
-        m_pEngine->AddOneLine(In(), 1, pPlaying, 0);
-        m_pEngine->AddOneLine(pPlaying, 0, Out(), 1);
-    };
+    CSmpEffect *pStored = nullptr, *pPlaying = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlaceStoredAndPlaying(4901, pStored, pPlaying));
     const struct
     {
         const char* name;
@@ -806,7 +816,7 @@ TEST_F(SoftPluginViewTest, ADisconnectTakesTheLinksOfEverySelectedPlugIn)
         SCOPED_TRACE(c.name);
         for (CSmpEffect* e : {In(), Out(), pStored, pPlaying})
             m_pEngine->RemoveAllLines(e);
-        linkBoth();
+        LinkStoredAndPlaying(pStored, pPlaying);
         pStored->m_bDisconnected = 1;
         pPlaying->m_bDisconnected = 0;
         m_pView->m_Calvex.OnEditCancelSelect();
@@ -837,15 +847,9 @@ TEST_F(SoftPluginViewTest, UndoOfADisconnectBringsBackEveryLinkItTook)
 {
     MakeView(nullptr);
     ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
-    CSmpEffect* pStored = LoadCopy(4903);
-    CSmpEffect* pPlaying = LoadCopy(4904);
-    ASSERT_TRUE(pStored && pPlaying);
-    In()->m_x = 10, In()->m_y = 40, pStored->m_x = 200, pStored->m_y = 40, pPlaying->m_x = 200, pPlaying->m_y = 170;
-    Out()->m_x = 420, Out()->m_y = 40;
-    m_pEngine->AddOneLine(In(), 0, pStored, 0);
-    m_pEngine->AddOneLine(pStored, 0, Out(), 0);
-    m_pEngine->AddOneLine(In(), 1, pPlaying, 0);
-    m_pEngine->AddOneLine(pPlaying, 0, Out(), 1);
+    CSmpEffect *pStored = nullptr, *pPlaying = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlaceStoredAndPlaying(4903, pStored, pPlaying));
+    LinkStoredAndPlaying(pStored, pPlaying);
     pStored->m_bDisconnected = 1;
     m_pView->m_pUnRedo->ClearAll();
     m_pView->Invalidate(FALSE);
