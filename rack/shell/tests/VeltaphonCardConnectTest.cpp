@@ -114,13 +114,6 @@ std::wstring WindowText(HWND hWnd)
     return szText;
 }
 
-HWND WaitForFrame(const CRackProcess& rack)
-{
-    HWND hFrame = NULL;
-    uitest::WaitFor([&] { return (hFrame = rack.FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs);
-    return hFrame;
-}
-
 // A VST project without effects over the card's ASIO driver.
 bool WriteVstProject(const std::wstring& path)
 {
@@ -144,8 +137,8 @@ TEST(VeltaphonCardConnectTest, AMuteCardKeepsTheWindowAnsweringAtStartFromTheMen
 
     CRackProcess rack(L"");
     ASSERT_TRUE(rack.Started());
-    const HWND hFrame = WaitForFrame(rack);
-    ASSERT_TRUE(hFrame != NULL);
+    const HWND hFrame = rack.WaitForWindowOfClass(kFrameClass);
+    ASSERT_TRUE(hFrame != NULL) << rack.StepFailed("the frame shown", L"Veltaphon-connect-start");
     const struct
     {
         const char* pszWay;
@@ -191,8 +184,8 @@ TEST(VeltaphonCardConnectTest, AProjectHandedOverDuringAConnectOpensAfterItInThe
 
     CRackProcess rack(L"");
     ASSERT_TRUE(rack.Started());
-    const HWND hFrame = WaitForFrame(rack);
-    ASSERT_TRUE(hFrame != NULL);
+    const HWND hFrame = rack.WaitForWindowOfClass(kFrameClass);
+    ASSERT_TRUE(hFrame != NULL) << rack.StepFailed("the frame shown", L"Veltaphon-connect-start");
     ASSERT_TRUE(uitest::WaitFor([&] { return sim.CountRequests(nCard, kModeCommand) > 0; }, kConnectBoundMs))
         << "the start's handshake ended with the card's mode";
     EXPECT_EQ(0, sim.GetStatus(nCard).nRackVst) << "KX mode at start";
