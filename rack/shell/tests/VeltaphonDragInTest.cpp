@@ -50,8 +50,9 @@ enum class EThen { Undo, New, Open };
 class CGuardedRack
 {
 public:
-    CGuardedRack()
-        : m_AppData(L"VeltaphonDragIn"),
+    explicit CGuardedRack(const std::wstring& strShot)
+        : m_strShot(strShot),
+          m_AppData(L"VeltaphonDragIn"),
           m_SavedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData"),
           m_SavedFlag(HKEY_LOCAL_MACHINE, kProgramOptions, L"GlobalFlag"),
           m_VstPlugins(L".", L"QxTestGain.dll", L"VSTPlugin")
@@ -61,23 +62,32 @@ public:
     }
 
     // Starts the program and shows the side with its plug-in pane; the view and the pane's tree.
+    // When a step fails, Failure() says which and what the screen showed.
     bool Start(const SSide& side)
     {
         m_pRack.reset(new CRackProcess(std::wstring()));
-        if (!m_pRack->Started() ||
-            !uitest::WaitFor([&] { return (m_hFrame = m_pRack->FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs))
-            return false;
+        if (!m_pRack->Started())
+            return Fail("Veltaphon.exe started");
+        if ((m_hFrame = m_pRack->WaitForWindowOfClass(kFrameClass)) == NULL)
+            return Fail("the frame shown");
         SetForegroundWindow(m_hFrame);
         m_pHand.reset(new CUserHand(m_hFrame));
-        if (!m_pHand->Chord(VK_CONTROL, side.wSideKey) || !m_pHand->Chord(VK_CONTROL, '2'))
-            return false;
-        return uitest::WaitFor([&] {
-            m_hView = ChildWithId(m_hFrame, side.nViewId);
-            const HWND hPane = ChildWithId(m_hFrame, side.nPaneId);
-            m_hTree = hPane ? FindWindowExW(hPane, NULL, WC_TREEVIEWW, NULL) : NULL;
-            return m_hView && IsWindowVisible(m_hView) && m_hTree && IsWindowVisible(m_hTree);
-        }, kStartBoundMs);
+        if (!m_pHand->Chord(VK_CONTROL, side.wSideKey))
+            return Fail("the side's key taken");
+        if (!m_pHand->Chord(VK_CONTROL, '2'))
+            return Fail("the library's plug-in pane key taken");
+        if (!uitest::WaitFor([&] {
+                m_hView = ChildWithId(m_hFrame, side.nViewId);
+                const HWND hPane = ChildWithId(m_hFrame, side.nPaneId);
+                m_hTree = hPane ? FindWindowExW(hPane, NULL, WC_TREEVIEWW, NULL) : NULL;
+                return m_hView && IsWindowVisible(m_hView) && m_hTree && IsWindowVisible(m_hTree);
+            }, kStartBoundMs))
+            return Fail("the view and its plug-in pane shown");
+        return true;
     }
+
+    // What the step that failed last saw.
+    const std::string& Failure() const { return m_strFailure; }
 
     // The pane's entry (its first one when null) dragged onto the view's point and released.
     bool DropEntry(const wchar_t* pszEntry, POINT drop)
@@ -140,6 +150,15 @@ public:
 
     size_t VstPluginsPlaced() const { return m_VstPlugins.Count(); }
 
+    // Notes the failed step with what the program and the screen showed; answers false.
+    bool Fail(const char* pszStep)
+    {
+        m_strFailure = m_pRack->StepFailed(pszStep, m_strShot);
+        return false;
+    }
+
+    const std::wstring m_strShot;
+    std::string m_strFailure;
     TestFolder m_AppData;
     CSavedRegValue m_SavedAppData;
     CSavedRegValue m_SavedFlag;
@@ -165,12 +184,12 @@ TEST(VeltaphonDragInTest, ADroppedBoxTakenAwayAtOnceIsNeverPaintedFromFreedMemor
     auto runCase = [&](const SSide& side, EThen then) {
         const std::wstring strShot = std::wstring(L"Veltaphon-dragin-") + (side.bVst ? L"vst-" : L"kx-") +
                                      (then == EThen::Undo ? L"undo" : then == EThen::New ? L"new" : L"open");
-        CGuardedRack rack;
+        CGuardedRack rack(strShot);
         ASSERT_EQ(1u, rack.VstPluginsPlaced());
-        ASSERT_TRUE(rack.Start(side)) << "the view and its plug-in pane shown";
+        ASSERT_TRUE(rack.Start(side)) << rack.Failure();
         std::vector<SBox> before, seen;
         ASSERT_TRUE(LaidOut(rack.m_hView, BoxesOnView(rack.m_hView).size(), before));
-        ASSERT_TRUE(rack.DropEntry(NULL, drop)) << "the pane began no drag";
+        ASSERT_TRUE(rack.DropEntry(NULL, drop)) << rack.m_pRack->StepFailed("the pane's drag onto the view", strShot);
         if (!LaidOut(rack.m_hView, before.size() + 1, seen)) {
             uitest::SaveScreenshot(rack.m_hFrame, (strShot + L"-no-box").c_str());
             FAIL() << "no box after the drop: " << Describe(seen) << ViewState(rack.m_hView);
@@ -182,7 +201,7 @@ TEST(VeltaphonDragInTest, ADroppedBoxTakenAwayAtOnceIsNeverPaintedFromFreedMemor
         } else if (then == EThen::New) {
             ASSERT_TRUE(rack.m_pHand->Chord(VK_CONTROL, 'N'));
             const HWND hAsk = rack.WaitForBox();
-            ASSERT_TRUE(hAsk != NULL) << "the question whether to save the changed project";
+            ASSERT_TRUE(hAsk != NULL) << rack.m_pRack->StepFailed("the question whether to save the changed project", strShot);
             ASSERT_TRUE(rack.ClickNo(hAsk));
         } else {
             const std::wstring project = rack.ProjectWithMissingPlugin(side);
@@ -190,14 +209,14 @@ TEST(VeltaphonDragInTest, ADroppedBoxTakenAwayAtOnceIsNeverPaintedFromFreedMemor
             CRackProcess second(L"\"" + project + L"\"");
             ASSERT_TRUE(second.Started());
             const HWND hAsk = rack.WaitForBox();
-            ASSERT_TRUE(hAsk != NULL) << "the question whether to save the changed project";
+            ASSERT_TRUE(hAsk != NULL) << rack.m_pRack->StepFailed("the question whether to save the changed project", strShot);
             ASSERT_TRUE(rack.ClickNo(hAsk));
             // The read names the plug-in it did not find while the graph is already replaced.
             HWND hMissing = NULL;
             ASSERT_TRUE(uitest::WaitFor([&] {
                 hMissing = rack.m_pRack->FindWindowOtherThan(rack.m_hFrame);
                 return (hMissing != NULL && hMissing != hAsk) || rack.m_pRack->HasEnded();
-            }, kStartBoundMs));
+            }, kStartBoundMs)) << rack.m_pRack->StepFailed("the box naming the missing plug-in", strShot);
             ASSERT_FALSE(rack.m_pRack->HasEnded()) << "the program ended while it read the project";
             RedrawWindow(rack.m_hView, NULL, NULL, RDW_INVALIDATE | RDW_ERASE);
             uitest::SaveScreenshot(hMissing, (strShot + L"-missing").c_str());

@@ -112,6 +112,11 @@ PngImage CaptureWindow(HWND hWnd)
     }
 }
 
+PngImage CaptureScreen()
+{
+    return CaptureScreenArea(::GetDesktopWindow());
+}
+
 PngImage CaptureAsShown(HWND hWnd)
 {
     WaitFor([&] { return !CoveredByAnotherProgram(hWnd); });
