@@ -158,6 +158,20 @@ protected:
         ::CreateDirectoryW(strFolder, nullptr);
         return strFolder;
     }
+    // A source linked through an effect with an editor to a sink (files named after the prefix):
+    // the effect, which the compiler then takes into the program.
+    CSmpEffect* Chain(const std::string& prefix)
+    {
+        CSmpEffect* source = LoadKx(prefix + "-src.hdp", Source(2), 40, 60);
+        CSmpEffect* fx = LoadKx(prefix + "-fx.hdp", kEditorKx, 240, 60);
+        CSmpEffect* sink = LoadKx(prefix + "-snk.hdp", Sink(), 440, 60);
+        EXPECT_TRUE(source && fx && sink);
+        if (source == nullptr || fx == nullptr || sink == nullptr)
+            return nullptr;
+        DrawLink(source, 0, fx, 0);
+        DrawLink(fx, 0, sink, 0);
+        return fx;
+    }
     // The window of an effect opened through the facade (as the plug-in window command does).
     CPlugInDlg* OpenWindow(CSmpEffect* pEffect)
     {
@@ -352,12 +366,8 @@ TEST_F(PlugInDlgTest, DampfelOpensByDoubleClickWithItsEditorInside)
 TEST_F(PlugInDlgTest, MuteAndBypassGoThroughTheCompiler)
 {
     Start(true);
-    CSmpEffect* source = LoadKx("mb-src.hdp", Source(2), 40, 60);
-    CSmpEffect* fx = LoadKx("mb-fx.hdp", kEditorKx, 240, 60);
-    CSmpEffect* sink = LoadKx("mb-snk.hdp", Sink(), 440, 60);
-    ASSERT_TRUE(source && fx && sink);
-    DrawLink(source, 0, fx, 0);
-    DrawLink(fx, 0, sink, 0);
+    CSmpEffect* const fx = Chain("mb");
+    ASSERT_TRUE(fx != nullptr && !HasFatalFailure());
     ASSERT_TRUE(WaitIdle());
     CPlugInDlg* pDlg = OpenWindow(fx);
     ASSERT_NE(nullptr, pDlg);
@@ -419,12 +429,8 @@ TEST_F(PlugInDlgTest, MuteAndBypassGoThroughTheCompiler)
 TEST_F(PlugInDlgTest, TheWindowIsDisabledUnderTheCompilersBoxOfItsCommand)
 {
     Start(false);
-    CSmpEffect* source = LoadKx("cb-src.hdp", Source(2), 40, 60);
-    CSmpEffect* fx = LoadKx("cb-fx.hdp", kEditorKx, 240, 60);
-    CSmpEffect* sink = LoadKx("cb-snk.hdp", Sink(), 440, 60);
-    ASSERT_TRUE(source && fx && sink);
-    DrawLink(source, 0, fx, 0);
-    DrawLink(fx, 0, sink, 0);
+    CSmpEffect* const fx = Chain("cb");
+    ASSERT_TRUE(fx != nullptr && !HasFatalFailure());
     CPlugInDlg* pDlg = OpenWindow(fx);
     ASSERT_NE(nullptr, pDlg);
     struct SReporting

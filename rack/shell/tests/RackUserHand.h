@@ -276,14 +276,16 @@ inline std::string Describe(const std::vector<SBox>& boxes)
 }
 
 // Waits until the view shows the number of boxes, the same in two pictures in a row (laid out,
-// and any name the card gave a box drawn); what it saw last is in seen.
-inline bool LaidOut(HWND hView, size_t nBoxes, std::vector<SBox>& seen)
+// and any name the card gave a box drawn); what it saw last is in seen. The boxes are found by
+// pfnBoxes (every title strip, unless a test counts otherwise).
+inline bool LaidOut(HWND hView, size_t nBoxes, std::vector<SBox>& seen,
+                    std::vector<SBox> (*pfnBoxes)(HWND) = BoxesOnView)
 {
     std::vector<SBox> before;
     seen.clear();
     return uitest::WaitFor([&] {
         before = seen;
-        seen = BoxesOnView(hView);
+        seen = pfnBoxes(hView);
         return seen.size() == nBoxes && seen == before;
     }, kStartBoundMs);
 }

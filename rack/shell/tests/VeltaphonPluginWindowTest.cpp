@@ -101,19 +101,6 @@ std::vector<SBox> EffectBoxes(HWND hView)
     return boxes;
 }
 
-// Waits until the view shows nBoxes effects, the same in two pictures in a row; what it saw last
-// is in seen.
-bool EffectsLaidOut(HWND hView, size_t nBoxes, std::vector<SBox>& seen)
-{
-    std::vector<SBox> before;
-    seen.clear();
-    return uitest::WaitFor([&] {
-        before = seen;
-        seen = EffectBoxes(hView);
-        return seen.size() == nBoxes && seen == before;
-    }, kStartBoundMs);
-}
-
 // Two pictures of one box: it stands a pixel further in while it is selected.
 bool SameBox(const SBox& a, const SBox& b)
 {
@@ -143,18 +130,18 @@ public:
     bool PlaceEffects(const std::vector<const wchar_t*>& entries, std::vector<SBox>& boxes)
     {
         std::vector<SBox> seen;
-        if (!EffectsLaidOut(m_hView, EffectBoxes(m_hView).size(), m_Before))
+        if (!LaidOut(m_hView, EffectBoxes(m_hView).size(), m_Before, EffectBoxes))
             return false;
         boxes.clear();
         for (size_t i = 0; i < entries.size(); ++i) {
-            if (!DropEntry(entries[i], kDrops[i]) || !EffectsLaidOut(m_hView, m_Before.size() + i + 1, seen))
+            if (!DropEntry(entries[i], kDrops[i]) || !LaidOut(m_hView, m_Before.size() + i + 1, seen, EffectBoxes))
                 return false;
             for (const SBox& box : seen)
                 if (!HoldsBox(m_Before, box) && !HoldsBox(boxes, box))
                     boxes.push_back(box);
         }
         // Selected or not, and a name the card gives a box may have changed its width since.
-        if (!EffectsLaidOut(m_hView, m_Before.size() + entries.size(), seen))
+        if (!LaidOut(m_hView, m_Before.size() + entries.size(), seen, EffectBoxes))
             return false;
         for (SBox& box : boxes)
             box = Now(seen, box);
