@@ -103,6 +103,9 @@ public:
     void RefreshPluginView(CSmpEffect* pEffect);
     void ClosePlugInDlg();
     void SwitchPlugInShowState();
+    // Every plug-in window disabled (a transfer's lock) or enabled again; a window whose command is
+    // in progress keeps the state its box gave it, so that its close cannot end the command.
+    void EnablePluginWindows(bool bEnable);
 
     // Tools, zoom, grid and layout.
     void OnEditMove();
