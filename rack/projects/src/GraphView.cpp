@@ -403,6 +403,18 @@ BOOL CGraphView::AskSaveAndClose()
     return m_pPrjFile == nullptr || m_pPrjFile->m_nSaveAnswer != 0;
 }
 
+BOOL CGraphView::AskSaveForSessionEnd()
+{
+    if (m_pPrjFile == nullptr)
+        return TRUE;
+#ifdef QX47_COMPACT
+    m_pPrjFile->m_nSaveAnswer = IDNO;   // as at its close, the compact program asks nothing
+#else
+    m_pPrjFile->AskSaveKeepingPrj();
+#endif
+    return m_pPrjFile->m_nSaveAnswer != 0;
+}
+
 CString CGraphView::GetProjectPath()
 {
     return m_pPrjFile != nullptr ? m_pPrjFile->m_strPath : CString();
