@@ -749,6 +749,12 @@ TEST_F(MainFrmDeviceTest, ASecondStartHandsItsFileOver)
     EXPECT_TRUE(uitest::WaitFor([&] { return !m_parts.m_pVst->m_opened.empty(); }));
     EXPECT_EQ(std::vector<std::wstring>{vst}, m_parts.m_pVst->m_opened);
 
+    // An empty path is taken like any other: its 1027 opens nothing and leaves no path pending.
+    EXPECT_EQ(1, handOver(L""));
+    EXPECT_EQ(0, Send(WM_OPEN_PASSED_FILE));
+    EXPECT_EQ(std::vector<std::wstring>{kx}, m_parts.m_pKx->m_opened);
+    EXPECT_EQ(std::vector<std::wstring>{vst}, m_parts.m_pVst->m_opened);
+
     EXPECT_TRUE(Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Other")) != 0);
     CString strCaption;
     Frame()->GetWindowText(strCaption);

@@ -230,8 +230,10 @@ LRESULT CMainFrmDlg::OnSetTextMessage(WPARAM wParam, LPARAM lParam)
     // A second start of the compact program only brings this one forward: no file is taken.
     return 0;
 #endif
+    // A null text would be read from nothing; an empty path is taken like any other and opens
+    // nothing when its 1027 comes.
     const LPCWSTR pszPath = reinterpret_cast<LPCWSTR>(lParam);
-    if (m_bPathPending || IsSending() || !pszPath || !*pszPath)
+    if (m_bPathPending || IsSending() || !pszPath)
         return 0;
     m_bPathPending = TRUE;
     m_strPassedPath = pszPath;
