@@ -724,6 +724,39 @@ TEST_F(MainFrmDeviceTest, AsioResetRequestRestartsTheDriver)
 // A second start's hand-over: accepted, then refused while pending or while a transfer runs;
 // opened by 1027; a path that meets a transfer is opened when it ends. Another WM_SETTEXT is the
 // window's text. Then a real second start of the program hands its file over.
+// A project handed over while one of the window's boxes is up opens once the box has gone: opened
+// inside the box's loop, it would replace the graph under the code that put the box up (a compile
+// reporting a message, a question about the project).
+TEST_F(MainFrmDeviceTest, AFileHandedOverWhileABoxIsUpOpensOnceTheBoxHasGone)
+{
+    ASSERT_TRUE(Start());
+    const std::wstring kx = m_folder + L"\\Boxed.hpj";
+    std::ofstream(kx.c_str()) << "";
+    Command(43459);   // the card let go: the control panel's button then answers with a box
+    bool bFrameDisabled = false;
+    size_t nOpenedInTheBox = 0;
+    uitest::ModalScript script;
+    script.When("the box", [&] {
+        const HWND hBox = uitest::FindTopLevelStartingWith(Text(1));
+        return hBox && uitest::FindDescendant(hBox, L"Static", Text(262)) != NULL;
+    }, [&] {
+        bFrameDisabled = !Frame()->IsWindowEnabled();
+        EXPECT_EQ(1, Send(WM_SETTEXT, 255, reinterpret_cast<LPARAM>(kx.c_str())));
+        Send(WM_OPEN_PASSED_FILE);
+        nOpenedInTheBox = m_parts.m_pKx->m_opened.size();
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
+    });
+    script.Start();
+    Command(2037);
+    script.Stop();
+    ASSERT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_TRUE(bFrameDisabled) << "the box disables the window";
+    EXPECT_EQ(0u, nOpenedInTheBox) << "the project opened inside the box's loop";
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_parts.m_pKx->m_opened.size() == 1; }));
+    EXPECT_EQ(std::vector<std::wstring>{kx}, m_parts.m_pKx->m_opened);
+    DeleteFileW(kx.c_str());
+}
+
 TEST_F(MainFrmDeviceTest, ASecondStartHandsItsFileOver)
 {
     ASSERT_TRUE(Start());

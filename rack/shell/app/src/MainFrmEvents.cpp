@@ -256,7 +256,9 @@ LRESULT CMainFrmDlg::OnOpenPassedFile(WPARAM, LPARAM)
 
 bool CMainFrmDlg::HoldsPassedFile() const
 {
-    return IsSending() || m_bStartPending || m_device.IsChanging();
+    // A box of the window (a compile's message, a question about the project) disables it: an
+    // open inside the box's loop would replace the graph under the code that put the box up.
+    return IsSending() || m_bStartPending || m_device.IsChanging() || !::IsWindowEnabled(m_hWnd);
 }
 
 void CMainFrmDlg::OnOpenPassedFileTimer()
