@@ -18,6 +18,8 @@ Paths:
   /long          200, Content-Length 100, 300 bytes, then close
   /reset         200, Content-Length 1000, 100 bytes, then a reset (RST)
   /slow/N        200, Content-Length N, 1024-byte pieces 40 ms apart
+  /drip/N        200, Content-Length N, 16-byte pieces 500 ms apart (never silent for a receive
+                 time-out, yet a 4096-byte read waits a minute for its bytes)
   /stall-body    200, Content-Length 1000, 100 bytes, then silence for STALL seconds, then close
   /stall-head    no answer for STALL seconds, then close
   /echo-agent    200, the request's User-Agent and Accept headers as the body ("agent|accept")
@@ -103,6 +105,14 @@ def serve_slow(conn, n):
         time.sleep(0.04)
 
 
+def serve_drip(conn, n):
+    body = pattern(n)
+    conn.sendall(head("200 OK", n))
+    for at in range(0, n, 16):
+        conn.sendall(body[at:at + 16])
+        time.sleep(0.5)
+
+
 def answer(conn, path, headers, root, stop):
     """Answers one request; False when the connection is already gone."""
     if path.startswith("/files/"):
@@ -128,6 +138,8 @@ def answer(conn, path, headers, root, stop):
         return False
     elif path.startswith("/slow/"):
         serve_slow(conn, int(path[len("/slow/"):]))
+    elif path.startswith("/drip/"):
+        serve_drip(conn, int(path[len("/drip/"):]))
     elif path == "/stall-body":
         conn.sendall(head("200 OK", 1000) + pattern(100))
         time.sleep(STALL)
