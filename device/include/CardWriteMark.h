@@ -49,8 +49,9 @@ private:
 
     static void SlotName(int slot, wchar_t (&name)[NAME_CHARS]);
     static void ProgressName(int slot, wchar_t (&name)[NAME_CHARS]);
-    // Whether another thread holds the slot now.
+    // Whether another thread holds the slot, or the named mutex, now.
     static bool IsSlotHeld(int slot);
+    static bool IsHeldByOtherThread(const wchar_t* name);
     void TakeSlot();
 
     HANDLE m_hMutex;     // owned by the thread that set the mark

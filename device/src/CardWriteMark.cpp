@@ -100,13 +100,19 @@ bool CCardWriteMark::IsSlotHeld(int slot)
 {
     wchar_t name[NAME_CHARS];
     SlotName(slot, name);
-    HANDLE hSlot = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
-    if (!hSlot)
+    return IsHeldByOtherThread(name);
+}
+
+// Free (or left by a writer that ended) when it can be taken at once.
+bool CCardWriteMark::IsHeldByOtherThread(const wchar_t* name)
+{
+    HANDLE hMutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
+    if (!hMutex)
         return false;
-    const DWORD wait = WaitForSingleObject(hSlot, 0);
+    const DWORD wait = WaitForSingleObject(hMutex, 0);
     if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
-        ReleaseMutex(hSlot);
-    CloseHandle(hSlot);
+        ReleaseMutex(hMutex);
+    CloseHandle(hMutex);
     return wait == WAIT_TIMEOUT;
 }
 
@@ -165,17 +171,7 @@ bool CCardWriteMark::IsHeldElsewhere(const wchar_t* path)
         return false;
     wchar_t name[NAME_CHARS];
     NameFor(path, name);
-    if (IsOwnMark(name))
-        return false;
-    HANDLE hMutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
-    if (!hMutex)
-        return false;
-    // Free (or left by a writer that ended) when it can be taken at once.
-    const DWORD wait = WaitForSingleObject(hMutex, 0);
-    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
-        ReleaseMutex(hMutex);
-    CloseHandle(hMutex);
-    return wait == WAIT_TIMEOUT;
+    return !IsOwnMark(name) && IsHeldByOtherThread(name);
 }
 
 bool CCardWriteMark::IsAnyCardMarked()

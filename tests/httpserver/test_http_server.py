@@ -97,20 +97,12 @@ def serve_file(conn, root, name):
     conn.sendall(head("200 OK", len(body)) + body)
 
 
-def serve_slow(conn, n):
+def serve_in_pieces(conn, n, piece, pause):
     body = pattern(n)
     conn.sendall(head("200 OK", n))
-    for at in range(0, n, 1024):
-        conn.sendall(body[at:at + 1024])
-        time.sleep(0.04)
-
-
-def serve_drip(conn, n):
-    body = pattern(n)
-    conn.sendall(head("200 OK", n))
-    for at in range(0, n, 16):
-        conn.sendall(body[at:at + 16])
-        time.sleep(0.5)
+    for at in range(0, n, piece):
+        conn.sendall(body[at:at + piece])
+        time.sleep(pause)
 
 
 def answer(conn, path, headers, root, stop):
@@ -137,9 +129,9 @@ def answer(conn, path, headers, root, stop):
         reset(conn)
         return False
     elif path.startswith("/slow/"):
-        serve_slow(conn, int(path[len("/slow/"):]))
+        serve_in_pieces(conn, int(path[len("/slow/"):]), 1024, 0.04)
     elif path.startswith("/drip/"):
-        serve_drip(conn, int(path[len("/drip/"):]))
+        serve_in_pieces(conn, int(path[len("/drip/"):]), 16, 0.5)
     elif path == "/stall-body":
         conn.sendall(head("200 OK", 1000) + pattern(100))
         time.sleep(STALL)

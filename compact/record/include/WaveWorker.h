@@ -17,12 +17,21 @@
 class CWaveWorker
 {
 public:
-    // What the thread works on.
+    // What the thread works on. Its lock guards the flags below between the drain and Stop; the
+    // drain never holds it across a file call.
     class CJob
     {
     public:
-        virtual ~CJob() = default;
+        CJob() { InitializeCriticalSection(&lock); }
+        virtual ~CJob() { DeleteCriticalSection(&lock); }
+        CJob(const CJob&) = delete;
+        CJob& operator=(const CJob&) = delete;
         virtual void Drain() = 0;
+
+        CRITICAL_SECTION lock;
+        bool stopping = false;    // Stop has begun: the drain leaves the blocks alone
+        bool inFileCall = false;  // the drain reads or writes the file, outside the lock
+        bool abandoned = false;   // Stop gave up on the thread: a file call under way finishes the file
     };
 
     CWaveWorker();
@@ -39,6 +48,9 @@ public:
     bool End();
     enum { END_WAIT_MS = 5000 };
     bool IsRunning() const { return m_thread != nullptr; }
+    // Stops the job's drain and ends the thread. false when the thread was left inside a file
+    // call: the file is then the thread's to finish; otherwise it is the caller's.
+    bool Stop(CJob& job);
 
 private:
     struct SThread;

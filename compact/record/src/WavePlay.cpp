@@ -20,15 +20,8 @@ const int kUnprepareTries = 2000;   // 1 ms apart: a device still playing after 
 // One playback's file, device and blocks, as the player and its worker share them.
 struct CWavePlay::SPlayback : CWaveWorker::CJob
 {
-    SPlayback(const SWaveApi* api, HWND notify, int blockSize) : api(api), notify(notify), blockSize(blockSize)
-    {
-        InitializeCriticalSection(&lock);
-    }
-    ~SPlayback() override
-    {
-        CloseFile();
-        DeleteCriticalSection(&lock);
-    }
+    SPlayback(const SWaveApi* api, HWND notify, int blockSize) : api(api), notify(notify), blockSize(blockSize) {}
+    ~SPlayback() override { CloseFile(); }
 
     void Drain() override;
     bool ReadBlock(int i, DWORD& length);
@@ -49,14 +42,8 @@ struct CWavePlay::SPlayback : CWaveWorker::CJob
     MMCKINFO ckIn{};
     DWORD dataSize = 0;
     DWORD readPos = 0;   // the file is read by Play, then only by the worker
-
-    // Guards the queue and the flags below between the worker and Stop; never held across a
-    // file read of the worker.
-    CRITICAL_SECTION lock;
-    bool stopping = false;
+    // Under the lock, which also guards the queue.
     bool endPosted = false;
-    bool reading = false;     // the worker reads a block from the file, outside the lock
-    bool abandoned = false;   // Stop gave up on the worker: a read under way closes the file
 };
 
 CWavePlay::CWavePlay() : m_api(&SWaveApi::System()), m_hNotify(nullptr)
@@ -140,17 +127,8 @@ void CWavePlay::Stop()
     SPlayback& playback = *m_playback;
     if (!playback.hWaveOut || !playback.playing)
         return;
-    {
-        CCriticalSectionLock lock(playback.lock);
-        playback.stopping = true;
-    }
     // A read that does not come back keeps the file: its worker closes it once it returns.
-    bool fileHere = true;
-    if (!m_worker.End()) {
-        CCriticalSectionLock lock(playback.lock);
-        playback.abandoned = true;
-        fileHere = !playback.reading;
-    }
+    const bool fileHere = m_worker.Stop(playback);
     if (m_api->outReset(playback.hWaveOut) != MMSYSERR_NOERROR)
         ReportWaveError(L"waveOutReset failed");
     Close(fileHere);
@@ -298,12 +276,12 @@ void CWavePlay::SPlayback::Drain()
                     PostEnded();
                 continue;
             }
-            reading = true;
+            inFileCall = true;
         }
         DWORD length = 0;
         const bool read = ReadBlock(i, length);
         CCriticalSectionLock hold(lock);
-        reading = false;
+        inFileCall = false;
         if (abandoned) {
             // The playback was stopped meanwhile: the file is closed here, nothing is queued.
             CloseFile();

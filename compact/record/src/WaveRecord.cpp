@@ -7,8 +7,7 @@
 // One recording's blocks, device and file, as the recorder and its worker share them.
 struct CWaveRecord::SCapture : CWaveWorker::CJob
 {
-    explicit SCapture(const SWaveApi* api, HWND notify) : api(api), notify(notify) { InitializeCriticalSection(&lock); }
-    ~SCapture() override { DeleteCriticalSection(&lock); }
+    SCapture(const SWaveApi* api, HWND notify) : api(api), notify(notify) {}
 
     void Drain() override;
     // The block after its sound went to the file: its levels, then back to the device.
@@ -28,14 +27,8 @@ struct CWaveRecord::SCapture : CWaveWorker::CJob
     MMCKINFO ckRiff{};
     MMCKINFO ckData{};
     std::atomic<DWORD> dataBytes{0};
-
-    // Guards the blocks' queue, the file handle and the flags below between the worker and Stop;
-    // never held across a file write.
-    CRITICAL_SECTION lock;
-    bool stopping = false;    // Stop has begun: the worker leaves the blocks alone
-    bool writeFailed = false; // a write fell short: nothing more is written or queued
-    bool writing = false;     // the worker writes a block to the file, outside the lock
-    bool abandoned = false;   // Stop gave up on the worker: a write under way finishes the file
+    // Under the lock, which also guards the blocks' queue and the file handle.
+    bool writeFailed = false;  // a write fell short: nothing more is written or queued
 };
 
 CWaveRecord::CWaveRecord()
@@ -184,17 +177,8 @@ void CWaveRecord::Stop()
     SCapture& capture = *m_capture;
     if (!capture.hWaveIn || !m_recording)
         return;
-    {
-        CCriticalSectionLock lock(capture.lock);
-        capture.stopping = true;
-    }
     // A write that does not come back keeps the file: its worker finishes it once it returns.
-    bool fileHere = true;
-    if (!m_worker.End()) {
-        CCriticalSectionLock lock(capture.lock);
-        capture.abandoned = true;
-        fileHere = !capture.writing;
-    }
+    const bool fileHere = m_worker.Stop(capture);
     // Blocks the device finished before the stop are sound the user recorded; what the reset
     // hands back afterwards is the cut-off remainder.
     if (fileHere)
@@ -263,13 +247,13 @@ void CWaveRecord::SCapture::Drain()
                 Pass(i);
                 continue;
             }
-            writing = true;
+            inFileCall = true;
             file = hFile;
             data = h.lpData;
         }
         const LONG written = api->fileWrite(file, data, n);
         CCriticalSectionLock hold(lock);
-        writing = false;
+        inFileCall = false;
         if (written == n)
             dataBytes += static_cast<DWORD>(n);
         else

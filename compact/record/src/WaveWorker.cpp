@@ -1,5 +1,7 @@
 #include "WaveWorker.h"
 
+#include <CriticalSectionLock.h>
+
 // What one thread owns: its job and its own handles on the events, so a thread left running
 // outlives neither and reads nothing of the worker object.
 struct CWaveWorker::SThread
@@ -80,6 +82,19 @@ bool CWaveWorker::End()
     m_thread = nullptr;
     m_quit = nullptr;
     return ended;
+}
+
+bool CWaveWorker::Stop(CJob& job)
+{
+    {
+        CCriticalSectionLock lock(job.lock);
+        job.stopping = true;
+    }
+    if (End())
+        return true;
+    CCriticalSectionLock lock(job.lock);
+    job.abandoned = true;
+    return !job.inFileCall;
 }
 
 DWORD WINAPI CWaveWorker::ThreadProc(void* param)
