@@ -37,6 +37,7 @@ public:
     // The program keeps its card connected: nothing to close.
     void Close() override {}
     bool SetWriteMark() override;
+    void NoteWriteProgress() override { m_mark.NoteProgress(); }
     void ReleaseWriteMark() override { m_mark.Release(); }
 
 private:

@@ -24,13 +24,14 @@ public:
     // Deletes the first manager that is idle, one per tick of the dialog's timer; answers how
     // many remain.
     int DeleteIdle();
-    // As long as the control panel's end waits: a running write, a chain of images with the
-    // card's restarts, ends within it.
+    // As the control panel's end: a running write is waited for while it moves on; one whose
+    // progress stood still this long is stuck.
     enum { END_WAIT_MS = CFirmwareUpgradeManager::kEndWaitMs };
-    // Cancels every manager and deletes it after its worker has ended. A worker still busy after
-    // nWaitMs is left running: its manager and card are dropped from the list without being freed,
-    // and the answer is false (what the card borrows must stay too).
-    bool DeleteAll(DWORD nWaitMs = END_WAIT_MS);
+    // Cancels every manager and deletes it after its worker has ended, waiting while the workers
+    // move on. A worker still busy once no progress came for nStallMs is left running: its manager
+    // and card are dropped from the list without being freed, and the answer is false (what the
+    // card borrows must stay too).
+    bool DeleteAll(DWORD nStallMs = END_WAIT_MS);
     int GetCount() const { return static_cast<int>(m_managers.GetSize()); }
 
 private:
@@ -44,6 +45,7 @@ private:
     };
     void Delete(INT_PTR nIndex);
     bool AnyBusy() const;
+    LONG Progress() const;
 
     CArray<SKept, const SKept&> m_managers;
 };

@@ -90,8 +90,9 @@ public:
     // Where the current rack view last saved a project (the frame writes it, the panes read it).
     CString m_strLastSavedProject;
     CCplFirmwareManagers m_firmwareManagers;
-    // How long the end waits for a firmware worker; one still running after it keeps the device
-    // manager and the engines it may reach (they are left to the process's end).
+    // How long the end waits for a firmware worker that does not move on; one still running after
+    // it keeps the device manager and the engines it may reach (they are left to the process's
+    // end).
     DWORD m_nFirmwareEndWaitMs;
     bool m_bCardObjectsKept;
     CUIManager m_uiManager;

@@ -119,7 +119,8 @@ BOOL CCplFirmwareDevice::WriteImage(uintptr_t data, int len)
     return bDone;
 }
 
-// The connected card; another program's write to it is not waited for.
+// The connected card. Another program's look at it (a probe holds the mark for a moment) is waited
+// for; another program's write, which holds it for minutes, is not.
 bool CCplFirmwareDevice::SetWriteMark()
 {
     if (m_mark.IsSet())
@@ -129,7 +130,7 @@ bool CCplFirmwareDevice::SetWriteMark()
         if (m_pManager && m_pManager->IsConnectDevice())
             lstrcpynW(szPath, m_pManager->m_CurDevice.szPath, MAX_PATH);
     });
-    return m_mark.Set(szPath, 0);
+    return m_mark.Set(szPath, kMarkProbeWaitMs);
 }
 
 BOOL CCplFirmwareDevice::GetInfoByte(int kind, uint8_t* out)

@@ -1,7 +1,7 @@
 #include "CplFirmwareManagers.h"
 
 #include <FirmwareUpgradeManager.h>
-#include <LateBound.h>
+#include <UpgradeEndWait.h>
 
 CCplFirmwareManagers::~CCplFirmwareManagers()
 {
@@ -32,6 +32,14 @@ bool CCplFirmwareManagers::AnyBusy() const
     return false;
 }
 
+LONG CCplFirmwareManagers::Progress() const
+{
+    LONG sum = 0;
+    for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
+        sum += m_managers[i].pManager->GetProgress();
+    return sum;
+}
+
 int CCplFirmwareManagers::DeleteIdle()
 {
     for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
@@ -42,20 +50,15 @@ int CCplFirmwareManagers::DeleteIdle()
     return GetCount();
 }
 
-bool CCplFirmwareManagers::DeleteAll(DWORD nWaitMs)
+bool CCplFirmwareManagers::DeleteAll(DWORD nStallMs)
 {
     // Every worker is told at once, so they wind down together rather than one after another.
     for (INT_PTR i = 0; i < m_managers.GetSize(); ++i)
         m_managers[i].pManager->m_bCancel.store(1);
     // A worker may be waiting for this thread to run its card's call, so sent messages are served.
-    const ULONGLONG ullEnd = CLateBound::TickCount64() + nWaitMs;
-    while (AnyBusy() && CLateBound::TickCount64() < ullEnd) {
-        MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_SENDMESSAGE);
-        MSG msg;
-        PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    // A worker still running past its own time-outs is stuck in a call that does not return: its
-    // manager and card stay allocated for it, and the process's end takes them.
+    CUpgradeEndWait::Wait([this] { return AnyBusy(); }, [this] { return Progress(); }, nStallMs);
+    // A worker that stopped moving is stuck in a call that does not return: its manager and card
+    // stay allocated for it, and the process's end takes them.
     bool bAllEnded = true;
     while (m_managers.GetSize() > 0) {
         const INT_PTR nLast = m_managers.GetSize() - 1;

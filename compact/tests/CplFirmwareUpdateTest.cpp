@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CardConstants.h"
+#include "CardWriteMark.h"
 #include "CplCard.h"
 #include "CplDialogFixture.h"
 #include "CplDialogWindow.h"
@@ -82,6 +83,20 @@ public:
 
     CCplFirmwareManagers kept;
     int nConnectRequests = 0;
+};
+
+// Stops a test's side thread and joins it, also when an assertion ends the test early.
+struct CThreadEnd
+{
+    std::atomic<bool>& bStop;
+    std::thread& thread;
+    void Now()
+    {
+        bStop = true;
+        if (thread.joinable())
+            thread.join();
+    }
+    ~CThreadEnd() { Now(); }
 };
 
 CFirmwareUpgradeDlg* FirmwareDialog()
@@ -424,15 +439,33 @@ TEST_F(CplFirmwareUpdateTest, TheTraysExitWhileTheBoxSaysTheFirmwareIsCurrentEnd
 }
 
 // A quit that reaches the program while it writes (the shim's WM_QUIT) ends the update's box but
-// not the write: the program's end, which waits for its firmware workers as long as the control
-// panel's does, outlasts a chain of two images at full length, and both reach the card whole.
+// not the write: the program's end waits for its firmware workers while they move on, so a chain of
+// two images on a slow card, longer than the end's stall bound (here 15 s in place of three
+// minutes), reaches the card whole. Each step is noted on the card's mark too, where the shim
+// looks.
 TEST_F(CplFirmwareUpdateTest, AQuitDuringTheWriteLetsTheChainOfImagesComplete)
 {
+    const DWORD kStallMs = 15000;
     ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21, kFirstImageBytes, kLastImageBytes));
     CUpgradeClock::SetDivisor(1);
     const int card = Connect(Card15());
-    m_pSim->AddFault(card, SimFault::Delay, -1, kBlockCommand, 10);
+    m_pSim->AddFault(card, SimFault::Delay, -1, kBlockCommand, 4);
     Open();
+    // What another program sees of the write: how often the marked progress moved.
+    std::atomic<bool> bStop{false};
+    std::atomic<int> nMoves{0};
+    std::thread watcher([&] {
+        LONG nSeen = CCardWriteMark::MarkedProgress();
+        while (!bStop) {
+            const LONG nNow = CCardWriteMark::MarkedProgress();
+            if (nNow != nSeen)
+                ++nMoves;
+            nSeen = nNow;
+            Sleep(20);
+        }
+    });
+    CThreadEnd watcherEnd{bStop, watcher};
+    ULONGLONG ullWriteStart = 0;
     uitest::ModalScript script;
     script.When("offered", OfferedOrFailed, [&] {
               ExpectOffered();
@@ -440,19 +473,24 @@ TEST_F(CplFirmwareUpdateTest, AQuitDuringTheWriteLetsTheChainOfImagesComplete)
           })
         .Answer(L"注意事项", IDOK)
         .When("writing", [&] { return m_pSim->CountRequests(card, kBlockCommand) > 0 && FirmwareDialog(); },
-              [] { PostQuitMessage(0); });
+              [&] {
+                  ullWriteStart = GetTickCount64();
+                  PostQuitMessage(0);
+              });
     RunFirmwareCommand(script);
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is left for the program's loop";
     EXPECT_EQ(nullptr, FirmwareDialog()) << "the quit ended the box";
     ASSERT_EQ(1, m_host.kept.GetCount()) << "the running update is kept for the end";
     // What the program's end does with it.
-    const ULONGLONG ullStart = GetTickCount64();
-    EXPECT_TRUE(m_host.kept.DeleteAll()) << "the worker ended within the end's wait";
-    const ULONGLONG ullWaited = GetTickCount64() - ullStart;
+    EXPECT_TRUE(m_host.kept.DeleteAll(kStallMs)) << "the worker ended within the end's wait";
+    const ULONGLONG ullWrite = GetTickCount64() - ullWriteStart;
+    watcherEnd.Now();
+    EXPECT_GT(ullWrite, static_cast<ULONGLONG>(kStallMs)) << "the chain outlasted the stall bound";
+    EXPECT_GE(nMoves.load(), 6) << "the steps were noted on the card's mark";
     ASSERT_TRUE(uitest::WaitFor([&] { return m_pSim->IsUpdatable(card); }, 30000));
     const SimCardStatus status = m_pSim->GetStatus(card);
-    EXPECT_EQ(0x21, status.nFirmware) << "waited " << ullWaited << " ms";
+    EXPECT_EQ(0x21, status.nFirmware) << "wrote for " << ullWrite << " ms";
     EXPECT_EQ(2, status.nRestarts) << "through 2.0";
     EXPECT_EQ(0, status.nCutWrites);
     ExpectImagesWhole(m_pSim->GetRequests(card), {BlocksOf(kFirstImageBytes), BlocksOf(kLastImageBytes)});
@@ -644,5 +682,43 @@ TEST_F(CplFirmwareUpdateTest, AnImageWaitsForTheLibrarysTransferAndGoesToTheCard
     const auto last = std::find(commands.rbegin(), commands.rend(), kBlockCommand).base();
     EXPECT_EQ(static_cast<long>((image.size() + 31) / 32), std::count(first, last, kBlockCommand));
     EXPECT_EQ(1 + std::count(first, last, kBlockCommand), last - first) << "only the image's blocks after its header";
+    EXPECT_EQ(0, m_pSim->GetStatus(card).nCutWrites);
+}
+
+// Another program looks at the card (its probe takes the card's mark for a moment; the stand-in
+// holds it for a second) just as the update's worker marks the card for an image: the mark waits
+// for the look to pass, and the image goes to the card after it.
+TEST_F(CplFirmwareUpdateTest, AnImageStartedWhileAnotherProgramProbesTheCardBeginsOnceTheProbeEnds)
+{
+    const int card = Connect(Card15());
+    CCplFirmwareDevice device(m_pManager);
+    const std::vector<uint8_t> image = SimFirmwareImage::Make(0x21, 3000);
+    const std::wstring strPath = m_pManager->m_CurDevice.szPath;
+    std::atomic<bool> bProbing{false}, bWorkerAsked{false};
+    std::atomic<int> nHeadersDuringProbe{-1};
+    std::thread probe([&] {
+        CCardWriteMark look;
+        bProbing = look.Set(strPath.c_str(), 0);
+        WaitFor([&] { return bWorkerAsked.load(); }, 10000);
+        Sleep(1000);
+        nHeadersDuringProbe = m_pSim->CountRequests(card, kHeaderCommand);
+        look.Release();
+    });
+    EXPECT_TRUE(uitest::WaitFor([&] { return bProbing.load(); }));
+    std::atomic<int> nMarked{-1}, nWritten{-1};
+    std::thread worker([&] {
+        bWorkerAsked = true;
+        nMarked = device.SetWriteMark() ? 1 : 0;
+        nWritten = nMarked == 1 && device.DoAction(1, reinterpret_cast<uintptr_t>(image.data()), static_cast<int>(image.size()));
+        device.ReleaseWriteMark();
+    });
+    const bool bEnded = uitest::WaitFor([&] { return nWritten.load() != -1; }, 60000);
+    probe.join();
+    worker.join();
+    ASSERT_TRUE(bEnded);
+    EXPECT_EQ(1, nMarked.load()) << "the mark waited for the probe";
+    EXPECT_EQ(0, nHeadersDuringProbe.load()) << "nothing went to the card during the probe";
+    EXPECT_EQ(TRUE, nWritten.load());
+    EXPECT_EQ(1, m_pSim->CountRequests(card, kHeaderCommand));
     EXPECT_EQ(0, m_pSim->GetStatus(card).nCutWrites);
 }

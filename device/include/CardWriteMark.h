@@ -9,10 +9,12 @@
 //
 // Besides its card's mark a writer holds one of a few shared slots, so a program that knows no
 // card path (the shim that ends programs) sees that some card is being written, also while that
-// card restarts and is gone from the system for a moment.
+// card restarts and is gone from the system for a moment. With its slot the writer counts its
+// progress (each image, restart and reconnect), so the shim can tell a long chain of images from a
+// writer that has stopped moving.
 //
-// Threads: Set and Release on the writing thread (the mutexes are that thread's); IsHeldElsewhere
-// and IsAnyCardMarked on any thread. The marks this process holds are kept in one list per module that compiles this
+// Threads: Set, NoteProgress and Release on the writing thread (the mutexes are that thread's);
+// IsHeldElsewhere, IsAnyCardMarked and MarkedProgress on any thread. The marks this process holds are kept in one list per module that compiles this
 // source, so a program asks the same module that set its marks.
 #include <windows.h>
 
@@ -32,19 +34,29 @@ public:
     bool Set(const wchar_t* path, DWORD boundMs);
     void Release();
     bool IsSet() const { return m_hMutex != nullptr; }
+    // The write moved on (an image sent, a restart waited for, the card found again).
+    void NoteProgress();
 
     // Whether a process other than this one marks the card at path now.
     static bool IsHeldElsewhere(const wchar_t* path);
     // Whether a thread other than the caller marks any card now.
     static bool IsAnyCardMarked();
+    // A count that changes whenever a writer of a marked card notes progress.
+    static LONG MarkedProgress();
 
 private:
     static void NameFor(const wchar_t* path, wchar_t (&name)[NAME_CHARS]);
 
     static void SlotName(int slot, wchar_t (&name)[NAME_CHARS]);
+    static void ProgressName(int slot, wchar_t (&name)[NAME_CHARS]);
+    // Whether another thread holds the slot, or the named mutex, now.
+    static bool IsSlotHeld(int slot);
+    static bool IsHeldByOtherThread(const wchar_t* name);
     void TakeSlot();
 
-    HANDLE m_hMutex;  // owned by the thread that set the mark
-    HANDLE m_hSlot;   // the shared slot held with it, when one was free
+    HANDLE m_hMutex;     // owned by the thread that set the mark
+    HANDLE m_hSlot;      // the shared slot held with it, when one was free
+    HANDLE m_hProgress;  // the slot's progress count, shared memory
+    volatile LONG* m_pProgress;
     wchar_t m_szName[NAME_CHARS];
 };

@@ -46,7 +46,10 @@ void SetOwnMark(const wchar_t* name, bool own)
 
 }  // namespace
 
-CCardWriteMark::CCardWriteMark() : m_hMutex(nullptr), m_hSlot(nullptr) { m_szName[0] = 0; }
+CCardWriteMark::CCardWriteMark() : m_hMutex(nullptr), m_hSlot(nullptr), m_hProgress(nullptr), m_pProgress(nullptr)
+{
+    m_szName[0] = 0;
+}
 
 CCardWriteMark::~CCardWriteMark() { Release(); }
 
@@ -88,6 +91,31 @@ void CCardWriteMark::SlotName(int slot, wchar_t (&name)[NAME_CHARS])
     swprintf(name, NAME_CHARS, L"QX47CardFirmwareWriting-%d", slot);
 }
 
+void CCardWriteMark::ProgressName(int slot, wchar_t (&name)[NAME_CHARS])
+{
+    swprintf(name, NAME_CHARS, L"QX47CardFirmwareProgress-%d", slot);
+}
+
+bool CCardWriteMark::IsSlotHeld(int slot)
+{
+    wchar_t name[NAME_CHARS];
+    SlotName(slot, name);
+    return IsHeldByOtherThread(name);
+}
+
+// Free (or left by a writer that ended) when it can be taken at once.
+bool CCardWriteMark::IsHeldByOtherThread(const wchar_t* name)
+{
+    HANDLE hMutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
+    if (!hMutex)
+        return false;
+    const DWORD wait = WaitForSingleObject(hMutex, 0);
+    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+        ReleaseMutex(hMutex);
+    CloseHandle(hMutex);
+    return wait == WAIT_TIMEOUT;
+}
+
 // Eight writers at once are more than the system ever sees; with every slot taken the card's own
 // mark still keeps the programs away, only the shim cannot tell.
 void CCardWriteMark::TakeSlot()
@@ -97,11 +125,22 @@ void CCardWriteMark::TakeSlot()
         SlotName(slot, name);
         HANDLE hSlot = CreateMutexW(nullptr, FALSE, name);
         const DWORD wait = hSlot ? WaitForSingleObject(hSlot, 0) : WAIT_FAILED;
-        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
             m_hSlot = hSlot;
-        else if (hSlot)
+            ProgressName(slot, name);
+            m_hProgress = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), name);
+            m_pProgress = m_hProgress ? static_cast<volatile LONG*>(MapViewOfFile(m_hProgress, FILE_MAP_WRITE, 0, 0, sizeof(LONG)))
+                                      : nullptr;
+        } else if (hSlot) {
             CloseHandle(hSlot);
+        }
     }
+}
+
+void CCardWriteMark::NoteProgress()
+{
+    if (m_pProgress)
+        InterlockedIncrement(m_pProgress);
 }
 
 void CCardWriteMark::Release()
@@ -109,6 +148,12 @@ void CCardWriteMark::Release()
     if (!m_hMutex)
         return;
     SetOwnMark(m_szName, false);
+    if (m_pProgress)
+        UnmapViewOfFile(const_cast<LONG*>(m_pProgress));
+    if (m_hProgress)
+        CloseHandle(m_hProgress);
+    m_pProgress = nullptr;
+    m_hProgress = nullptr;
     if (m_hSlot) {
         ReleaseMutex(m_hSlot);
         CloseHandle(m_hSlot);
@@ -126,33 +171,33 @@ bool CCardWriteMark::IsHeldElsewhere(const wchar_t* path)
         return false;
     wchar_t name[NAME_CHARS];
     NameFor(path, name);
-    if (IsOwnMark(name))
-        return false;
-    HANDLE hMutex = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
-    if (!hMutex)
-        return false;
-    // Free (or left by a writer that ended) when it can be taken at once.
-    const DWORD wait = WaitForSingleObject(hMutex, 0);
-    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
-        ReleaseMutex(hMutex);
-    CloseHandle(hMutex);
-    return wait == WAIT_TIMEOUT;
+    return !IsOwnMark(name) && IsHeldByOtherThread(name);
 }
 
 bool CCardWriteMark::IsAnyCardMarked()
 {
-    bool marked = false;
-    for (int slot = 0; slot < kSlots && !marked; ++slot) {
-        wchar_t name[NAME_CHARS];
-        SlotName(slot, name);
-        HANDLE hSlot = OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name);
-        if (!hSlot)
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (IsSlotHeld(slot))
+            return true;
+    return false;
+}
+
+LONG CCardWriteMark::MarkedProgress()
+{
+    LONG sum = 0;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        if (!IsSlotHeld(slot))
             continue;
-        const DWORD wait = WaitForSingleObject(hSlot, 0);
-        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
-            ReleaseMutex(hSlot);
-        marked = wait == WAIT_TIMEOUT;
-        CloseHandle(hSlot);
+        wchar_t name[NAME_CHARS];
+        ProgressName(slot, name);
+        HANDLE hProgress = OpenFileMappingW(FILE_MAP_READ, FALSE, name);
+        if (!hProgress)
+            continue;
+        if (const LONG* count = static_cast<const LONG*>(MapViewOfFile(hProgress, FILE_MAP_READ, 0, 0, sizeof(LONG)))) {
+            sum += *reinterpret_cast<const volatile LONG*>(count);
+            UnmapViewOfFile(count);
+        }
+        CloseHandle(hProgress);
     }
-    return marked;
+    return sum;
 }

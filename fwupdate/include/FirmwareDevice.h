@@ -26,7 +26,12 @@ public:
     // false when the card cannot be marked (another program writes to it). A mark already set
     // is kept. A device that no other program can reach needs none.
     virtual bool SetWriteMark() { return true; }
+    // The write moved on: others that wait for the mark see it is not stuck. Writing thread.
+    virtual void NoteWriteProgress() {}
     virtual void ReleaseWriteMark() {}
+    // How long a mark waits for another program's look at the card (it takes the card's mark for
+    // a moment) before the card counts as written by someone else.
+    static const DWORD kMarkProbeWaitMs = 2000;
     // Arrival and removal notices of cards go to the window from now on (null: to none). A
     // device whose owner keeps it connected by itself has nothing to register.
     virtual BOOL WatchDeviceChanges(HWND) { return FALSE; }

@@ -12,7 +12,8 @@
 //
 // Ownership: the creator deletes the manager once IsBusy answers false; the destructor cancels
 // and waits for a worker that still runs (its waits are bounded by the download and card
-// time-outs). The device is borrowed. The index, the package and the step files are the
+// time-outs). A program's end waits for a busy worker as long as its progress count moves on
+// (CUpgradeEndWait). The device is borrowed. The index, the package and the step files are the
 // manager's.
 #include "QxMfc.h"
 
@@ -47,9 +48,10 @@ public:
     static const int kMaxIndexBytes = 1 << 20;
     static const int kMaxPackageBytes = 4 << 20;
 
-    // How long a program's end waits for a worker: longer than the longest, a write of ten steps,
-    // each with its write attempts, the card's restart, the reconnects and the version read, all
-    // bounded by the card's time-outs; a fetch or download stops at its next read once cancelled.
+    // How long a program's end waits for a worker whose progress count has not moved: longer than
+    // the longest step between two counts, one image's write attempts at the card's pace (a
+    // fetch or download stops at its next read once cancelled). A write of many images is waited
+    // for as long as it moves on.
     static const DWORD kEndWaitMs = 180000;
     // The longest one fetch (the index or the package) may take, whatever the server's pace.
     static const DWORD kFetchBoundMs = 60000;
@@ -85,6 +87,9 @@ public:
     // posts its failed stage at once.
     void StartWorker(EStage stage);
     bool IsBusy() const { return m_bBusy.load() != 0; }
+    // A count that moves on with every step of the worker (each image attempt, restart wait,
+    // reconnect and version read); any thread.
+    LONG GetProgress() const { return m_nProgress.load(); }
     // The window the workers post to (null: none); any thread.
     void SetTargetWindow(HWND hWnd);
     HWND GetTargetWindow() const;
@@ -126,6 +131,8 @@ private:
     int WriteStep(int nStep);
     int Reconnect(int nStep);
     void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // One step more, told to whoever waits for the card's mark too.
+    void Progressed();
     void SetError(const wchar_t* pszText);
     void SetErrorPrefixed(const wchar_t* pszPrefix);
     void FreeSteps();
@@ -135,6 +142,7 @@ private:
     HWND m_hWnd;
     EStage m_nWorkerStage;  // set by StartWorker before the worker starts
     HANDLE m_hWorker;       // the last worker's thread, for the destructor
+    std::atomic<LONG> m_nProgress;
 
     CFirmwareUpgradeManager(const CFirmwareUpgradeManager&) = delete;
     CFirmwareUpgradeManager& operator=(const CFirmwareUpgradeManager&) = delete;

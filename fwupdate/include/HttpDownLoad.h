@@ -37,7 +37,9 @@ public:
 #endif
 
     // Bounds each later request's whole time (0: no bound, the default): a server that keeps
-    // sending slowly fails the request once the bound has passed, checked after each chunk.
+    // sending slowly fails the request once the bound has passed. The body is read as it arrives,
+    // so the bound is checked before every wait for more; a wait ends with the server's next
+    // bytes or the receive time-out.
     void SetTotalBound(DWORD ms) { m_dwTotalBoundMs = ms; }
     // Whether the last request ended at that bound.
     bool RanOutOfTime() const { return m_bOutOfTime; }
@@ -62,6 +64,8 @@ private:
     bool ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, int* pReceived, const std::atomic<LONG>* pPause,
                   const std::atomic<LONG>* pCancel);
     void SetError(LPCTSTR pszText);
+    // Whether the request's bound has passed (then failed with its text).
+    bool OutOfTime();
 
     DWORD m_dwTotalBoundMs;
     DWORD m_dwStart;   // GetTickCount at the request's start

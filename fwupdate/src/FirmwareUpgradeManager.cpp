@@ -153,7 +153,7 @@ BYTE* UnpackEntry(CZipMemoryReader& zip, const wchar_t* name, int* pnSize, const
 CFirmwareUpgradeManager::CFirmwareUpgradeManager()
     : m_hMutex(nullptr), m_pDevice(nullptr), m_nUrlCount(0), m_nStepCount(0), m_nCurStep(0), m_bBusy(0),
       m_pIndexData(nullptr), m_pPackage(nullptr), m_nPackageSize(0), m_bCancel(0), m_bConnecting(0), m_hWnd(nullptr),
-      m_nWorkerStage(STAGE_INDEX), m_hWorker(nullptr)
+      m_nWorkerStage(STAGE_INDEX), m_hWorker(nullptr), m_nProgress(0)
 {
     m_szError[0] = m_szUrlFile[0] = m_szNeedHardwareVer[0] = 0;
     memset(m_szUrls, 0, sizeof(m_szUrls));
@@ -236,6 +236,13 @@ void CFirmwareUpgradeManager::Post(UINT message, WPARAM wParam, LPARAM lParam) c
     CSingleLock lock(&m_csWnd, TRUE);
     if (m_hWnd)
         PostMessageW(m_hWnd, message, wParam, lParam);
+}
+
+void CFirmwareUpgradeManager::Progressed()
+{
+    ++m_nProgress;
+    if (m_pDevice)
+        m_pDevice->NoteWriteProgress();
 }
 
 void CFirmwareUpgradeManager::FreeSteps()
@@ -650,6 +657,7 @@ int CFirmwareUpgradeManager::Reconnect(int nStep)
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (attempt)
             CUpgradeClock::Sleep(kRetryMs);
+        Progressed();
         if (OpenSingleDevice())
             return 1;
     }
@@ -672,6 +680,7 @@ int CFirmwareUpgradeManager::WriteStep(int nStep)
     for (int attempt = 0; attempt < kAttempts && !bWritten; ++attempt) {
         if (attempt)
             CUpgradeClock::Sleep(kRetryMs);
+        Progressed();
         bWritten = m_pDevice->DoAction(1, reinterpret_cast<uintptr_t>(step.pData), step.nSize) != FALSE;
     }
     if (!bWritten) {
@@ -681,11 +690,13 @@ int CFirmwareUpgradeManager::WriteStep(int nStep)
     CloseDevice();  // the card restarts with the new firmware
     for (int i = 0; i < kRestartWaits; ++i) {
         Post(WM_FW_STEP, 23, nStep);
+        Progressed();
         CUpgradeClock::Sleep(kRestartWaitMs);
     }
     if (!Reconnect(nStep))
         return 0;
     Post(WM_FW_STEP, 25, nStep);
+    Progressed();
     if (!ReadVersions(true)) {
         SetErrorPrefixed(kUpgradeFailed);
         return 0;

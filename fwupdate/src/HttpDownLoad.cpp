@@ -216,6 +216,9 @@ int CHttpDownLoad::Perform(LPCTSTR pszUrl, int* pContentLength, CBodySink& sink,
     }
 }
 
+// A read asks only for what has arrived, so it returns as soon as the server sent anything: the
+// whole request's bound is then checked at least once per receive time-out, however slowly the
+// server feeds the body (a read of a whole chunk waits until the chunk is full).
 bool CHttpDownLoad::ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, int* pReceived, const std::atomic<LONG>* pPause,
                              const std::atomic<LONG>* pCancel)
 {
@@ -224,17 +227,19 @@ bool CHttpDownLoad::ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, i
     DWORD dwGot = 0;
     BYTE chunk[CHUNK];
     for (;;) {
+        if (OutOfTime())
+            return false;
+        DWORD dwAvailable = 0;
+        if (!::InternetQueryDataAvailable(file, &dwAvailable, 0, 0))
+            AfxThrowInternetException(1);
         memset(chunk, 0, sizeof(chunk));
-        const UINT nRead = file.Read(chunk, sizeof(chunk));
+        const UINT nRead = dwAvailable == 0 ? 0 : file.Read(chunk, dwAvailable < sizeof(chunk) ? dwAvailable : sizeof(chunk));
         if (nRead == 0)
             break;
         if (IsSet(pCancel))
             return false;
-        if (m_dwTotalBoundMs != 0 && GetTickCount() - m_dwStart >= m_dwTotalBoundMs) {
-            SetError(kTooSlow);
-            m_bOutOfTime = true;
+        if (OutOfTime())
             return false;
-        }
         while (IsSet(pPause)) {
             if (IsSet(pCancel))
                 return false;
@@ -253,5 +258,14 @@ bool CHttpDownLoad::ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, i
         SetError(kBadLength);
         return false;
     }
+    return true;
+}
+
+bool CHttpDownLoad::OutOfTime()
+{
+    if (m_dwTotalBoundMs == 0 || GetTickCount() - m_dwStart < m_dwTotalBoundMs)
+        return false;
+    SetError(kTooSlow);
+    m_bOutOfTime = true;
     return true;
 }

@@ -293,24 +293,28 @@ TEST_F(FirmwareUpdateTest, APackageThatIsNotTheOneTheIndexNamesNeverReachesTheCa
     EXPECT_EQ(0, CountCommand(card, 38));
 }
 
-// A server that trickles the package (a piece every 40 ms, never silent for the receive time-out)
-// is given up at the whole fetch's bound, with the download's failure text, well before the
-// package's end; the worker is free again.
+// A server that trickles the package, never silent for the receive time-out, is given up at the
+// whole fetch's bound, with the download's failure text, well before the package's end; the
+// worker is free again. Pieces of 1 KB every 40 ms, and pieces of 16 bytes every 500 ms, for
+// which a read of a whole chunk would wait a minute.
 TEST_F(FirmwareUpdateTest, APackageTrickledByTheServerEndsAtTheFetchsBound)
 {
     const DWORD nSuiteDivisor = CUpgradeClock::GetDivisor();
     CUpgradeClock::SetDivisor(30);   // the bound: 2 s
-    CFirmwareUpgradeManager manager;
-    manager.InitTask(&m_device, m_strUrlFile);
-    wcscpy(manager.m_szFirmwareUrl, s_server->Url(L"/slow/2000000"));   // 80 s at its pace
-    const ULONGLONG ullStart = GetTickCount64();
-    EXPECT_EQ(0, manager.DownloadPackage());
-    const ULONGLONG ullTook = GetTickCount64() - ullStart;
+    for (const wchar_t* url : {L"/slow/2000000", L"/drip/100000"}) {   // 80 s and 50 min at their pace
+        SCOPED_TRACE(testing::Message() << url);
+        CFirmwareUpgradeManager manager;
+        manager.InitTask(&m_device, m_strUrlFile);
+        wcscpy(manager.m_szFirmwareUrl, s_server->Url(url));
+        const ULONGLONG ullStart = GetTickCount64();
+        EXPECT_EQ(0, manager.DownloadPackage());
+        const ULONGLONG ullTook = GetTickCount64() - ullStart;
+        EXPECT_STREQ(kDownloadFailed, manager.m_szError);
+        EXPECT_GE(ullTook, CFirmwareUpgradeManager::kFetchBoundMs / 30);
+        EXPECT_LT(ullTook, 15000u) << "ended at the bound, not with the body";
+        EXPECT_EQ(nullptr, manager.m_pPackage);
+    }
     CUpgradeClock::SetDivisor(nSuiteDivisor);
-    EXPECT_STREQ(kDownloadFailed, manager.m_szError);
-    EXPECT_GE(ullTook, CFirmwareUpgradeManager::kFetchBoundMs / 30);
-    EXPECT_LT(ullTook, 30000u) << "ended at the bound, not with the body";
-    EXPECT_EQ(nullptr, manager.m_pPackage);
 }
 
 TEST_F(FirmwareUpdateTest, EveryWorkerPostsItsStageOnceWhateverEndsIt)

@@ -21,6 +21,7 @@ public:
     void Close() override;
     BOOL WatchDeviceChanges(HWND hWnd) override { return RegisterHidNotification(hWnd); }
     bool SetWriteMark() override;
+    void NoteWriteProgress() override { m_mark.NoteProgress(); }
     void ReleaseWriteMark() override { m_mark.Release(); }
 
 private:

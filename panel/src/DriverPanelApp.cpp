@@ -9,6 +9,7 @@
 
 #include "DriverPanelDlg.h"
 #include "FirmwareUpgradeManager.h"
+#include "UpgradeEndWait.h"
 #include "HidFirmwareDevice.h"
 #include "MixerCfgStore.h"
 
@@ -17,23 +18,12 @@ namespace {
 const wchar_t kConfigName[] = L"\\Config.ini";
 // The hot-key sections travel with the mixer's from the program folder's defaults.
 const wchar_t* const kHotKeySections[] = {L"Shortcut", L"GlobalHotKey"};
-const DWORD kUpgradeWaitBoundMs = CFirmwareUpgradeManager::kEndWaitMs;
-const DWORD kUpgradePollMs = 50;
+const DWORD kUpgradeStallMs = CFirmwareUpgradeManager::kEndWaitMs;
 
-// Waits until the manager's worker has ended, answering what other threads send to this thread's
-// windows meanwhile (the card's restart notices are sent, not posted); false when it still runs
-// after boundMs.
-bool WaitUntilIdle(const CFirmwareUpgradeManager& manager, DWORD boundMs)
+// Waits until the manager's worker has ended, for as long as it moves on (CUpgradeEndWait).
+bool WaitUntilIdle(const CFirmwareUpgradeManager& manager, DWORD stallMs)
 {
-    const ULONGLONG ullEnd = CLateBound::TickCount64() + boundMs;
-    while (manager.IsBusy()) {
-        if (CLateBound::TickCount64() >= ullEnd)
-            return false;
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, kUpgradePollMs, QS_SENDMESSAGE);
-        MSG msg;
-        ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-    return true;
+    return CUpgradeEndWait::Wait([&] { return manager.IsBusy(); }, [&] { return manager.GetProgress(); }, stallMs);
 }
 
 CString LocalAppData()
@@ -287,7 +277,7 @@ bool CDriverPanelApp::WaitForUpgrades()
         pManager->m_bCancel.store(1);
         // A worker still running after the wait keeps its manager: freeing it under the worker
         // would crash the process that is about to end anyway.
-        if (WaitUntilIdle(*pManager, kUpgradeWaitBoundMs))
+        if (WaitUntilIdle(*pManager, kUpgradeStallMs))
             FreeUpgradeManager(pManager);
         else
             bAllEnded = false;

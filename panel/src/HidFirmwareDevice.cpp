@@ -34,10 +34,11 @@ void CHidFirmwareDevice::Close()
     LeaveCriticalSection(&m_List.lock);
 }
 
-// The card opened is the list's only one; another program's write to it is not waited for.
+// The card opened is the list's only one. Another program's look at it (a probe holds the mark for
+// a moment) is waited for; another program's write, which holds it for minutes, is not.
 bool CHidFirmwareDevice::SetWriteMark()
 {
     if (m_mark.IsSet())
         return true;
-    return m_bHeld && m_List.pProtocol && m_mark.Set(m_List.szPaths[0], 0);
+    return m_bHeld && m_List.pProtocol && m_mark.Set(m_List.szPaths[0], kMarkProbeWaitMs);
 }

@@ -11,9 +11,6 @@ namespace {
 // exit on its own before a lingering process is ended.
 const DWORD kQuitDelayMs = 300;
 const DWORD kEndDelayMs = 500;
-// A firmware write, a chain of images with the card's restarts, ends well within this; the
-// programs' own ends wait as long for it.
-const DWORD kWriteWaitBoundMs = 180000;
 const DWORD kWritePollMs = 100;
 
 class CSnapshot
@@ -44,27 +41,37 @@ bool CProgramCloser::Close(const std::wstring& className, bool endProcess, const
     HWND hWnd = FindWindowW(className.c_str(), nullptr);
     if (hWnd == nullptr)
         return false;
-    // Each step may end the program that writes: it comes only once no card is being written,
-    // all of them within one bound.
-    const DWORD start = GetTickCount();
-    WaitWhileCardWritten(start);
+    // Each step may end the program that writes: it comes only once no card is being written.
+    WaitWhileCardWritten();
     PostMessageW(hWnd, WM_CLOSE, 0, 0);
     Sleep(kQuitDelayMs);
-    WaitWhileCardWritten(start);
+    WaitWhileCardWritten();
     PostMessageW(hWnd, WM_QUIT, 0, 0);
     if (endProcess) {
         Sleep(kEndDelayMs);
-        WaitWhileCardWritten(start);
+        WaitWhileCardWritten();
         EndOtherProcess(exeName);
     }
     return true;
 }
 
-// A program cut off in the middle of an image leaves the card without working firmware.
-void CProgramCloser::WaitWhileCardWritten(DWORD start)
+// A program cut off in the middle of an image leaves the card without working firmware. However
+// many images a write chains, it is waited for while it moves on; a writer whose count has not
+// moved for the stall bound is stuck, and the program is ended all the same.
+void CProgramCloser::WaitWhileCardWritten() const
 {
-    while (CCardWriteMark::IsAnyCardMarked() && GetTickCount() - start < kWriteWaitBoundMs)
+    LONG seen = CCardWriteMark::MarkedProgress();
+    DWORD lastMove = GetTickCount();
+    while (CCardWriteMark::IsAnyCardMarked()) {
+        const LONG now = CCardWriteMark::MarkedProgress();
+        if (now != seen) {
+            seen = now;
+            lastMove = GetTickCount();
+        } else if (GetTickCount() - lastMove >= m_stallMs) {
+            return;
+        }
         Sleep(kWritePollMs);
+    }
 }
 
 // Ends at most one process: the first of that file name in the caller's own session other than this

@@ -2,6 +2,7 @@
 // end, and a recorder registered as the control panel that writes down how it was started.
 #include "CardWriteMark.h"
 #include "PanelLauncher.h"
+#include "ProgramCloser.h"
 #include "TestJob.h"
 #include "UninstallKey.h"
 #include "testsupport/WaitFor.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -397,6 +399,62 @@ TEST_F(RelaunchProgram, ExitWaitsWhileACardIsBeingWritten)
     EXPECT_EQ(WaitForSingleObject(window, kRunTimeoutMs), WAIT_OBJECT_0);
     EXPECT_EQ(ReadBytes(record), "close\nquit\n");
     EXPECT_EQ(WaitForSingleObject(idle[0], kRunTimeoutMs), WAIT_OBJECT_0);
+}
+
+// However long a write chains its images, the closer waits for it while it moves on (the writer
+// notes each step on its mark), and gives one up that stopped moving once the stall bound has
+// passed. The closer runs in the test with a stall bound of 1.5 s in place of its three minutes;
+// the moving writer goes on for four times as long.
+TEST_F(RelaunchProgram, ExitWaitsForAWriteWhileItMovesOnAndNoLongerOnceItStopped)
+{
+    const DWORD kStallMs = 1500;
+    const struct {
+        const char* name;
+        DWORD noteEveryMs;   // 0: never
+    } cases[] = {{"moving", 300}, {"stopped", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring className = L"QX47RelaunchStall" + m_tag + std::wstring(c.name, c.name + strlen(c.name));
+        const std::wstring record = m_folder + L"\\" + className + L".txt";
+        HANDLE window = StartWindow(className, record);
+        ASSERT_NE(window, nullptr);
+        std::atomic<bool> marked{false}, release{false};
+        std::thread writer([&] {
+            CCardWriteMark mark;
+            marked = mark.Set((L"\\\\?\\hid#vid_qx47stall&pid_" + m_tag).c_str(), 0);
+            const ULONGLONG end = GetTickCount64() + 60000;
+            while (!release && GetTickCount64() < end) {
+                Sleep(c.noteEveryMs ? c.noteEveryMs : 50);
+                if (c.noteEveryMs)
+                    mark.NoteProgress();
+            }
+            mark.Release();
+        });
+        ASSERT_TRUE(WaitFor([&] { return marked.load(); }));
+        const ULONGLONG start = GetTickCount64();
+        std::atomic<bool> closed{false};
+        std::thread closer([&] {
+            CProgramCloser(kStallMs).Close(className, false, L"");
+            closed = true;
+        });
+        if (c.noteEveryMs) {
+            // Moving for 6 s: nothing is sent to the program meanwhile.
+            EXPECT_FALSE(WaitFor([&] { return closed.load(); }, 4 * kStallMs));
+            EXPECT_EQ(ReadBytes(record), "") << "closed while the write moved on";
+            release = true;
+            EXPECT_TRUE(WaitFor([&] { return closed.load(); }, kRunTimeoutMs));
+        } else {
+            // Stopped: given up after the stall bound, with the card still marked.
+            EXPECT_TRUE(WaitFor([&] { return closed.load(); }, kRunTimeoutMs));
+            EXPECT_GE(GetTickCount64() - start, kStallMs - 100);
+            EXPECT_TRUE(CCardWriteMark::IsAnyCardMarked());
+            release = true;
+        }
+        closer.join();
+        writer.join();
+        EXPECT_EQ(WaitForSingleObject(window, kRunTimeoutMs), WAIT_OBJECT_0);
+        EXPECT_EQ(ReadBytes(record), "close\nquit\n");
+    }
 }
 
 TEST_F(RelaunchProgram, ExitWithoutSuchAWindowClosesEndsAndStartsNothing)

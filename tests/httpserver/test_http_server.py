@@ -18,6 +18,8 @@ Paths:
   /long          200, Content-Length 100, 300 bytes, then close
   /reset         200, Content-Length 1000, 100 bytes, then a reset (RST)
   /slow/N        200, Content-Length N, 1024-byte pieces 40 ms apart
+  /drip/N        200, Content-Length N, 16-byte pieces 500 ms apart (never silent for a receive
+                 time-out, yet a 4096-byte read waits a minute for its bytes)
   /stall-body    200, Content-Length 1000, 100 bytes, then silence for STALL seconds, then close
   /stall-head    no answer for STALL seconds, then close
   /echo-agent    200, the request's User-Agent and Accept headers as the body ("agent|accept")
@@ -95,12 +97,12 @@ def serve_file(conn, root, name):
     conn.sendall(head("200 OK", len(body)) + body)
 
 
-def serve_slow(conn, n):
+def serve_in_pieces(conn, n, piece, pause):
     body = pattern(n)
     conn.sendall(head("200 OK", n))
-    for at in range(0, n, 1024):
-        conn.sendall(body[at:at + 1024])
-        time.sleep(0.04)
+    for at in range(0, n, piece):
+        conn.sendall(body[at:at + piece])
+        time.sleep(pause)
 
 
 def answer(conn, path, headers, root, stop):
@@ -127,7 +129,9 @@ def answer(conn, path, headers, root, stop):
         reset(conn)
         return False
     elif path.startswith("/slow/"):
-        serve_slow(conn, int(path[len("/slow/"):]))
+        serve_in_pieces(conn, int(path[len("/slow/"):]), 1024, 0.04)
+    elif path.startswith("/drip/"):
+        serve_in_pieces(conn, int(path[len("/drip/"):]), 16, 0.5)
     elif path == "/stall-body":
         conn.sendall(head("200 OK", 1000) + pattern(100))
         time.sleep(STALL)

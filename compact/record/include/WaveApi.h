@@ -1,6 +1,7 @@
 #pragma once
 // The multimedia calls the recorder and the player make, as one table: the system's by default;
-// tests put a failing call in place of one (a device that refuses a reset, a full disk).
+// tests put a failing call in place of one (a device that refuses a reset, a full disk, a disk
+// that does not answer).
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -26,6 +27,7 @@ struct SWaveApi
     MMRESULT (*outClose)(HWAVEOUT);
 
     LONG (*fileWrite)(HMMIO, const char*, LONG);
+    LONG (*fileRead)(HMMIO, char*, LONG);
 
     // The system's calls.
     static const SWaveApi& System();

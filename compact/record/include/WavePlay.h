@@ -3,17 +3,21 @@
 // queued block's levels (WM_WAVE_NOTIFY) and, once the last block has played, WM_PLAYBACK_ENDED.
 //
 // Threads: Init, Play, Stop and HandleFailureNotice run on the UI thread. WaveOutProc runs on the
-// system's callback thread and only wakes the worker (CWaveWorker), which, under the player's
-// lock, reads the next block from the file into the block the device gave back, posts its levels
-// and queues it again. Failures it cannot show reach the notification window as
-// WM_PLAYBACK_FAILED. Stop ends the worker before it resets and closes the device, so no
-// WM_PLAYBACK_ENDED follows a Stop.
+// system's callback thread and only wakes the worker (CWaveWorker), which reads the next block
+// from the file into the block the device gave back (outside the playback's lock: a slow disk
+// never holds Stop), then, under the lock, posts its levels and queues it again. Failures it
+// cannot show reach the notification window as WM_PLAYBACK_FAILED. Stop ends the worker
+// (bounded) before it resets and closes the device, so no WM_PLAYBACK_ENDED follows a Stop.
 //
-// Ownership: the player owns the file, the device and the blocks from Play to Stop.
+// Ownership: the file, the device and the blocks of one playback (SPlayback) are shared by the
+// player and its worker, from Play to Stop. When Stop gives up on a worker whose file read does
+// not return, the playback and its blocks stay the worker's: it closes the file once the read
+// returns, and the playback goes with it.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <atomic>
+#include <memory>
 
 #include "WaveApi.h"
 #include "WaveBuffers.h"
@@ -42,11 +46,11 @@ public:
     BOOL Play(LPCWSTR path);
     void Stop();
 
-    BOOL IsPlaying() const { return m_playing.load(); }
-    void SetNotifyWindow(HWND hWnd) { m_hNotify = hWnd; }
-    int GetBlockSize() const { return m_blockSize; }
+    BOOL IsPlaying() const;
+    void SetNotifyWindow(HWND hWnd);
+    int GetBlockSize() const;
     int GetBufferCount() const { return m_bufferCount; }
-    DWORD GetDataSize() const { return m_dataSize; }
+    DWORD GetDataSize() const;
     LONG GetDataOffset() const { return m_dataOffset; }
     const WAVEFORMATEX& GetFormat() const { return m_format; }
 
@@ -61,38 +65,19 @@ public:
     void SetApi(const SWaveApi* api) { m_api = api; }
 
 private:
+    struct SPlayback;
     static void CALLBACK WaveOutProc(HWAVEOUT hwo, UINT msg, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
-    static void DrainThunk(void* self) { static_cast<CWavePlay*>(self)->Drain(); }
     BOOL Open(LPCWSTR path);
-    bool ReadBlock(int i, DWORD& length);
-    bool WriteBlock(int i, DWORD length, bool fromWorker);
-    void Drain();
-    void Fail(EFailure failure);
-    void PostEnded();
-    void Close();
-    void CloseFile();
+    void Close(bool fileHere);
 
     const SWaveApi* m_api;
     int m_deviceIndex;
-    int m_blockSize;
+    int m_blockSize;   // asked for by Init; a playback lowers its own to a shorter "data" chunk
     int m_bufferCount;
-    HWAVEOUT m_hWaveOut;
-    std::atomic<BOOL> m_playing;
-    int m_queued;
     HWND m_hNotify;
     WAVEFORMATEX m_format;
     WAVEOUTCAPSW m_caps;
-    HMMIO m_hFile;
-    MMCKINFO m_ckRiff;
-    MMCKINFO m_ckIn;
-    DWORD m_dataSize;
-    DWORD m_readPos;
     LONG m_dataOffset;
-    CWaveBuffers m_buffers;
     CWaveWorker m_worker;
-
-    // Guards the queue, the file position and the flags below against the worker.
-    CRITICAL_SECTION m_lock;
-    bool m_stopping;
-    bool m_endPosted;
+    std::shared_ptr<SPlayback> m_playback;   // never null
 };

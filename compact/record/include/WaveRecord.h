@@ -5,17 +5,23 @@
 //
 // Threads: Init, Start, CreateWaveFile, Stop and HandleFailureNotice run on the UI thread.
 // WaveInProc runs on the system's callback thread and only wakes the worker (CWaveWorker). The
-// worker, under the recorder's lock, writes each finished block to the file, posts its levels and
-// queues it again; a failure it cannot show reaches the notification window as WM_WAVE_FAILED,
-// whose handler calls HandleFailureNotice on the UI thread. Stop ends the worker before it closes
-// the device and finalises the file, so the file is only touched by one thread at a time.
+// worker writes each finished block to the file (outside the capture's lock: a slow disk never
+// holds Stop), then, under the lock, posts its levels and queues the block again; a failure it
+// cannot show reaches the notification window as WM_WAVE_FAILED, whose handler calls
+// HandleFailureNotice on the UI thread. Stop ends the worker (bounded) before it closes the
+// device and finalises the file, so the file is only touched by one thread at a time.
 //
-// Ownership: the recorder owns its blocks (from Start to the next Start or its destruction), the
-// device from Start to Stop and the file from CreateWaveFile to Stop.
+// Ownership: a recording's blocks, device and file make up its capture (SCapture), shared by the
+// recorder and its worker: the blocks live from Start to the next Start or the recorder's end,
+// the device from Start to Stop, the file from CreateWaveFile to Stop. When Stop gives up on a
+// worker whose file write does not return, the capture, its blocks and the file stay the
+// worker's: it finalises and closes the file once the write returns, and the capture goes with
+// it.
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <atomic>
+#include <memory>
 
 #include "WaveApi.h"
 #include "WaveBuffers.h"
@@ -45,11 +51,11 @@ public:
     void Stop();
 
     BOOL IsRecording() const { return m_recording.load(); }
-    void SetNotifyWindow(HWND hWnd) { m_hNotify = hWnd; }
+    void SetNotifyWindow(HWND hWnd);
     int GetBufferCount() const { return m_bufferCount; }
     const WAVEFORMATEX& GetFormat() const { return m_format; }
     // Bytes of sound written to the file so far.
-    DWORD GetDataBytes() const { return m_dataBytes.load(); }
+    DWORD GetDataBytes() const;
 
     // The notification window's handler of WM_WAVE_FAILED: ends the recording when the failure
     // ends it (a valid file is kept), then shows the failure's text.
@@ -60,36 +66,17 @@ public:
     void SetApi(const SWaveApi* api) { m_api = api; }
 
 private:
+    struct SCapture;
     static void CALLBACK WaveInProc(HWAVEIN hwi, UINT msg, DWORD_PTR instance, DWORD_PTR param1, DWORD_PTR param2);
-    static void DrainThunk(void* self) { static_cast<CWaveRecord*>(self)->Drain(); }
-    void Drain();
-    void HandleCaptured(int i);
-    bool WriteBlock(int i);
-    bool QueueBlock(int i, LPCWSTR prepareText, LPCWSTR addText);
-    void Fail(EFailure failure, bool ends);
-    void WriteFinishedBlocks();
-    void UnprepareAll();
-    void CloseFile();
     void ReleaseDevice();
 
     const SWaveApi* m_api;
     int m_deviceIndex;
     int m_bufferSize;
     WORD m_bufferCount;
-    HWAVEIN m_hWaveIn;
     std::atomic<BOOL> m_recording;
     HWND m_hNotify;
     WAVEFORMATEX m_format;
-    CWaveBuffers m_buffers;
     CWaveWorker m_worker;
-
-    HMMIO m_hFile;
-    MMCKINFO m_ckRiff;
-    MMCKINFO m_ckData;
-    std::atomic<DWORD> m_dataBytes;
-
-    // Guards the blocks' queue, the file handle and the flags below against the worker.
-    CRITICAL_SECTION m_lock;
-    bool m_stopping;     // Stop has begun: the worker leaves the blocks alone
-    bool m_writeFailed;  // a write fell short: nothing more is written or queued
+    std::shared_ptr<SCapture> m_capture;   // never null
 };

@@ -28,9 +28,10 @@ MMRESULT OutReset(HWAVEOUT h) { return waveOutReset(h); }
 MMRESULT OutClose(HWAVEOUT h) { return waveOutClose(h); }
 
 LONG FileWrite(HMMIO h, const char* data, LONG n) { return mmioWrite(h, data, n); }
+LONG FileRead(HMMIO h, char* data, LONG n) { return mmioRead(h, data, n); }
 
 const SWaveApi g_system = {InCount, OutCount, InOpen,  InPrepare,  InUnprepare,  InAdd,    InStart,  InReset,  InClose, OutCaps,
-                           OutOpen, OutPrepare, OutUnprepare, OutWrite, OutReset, OutClose, FileWrite};
+                           OutOpen, OutPrepare, OutUnprepare, OutWrite, OutReset, OutClose, FileWrite, FileRead};
 
 }  // namespace
 

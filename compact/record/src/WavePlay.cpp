@@ -17,85 +17,132 @@ const int kUnprepareTries = 2000;   // 1 ms apart: a device still playing after 
 
 }  // namespace
 
-CWavePlay::CWavePlay()
-    : m_api(&SWaveApi::System()), m_hWaveOut(nullptr), m_playing(FALSE), m_hFile(nullptr), m_stopping(false),
-      m_endPosted(false)
+// One playback's file, device and blocks, as the player and its worker share them.
+struct CWavePlay::SPlayback : CWaveWorker::CJob
 {
-    InitializeCriticalSection(&m_lock);
+    SPlayback(const SWaveApi* api, HWND notify, int blockSize) : api(api), notify(notify), blockSize(blockSize) {}
+    ~SPlayback() override { CloseFile(); }
+
+    void Drain() override;
+    bool ReadBlock(int i, DWORD& length);
+    bool WriteBlock(int i, DWORD length, bool fromWorker);
+    void Fail(EFailure failure);
+    void PostEnded();
+    void CloseFile();
+
+    const SWaveApi* const api;
+    std::atomic<HWND> notify;
+    HWAVEOUT hWaveOut = nullptr;
+    std::atomic<BOOL> playing{FALSE};
+    CWaveBuffers buffers;
+    int blockSize;
+    int queued = 0;
+    HMMIO hFile = nullptr;
+    MMCKINFO ckRiff{};
+    MMCKINFO ckIn{};
+    DWORD dataSize = 0;
+    DWORD readPos = 0;   // the file is read by Play, then only by the worker
+    // Under the lock, which also guards the queue.
+    bool endPosted = false;
+};
+
+CWavePlay::CWavePlay() : m_api(&SWaveApi::System()), m_hNotify(nullptr)
+{
     Init(-1, 4096);
 }
 
 CWavePlay::~CWavePlay()
 {
     Stop();
-    Close();
-    DeleteCriticalSection(&m_lock);
+    Close(true);
 }
 
 void CWavePlay::Init(int deviceIndex, int bufferSize)
 {
-    Stop();
-    Close();
-    m_playing = FALSE;
-    m_queued = 0;
+    if (m_playback) {
+        Stop();
+        Close(true);
+    }
     m_hNotify = nullptr;
     std::memset(&m_format, 0, sizeof m_format);
     std::memset(&m_caps, 0, sizeof m_caps);
-    std::memset(&m_ckRiff, 0, sizeof m_ckRiff);
-    std::memset(&m_ckIn, 0, sizeof m_ckIn);
-    m_dataSize = m_readPos = 0;
     m_dataOffset = 0;
     m_deviceIndex = deviceIndex;
     m_blockSize = bufferSize;
     m_bufferCount = 0;
+    m_playback = std::make_shared<SPlayback>(m_api, m_hNotify, m_blockSize);
+}
+
+BOOL CWavePlay::IsPlaying() const
+{
+    return m_playback->playing.load();
+}
+
+void CWavePlay::SetNotifyWindow(HWND hWnd)
+{
+    m_hNotify = hWnd;
+    m_playback->notify = hWnd;
+}
+
+int CWavePlay::GetBlockSize() const
+{
+    return m_playback->blockSize;
+}
+
+DWORD CWavePlay::GetDataSize() const
+{
+    return m_playback->dataSize;
 }
 
 BOOL CWavePlay::Play(LPCWSTR path)
 {
-    if (m_playing)
+    if (m_playback->playing)
         return TRUE;
     if (!Open(path)) {
-        Close();
+        Close(true);
         return FALSE;
     }
-    m_playing = TRUE;
-    m_readPos = 0;
-    m_stopping = m_endPosted = false;
-    CCriticalSectionLock lock(m_lock);
+    SPlayback& playback = *m_playback;
+    playback.playing = TRUE;
+    playback.readPos = 0;
+    // The worker waits for the lock until every first block is queued: the file is read here.
+    CCriticalSectionLock lock(playback.lock);
     for (int i = 0; i < m_bufferCount; ++i) {
         DWORD length = 0;
-        if (!ReadBlock(i, length))
+        if (!playback.ReadBlock(i, length))
             break;
-        if (!WriteBlock(i, length, false)) {
+        if (!playback.WriteBlock(i, length, false)) {
             ReportWaveError(L"Add output buffer to queue failed");
             break;
         }
     }
     // An empty "data" chunk queues nothing: the playback is over at once.
-    if (m_queued == 0)
-        PostEnded();
+    if (playback.queued == 0)
+        playback.PostEnded();
     return TRUE;
 }
 
 void CWavePlay::Stop()
 {
-    if (!m_hWaveOut || !m_playing)
+    SPlayback& playback = *m_playback;
+    if (!playback.hWaveOut || !playback.playing)
         return;
-    {
-        CCriticalSectionLock lock(m_lock);
-        m_stopping = true;
-    }
-    m_worker.End();
-    if (m_api->outReset(m_hWaveOut) != MMSYSERR_NOERROR)
+    // A read that does not come back keeps the file: its worker closes it once it returns.
+    const bool fileHere = m_worker.Stop(playback);
+    if (m_api->outReset(playback.hWaveOut) != MMSYSERR_NOERROR)
         ReportWaveError(L"waveOutReset failed");
-    Close();
-    m_stopping = false;
+    Close(fileHere);
+    // A playback left to its worker is no longer this player's to close or free.
+    if (playback.abandoned)
+        m_playback = std::make_shared<SPlayback>(m_api, m_hNotify, m_blockSize);
 }
 
 BOOL CWavePlay::Open(LPCWSTR path)
 {
     if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
         return FALSE;
+    // A fresh playback: the last one's blocks go (or stay with a worker still reading into them).
+    m_playback = std::make_shared<SPlayback>(m_api, m_hNotify, m_blockSize);
     if (!ParseWaveFile(path)) {
         ReportWaveError(L"Invalid wav file");
         return FALSE;
@@ -109,19 +156,20 @@ BOOL CWavePlay::Open(LPCWSTR path)
         ReportWaveError(L"Not supported wave format");
         return FALSE;
     }
-    if (m_dataSize < static_cast<DWORD>(m_blockSize))
-        m_blockSize = static_cast<int>(m_dataSize);
+    SPlayback& playback = *m_playback;
+    if (playback.dataSize < static_cast<DWORD>(playback.blockSize))
+        playback.blockSize = static_cast<int>(playback.dataSize);
     m_bufferCount = m_format.nSamplesPerSec / 11025 + m_format.wBitsPerSample / 8 + m_format.nChannels;
     // An empty "data" chunk still gets blocks (of one byte) so the device opens as usual.
-    if (!m_buffers.Allocate(m_bufferCount, m_blockSize > 0 ? m_blockSize : 1) ||
-        !m_worker.Begin(&CWavePlay::DrainThunk, this)) {
+    if (!playback.buffers.Allocate(m_bufferCount, playback.blockSize > 0 ? playback.blockSize : 1) ||
+        !m_worker.Begin(m_playback)) {
         ReportWaveError(L"Allocate memory failed");
         return FALSE;
     }
-    if (m_api->outOpen(&m_hWaveOut, static_cast<UINT>(m_deviceIndex), &m_format,
+    if (m_api->outOpen(&playback.hWaveOut, static_cast<UINT>(m_deviceIndex), &m_format,
                        reinterpret_cast<DWORD_PTR>(&CWavePlay::WaveOutProc), reinterpret_cast<DWORD_PTR>(this),
                        CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
-        m_hWaveOut = nullptr;
+        playback.hWaveOut = nullptr;
         ReportWaveError(L"waveOutOpen failed");
         return FALSE;
     }
@@ -130,43 +178,47 @@ BOOL CWavePlay::Open(LPCWSTR path)
 
 BOOL CWavePlay::ParseWaveFile(LPCWSTR path)
 {
-    CloseFile();
-    m_hFile = mmioOpenW(const_cast<LPWSTR>(path), nullptr, MMIO_READ);
-    if (!m_hFile)
+    SPlayback& playback = *m_playback;
+    playback.CloseFile();
+    HMMIO& file = playback.hFile;
+    file = mmioOpenW(const_cast<LPWSTR>(path), nullptr, MMIO_READ);
+    if (!file)
         return Refuse(L"Open the wav file failed");
-    m_ckRiff = MMCKINFO{};
-    m_ckRiff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
-    if (mmioDescend(m_hFile, &m_ckRiff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR)
+    MMCKINFO& riff = playback.ckRiff;
+    riff = MMCKINFO{};
+    riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
+    if (mmioDescend(file, &riff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR)
         return Refuse(L"It is not a wave format file");
-    m_ckIn = MMCKINFO{};
-    m_ckIn.ckid = mmioFOURCC('f', 'm', 't', ' ');
-    if (mmioDescend(m_hFile, &m_ckIn, &m_ckRiff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
+    MMCKINFO& chunk = playback.ckIn;
+    chunk = MMCKINFO{};
+    chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
+    if (mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
         return Refuse(L"Can't find the fmt chunk");
     // The format record holds 18 bytes; a longer chunk is no file of the recorder's.
     m_format = WAVEFORMATEX{};
-    if (m_ckIn.cksize > kFormatBytes ||
-        mmioRead(m_hFile, reinterpret_cast<HPSTR>(&m_format), static_cast<LONG>(m_ckIn.cksize)) != static_cast<LONG>(m_ckIn.cksize))
+    if (chunk.cksize > kFormatBytes ||
+        mmioRead(file, reinterpret_cast<HPSTR>(&m_format), static_cast<LONG>(chunk.cksize)) != static_cast<LONG>(chunk.cksize))
         return Refuse(L"Read format chunk failed");
-    if (mmioAscend(m_hFile, &m_ckIn, 0) != MMSYSERR_NOERROR)
+    if (mmioAscend(file, &chunk, 0) != MMSYSERR_NOERROR)
         return Refuse(L"Ascend fmt chunk failed");
-    m_ckIn = MMCKINFO{};
-    m_ckIn.ckid = mmioFOURCC('d', 'a', 't', 'a');
-    if (mmioDescend(m_hFile, &m_ckIn, &m_ckRiff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
+    chunk = MMCKINFO{};
+    chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
+    if (mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
         return Refuse(L"Cannot find data chunk");
-    m_dataSize = m_ckIn.cksize;
-    m_dataOffset = mmioSeek(m_hFile, 0, SEEK_CUR);
-    m_readPos = 0;
+    playback.dataSize = chunk.cksize;
+    m_dataOffset = mmioSeek(file, 0, SEEK_CUR);
+    playback.readPos = 0;
     return TRUE;
 }
 
-// Called with the lock held (or before the worker runs).
-bool CWavePlay::ReadBlock(int i, DWORD& length)
+// Play's reads, then the worker's (never two at once).
+bool CWavePlay::SPlayback::ReadBlock(int i, DWORD& length)
 {
-    if (!m_hFile || m_readPos >= m_dataSize || !m_buffers.Has(i))
+    if (!hFile || readPos >= dataSize || !buffers.Has(i))
         return false;
-    const DWORD left = m_dataSize - m_readPos;
-    const LONG got = mmioRead(m_hFile, m_buffers.Block(i), m_blockSize);
-    m_readPos += static_cast<DWORD>(m_blockSize);
+    const DWORD left = dataSize - readPos;
+    const LONG got = api->fileRead(hFile, buffers.Block(i), blockSize);
+    readPos += static_cast<DWORD>(blockSize);
     // The last block is shortened to the bytes left; a file cut short gives what was there.
     length = got > 0 ? static_cast<DWORD>(got) : 0;
     if (length > left)
@@ -174,26 +226,26 @@ bool CWavePlay::ReadBlock(int i, DWORD& length)
     return length > 0;
 }
 
-bool CWavePlay::WriteBlock(int i, DWORD length, bool fromWorker)
+bool CWavePlay::SPlayback::WriteBlock(int i, DWORD length, bool fromWorker)
 {
-    if (!m_buffers.Has(i))
+    if (!buffers.Has(i))
         return false;
-    WAVEHDR& h = m_buffers.Header(i);
+    WAVEHDR& h = buffers.Header(i);
     std::memset(&h, 0, sizeof h);
-    h.lpData = m_buffers.Block(i);
+    h.lpData = buffers.Block(i);
     h.dwBufferLength = h.dwBytesRecorded = length;
     h.dwUser = static_cast<DWORD_PTR>(i);
-    if (m_api->outPrepareHeader(m_hWaveOut, &h) != MMSYSERR_NOERROR) {
+    if (api->outPrepareHeader(hWaveOut, &h) != MMSYSERR_NOERROR) {
         fromWorker ? Fail(FAIL_PREPARE) : ReportWaveError(FailureText(FAIL_PREPARE));
         return false;
     }
-    if (m_api->outWrite(m_hWaveOut, &h) != MMSYSERR_NOERROR) {
-        m_api->outUnprepareHeader(m_hWaveOut, &h);
+    if (api->outWrite(hWaveOut, &h) != MMSYSERR_NOERROR) {
+        api->outUnprepareHeader(hWaveOut, &h);
         fromWorker ? Fail(FAIL_WRITE) : ReportWaveError(FailureText(FAIL_WRITE));
         return false;
     }
-    m_buffers.Queued(i);
-    ++m_queued;
+    buffers.Queued(i);
+    ++queued;
     return true;
 }
 
@@ -204,50 +256,69 @@ void CALLBACK CWavePlay::WaveOutProc(HWAVEOUT, UINT msg, DWORD_PTR instance, DWO
         reinterpret_cast<CWavePlay*>(instance)->m_worker.Signal();
 }
 
-void CWavePlay::Drain()
+void CWavePlay::SPlayback::Drain()
 {
     for (;;) {
-        CCriticalSectionLock lock(m_lock);
-        if (m_stopping)
-            return;
-        const int i = m_buffers.TakeDone();
-        if (i < 0)
-            return;
-        --m_queued;
-        if (m_api->outUnprepareHeader(m_hWaveOut, &m_buffers.Header(i)) != MMSYSERR_NOERROR) {
-            Fail(FAIL_UNPREPARE);
-        } else {
-            DWORD length = 0;
-            if (m_playing && ReadBlock(i, length)) {
-                if (m_hNotify) {
-                    int left = 0, right = 0;
-                    CalcWaveLevel(length, m_buffers.Block(i), left, right);
-                    PostMessageW(m_hNotify, WM_WAVE_NOTIFY, static_cast<WPARAM>(left), static_cast<LPARAM>(right));
-                }
-                WriteBlock(i, length, true);
+        int i = -1;
+        {
+            CCriticalSectionLock hold(lock);
+            if (stopping)
+                return;
+            i = buffers.TakeDone();
+            if (i < 0)
+                return;
+            --queued;
+            const bool unprepared = api->outUnprepareHeader(hWaveOut, &buffers.Header(i)) == MMSYSERR_NOERROR;
+            if (!unprepared)
+                Fail(FAIL_UNPREPARE);
+            if (!unprepared || !playing) {
+                if (queued == 0)
+                    PostEnded();
+                continue;
             }
+            inFileCall = true;
+        }
+        DWORD length = 0;
+        const bool read = ReadBlock(i, length);
+        CCriticalSectionLock hold(lock);
+        inFileCall = false;
+        if (abandoned) {
+            // The playback was stopped meanwhile: the file is closed here, nothing is queued.
+            CloseFile();
+            return;
+        }
+        if (stopping)
+            return;
+        if (read) {
+            if (const HWND window = notify.load()) {
+                int left = 0, right = 0;
+                CalcWaveLevel(length, buffers.Block(i), left, right);
+                PostMessageW(window, WM_WAVE_NOTIFY, static_cast<WPARAM>(left), static_cast<LPARAM>(right));
+            }
+            WriteBlock(i, length, true);
         }
         // Whatever emptied the queue (the end of the data, or blocks that dropped out), nothing
         // more will play: the window must hear of it or it stays in its playback state.
-        if (m_queued == 0)
+        if (queued == 0)
             PostEnded();
     }
 }
 
-void CWavePlay::Fail(EFailure failure)
+void CWavePlay::SPlayback::Fail(EFailure failure)
 {
-    if (m_hNotify && PostMessageW(m_hNotify, WM_PLAYBACK_FAILED, failure, 0))
+    const HWND window = notify.load();
+    if (window && PostMessageW(window, WM_PLAYBACK_FAILED, failure, 0))
         return;
     ReportWaveError(FailureText(failure));
 }
 
-void CWavePlay::PostEnded()
+void CWavePlay::SPlayback::PostEnded()
 {
-    if (m_endPosted)
+    if (endPosted)
         return;
-    m_endPosted = true;
-    if (m_hNotify)
-        PostMessageW(m_hNotify, WM_PLAYBACK_ENDED, 0, 0);
+    endPosted = true;
+    if (const HWND window = notify.load())
+        PostMessageW(window, WM_PLAYBACK_ENDED, 0, 0);
 }
 
 void CWavePlay::HandleFailureNotice(WPARAM failure, LPARAM)
@@ -262,31 +333,36 @@ LPCWSTR CWavePlay::FailureText(int failure)
     return failure >= 0 && failure < FAIL_COUNT ? texts[failure] : L"";
 }
 
-// The worker has ended (or never ran) when the device is closed here.
-void CWavePlay::Close()
+// The worker has ended, or was given up on and leaves the device alone, when the device is closed
+// here; the blocks stay with the playback, which a worker left running still holds.
+void CWavePlay::Close(bool fileHere)
 {
+    SPlayback& playback = *m_playback;
     m_worker.End();
-    m_playing = FALSE;
-    if (m_hWaveOut) {
-        for (int i = 0; i < m_buffers.Count(); ++i) {
-            WAVEHDR& h = m_buffers.Header(i);
+    playback.playing = FALSE;
+    if (playback.hWaveOut) {
+        for (int i = 0; i < playback.buffers.Count(); ++i) {
+            WAVEHDR& h = playback.buffers.Header(i);
             if (!(h.dwFlags & (WHDR_DONE | WHDR_PREPARED)))
                 continue;
-            for (int t = 0; t < kUnprepareTries && m_api->outUnprepareHeader(m_hWaveOut, &h) == WAVERR_STILLPLAYING; ++t)
+            for (int t = 0; t < kUnprepareTries && m_api->outUnprepareHeader(playback.hWaveOut, &h) == WAVERR_STILLPLAYING; ++t)
                 Sleep(1);
         }
-        if (m_api->outClose(m_hWaveOut) != MMSYSERR_NOERROR)
+        if (m_api->outClose(playback.hWaveOut) != MMSYSERR_NOERROR)
             ReportWaveError(L"waveOutClose failed");
     }
-    CloseFile();
-    m_buffers.Free();
-    m_queued = 0;
-    m_hWaveOut = nullptr;
+    playback.hWaveOut = nullptr;
+    if (fileHere) {
+        CCriticalSectionLock lock(playback.lock);
+        playback.CloseFile();
+        playback.buffers.Free();
+        playback.queued = 0;
+    }
 }
 
-void CWavePlay::CloseFile()
+void CWavePlay::SPlayback::CloseFile()
 {
-    if (m_hFile)
-        mmioClose(m_hFile, 0);
-    m_hFile = nullptr;
+    if (hFile)
+        mmioClose(hFile, 0);
+    hFile = nullptr;
 }

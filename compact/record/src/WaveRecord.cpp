@@ -4,11 +4,37 @@
 
 #include <CriticalSectionLock.h>
 
-CWaveRecord::CWaveRecord()
-    : m_api(&SWaveApi::System()), m_hWaveIn(nullptr), m_recording(FALSE), m_hNotify(nullptr), m_hFile(nullptr),
-      m_dataBytes(0), m_stopping(false), m_writeFailed(false)
+// One recording's blocks, device and file, as the recorder and its worker share them.
+struct CWaveRecord::SCapture : CWaveWorker::CJob
 {
-    InitializeCriticalSection(&m_lock);
+    SCapture(const SWaveApi* api, HWND notify) : api(api), notify(notify) {}
+
+    void Drain() override;
+    // The block after its sound went to the file: its levels, then back to the device.
+    void Pass(int i);
+    bool QueueBlock(int i, LPCWSTR prepareText, LPCWSTR addText);
+    void Fail(EFailure failure, bool ends);
+    void WriteFinishedBlocks();
+    bool WriteBlock(int i);
+    void UnprepareAll();
+    void CloseFile();
+
+    const SWaveApi* const api;
+    std::atomic<HWND> notify;
+    HWAVEIN hWaveIn = nullptr;
+    CWaveBuffers buffers;
+    HMMIO hFile = nullptr;
+    MMCKINFO ckRiff{};
+    MMCKINFO ckData{};
+    std::atomic<DWORD> dataBytes{0};
+    // Under the lock, which also guards the blocks' queue and the file handle.
+    bool writeFailed = false;  // a write fell short: nothing more is written or queued
+};
+
+CWaveRecord::CWaveRecord()
+    : m_api(&SWaveApi::System()), m_recording(FALSE), m_hNotify(nullptr),
+      m_capture(std::make_shared<SCapture>(m_api, nullptr))
+{
     Init(-1, 4096);
 }
 
@@ -16,8 +42,6 @@ CWaveRecord::~CWaveRecord()
 {
     Stop();
     m_worker.End();
-    m_buffers.Free();
-    DeleteCriticalSection(&m_lock);
 }
 
 void CWaveRecord::Init(int deviceIndex, int bufferSize)
@@ -25,15 +49,22 @@ void CWaveRecord::Init(int deviceIndex, int bufferSize)
     // A capture left running would keep its device and file with nobody to finalise them.
     Stop();
     m_recording = FALSE;
-    m_hWaveIn = nullptr;
     std::memset(&m_format, 0, sizeof m_format);
-    std::memset(&m_ckRiff, 0, sizeof m_ckRiff);
-    std::memset(&m_ckData, 0, sizeof m_ckData);
-    m_hFile = nullptr;
-    m_dataBytes = 0;
+    m_capture = std::make_shared<SCapture>(m_api, m_hNotify);
     m_deviceIndex = deviceIndex;
     m_bufferSize = bufferSize;
     m_bufferCount = 44100 / 11025 + 16 / 8 + 2;
+}
+
+void CWaveRecord::SetNotifyWindow(HWND hWnd)
+{
+    m_hNotify = hWnd;
+    m_capture->notify = hWnd;
+}
+
+DWORD CWaveRecord::GetDataBytes() const
+{
+    return m_capture->dataBytes.load();
 }
 
 BOOL CWaveRecord::Start(int bitsPerSample)
@@ -57,32 +88,32 @@ BOOL CWaveRecord::Start(int bitsPerSample)
     m_format.cbSize = 0;
     m_bufferCount = static_cast<WORD>(m_format.nSamplesPerSec / 11025 + m_format.wBitsPerSample / 8 + m_format.nChannels);
 
-    m_stopping = false;
-    m_writeFailed = false;
-    m_dataBytes = 0;
-    if (!m_buffers.Allocate(m_bufferCount, m_bufferSize) || !m_worker.Begin(&CWaveRecord::DrainThunk, this)) {
-        m_buffers.Free();
+    // A fresh capture: the last one's blocks go (or stay with a worker still writing them).
+    m_capture = std::make_shared<SCapture>(m_api, m_hNotify);
+    SCapture& capture = *m_capture;
+    if (!capture.buffers.Allocate(m_bufferCount, m_bufferSize) || !m_worker.Begin(m_capture)) {
+        capture.buffers.Free();
         ReportWaveError(L"Allocate memory failed");
         return FALSE;
     }
-    if (m_api->inOpen(&m_hWaveIn, static_cast<UINT>(m_deviceIndex), &m_format,
+    if (m_api->inOpen(&capture.hWaveIn, static_cast<UINT>(m_deviceIndex), &m_format,
                       reinterpret_cast<DWORD_PTR>(&CWaveRecord::WaveInProc), reinterpret_cast<DWORD_PTR>(this),
                       CALLBACK_FUNCTION) != MMSYSERR_NOERROR) {
-        m_hWaveIn = nullptr;
+        capture.hWaveIn = nullptr;
         ReportWaveError(L"waveInOpen failed");
         m_worker.End();
-        m_buffers.Free();
+        capture.buffers.Free();
         return FALSE;
     }
     {
-        CCriticalSectionLock lock(m_lock);
-        for (int i = 0; i < m_buffers.Count(); ++i)
-            QueueBlock(i, L"waveInPrepareHeader Failed", L"waveInAddBuffer failed");
+        CCriticalSectionLock lock(capture.lock);
+        for (int i = 0; i < capture.buffers.Count(); ++i)
+            capture.QueueBlock(i, L"waveInPrepareHeader Failed", L"waveInAddBuffer failed");
     }
-    if (m_api->inStart(m_hWaveIn) != MMSYSERR_NOERROR) {
+    if (m_api->inStart(capture.hWaveIn) != MMSYSERR_NOERROR) {
         ReportWaveError(L"waveInStart failed");
         ReleaseDevice();
-        m_buffers.Free();
+        capture.buffers.Free();
         return FALSE;
     }
     m_recording = TRUE;
@@ -133,30 +164,32 @@ BOOL CWaveRecord::CreateWaveFile(LPCWSTR path)
         mmioClose(h, 0);
         return FALSE;
     }
-    CCriticalSectionLock lock(m_lock);
-    m_ckRiff = riff;
-    m_ckData = data;
-    m_hFile = h;
+    SCapture& capture = *m_capture;
+    CCriticalSectionLock lock(capture.lock);
+    capture.ckRiff = riff;
+    capture.ckData = data;
+    capture.hFile = h;
     return TRUE;
 }
 
 void CWaveRecord::Stop()
 {
-    if (!m_hWaveIn || !m_recording)
+    SCapture& capture = *m_capture;
+    if (!capture.hWaveIn || !m_recording)
         return;
-    {
-        CCriticalSectionLock lock(m_lock);
-        m_stopping = true;
-    }
-    m_worker.End();
+    // A write that does not come back keeps the file: its worker finishes it once it returns.
+    const bool fileHere = m_worker.Stop(capture);
     // Blocks the device finished before the stop are sound the user recorded; what the reset
     // hands back afterwards is the cut-off remainder.
-    WriteFinishedBlocks();
-    if (m_api->inReset(m_hWaveIn) != MMSYSERR_NOERROR)
+    if (fileHere)
+        capture.WriteFinishedBlocks();
+    if (m_api->inReset(capture.hWaveIn) != MMSYSERR_NOERROR)
         ReportWaveError(L"waveInReset failed");   // the device is closed and the file kept all the same
     ReleaseDevice();
-    CloseFile();
-    m_stopping = false;
+    if (fileHere) {
+        CCriticalSectionLock lock(capture.lock);
+        capture.CloseFile();
+    }
     m_recording = FALSE;
 }
 
@@ -181,116 +214,151 @@ void CALLBACK CWaveRecord::WaveInProc(HWAVEIN, UINT msg, DWORD_PTR instance, DWO
         reinterpret_cast<CWaveRecord*>(instance)->m_worker.Signal();
 }
 
-void CWaveRecord::Drain()
+// The worker has ended, or was given up on and leaves the device alone, when this is called.
+void CWaveRecord::ReleaseDevice()
+{
+    SCapture& capture = *m_capture;
+    m_worker.End();
+    capture.UnprepareAll();
+    if (m_api->inClose(capture.hWaveIn) != MMSYSERR_NOERROR)
+        ReportWaveError(L"waveInClose failed");
+    capture.hWaveIn = nullptr;
+}
+
+void CWaveRecord::SCapture::Drain()
 {
     for (;;) {
-        CCriticalSectionLock lock(m_lock);
-        if (m_stopping || m_writeFailed)
+        HMMIO file = nullptr;
+        const char* data = nullptr;
+        LONG n = 0;
+        int i = -1;
+        {
+            CCriticalSectionLock hold(lock);
+            if (stopping || writeFailed)
+                return;
+            i = buffers.TakeDone();
+            if (i < 0)
+                return;
+            WAVEHDR& h = buffers.Header(i);
+            if (api->inUnprepareHeader(hWaveIn, &h) != MMSYSERR_NOERROR)
+                Fail(FAIL_UNPREPARE, false);
+            n = hFile ? static_cast<LONG>(h.dwBytesRecorded) : 0;
+            if (n == 0) {
+                Pass(i);
+                continue;
+            }
+            inFileCall = true;
+            file = hFile;
+            data = h.lpData;
+        }
+        const LONG written = api->fileWrite(file, data, n);
+        CCriticalSectionLock hold(lock);
+        inFileCall = false;
+        if (written == n)
+            dataBytes += static_cast<DWORD>(n);
+        else
+            writeFailed = true;
+        if (abandoned) {
+            // The recording was stopped without this block: the file is finished here, and a
+            // failure is only told (the recorder may have begun another recording).
+            CloseFile();
+            if (writeFailed)
+                Fail(FAIL_WRITE, false);
             return;
-        const int i = m_buffers.TakeDone();
-        if (i < 0)
+        }
+        if (writeFailed) {
+            Fail(FAIL_WRITE, true);
             return;
-        HandleCaptured(i);
+        }
+        if (stopping)
+            return;
+        Pass(i);
     }
 }
 
-void CWaveRecord::HandleCaptured(int i)
+void CWaveRecord::SCapture::Pass(int i)
 {
-    WAVEHDR& h = m_buffers.Header(i);
-    if (m_api->inUnprepareHeader(m_hWaveIn, &h) != MMSYSERR_NOERROR)
-        Fail(FAIL_UNPREPARE, false);
-    if (!WriteBlock(i)) {
-        Fail(FAIL_WRITE, true);
-        return;
-    }
-    if (m_hNotify) {
+    const WAVEHDR& h = buffers.Header(i);
+    if (const HWND window = notify.load()) {
         int left = 0, right = 0;
         CalcWaveLevel(h.dwBytesRecorded, h.lpData, left, right);
-        PostMessageW(m_hNotify, WM_WAVE_NOTIFY, static_cast<WPARAM>(left), static_cast<LPARAM>(right));
+        PostMessageW(window, WM_WAVE_NOTIFY, static_cast<WPARAM>(left), static_cast<LPARAM>(right));
     }
     QueueBlock(i, nullptr, nullptr);
 }
 
-bool CWaveRecord::WriteBlock(int i)
+// Stop's write of what the device finished before the stop, after the worker ended.
+bool CWaveRecord::SCapture::WriteBlock(int i)
 {
-    const WAVEHDR& h = m_buffers.Header(i);
-    if (!m_hFile || h.dwBytesRecorded == 0)
+    const WAVEHDR& h = buffers.Header(i);
+    if (!hFile || h.dwBytesRecorded == 0)
         return true;
     const LONG n = static_cast<LONG>(h.dwBytesRecorded);
-    if (m_api->fileWrite(m_hFile, h.lpData, n) != n) {
-        m_writeFailed = true;
+    if (api->fileWrite(hFile, h.lpData, n) != n) {
+        writeFailed = true;
         return false;
     }
-    m_dataBytes += h.dwBytesRecorded;
+    dataBytes += h.dwBytesRecorded;
     return true;
 }
 
 // Texts null: a re-queue by the worker, whose failures go to the notification window.
-bool CWaveRecord::QueueBlock(int i, LPCWSTR prepareText, LPCWSTR addText)
+bool CWaveRecord::SCapture::QueueBlock(int i, LPCWSTR prepareText, LPCWSTR addText)
 {
-    WAVEHDR& h = m_buffers.Header(i);
+    WAVEHDR& h = buffers.Header(i);
     std::memset(&h, 0, sizeof h);
-    h.lpData = m_buffers.Block(i);
-    h.dwBufferLength = static_cast<DWORD>(m_buffers.Size());
-    if (m_api->inPrepareHeader(m_hWaveIn, &h) != MMSYSERR_NOERROR) {
+    h.lpData = buffers.Block(i);
+    h.dwBufferLength = static_cast<DWORD>(buffers.Size());
+    if (api->inPrepareHeader(hWaveIn, &h) != MMSYSERR_NOERROR) {
         prepareText ? ReportWaveError(prepareText) : Fail(FAIL_PREPARE_AGAIN, false);
         return false;
     }
-    if (m_api->inAddBuffer(m_hWaveIn, &h) != MMSYSERR_NOERROR) {
-        m_api->inUnprepareHeader(m_hWaveIn, &h);
+    if (api->inAddBuffer(hWaveIn, &h) != MMSYSERR_NOERROR) {
+        api->inUnprepareHeader(hWaveIn, &h);
         addText ? ReportWaveError(addText) : Fail(FAIL_ADD_AGAIN, false);
         return false;
     }
-    m_buffers.Queued(i);
+    buffers.Queued(i);
     return true;
 }
 
-void CWaveRecord::Fail(EFailure failure, bool ends)
+void CWaveRecord::SCapture::Fail(EFailure failure, bool ends)
 {
-    if (m_hNotify && PostMessageW(m_hNotify, WM_WAVE_FAILED, failure, ends ? 1 : 0))
+    const HWND window = notify.load();
+    if (window && PostMessageW(window, WM_WAVE_FAILED, failure, ends ? 1 : 0))
         return;
     // No window to tell: the worker is not the device's callback, so it may show the box itself.
     ReportWaveError(FailureText(failure));
 }
 
-void CWaveRecord::WriteFinishedBlocks()
+void CWaveRecord::SCapture::WriteFinishedBlocks()
 {
-    for (int i = m_buffers.TakeDone(); i >= 0; i = m_buffers.TakeDone()) {
-        m_api->inUnprepareHeader(m_hWaveIn, &m_buffers.Header(i));
-        if (m_writeFailed)
+    for (int i = buffers.TakeDone(); i >= 0; i = buffers.TakeDone()) {
+        api->inUnprepareHeader(hWaveIn, &buffers.Header(i));
+        if (writeFailed)
             continue;
         if (!WriteBlock(i))
             ReportWaveError(FailureText(FAIL_WRITE));
     }
 }
 
-void CWaveRecord::UnprepareAll()
+void CWaveRecord::SCapture::UnprepareAll()
 {
-    for (int i = 0; i < m_buffers.Count(); ++i) {
-        WAVEHDR& h = m_buffers.Header(i);
+    for (int i = 0; i < buffers.Count(); ++i) {
+        WAVEHDR& h = buffers.Header(i);
         if (h.dwFlags & WHDR_PREPARED)
-            m_api->inUnprepareHeader(m_hWaveIn, &h);
+            api->inUnprepareHeader(hWaveIn, &h);
     }
-    m_buffers.ClearQueue();
+    buffers.ClearQueue();
 }
 
-// The worker has ended (or never ran) when this is called.
-void CWaveRecord::ReleaseDevice()
+void CWaveRecord::SCapture::CloseFile()
 {
-    m_worker.End();
-    UnprepareAll();
-    if (m_api->inClose(m_hWaveIn) != MMSYSERR_NOERROR)
-        ReportWaveError(L"waveInClose failed");
-    m_hWaveIn = nullptr;
-}
-
-void CWaveRecord::CloseFile()
-{
-    if (!m_hFile)
+    if (!hFile)
         return;
     // Ascending writes the "data" size and then the RIFF size.
-    mmioAscend(m_hFile, &m_ckData, 0);
-    mmioAscend(m_hFile, &m_ckRiff, 0);
-    mmioClose(m_hFile, 0);
-    m_hFile = nullptr;
+    mmioAscend(hFile, &ckData, 0);
+    mmioAscend(hFile, &ckRiff, 0);
+    mmioClose(hFile, 0);
+    hFile = nullptr;
 }

@@ -1,7 +1,35 @@
 #include "WaveWorker.h"
 
-CWaveWorker::CWaveWorker()
-    : m_wake(CreateEventW(nullptr, FALSE, FALSE, nullptr)), m_quit(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+#include <CriticalSectionLock.h>
+
+// What one thread owns: its job and its own handles on the events, so a thread left running
+// outlives neither and reads nothing of the worker object.
+struct CWaveWorker::SThread
+{
+    std::shared_ptr<CJob> job;
+    HANDLE wake = nullptr;
+    HANDLE quit = nullptr;
+    ~SThread()
+    {
+        if (wake)
+            CloseHandle(wake);
+        if (quit)
+            CloseHandle(quit);
+    }
+};
+
+namespace {
+
+HANDLE Duplicate(HANDLE h)
+{
+    HANDLE copy = nullptr;
+    const HANDLE self = GetCurrentProcess();
+    return h && DuplicateHandle(self, h, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) ? copy : nullptr;
+}
+
+}  // namespace
+
+CWaveWorker::CWaveWorker() : m_wake(CreateEventW(nullptr, FALSE, FALSE, nullptr))
 {
 }
 
@@ -10,25 +38,31 @@ CWaveWorker::~CWaveWorker()
     End();
     if (m_wake)
         CloseHandle(m_wake);
-    if (m_quit)
-        CloseHandle(m_quit);
 }
 
-bool CWaveWorker::Begin(DrainFn drain, void* owner)
+bool CWaveWorker::Begin(const std::shared_ptr<CJob>& job)
 {
     End();
     if (!m_wake)
         m_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!m_quit)
-        m_quit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!m_wake || !m_quit)
+    // Each thread gets a quit event of its own: one left running keeps seeing it set.
+    m_quit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    auto* state = new SThread;
+    state->job = job;
+    state->wake = Duplicate(m_wake);
+    state->quit = Duplicate(m_quit);
+    if (job && state->wake && state->quit) {
+        ResetEvent(m_wake);
+        m_thread = CreateThread(nullptr, 0, ThreadProc, state, 0, nullptr);
+    }
+    if (!m_thread) {
+        delete state;
+        if (m_quit)
+            CloseHandle(m_quit);
+        m_quit = nullptr;
         return false;
-    m_drain = drain;
-    m_owner = owner;
-    ResetEvent(m_wake);
-    ResetEvent(m_quit);
-    m_thread = CreateThread(nullptr, 0, ThreadProc, this, 0, nullptr);
-    return m_thread != nullptr;
+    }
+    return true;
 }
 
 void CWaveWorker::Signal()
@@ -37,33 +71,38 @@ void CWaveWorker::Signal()
         SetEvent(m_wake);
 }
 
-void CWaveWorker::End()
+bool CWaveWorker::End()
 {
     if (!m_thread)
-        return;
+        return true;
     SetEvent(m_quit);
-    // A drain that does not come back (a file write hanging on its disk) is left to itself: the
-    // thread keeps both events, which stay open for it, and the caller goes on.
-    if (WaitForSingleObject(m_thread, END_WAIT_MS) != WAIT_OBJECT_0) {
-        m_wake = nullptr;
-        m_quit = nullptr;
-    }
+    const bool ended = WaitForSingleObject(m_thread, END_WAIT_MS) == WAIT_OBJECT_0;
     CloseHandle(m_thread);
+    CloseHandle(m_quit);
     m_thread = nullptr;
+    m_quit = nullptr;
+    return ended;
 }
 
-DWORD WINAPI CWaveWorker::ThreadProc(void* self)
+bool CWaveWorker::Stop(CJob& job)
 {
-    static_cast<CWaveWorker*>(self)->Run();
-    return 0;
+    {
+        CCriticalSectionLock lock(job.lock);
+        job.stopping = true;
+    }
+    if (End())
+        return true;
+    CCriticalSectionLock lock(job.lock);
+    job.abandoned = true;
+    return !job.inFileCall;
 }
 
-// Works on copies: a worker that End gave up on no longer reads the object.
-void CWaveWorker::Run()
+DWORD WINAPI CWaveWorker::ThreadProc(void* param)
 {
-    const HANDLE waits[2] = {m_quit, m_wake};
-    const DrainFn drain = m_drain;
-    void* const owner = m_owner;
+    SThread* state = static_cast<SThread*>(param);
+    const HANDLE waits[2] = {state->quit, state->wake};
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
-        drain(owner);
+        state->job->Drain();
+    delete state;
+    return 0;
 }

@@ -11,7 +11,7 @@ CFakeWaveDevice::CFakeWaveDevice()
     : m_api{InCount,         OutCount,          Open<HWAVEIN>,      Prepare<HWAVEIN>,   Unprepare<HWAVEIN>,
             Queue<HWAVEIN>,  InStart,           Reset<HWAVEIN>,     Close<HWAVEIN>,     OutCaps,
             Open<HWAVEOUT>,  Prepare<HWAVEOUT>, Unprepare<HWAVEOUT>, Queue<HWAVEOUT>,   Reset<HWAVEOUT>,
-            Close<HWAVEOUT>, FileWrite}
+            Close<HWAVEOUT>, FileWrite, FileRead}
 {
     s_current = this;
 }
@@ -153,8 +153,25 @@ MMRESULT CFakeWaveDevice::InStart(HWAVEIN)
     return MMSYSERR_NOERROR;
 }
 
+void CFakeWaveDevice::PassGate()
+{
+    auto& d = Current();
+    if (!d.fileGate)
+        return;
+    ++d.fileCallsHeld;
+    WaitForSingleObject(d.fileGate, 120000);
+    --d.fileCallsHeld;
+}
+
+LONG CFakeWaveDevice::FileRead(HMMIO h, char* data, LONG n)
+{
+    PassGate();
+    return mmioRead(h, data, n);
+}
+
 LONG CFakeWaveDevice::FileWrite(HMMIO h, const char* data, LONG n)
 {
+    PassGate();
     auto& d = Current();
     if (d.fileWriteLimit >= 0 && n > d.fileWriteLimit) {
         const LONG part = d.fileWriteLimit;

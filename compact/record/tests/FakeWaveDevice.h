@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <mmsystem.h>
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -38,6 +39,10 @@ public:
     // Failures to answer with.
     bool failReset = false;
     LONG fileWriteLimit = -1;   // bytes the "disk" still takes; -1 no limit
+    // A disk that does not answer: while set, file writes and reads wait for the event (at most
+    // two minutes), counted in fileCallsHeld while they wait.
+    HANDLE fileGate = nullptr;
+    std::atomic<int> fileCallsHeld{0};
 
 private:
     static UINT InCount();
@@ -58,6 +63,8 @@ private:
     template <typename H>
     static MMRESULT Close(H);
     static LONG FileWrite(HMMIO, const char*, LONG);
+    static LONG FileRead(HMMIO, char*, LONG);
+    static void PassGate();
 
     WAVEHDR* TakeFront();
     void Callback(UINT msg, WAVEHDR* h);

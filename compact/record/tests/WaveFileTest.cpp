@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <thread>
 
 #include "FakeWaveDevice.h"
@@ -203,6 +204,158 @@ TEST_F(RecorderOnFakeDevice, StopAmidHeavyCallbackTrafficReturnsPromptly)
     const auto b = ReadBytes(path);
     EXPECT_EQ(U32(b, 42), b.size() - 46);
     EXPECT_GE(b.size() - 46, 1024u * 1000);
+}
+
+// An object in pages of its own. Once destroyed its pages allow no access: whatever still reads or
+// writes it afterwards ends the test program.
+template <class T>
+class CGuardedObject
+{
+public:
+    CGuardedObject()
+        : m_bytes((sizeof(T) + 4095) & ~static_cast<size_t>(4095)),
+          m_pages(VirtualAlloc(nullptr, m_bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)), m_object(new (m_pages) T)
+    {
+    }
+    ~CGuardedObject()
+    {
+        if (m_object)
+            m_object->~T();
+    }
+    T* operator->() { return m_object; }
+    void Destroy()
+    {
+        m_object->~T();
+        m_object = nullptr;
+        DWORD previous = 0;
+        VirtualProtect(m_pages, m_bytes, PAGE_NOACCESS, &previous);
+    }
+
+private:
+    const size_t m_bytes;
+    void* const m_pages;
+    T* m_object;
+};
+
+// A disk that stops answering: the fake device's file calls wait at its gate until the test lets
+// them go, or at most until a watchdog does, so that a Stop that waits for the call ends too.
+class CStuckDisk
+{
+public:
+    explicit CStuckDisk(CFakeWaveDevice& dev) : m_dev(dev), m_gate(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        m_dev.fileGate = m_gate;
+        m_watchdog = std::thread([this] {
+            WaitFor([this] { return m_release.load(); }, 30000);
+            SetEvent(m_gate);
+        });
+    }
+    ~CStuckDisk()
+    {
+        Release();
+        m_watchdog.join();
+        // The late call is over before the device goes.
+        WaitFor([this] { return m_dev.fileCallsHeld == 0; }, 30000);
+        m_dev.fileGate = nullptr;
+        CloseHandle(m_gate);
+    }
+    bool Holding() { return WaitFor([this] { return m_dev.fileCallsHeld == 1; }); }
+    void Release() { m_release = true; }
+
+private:
+    CFakeWaveDevice& m_dev;
+    HANDLE m_gate;
+    std::atomic<bool> m_release{false};
+    std::thread m_watchdog;
+};
+
+// The time Stop took, in ms.
+template <class T>
+ULONGLONG TimedStop(T& object)
+{
+    const ULONGLONG start = GetTickCount64();
+    object->Stop();
+    return GetTickCount64() - start;
+}
+
+const ULONGLONG kStopBoundMs = CWaveWorker::END_WAIT_MS + 5000;
+
+// A file write that hangs: Stop returns within the worker's bound, the recorder can be freed at
+// once, and the write, when it comes back, finishes the file (both blocks, sizes that agree)
+// without touching the freed recorder.
+TEST(WaveOnAStuckDisk, TheRecordersStopReturnsWithinItsBoundAndTheLateWriteFinishesTheFile)
+{
+    CReportLog log;
+    CFakeWaveDevice dev;
+    CHostWindow host;
+    const std::wstring path = OutFolder() + L"stuck-record-" + std::to_wstring(GetCurrentProcessId()) + L".wav";
+    CGuardedObject<CWaveRecord> rec;
+    rec->SetApi(&dev.Api());
+    rec->Init(0, 4096);
+    rec->SetNotifyWindow(host.Hwnd());
+    ASSERT_TRUE(rec->Start(16));
+    ASSERT_TRUE(rec->CreateWaveFile(path.c_str()));
+    const std::vector<short> block = TestSignal(1024, 3000, 3000);
+    ASSERT_TRUE(dev.FinishCapture(block));
+    ASSERT_TRUE(WaitFor([&] { return rec->GetDataBytes() == 4096; }));
+    {
+        CStuckDisk disk(dev);
+        ASSERT_TRUE(dev.FinishCapture(block));
+        ASSERT_TRUE(disk.Holding());
+        const ULONGLONG took = TimedStop(rec);
+        EXPECT_LT(took, kStopBoundMs);
+        EXPECT_FALSE(rec->IsRecording());
+        EXPECT_EQ(dev.closes, 1) << "the device is closed";
+        rec.Destroy();
+        disk.Release();
+    }
+    std::vector<unsigned char> b;
+    ASSERT_TRUE(WaitFor([&] { return (b = ReadBytes(path)).size() >= 46 && U32(b, 42) != 0; }, 30000));
+    ExpectConsistentWav(b, 8192);
+    EXPECT_EQ(WavSamples(b), [&] {
+        std::vector<short> both(block);
+        both.insert(both.end(), block.begin(), block.end());
+        return both;
+    }());
+    EXPECT_TRUE(log.Texts().empty());
+}
+
+// A file read that hangs: Stop returns within the worker's bound, the player can be freed at once,
+// and the read, when it comes back, lets the file go without touching the freed player.
+TEST(WaveOnAStuckDisk, ThePlayersStopReturnsWithinItsBoundAndTheLateReadLetsTheFileGo)
+{
+    CReportLog log;
+    CFakeWaveDevice dev;
+    CHostWindow host;
+    const std::wstring path = OutFolder() + L"stuck-play-" + std::to_wstring(GetCurrentProcessId()) + L".wav";
+    ASSERT_TRUE(WriteBytes(path, MakeWav(TestSignal(44100, 1000, 1000))));
+    CGuardedObject<CWavePlay> player;
+    player->SetApi(&dev.Api());
+    player->Init(0, 4096);
+    player->SetNotifyWindow(host.Hwnd());
+    ASSERT_TRUE(player->Play(path.c_str()));
+    {
+        CStuckDisk disk(dev);
+        ASSERT_TRUE(dev.FinishPlayback());
+        ASSERT_TRUE(disk.Holding());
+        const ULONGLONG took = TimedStop(player);
+        EXPECT_LT(took, kStopBoundMs);
+        EXPECT_FALSE(player->IsPlaying());
+        EXPECT_EQ(dev.closes, 1) << "the device is closed";
+        player.Destroy();
+        disk.Release();
+    }
+    // Nobody holds the file any more once it can be opened for writing alone.
+    EXPECT_TRUE(WaitFor([&] {
+        const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return false;
+        CloseHandle(h);
+        return true;
+    }, 30000));
+    uitest::PumpPending();
+    EXPECT_EQ(host.ended, 0);
+    EXPECT_TRUE(log.Texts().empty());
 }
 
 class PlayerOnFakeDevice : public ::testing::Test
