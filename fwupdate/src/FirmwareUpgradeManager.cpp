@@ -553,7 +553,6 @@ int CFirmwareUpgradeManager::UnpackPackage()
     return m_nStepCount > 0 ? 1 : 0;
 }
 
-// A list refused halfway keeps no step: nothing of it may be written.
 int CFirmwareUpgradeManager::ParseSteps(const char* pszXml)
 {
     ClearSteps();
@@ -599,7 +598,6 @@ int CFirmwareUpgradeManager::ParseSteps(const char* pszXml)
             CString strText;
             strText.Format(kNoStepNode, static_cast<LPCWSTR>(strName));
             SetError(strText);
-            ClearSteps();
             return 0;
         }
         FIRMWARE_STEP& step = m_steps[m_nStepCount];
@@ -615,7 +613,6 @@ int CFirmwareUpgradeManager::ParseSteps(const char* pszXml)
             const CString strValue = Trimmed(xml.GetAttrib(f.attribute));
             if (strValue.IsEmpty() || !CopyField(strValue, f.field, f.chars)) {
                 SetError(f.failure);
-                ClearSteps();
                 return 0;
             }
         }
