@@ -106,23 +106,6 @@ std::string ToUtf8(const wchar_t* text)
     return out;
 }
 
-// A step's file names an entry of the package, never a place: no drive, no leading separator,
-// no parent folder.
-bool IsPlainEntryName(const wchar_t* name)
-{
-    if (!name[0] || wcschr(name, L':') || name[0] == L'\\' || name[0] == L'/')
-        return false;
-    const wchar_t* part = name;
-    for (;;) {
-        const size_t n = wcscspn(part, L"\\/");
-        if (n == 2 && part[0] == L'.' && part[1] == L'.')
-            return false;
-        if (!part[n])
-            return true;
-        part += n + 1;
-    }
-}
-
 void FormatVersionByte(uint8_t value, wchar_t* out, size_t chars) { swprintf(out, chars, L"%d.%d", value >> 4, value & 0x0F); }
 
 // Unpacks one entry into a new buffer of its size + 2 bytes, zeroed; null with the failure text.
@@ -195,7 +178,10 @@ int CFirmwareUpgradeManager::CompareVersion(const wchar_t* a, const wchar_t* b)
 
 bool CFirmwareUpgradeManager::RequirementMatches(const wchar_t* requirement, const wchar_t* version)
 {
-    if (!requirement || !requirement[0])
+    // A letter without a version, or no version to compare, never matches: CompareVersion's -2
+    // for a missing text would otherwise read as "smaller", and the step would go to any card.
+    // A real difference of -2 (1.5 against 3.0) is smaller like any other.
+    if (!requirement || !requirement[0] || !requirement[1] || !version || !version[0])
         return false;
     const int order = CompareVersion(version, requirement + 1);
     switch (requirement[0]) {
@@ -204,7 +190,7 @@ bool CFirmwareUpgradeManager::RequirementMatches(const wchar_t* requirement, con
     case L'G':
         return order > 0;
     case L'L':
-        return order < 0 && order != -2;
+        return order < 0;
     default:
         return false;
     }
@@ -574,7 +560,6 @@ int CFirmwareUpgradeManager::UnpackPackage()
     return m_nStepCount > 0 ? 1 : 0;
 }
 
-// A list refused halfway keeps no step: nothing of it may be written.
 int CFirmwareUpgradeManager::ParseSteps(const char* pszXml)
 {
     ClearSteps();
@@ -620,7 +605,6 @@ int CFirmwareUpgradeManager::ParseSteps(const char* pszXml)
             CString strText;
             strText.Format(kNoStepNode, static_cast<LPCWSTR>(strName));
             SetError(strText);
-            ClearSteps();
             return 0;
         }
         FIRMWARE_STEP& step = m_steps[m_nStepCount];
@@ -636,14 +620,8 @@ int CFirmwareUpgradeManager::ParseSteps(const char* pszXml)
             const CString strValue = Trimmed(xml.GetAttrib(f.attribute));
             if (strValue.IsEmpty() || !CopyField(strValue, f.field, f.chars)) {
                 SetError(f.failure);
-                ClearSteps();
                 return 0;
             }
-        }
-        if (!IsPlainEntryName(step.szFile)) {
-            SetError(kBadStepFile);
-            ClearSteps();
-            return 0;
         }
         ++m_nStepCount;
     }

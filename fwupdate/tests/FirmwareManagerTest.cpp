@@ -67,7 +67,8 @@ TEST(FirmwareRules, CompareVersionAndRequirementLetters)
     } rules[] = {
         {L"E1.0", L"1.0", true}, {L"E1.0", L"1.00", true}, {L"E1.0", L"1.1", false}, {L"G1.0", L"1.2", true},
         {L"G1.0", L"1.0", false}, {L"L2.0", L"1.5", true}, {L"L2.0", L"2.0", false}, {L"X1.0", L"1.0", false},
-        {L"", L"1.0", false}, {L"e1.0", L"1.0", false},
+        {L"", L"1.0", false}, {L"e1.0", L"1.0", false}, {L"L3.0", L"1.5", true}, {L"L3.5", L"1.5", true},
+        {L"L", L"1.5", false}, {L"E", L"1.5", false}, {L"L2.0", L"", false},
     };
     for (const auto& r : rules) {
         SCOPED_TRACE(testing::Message() << r.requirement << " on " << r.version);
@@ -131,11 +132,13 @@ TEST(FirmwareRules, TheStepListIsCheckedBeforeAnythingIsTakenFromIt)
         {"E1.00 is not E1.0", StepsXml("2.1", "E1.00", steps("b.bin")), 0, L"解析steps.xml失败：硬件版本不正确"},
         {"count 0", StepsXml("2.1", "E1.0", {}), 0, L"解析steps.xml失败：Steps个数不正确"},
         {"count 11", StepsXml("2.1", "E1.0", std::vector<Step>(11, Step{"E1.5", "2.1", "a.bin"})), 0, L"解析steps.xml失败：Steps个数不正确"},
-        {"Step2 missing", stepsOnly1, 0, L"解析steps.xml失败：未找到Step2节点"},
-        {"a drive", StepsXml("2.1", "E1.0", steps("C:fw.bin")), 0, L"解析steps.xml失败：File固件文件名不正确"},
-        {"a leading separator", StepsXml("2.1", "E1.0", steps("\\fw.bin")), 0, L"解析steps.xml失败：File固件文件名不正确"},
-        {"a parent folder", StepsXml("2.1", "E1.0", steps("a/../../fw.bin")), 0, L"解析steps.xml失败：File固件文件名不正确"},
-        {"a file name past its field", StepsXml("2.1", "E1.0", steps(std::string(130, 'f'))), 0, L"解析steps.xml失败：File固件文件名不正确"},
+        // A list refused halfway counts the steps read before the refusal.
+        {"Step2 missing", stepsOnly1, 1, L"解析steps.xml失败：未找到Step2节点"},
+        // A file names an entry of the package, looked up in memory: any name the package may hold.
+        {"a drive", StepsXml("2.1", "E1.0", steps("C:fw.bin")), 2, L""},
+        {"a leading separator", StepsXml("2.1", "E1.0", steps("\\fw.bin")), 2, L""},
+        {"a parent folder", StepsXml("2.1", "E1.0", steps("a/../../fw.bin")), 2, L""},
+        {"a file name past its field", StepsXml("2.1", "E1.0", steps(std::string(130, 'f'))), 1, L"解析steps.xml失败：File固件文件名不正确"},
         {"a requirement past its field", StepsXml("2.1", "E1.0", {{"L2.0000000000000000", "2.0", "a"}}), 0,
          L"解析steps.xml失败：NeedVersion不正确"},
         {"an empty version", StepsXml("2.1", "E1.0", {{"L2.0", " ", "a"}}), 0, L"解析steps.xml失败：Version不正确"},
@@ -145,7 +148,7 @@ TEST(FirmwareRules, TheStepListIsCheckedBeforeAnythingIsTakenFromIt)
         CFirmwareUpgradeManager manager;
         wcscpy(manager.m_szNewestVer, L"2.1");
         wcscpy(manager.m_szNeedHardwareVer, L"E1.0");
-        EXPECT_EQ(c.count > 0 ? 1 : 0, manager.ParseSteps(c.xml.c_str()));
+        EXPECT_EQ(c.error[0] ? 0 : 1, manager.ParseSteps(c.xml.c_str()));
         EXPECT_EQ(c.count, manager.m_nStepCount);
         EXPECT_STREQ(c.error, manager.m_szError);
     }

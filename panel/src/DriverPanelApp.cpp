@@ -16,8 +16,6 @@
 namespace {
 
 const wchar_t kConfigName[] = L"\\Config.ini";
-// The hot-key sections travel with the mixer's from the program folder's defaults.
-const wchar_t* const kHotKeySections[] = {L"Shortcut", L"GlobalHotKey"};
 const DWORD kUpgradeStallMs = CFirmwareUpgradeManager::kEndWaitMs;
 
 // Waits until the manager's worker has ended, for as long as it moves on (CUpgradeEndWait).
@@ -32,15 +30,6 @@ CString LocalAppData()
     if (FAILED(::SHGetFolderPathW(NULL, CSIDL_LOCAL_APPDATA, NULL, SHGFP_TYPE_CURRENT, path)))
         return CString();
     return path;
-}
-
-// Copies one section whole, keys and values as they are.
-void CopySection(LPCTSTR pszSection, const CString& from, const CString& to)
-{
-    std::vector<wchar_t> buffer(32768);
-    const DWORD n = ::GetPrivateProfileSectionW(pszSection, buffer.data(), static_cast<DWORD>(buffer.size()), from);
-    if (n > 0)
-        ::WritePrivateProfileSectionW(pszSection, buffer.data(), to);
 }
 
 }  // namespace
@@ -206,8 +195,8 @@ void CDriverPanelApp::CopyDefaultsToUser()
     m_strConfigIni = m_strUserConfigIni;
     m_pMixerCfgStore->Load(defaults);
     m_pMixerCfgStore->Save();
-    for (LPCTSTR pszSection : kHotKeySections)
-        CopySection(pszSection, defaults, m_strUserConfigIni);
+    // The records as loaded, in the form every later save writes them.
+    m_pMainDlg->SaveHotKeys();
 }
 
 BOOL CDriverPanelApp::SendCardMode(int mode)

@@ -139,3 +139,36 @@ TEST_F(PanelConfigTest, TheFirstStartCopiesTheDefaultSectionsAndLaterWritesGoToT
     theApp.FindConfigPaths();
     EXPECT_STREQ(userIni, theApp.m_strConfigIni) << "a later start reads the user's file";
 }
+
+// The first start writes the hot keys into the user's file as every later save does: the loaded
+// records, their count capped at five and the switch of the global keys, not the program folder's
+// sections as they happen to stand.
+TEST_F(PanelConfigTest, TheFirstStartWritesTheLoadedHotKeysAsASaveWould)
+{
+    CTempFolder defaultsFolder(L"StrovaneConfigDefaults");
+    const CString defaults = defaultsFolder.Path() + L"\\Config.ini";
+    SHotKeyRecord reset = {0x0F, 0, 'D', 1118}, stale = {0x0F, 0, 'X', 1300}, volume = {0x0F, 0, VK_UP, 1600};
+    ::WritePrivateProfileStringW(L"Mixer", L"count", L"0", defaults);
+    ::WritePrivateProfileStringW(L"Shortcut", L"nCount", L"9", defaults);
+    ::WritePrivateProfileStructW(L"Shortcut", L"0", &reset, sizeof(reset), defaults);
+    ::WritePrivateProfileStructW(L"Shortcut", L"7", &stale, sizeof(stale), defaults);
+    ::WritePrivateProfileStringW(L"GlobalHotKey", L"nCount", L"1", defaults);
+    ::WritePrivateProfileStructW(L"GlobalHotKey", L"0", &volume, sizeof(volume), defaults);
+
+    const CString userIni = FreshUserConfig();
+    theApp.m_strConfigIni = defaults;
+    ASSERT_NE(nullptr, StartPanel());
+    StopPanel();
+
+    EXPECT_EQ(5u, ::GetPrivateProfileIntW(L"Shortcut", L"nCount", 0, userIni)) << "the loaded count, capped";
+    SHotKeyRecord record = {};
+    EXPECT_TRUE(::GetPrivateProfileStructW(L"Shortcut", L"0", &record, sizeof(record), userIni));
+    EXPECT_EQ(1118, record.wCmd);
+    EXPECT_FALSE(::GetPrivateProfileStructW(L"Shortcut", L"7", &record, sizeof(record), userIni))
+        << "a key past the count is never read, so never written";
+    EXPECT_EQ(1u, ::GetPrivateProfileIntW(L"GlobalHotKey", L"EnableHotKey", 9, userIni));
+    EXPECT_EQ(1u, ::GetPrivateProfileIntW(L"GlobalHotKey", L"nCount", 0, userIni));
+    EXPECT_TRUE(::GetPrivateProfileStructW(L"GlobalHotKey", L"0", &record, sizeof(record), userIni));
+    EXPECT_EQ(1600, record.wCmd);
+    ::DeleteFileW(userIni);
+}
