@@ -26,6 +26,11 @@
 #   Marks targets as the tests' own code (programs, support, harnesses; qx47_test and
 #   qx47_test_support do it for theirs): compiled without debug information, and those that use
 #   GoogleTest get the tests' precompiled header and its options (qx47_precompiled_headers).
+#
+# qx47_start_marks(<targets>...)
+#   The targets whose code marks the program's start (include/StartMarks.h) for the start
+#   benchmark: only a build with the tests has the marks (its test switches, QX47_TEST_SWITCHES);
+#   in the shipped build a mark does nothing and no file is written.
 
 function(qx47_suite_library full)
   cmake_parse_arguments(A "STATIC;TEST_BUILD" "COMPACT" "SOURCES;LINK;DEPS;INCLUDES" ${ARGN})
@@ -73,6 +78,14 @@ function(qx47_test_code)
     target_compile_options(${t} PRIVATE -g0)
     set_target_properties(${t} PROPERTIES QX47_TEST_CODE ON)
   endforeach()
+endfunction()
+
+function(qx47_start_marks)
+  if(QX47_BUILD_TESTS)
+    foreach(target ${ARGN})
+      target_compile_definitions(${target} PRIVATE QX47_TEST_SWITCHES=1)
+    endforeach()
+  endif()
 endfunction()
 
 function(qx47_shipping)

@@ -1,19 +1,26 @@
 #pragma once
 // Marks of a program's start, for the start benchmark's timeline (bench/RackStartBench). They are
-// off unless the environment variable QX47_START_MARKS names a file, which only the benchmark
-// sets: then each mark appends one line "<system time in 100 ns units> <name>" to that file.
-// Off, a mark costs the test of a handle that each module looks up once.
+// a test switch: only a build with the tests has them (QX47_TEST_SWITCHES, which
+// qx47_start_marks gives the modules that mark), so the shipped programs never write a file; a
+// mark there does nothing. With the tests they are off unless the environment variable
+// QX47_START_MARKS names a file, which only the benchmark sets: then each mark appends one line
+// "<system time in 100 ns units> <name>" to that file. Off, a mark costs the test of a handle that
+// each module looks up once.
 //
 // Header only, so that every library of the start (those that link no other one too) can mark;
 // each module opens the file once for appending and keeps the handle until the process ends.
 // Any thread may mark: each line is one append.
 #include <windows.h>
 
+#ifdef QX47_TEST_SWITCHES
 #include "LateBound.h"
 
 #include <cstdio>
+#endif
 
 namespace qx47 {
+
+#ifdef QX47_TEST_SWITCHES
 
 inline HANDLE StartMarkFile()
 {
@@ -48,5 +55,18 @@ inline void StartMark(const char* pszName)
     DWORD dwWritten = 0;
     ::WriteFile(hFile, szLine, static_cast<DWORD>(n), &dwWritten, NULL);
 }
+
+#else
+
+inline bool StartMarksOn()
+{
+    return false;
+}
+
+inline void StartMark(const char*)
+{
+}
+
+#endif
 
 } // namespace qx47

@@ -137,16 +137,27 @@ protected:
     void SetUp() override { ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, CEffectPackMerge::kUninstallKey); }
     void TearDown() override { ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, CEffectPackMerge::kUninstallKey); }
 
-    void Install(const wchar_t* pszVersion, const std::wstring& uninstall)
+    // The two values as text of their type: a string with its terminator, a multi-string with
+    // both, binary data with none.
+    void Install(const wchar_t* pszVersion, const std::wstring& uninstall, DWORD dwVersionType = REG_SZ,
+                 DWORD dwUninstallType = REG_SZ)
     {
         HKEY hKey = NULL;
         ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, CEffectPackMerge::kUninstallKey, 0, NULL, 0,
                                                    KEY_ALL_ACCESS, NULL, &hKey, NULL));
-        const std::pair<const wchar_t*, std::wstring> values[] = {{L"DisplayVersion", pszVersion}, {L"UninstallString", uninstall}};
+        const struct
+        {
+            const wchar_t* pszName;
+            std::wstring text;
+            DWORD dwType;
+        } values[] = {{L"DisplayVersion", pszVersion, dwVersionType}, {L"UninstallString", uninstall, dwUninstallType}};
         for (const auto& value : values) {
-            if (!value.second.empty())
-                ::RegSetValueExW(hKey, value.first, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.second.c_str()),
-                                 DWORD((value.second.size() + 1) * sizeof(wchar_t)));
+            if (value.text.empty())
+                continue;
+            const size_t nTerminators = value.dwType == REG_BINARY ? 0 : value.dwType == REG_MULTI_SZ ? 2 : 1;
+            const std::wstring data = value.text + std::wstring(nTerminators, L'\0');
+            ::RegSetValueExW(hKey, value.pszName, 0, value.dwType, reinterpret_cast<const BYTE*>(data.data()),
+                             DWORD(data.size() * sizeof(wchar_t)));
         }
         ::RegCloseKey(hKey);
     }
@@ -206,6 +217,31 @@ TEST_F(EffectPackMergeTest, OnlyANewerPackIsMergedAndItsVersionKept)
         EXPECT_EQ(c.nKeptAfter, nKept);
         EXPECT_EQ(c.result == CEffectPackMerge::MERGED ? "VSTPlugin;VSTEffect;" : "-", sections);
         EXPECT_EQ(CString(c.pszVersion ? m_pack.path.c_str() : L""), m_folder);
+    }
+}
+
+// The version and the uninstaller are read as text whatever type an installer gave them.
+TEST_F(EffectPackMergeTest, ValuesOfAnyTypeAreReadAsText)
+{
+    m_pack.Write(L"PluginEffectList.xml", "<List><VSTPlugin/><VSTEffect/></List>");
+    const std::wstring uninstall = L"\"" + m_pack.path + L"\\uninst.exe\" /S";
+    const struct
+    {
+        const char* pszWhat;
+        DWORD dwVersionType, dwUninstallType;
+    } cases[] = {
+        {"the version as a multi-string", REG_MULTI_SZ, REG_SZ},
+        {"the uninstaller as binary data", REG_SZ, REG_BINARY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, CEffectPackMerge::kUninstallKey);
+        Install(L"1.2.10", uninstall, c.dwVersionType, c.dwUninstallType);
+        int nKept = 0;
+        EXPECT_EQ("VSTPlugin;VSTEffect;", Merge(nKept));
+        EXPECT_EQ(CEffectPackMerge::MERGED, m_result);
+        EXPECT_EQ(CPackVersion(L"1.2.10").StoredNumber(), nKept);
+        EXPECT_EQ(CString(m_pack.path.c_str()), m_folder);
     }
 }
 

@@ -703,6 +703,29 @@ TEST_F(MainFrmDeviceTest, CloseLeavesTheCardInKxModeTheDriverReleasedAndTheMutex
     EXPECT_TRUE(MutexFree());
 }
 
+// The dialog's OK and Cancel: nothing during a transfer; otherwise the window goes at once, with
+// no question and the card left as it is, and the mutex stays the program's until the program ends.
+TEST_F(MainFrmDeviceTest, OkAndCancelEndTheWindowAloneAndTheMutexStaysUntilTheProgramEnds)
+{
+    for (const UINT nID : {UINT(IDOK), UINT(IDCANCEL)}) {
+        SCOPED_TRACE(nID);
+        ASSERT_TRUE(Start());
+        const HWND hFrame = Frame()->GetSafeHwnd();
+        SetSending(true);
+        Command(nID);
+        SetSending(false);
+        EXPECT_TRUE(IsWindow(hFrame));
+
+        Command(nID);
+        EXPECT_FALSE(IsWindow(hFrame));
+        EXPECT_EQ(0, m_parts.m_pKx->m_nAsked);
+        EXPECT_TRUE(Devices()->IsConnectDevice());
+        EXPECT_FALSE(MutexFree()) << "a rack that starts now still finds this one";
+        Stop();
+        EXPECT_TRUE(MutexFree());
+    }
+}
+
 // The ASIO driver's reset request restarts the program's VST view's driver: streaming again.
 TEST_F(MainFrmDeviceTest, AsioResetRequestRestartsTheDriver)
 {

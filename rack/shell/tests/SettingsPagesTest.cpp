@@ -192,6 +192,34 @@ TEST_F(SettingsTest, AnEntryOfAnotherCopyShowsUncheckedAndIsRewrittenForThisOne)
     EXPECT_EQ(L"\"" + std::wstring(CStartWithWindows::GetProgramPath()) + L"\"", RunValue(L"Veltaphon"));
 }
 
+// The Run value is read as text whatever its type: one naming this program checks the box.
+TEST_F(SettingsTest, ARunValueOfAnotherTypeNamingThisProgramShowsChecked)
+{
+    const std::wstring quoted = L"\"" + std::wstring(CStartWithWindows::GetProgramPath()) + L"\"";
+    const struct
+    {
+        const char* szName;
+        DWORD dwType;
+        size_t nTerminators;
+    } cases[] = {{"a multi-string", REG_MULTI_SZ, 2}, {"binary text", REG_BINARY, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        const std::wstring data = quoted + std::wstring(c.nTerminators, L'\0');
+        HKEY hKey = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kUserRunKey, 0, NULL, 0,
+                                                 KEY_SET_VALUE | KEY_WOW64_64KEY, NULL, &hKey, NULL));
+        RegSetValueExW(hKey, L"Veltaphon", 0, c.dwType, (const BYTE*)data.data(), DWORD(data.size() * sizeof(wchar_t)));
+        RegCloseKey(hKey);
+        OpenDialog();
+        const int p = PageIndexOf(108);
+        ShowPage(p);
+        EXPECT_TRUE(Checked(p, IDC_HABIT_AUTORUN));
+        uitest::SaveScreenshot(m_pDialog->m_hWnd, L"Veltaphon-settings-habit-run-value");
+        CloseWith(IDCANCEL);
+    }
+}
+
 TEST(StartWithWindowsTest, RunValueNamesTheProgramByItsQuotedPath)
 {
     const wchar_t kProgram[] = L"C:\\Program Files\\QX47\\Veltaphon.exe";

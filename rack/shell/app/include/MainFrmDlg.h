@@ -334,7 +334,7 @@ private:
     void OpenPassedPathWhenIdle();
     void OnOpenPassedFileTimer();
     // A close met inside the card's work is made once that work has ended (true: put off).
-    enum { CLOSE_NONE, CLOSE_BY_MESSAGE, CLOSE_FRAME };
+    enum { CLOSE_NONE, CLOSE_DESTROY, CLOSE_BY_MESSAGE, CLOSE_FRAME };
     bool PutOffCloseDuringCardWork(int nHow);
     void OnCloseWhenIdleTimer();
     // The session's end asked inside the card's work, where no box may open.
@@ -348,6 +348,7 @@ private:
 
     // Commands and keys
     void CloseFrame();
+    void DestroyFrame();
     void CancelEdit();
     void OpenSelectedEntry();
     bool IsSending() const;

@@ -14,11 +14,10 @@ const DWORD kValueBytes = 520;
 bool ReadText(HKEY hKey, LPCWSTR pszName, CString& strValue)
 {
     wchar_t szValue[kValueBytes / sizeof(wchar_t) + 1] = {};
-    DWORD dwType = 0, dwBytes = kValueBytes;
-    if (::RegQueryValueExW(hKey, pszName, NULL, &dwType, reinterpret_cast<BYTE*>(szValue), &dwBytes) != ERROR_SUCCESS ||
-        (dwType != REG_SZ && dwType != REG_EXPAND_SZ))
+    DWORD dwBytes = kValueBytes;
+    if (::RegQueryValueExW(hKey, pszName, NULL, NULL, reinterpret_cast<BYTE*>(szValue), &dwBytes) != ERROR_SUCCESS)
         return false;
-    strValue = szValue;   // the extra unit keeps a value that fills the buffer terminated
+    strValue = szValue;   // of any type: the extra unit keeps a value that fills the buffer terminated
     return true;
 }
 

@@ -620,21 +620,29 @@ BOOL CMainFrmDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 void CMainFrmDlg::OnOK()
 {
     if (!IsSending())
-        CloseFrame();
+        DestroyFrame();
 }
 
 void CMainFrmDlg::OnCancel()
 {
     if (!IsSending())
-        CloseFrame();
+        DestroyFrame();
 }
 
+// The close's last steps: another rack may start as soon as this one's window is going.
 void CMainFrmDlg::CloseFrame()
 {
     if (PutOffCloseDuringCardWork(CLOSE_FRAME))
         return;
-    // Another rack may start as soon as this one's window is going.
     CMainFrmHost::ReleaseInstanceMutex();
+    DestroyWindow();
+}
+
+// The dialog's own OK and Cancel end the window alone; the mutex stays the program's until its end.
+void CMainFrmDlg::DestroyFrame()
+{
+    if (PutOffCloseDuringCardWork(CLOSE_DESTROY))
+        return;
     DestroyWindow();
 }
 

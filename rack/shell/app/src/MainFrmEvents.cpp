@@ -152,6 +152,8 @@ void CMainFrmDlg::OnCloseWhenIdleTimer()
         CloseFrame();
     else if (nHow == CLOSE_BY_MESSAGE)
         SendMessage(WM_CLOSE);
+    else if (nHow == CLOSE_DESTROY)
+        DestroyFrame();
 }
 
 void CMainFrmDlg::OnExitCommand()

@@ -8,7 +8,8 @@ const wchar_t kRackValue[] = L"Veltaphon";
 const wchar_t kCompactValue[] = L"QX47CplSimplified";
 const DWORD kMaxValueBytes = 520;
 
-// Reads a Run value of at most 520 bytes; empty when it is missing or not a string.
+// Reads a Run value of at most 520 bytes as text, whatever its type (the extra unit keeps a value
+// that fills the buffer terminated); empty when it is missing or longer.
 CString ReadRunValue(HKEY hRoot, LPCWSTR pszName)
 {
     HKEY hKey = NULL;
@@ -16,10 +17,9 @@ CString ReadRunValue(HKEY hRoot, LPCWSTR pszName)
         return CString();
     wchar_t szValue[kMaxValueBytes / sizeof(wchar_t) + 1] = {};
     DWORD nBytes = kMaxValueBytes;
-    DWORD nType = 0;
-    LONG nResult = RegQueryValueExW(hKey, pszName, NULL, &nType, (BYTE*)szValue, &nBytes);
+    LONG nResult = RegQueryValueExW(hKey, pszName, NULL, NULL, (BYTE*)szValue, &nBytes);
     RegCloseKey(hKey);
-    if (nResult != ERROR_SUCCESS || (nType != REG_SZ && nType != REG_EXPAND_SZ))
+    if (nResult != ERROR_SUCCESS)
         return CString();
     return CString(szValue);
 }
