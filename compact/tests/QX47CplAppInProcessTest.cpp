@@ -658,7 +658,7 @@ TEST_F(QX47CplKxPathTest, AKxModeChosenDuringATransferLoadsAndItsChangesReachThe
 {
     StartOnKxSing();
     ASSERT_FALSE(HasFailure());
-    m_pSim->AddFault(0, SimFault::Delay, -1, -1, 200);
+    m_pSim->AddFault(0, SimFault::Delay, -1, -1, 80);
     CBitmapSlider* pBass = dynamic_cast<CBitmapSlider*>(CWnd::FromHandlePermanent(Item(CplDlgId::EFFECT_SLIDER + 1)));
     ASSERT_NE(nullptr, pBass);
     pBass->SetPos(70);

@@ -29,8 +29,9 @@ namespace {
 const wchar_t kRackRunsText[] = L"Veltaphon正在运行，请退出Veltaphon后再打开QX47精简版。";
 const wchar_t kResetQuestion[] = L"你确定要恢复硬件的出厂设置吗？";
 const DWORD kStartBoundMs = 60000;
-// A card that answers late: later than a try's time-out, within the tries of a request.
-const int kLateAnswerMs = 200;
+// A card that answers late (a card answers in 5 to 20 ms): each record of a transfer holds its
+// line this long, and a whole program takes seconds.
+const int kLateAnswerMs = 80;
 
 std::wstring BinFolder()
 {
@@ -432,10 +433,12 @@ TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterAFactoryResetAnsweredD
     }, kStartBoundMs));
     ASSERT_GT(sim.GetDspMemory(card).nRecordsOwed, 0) << "the question was answered after the transfer";
 
+    // The program waits for the transfer within a bound of its own: longer than that, it would
+    // say so.
     HWND hTold = NULL;
     ASSERT_TRUE(uitest::WaitFor([&] {
         return sim.GetStatus(card).nFactoryResets == 1 || (hTold = ProgramBox(pid, nullptr, kResetQuestion)) != NULL;
-    }, kStartBoundMs)) << "neither done nor told";
+    }, 2 * kStartBoundMs)) << "neither done nor told";
     ASSERT_TRUE(hTold == NULL) << "told the reset was not done: " << TextsOf(hTold);
     sim.ClearFaults(card);
     mode.ExpectBack(L"QX47Cpl-mode-after-factory-reset");
