@@ -564,7 +564,8 @@ TEST_F(CplDialogTest, AFactoryResetNotDoneIsToldInABoxOfTheDialog)
         std::wstring text;
         uitest::ModalScript script;
         if (c.bCard)
-            script.When("asked", [&] { return box(kQuestion) != NULL; }, [&] { uitest::PostButtonClick(box(kQuestion), IDOK); });
+            script.When("asked", [&] { return box(kQuestion) != NULL && GetDlgItem(box(kQuestion), IDOK) != NULL; },
+                        [&] { uitest::PostButtonClick(box(kQuestion), IDOK); });
         script.When("told", [&] { return box(nullptr) != NULL; }, [&] {
             const HWND hBox = box(nullptr);
             bKitBox = dynamic_cast<CUIMsgBoxDlg*>(CWnd::FromHandlePermanent(hBox)) != nullptr;

@@ -400,6 +400,21 @@ std::wstring TextsOf(HWND hWnd)
     return texts;
 }
 
+// The program's shown top-level windows: class, caption and children's texts, one a line.
+std::wstring ShownWindowsOf(DWORD dwProcess)
+{
+    std::wstring list;
+    for (HWND h = GetTopWindow(NULL); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        wchar_t cls[64] = L"";
+        GetClassNameW(h, cls, 64);
+        if (pid == dwProcess && IsWindowVisible(h))
+            list += std::wstring(L"\n  ") + cls + L" \"" + TextOf(h) + L"\" " + TextsOf(h);
+    }
+    return list;
+}
+
 } // namespace
 
 // The factory reset answered while a program is on its way to a card that answers late (each of
@@ -424,11 +439,13 @@ TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterAFactoryResetAnsweredD
     HWND hQuestion = NULL;
     ASSERT_TRUE(uitest::WaitFor([&] { return (hQuestion = ProgramBox(pid, kResetQuestion)) != NULL; }, kStartBoundMs))
         << "the reset asks first";
-    // Pressed again till the box, which takes no answer before it is set up, has taken it.
+    // Pressed once its OK button is there, and again till the box has taken it: a click that
+    // names no button of the box closes it as a cancel.
     ASSERT_TRUE(uitest::WaitFor([&] {
         if (!IsWindow(hQuestion))
             return true;
-        uitest::PostButtonClick(hQuestion, IDOK);
+        if (GetDlgItem(hQuestion, IDOK) != NULL)
+            uitest::PostButtonClick(hQuestion, IDOK);
         return false;
     }, kStartBoundMs));
     ASSERT_GT(sim.GetDspMemory(card).nRecordsOwed, 0) << "the question was answered after the transfer";
@@ -438,7 +455,9 @@ TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterAFactoryResetAnsweredD
     HWND hTold = NULL;
     ASSERT_TRUE(uitest::WaitFor([&] {
         return sim.GetStatus(card).nFactoryResets == 1 || (hTold = ProgramBox(pid, nullptr, kResetQuestion)) != NULL;
-    }, 2 * kStartBoundMs)) << "neither done nor told";
+    }, 2 * kStartBoundMs)) << "neither done nor told; records owed " << sim.GetDspMemory(card).nRecordsOwed << ", requests "
+                           << sim.GetStats(card).nRequests << ", the program's " << uitest::DescribeThreadOf(run.hDialog)
+                           << ", its windows:" << ShownWindowsOf(pid);
     ASSERT_TRUE(hTold == NULL) << "told the reset was not done: " << TextsOf(hTold);
     sim.ClearFaults(card);
     mode.ExpectBack(L"QX47Cpl-mode-after-factory-reset");
