@@ -189,6 +189,9 @@ private:
     // QX47CplDlgMenu.cpp
     void OnMainMenu();
     void OnFactoryReset();
+    // The card's factory reset, once no transfer holds its line: 0 when the card took it, else
+    // the language text that says why not.
+    int ResetCard();
     void OnCheckUpdate();
     void OnAbout();
     void ShowManual(CCplManuals::EFile file);

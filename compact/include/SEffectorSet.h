@@ -2,7 +2,9 @@
 // The compact dialog's way into the simplified engines: a record holding both engines, the
 // parameter store and which side is current, and the free operations on it.
 //
-// Threads: UI thread only (a mode load may wait up to 2 s for a transfer to the card to end).
+// Threads: UI thread only. A mode load first waits for a transfer to the card to end (at most
+// EFFECTOR_SEND_WAIT_MS), answering the messages the sending thread sends meanwhile: that thread
+// reports its progress by sent messages, so a wait that answered none would hold the transfer up.
 // Ownership: the dialog allocates the record (new) and hands it to FreeEffectorSet, which
 // deletes the engines, the store and the record. The device manager, the shell and the window
 // are borrowed.
@@ -27,10 +29,12 @@ struct SEffectorSet
     CKXEffector* pKX = nullptr;
     CVSTEffector* pVST = nullptr;
     ICplShell* pShell = nullptr;
+    int nSenderWaits = 0;          // waits for the sender under way (WaitForSender)
 };
 
-// The wait before a mode load while a transfer to the card runs.
-const DWORD EFFECTOR_SEND_WAIT_MS = 2000;
+// The longest wait for a transfer to the card before a mode load or the factory reset: a whole
+// program to a card that answers late.
+const DWORD EFFECTOR_SEND_WAIT_MS = 60000;
 
 // Creates the engines and the store, loads "Param.ini" from the shell's data folder and the
 // stored sing projects, and restores the side and mode last in use ("curTypeIsVST"), switching
@@ -39,8 +43,13 @@ const DWORD EFFECTOR_SEND_WAIT_MS = 2000;
 int InitEffectorSet(HWND hWnd, CDeviceManager* pDeviceManager, ICplShell* pShell, SEffectorSet* pSet);
 // A QX47 card (VID 0x2B53, PID 8) is connected.
 int IsCardConnected(SEffectorSet* pSet);
-// Loads the mode on the VST (bVST 1) or the KX engine; the engine becomes current and the store
-// applies its values. 1 when an engine is current.
+// Waits until no transfer to the card runs or is handed over, answering sent messages, at most
+// EFFECTOR_SEND_WAIT_MS; 1 when none is left. Other commands meanwhile wait for its end
+// (nSenderWaits).
+int WaitForSender(SEffectorSet* pSet);
+// Loads the mode on the VST (bVST 1) or the KX engine, once the sender is done (WaitForSender):
+// the frame's KX view opens no project while a transfer runs. The engine becomes current and the
+// store applies its values. 1 when an engine is current.
 int LoadEffectorMode(LPCWSTR pszPath, int nMode, SEffectorSet* pSet, int bVST);
 // bKX 1 the KX side, 0 the VST side; 0 for any other value.
 int SwitchEffectorSide(int bKX, SEffectorSet* pSet);

@@ -15,6 +15,12 @@
 
 BOOL CQX47CplDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // A wait for the card's sender answers the messages sent meanwhile: a command that another
+    // program sends then (an exit among them) runs after that wait, not inside it.
+    if (m_pSet && m_pSet->nSenderWaits > 0) {
+        PostMessage(WM_COMMAND, wParam, lParam);
+        return TRUE;
+    }
     const UINT nID = LOWORD(wParam);
     if ((nID >= CplDlgId::KEY_FIRST && nID <= CplDlgId::KEY_LAST) ||
         (nID >= CplDlgId::SCALE_FIRST && nID <= CplDlgId::SCALE_LAST)) {

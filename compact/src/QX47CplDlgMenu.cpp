@@ -13,6 +13,15 @@
 #include "SkinMenu.h"
 #include "UIMsgBoxDlg.h"
 #include "UpdaterLaunch.h"
+#include <EffectSender.h>
+#include <Language.h>
+
+namespace
+{
+const DWORD kResetSettleMs = 200;
+// Language texts: the caption, a transfer that is still running, a card that took no command.
+enum { TEXT_CAPTION = 1, TEXT_DEVICE_BUSY = 297, TEXT_SEND_FAILED = 429 };
+} // namespace
 
 void CQX47CplDlg::OnMainMenu()
 {
@@ -36,7 +45,7 @@ void CQX47CplDlg::OnMainMenu()
 void CQX47CplDlg::OnFactoryReset()
 {
     if (!IsCardConnected(m_pSet)) {
-        ShowSkinMsgBox(L"未连接设备！", m_hWnd);
+        UIMsgBox(m_hWnd, L"未连接设备！", L"提示", MB_OK);
         return;
     }
     if (UIMsgBox(NULL, L"你确定要恢复硬件的出厂设置吗？", L"提示", MB_OKCANCEL) != IDOK)
@@ -45,13 +54,29 @@ void CQX47CplDlg::OnFactoryReset()
     if (m_pSet->nSide == SEffectorSet::SIDE_VST)
         OnSide(CplDlgId::SIDE_KX);
     const int nMode = Current() ? Current()->GetMode() : IEffector::MODE_NONE;
-    m_pSet->pDeviceManager->DoAction(0, 2, 0);
+    const int nNotDone = ResetCard();
+    if (nNotDone != 0) {
+        const CLanguage& language = CLanguage::GetInstance();
+        UIMsgBox(m_hWnd, language.GetString(nNotDone), language.GetString(TEXT_CAPTION), MB_OK);
+        return;
+    }
     // The card needs a moment before it takes the mode's effects again.
-    Sleep(200);
+    CEffectSender::WaitAnswering(NULL, kResetSettleMs);
     if (nMode != IEffector::MODE_NONE)
         LoadEffectorMode(NULL, nMode, m_pSet, 0);
     RefreshFromEngine();
     ShowMicType();
+}
+
+// A transfer holds the card's line record by record, longer than a request of this thread waits
+// for it: the reset goes once the transfer is over. The text that says why it was not done, or 0.
+int CQX47CplDlg::ResetCard()
+{
+    if (!WaitForSender(m_pSet))
+        return TEXT_DEVICE_BUSY;
+    if (!IsCardConnected(m_pSet) || !m_pSet->pDeviceManager->DoAction(0, 2, 0))
+        return TEXT_SEND_FAILED;
+    return 0;
 }
 
 void CQX47CplDlg::OnCheckUpdate()

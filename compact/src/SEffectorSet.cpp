@@ -2,6 +2,7 @@
 
 #include <CardConstants.h>
 #include <DeviceManager.h>
+#include <EffectSender.h>
 #include <SonaferDealEntry.h>
 
 #include "ICplShell.h"
@@ -11,13 +12,18 @@
 
 namespace
 {
-// A transfer to the card that is running gets up to two seconds to end before a project is
-// opened; the wait ends as soon as the sender is idle.
-void WaitWhileSending(CDeviceManager* pManager)
+// How often a wait for the sender looks again; it answers sent messages in between.
+const DWORD kSenderPollMs = 20;
+// The most paint messages a look takes: a window that never validates is not waited on.
+const int kPaintsPerPoll = 8;
+
+// Only the thread's paint messages leave its queue: input, timers and posted messages wait for
+// the end of the wait, so nothing else starts meanwhile.
+void PaintWindows()
 {
-    const DWORD dwStart = GetTickCount();
-    while (pManager->m_RealTimeSender.IsSending() && GetTickCount() - dwStart < EFFECTOR_SEND_WAIT_MS)
-        Sleep(20);
+    MSG msg;
+    for (int n = 0; n < kPaintsPerPoll && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++n)
+        DispatchMessageW(&msg);
 }
 
 IEffector* EngineOf(SEffectorSet* pSet, int bKX)
@@ -33,7 +39,6 @@ void RestoreLastSide(SEffectorSet* pSet)
     const int nCurIsVST = pSet->pParamSave->GetCurTypeIsVST();
     if (nCurIsVST != 0 && nCurIsVST != 1)
         return;
-    WaitWhileSending(pSet->pDeviceManager);
     LoadEffectorMode(nullptr, pSet->pParamSave->GetLastMode(nCurIsVST), pSet, nCurIsVST);
     pSet->pDeviceManager->SwitchRackMode(nCurIsVST ? 0 : 1, 0, 0);
     SonaferDealEntry* pEngine0 = nCurIsVST ? pSet->pShell->GetEngine(0) : nullptr;
@@ -70,10 +75,30 @@ int IsCardConnected(SEffectorSet* pSet)
                : 0;
 }
 
+// The sending thread reports each record's progress with a message sent to the KX view and
+// blocks until it is answered: a wait that answered none would hold the transfer until its end.
+// The windows keep painting, as a wait of seconds for a late card would otherwise leave them.
+int WaitForSender(SEffectorSet* pSet)
+{
+    CDeviceManager* pManager = pSet != nullptr ? pSet->pDeviceManager : nullptr;
+    if (pManager == nullptr)
+        return 1;
+    const CRealTimeSender& sender = pManager->m_RealTimeSender;
+    const DWORD dwStart = GetTickCount();
+    ++pSet->nSenderWaits;
+    while (sender.IsTransferUnderWay() && GetTickCount() - dwStart < EFFECTOR_SEND_WAIT_MS) {
+        CEffectSender::WaitAnswering(nullptr, kSenderPollMs);
+        PaintWindows();
+    }
+    --pSet->nSenderWaits;
+    return sender.IsTransferUnderWay() ? 0 : 1;
+}
+
 int LoadEffectorMode(LPCWSTR pszPath, int nMode, SEffectorSet* pSet, int bVST)
 {
     if (pSet == nullptr || pSet->pKX == nullptr || pSet->pVST == nullptr)
         return 0;
+    WaitForSender(pSet);
     pSet->pCurrent = nullptr;
     IEffector* pEngine = EngineOf(pSet, !bVST);
     if (pEngine->LoadMode(nMode, pszPath))
@@ -101,7 +126,7 @@ int SwitchEffectorSide(int bKX, SEffectorSet* pSet)
     }
     else
     {
-        WaitWhileSending(pSet->pDeviceManager);
+        WaitForSender(pSet);
         const int nMode = pSet->pParamSave->GetLastMode(!bKX);
         pSet->pCurrent = nullptr;
         if (pEngine->LoadMode(nMode, nullptr))

@@ -652,6 +652,49 @@ TEST_F(QX47CplKxPathTest, KxChangesReachTheCardAsOneTransferAfterTheBurst)
     DestroyDialogAndExit();
 }
 
+// A KX mode chosen while the card takes a program (it answers late, so each record holds its
+// line): the mode loads once the transfer is through, shows, and its changes reach the card.
+TEST_F(QX47CplKxPathTest, AKxModeChosenDuringATransferLoadsAndItsChangesReachTheCard)
+{
+    StartOnKxSing();
+    ASSERT_FALSE(HasFailure());
+    m_pSim->AddFault(0, SimFault::Delay, -1, -1, 80);
+    CBitmapSlider* pBass = dynamic_cast<CBitmapSlider*>(CWnd::FromHandlePermanent(Item(CplDlgId::EFFECT_SLIDER + 1)));
+    ASSERT_NE(nullptr, pBass);
+    pBass->SetPos(70);
+    SendMessageW(Dialog(), WM_BITMAPSLIDER_NOTIFY, CplDlgId::EFFECT_SLIDER + 1, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return m_pSim->GetDspMemory(0).nRecordsOwed > 0; }, 30000)) << "a transfer runs";
+
+    ASSERT_TRUE(Sender().IsSending());
+    Click(CplDlgId::KX_CHAT);
+    SEffectorSet* pSet = m_pApp->m_pEffectorSet;
+    ASSERT_TRUE(pSet->pCurrent != nullptr) << "the mode was not loaded";
+    EXPECT_EQ(IEffector::MODE_CHAT, pSet->pCurrent->GetMode());
+    EXPECT_EQ(SEffectorSet::SIDE_KX, pSet->nSide);
+    EXPECT_TRUE(Checked(CplDlgId::KX_CHAT));
+    EXPECT_FALSE(Checked(CplDlgId::KX_SING));
+    wchar_t szName[64] = L"";
+    GetWindowTextW(Item(CplDlgId::CURRENT_EFFECT), szName, 64);
+    EXPECT_STREQ(L"当前音效：聊天模式", szName);
+
+    // The chat mode runs on the card: its bass reaches it.
+    m_pSim->ClearFaults(0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return !Sender().IsTransferUnderWay(); }, 60000));
+    ASSERT_TRUE(pSet->pCurrent->IsParamActive(1));
+    pBass->SetPos(25);
+    SendMessageW(Dialog(), WM_BITMAPSLIDER_NOTIFY, CplDlgId::EFFECT_SLIDER + 1, 0);
+    // 0.25 of -100..100 in thousandths, as the equaliser keeps it in its register.
+    const uint32_t nBass = static_cast<uint32_t>(-50000);
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        for (const auto& reg : m_pSim->GetDspMemory(0).Registers)
+            if (reg.second == nBass)
+                return true;
+        return false;
+    }, 60000)) << "the chat mode's bass on the card";
+    EXPECT_TRUE(uitest::SaveScreenshot(Dialog(), L"QX47Cpl-mode-chosen-during-transfer"));
+    DestroyDialogAndExit();
+}
+
 // A log-off that another program refuses: the hidden frame was asked (and said yes), then the
 // session goes on. The program stays as it was: its frame, its instance, its card; a mode loads
 // and reaches the card.

@@ -523,6 +523,69 @@ TEST_F(CplDialogTest, FactoryResetFromTheVstSideResetsTheCardAndReloadsTheKxMode
     EXPECT_EQ(1, m_pSim->GetStatus(card).nFactoryResets);
 }
 
+// A factory reset that is not done is told in the suite's box, owned by the dialog: without a card
+// "未连接设备！", and when the card refuses the command the language's text of a transfer that
+// failed. The mode in use stays.
+TEST_F(CplDialogTest, AFactoryResetNotDoneIsToldInABoxOfTheDialog)
+{
+    Open();
+    const wchar_t kQuestion[] = L"你确定要恢复硬件的出厂设置吗？";
+    // The visible box of this thread titled "提示" that says the text, or (null) any other one.
+    auto box = [&](const wchar_t* pszText) {
+        for (HWND h = GetTopWindow(NULL); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            if (GetWindowThreadProcessId(h, NULL) != GetCurrentThreadId() || !IsWindowVisible(h) || TextOf(h) != L"提示")
+                continue;
+            if (pszText ? uitest::FindDescendant(h, L"Static", pszText) != NULL
+                        : uitest::FindDescendant(h, L"Static", kQuestion) == NULL)
+                return h;
+        }
+        return HWND(NULL);
+    };
+    const CLanguage& language = CLanguage::GetInstance();
+    struct SCase
+    {
+        bool bCard;
+        std::wstring text;
+        const wchar_t* pszShot;
+    };
+    const SCase cases[] = {{false, L"未连接设备！", L"QX47Cpl-reset-no-card"},
+                           {true, language.GetString(429), L"QX47Cpl-reset-refused"}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.pszShot);
+        if (c.bCard) {
+            const int card = Connect();
+            SendMessageW(Dlg(), WM_SIMPLE_REFRESH, 1, 1);
+            Click(CplDlgId::KX_MC);
+            m_pSim->AddFault(card, SimFault::Refuse, -1, 34);
+        }
+        ASSERT_EQ(c.bCard, m_pDlg->IsDevicePresent() != FALSE);
+        bool bKitBox = true;
+        HWND hOwner = NULL;
+        std::wstring text;
+        uitest::ModalScript script;
+        if (c.bCard)
+            script.When("asked", [&] { return box(kQuestion) != NULL && GetDlgItem(box(kQuestion), IDOK) != NULL; },
+                        [&] { uitest::PostButtonClick(box(kQuestion), IDOK); });
+        script.When("told", [&] { return box(nullptr) != NULL; }, [&] {
+            const HWND hBox = box(nullptr);
+            bKitBox = dynamic_cast<CUIMsgBoxDlg*>(CWnd::FromHandlePermanent(hBox)) != nullptr;
+            hOwner = GetWindow(hBox, GW_OWNER);
+            text = TextOf(uitest::FindDescendant(hBox, L"Static", nullptr));
+            EXPECT_TRUE(uitest::SaveScreenshot(hBox, c.pszShot));
+            uitest::PostButtonClick(hBox, IDOK);
+        });
+        script.Start();
+        Command(CplDlgId::FACTORY_RESET);
+        EXPECT_TRUE(script.Finished()) << script.Failure();
+        EXPECT_EQ(c.text, text);
+        EXPECT_FALSE(bKitBox) << "the suite's box, not the kit's";
+        EXPECT_EQ(Dlg(), hOwner);
+    }
+    ASSERT_NE(nullptr, Engine());
+    EXPECT_EQ(IEffector::MODE_MC, Engine()->GetMode());
+    EXPECT_TRUE(Checked(CplDlgId::KX_MC));
+}
+
 TEST_F(CplDialogTest, TheUpdateCheckStartsACopyOfTheUpdaterOrSaysItIsMissing)
 {
     TestFolder folder(L"QX47CplUpdater");

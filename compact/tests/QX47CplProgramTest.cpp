@@ -4,7 +4,8 @@
 // shows no compact dialog) says so and ends without a window of its own. And as a new user meets
 // it: with the mode projects of QX47CplDemoModes in the user's library, on a simulated card of
 // this test, its modes load, its sliders act, and its exit leaves the card on the KX side with
-// the mutex free. And what a user finds on its screen: skinned buttons that each carry a word or a
+// the mutex free; the mode chosen comes back after a factory reset answered during a transfer and
+// after the firmware box. And what a user finds on its screen: skinned buttons that each carry a word or a
 // picture, and message boxes that a mouse click closes.
 #include <CardSim.h>
 #include <gtest/gtest.h>
@@ -30,7 +31,11 @@
 namespace {
 
 const wchar_t kRackRunsText[] = L"Veltaphon正在运行，请退出Veltaphon后再打开QX47精简版。";
+const wchar_t kResetQuestion[] = L"你确定要恢复硬件的出厂设置吗？";
 const DWORD kStartBoundMs = 60000;
+// A card that answers late (a card answers in 5 to 20 ms): each record of a transfer holds its
+// line this long, and a whole program takes seconds.
+const int kLateAnswerMs = 80;
 
 std::wstring BinFolder()
 {
@@ -322,44 +327,162 @@ TEST(QX47CplProgramTest, ANewUsersModesLoadSlidersActAndTheExitLeavesTheCardOnTh
 }
 
 
-// After the firmware box, the mode chosen before is loaded again and shown: its button checked,
-// its name, its switches, and it runs on the card (the bass slider reaches it) and a click on its
-// button keeps it.
+namespace {
+
+// The KX sing mode chosen on the program's main dialog and in use on the card (the bass slider
+// reaches it), and what shows that it is: its name, its button checked, its switches.
+class CKxSingInUse
+{
+public:
+    explicit CKxSingInUse(SProgramOnCard& run) : m_run(run) {}
+
+    void Choose()
+    {
+        ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(Item(CplDlgId::SIDE_KX)) != FALSE; }, kStartBoundMs))
+            << "the card is there";
+        Click(CplDlgId::SIDE_KX);
+        Click(CplDlgId::KX_SING);
+        m_switches = Switches();
+        ASSERT_TRUE(Shown());
+        ASSERT_TRUE(BassReachesTheCard(m_run.sim, m_run.card, m_run.hDialog)) << "before";
+    }
+    bool Shown() const
+    {
+        return TextOf(Item(CplDlgId::CURRENT_EFFECT)) == L"当前音效：唱歌模式" &&
+               SendMessageW(Item(CplDlgId::KX_SING), BM_GETCHECK, 0, 0) == BST_CHECKED && Switches() == m_switches;
+    }
+    std::wstring ShownName() const { return TextOf(Item(CplDlgId::CURRENT_EFFECT)); }
+    // Shown and in use, and a click on its button keeps it.
+    void ExpectBack(const wchar_t* pszShot)
+    {
+        EXPECT_TRUE(uitest::WaitFor([&] { return Shown(); }, kStartBoundMs)) << "shown: \"" << ShownName() << "\"";
+        EXPECT_TRUE(BassReachesTheCard(m_run.sim, m_run.card, m_run.hDialog)) << "after";
+        Click(CplDlgId::KX_SING);
+        EXPECT_TRUE(Shown()) << "a click on the mode keeps it";
+        EXPECT_TRUE(uitest::SaveScreenshot(m_run.hDialog, pszShot));
+    }
+
+private:
+    HWND Item(int nID) const { return GetDlgItem(m_run.hDialog, nID); }
+    void Click(int nID) const
+    {
+        SendMessageW(Item(nID), BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(m_run.hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(Item(nID)));
+    }
+    // The mode's switches as enabled or not, "1" or "0" each.
+    std::wstring Switches() const
+    {
+        std::wstring state;
+        for (int nID : {CplDlgId::STEREO_MIX, CplDlgId::VOCAL_CUT, CplDlgId::HEAR_MYSELF, CplDlgId::BYPASS})
+            state += IsWindowVisible(Item(nID)) && IsWindowEnabled(Item(nID)) ? L"1" : L"0";
+        return state;
+    }
+
+    SProgramOnCard& m_run;
+    std::wstring m_switches;
+};
+
+// A box of the program with the caption "提示" that says the text (null: any box but the one
+// saying pszNot).
+HWND ProgramBox(DWORD dwProcess, const wchar_t* pszText, const wchar_t* pszNot = nullptr)
+{
+    for (HWND h = GetTopWindow(NULL); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        if (pid != dwProcess || !IsWindowVisible(h) || TextOf(h) != L"提示")
+            continue;
+        if (pszText ? uitest::FindDescendant(h, L"Static", pszText) != NULL
+                    : !pszNot || uitest::FindDescendant(h, L"Static", pszNot) == NULL)
+            return h;
+    }
+    return NULL;
+}
+
+// Every text static of a window, for a failure's message.
+std::wstring TextsOf(HWND hWnd)
+{
+    std::wstring texts;
+    for (HWND h = GetWindow(hWnd, GW_CHILD); h != NULL; h = GetWindow(h, GW_HWNDNEXT))
+        texts += L"[" + TextOf(h) + L"]";
+    return texts;
+}
+
+// The program's shown top-level windows: class, caption and children's texts, one a line.
+std::wstring ShownWindowsOf(DWORD dwProcess)
+{
+    std::wstring list;
+    for (HWND h = GetTopWindow(NULL); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        wchar_t cls[64] = L"";
+        GetClassNameW(h, cls, 64);
+        if (pid == dwProcess && IsWindowVisible(h))
+            list += std::wstring(L"\n  ") + cls + L" \"" + TextOf(h) + L"\" " + TextsOf(h);
+    }
+    return list;
+}
+
+} // namespace
+
+// The factory reset answered while a program is on its way to a card that answers late (each of
+// its records holds the card's line): the card takes the reset once the line is free (a box
+// saying it did not would fail the test), and the mode chosen before comes back, shown and in
+// use.
+TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterAFactoryResetAnsweredDuringATransfer)
+{
+    SProgramOnCard run;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplResetMode"));
+    CCardSim& sim = run.sim;
+    const int card = run.card;
+    const DWORD pid = GetProcessId(run.pCpl->Process());
+    CKxSingInUse mode(run);
+    ASSERT_NO_FATAL_FAILURE(mode.Choose());
+
+    // Every answer comes late from now on; the bass moved sends the whole program again.
+    sim.AddFault(card, SimFault::Delay, -1, -1, kLateAnswerMs);
+    PostMessageW(GetDlgItem(run.hDialog, CplDlgId::EFFECT_SLIDER + 1), WM_KEYDOWN, VK_LEFT, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetDspMemory(card).nRecordsOwed > 0; }, kStartBoundMs)) << "a transfer runs";
+    PostMessageW(run.hDialog, WM_COMMAND, CplDlgId::FACTORY_RESET, 0);
+    HWND hQuestion = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hQuestion = ProgramBox(pid, kResetQuestion)) != NULL; }, kStartBoundMs))
+        << "the reset asks first";
+    // Pressed once its OK button is there, and again till the box has taken it: a click that
+    // names no button of the box closes it as a cancel.
+    ASSERT_TRUE(uitest::WaitFor([&] {
+        if (!IsWindow(hQuestion))
+            return true;
+        if (GetDlgItem(hQuestion, IDOK) != NULL)
+            uitest::PostButtonClick(hQuestion, IDOK);
+        return false;
+    }, kStartBoundMs));
+    ASSERT_GT(sim.GetDspMemory(card).nRecordsOwed, 0) << "the question was answered after the transfer";
+
+    // The program waits for the transfer within a bound of its own: longer than that, it would
+    // say so.
+    HWND hTold = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] {
+        return sim.GetStatus(card).nFactoryResets == 1 || (hTold = ProgramBox(pid, nullptr, kResetQuestion)) != NULL;
+    }, 2 * kStartBoundMs)) << "neither done nor told; records owed " << sim.GetDspMemory(card).nRecordsOwed << ", requests "
+                           << sim.GetStats(card).nRequests << ", the program's " << uitest::DescribeThreadOf(run.hDialog)
+                           << ", its windows:" << ShownWindowsOf(pid);
+    ASSERT_TRUE(hTold == NULL) << "told the reset was not done: " << TextsOf(hTold);
+    sim.ClearFaults(card);
+    mode.ExpectBack(L"QX47Cpl-mode-after-factory-reset");
+
+    PostMessageW(run.hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
+    EXPECT_TRUE(run.pCpl->WaitForEnd());
+}
+
+// After the firmware box, the mode chosen before is loaded again, shown and in use.
 TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterTheFirmwareBox)
 {
     SProgramOnCard run;
     ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplModeBack"));
-    CCardSim& sim = run.sim;
-    const int card = run.card;
-    CCplProcess& cpl = *run.pCpl;
-    const HWND hDialog = run.hDialog;
-    auto item = [&](int nID) { return GetDlgItem(hDialog, nID); };
-    auto click = [&](int nID) {
-        SendMessageW(item(nID), BM_SETCHECK, BST_CHECKED, 0);
-        SendMessageW(hDialog, WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(item(nID)));
-    };
-    // The mode's switches as enabled or not, "1" or "0" each.
-    auto switches = [&] {
-        std::wstring state;
-        for (int nID : {CplDlgId::STEREO_MIX, CplDlgId::VOCAL_CUT, CplDlgId::HEAR_MYSELF, CplDlgId::BYPASS})
-            state += IsWindowVisible(item(nID)) && IsWindowEnabled(item(nID)) ? L"1" : L"0";
-        return state;
-    };
-    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(item(CplDlgId::SIDE_KX)) != FALSE; }, kStartBoundMs)) << "the card is there";
-    click(CplDlgId::SIDE_KX);
-    click(CplDlgId::KX_SING);
-    const std::wstring name = L"当前音效：唱歌模式";
-    const std::wstring modeSwitches = switches();
-    auto modeShown = [&] {
-        return TextOf(item(CplDlgId::CURRENT_EFFECT)) == name &&
-               SendMessageW(item(CplDlgId::KX_SING), BM_GETCHECK, 0, 0) == BST_CHECKED && switches() == modeSwitches;
-    };
-    ASSERT_TRUE(modeShown());
-
-    ASSERT_TRUE(BassReachesTheCard(sim, card, hDialog)) << "before the firmware box";
+    CKxSingInUse mode(run);
+    ASSERT_NO_FATAL_FAILURE(mode.Choose());
 
     // The firmware box, left with its exit button.
-    PostMessageW(hDialog, WM_COMMAND, CplDlgId::FIRMWARE, 0);
+    PostMessageW(run.hDialog, WM_COMMAND, CplDlgId::FIRMWARE, 0);
     HWND hFirmware = NULL;
     ASSERT_TRUE(uitest::WaitFor([&] { return (hFirmware = FindWindowW(NULL, L"固件升级")) != NULL; }, kStartBoundMs));
     // Pressed again till the box, done with its look for an update, lets itself be left.
@@ -369,14 +492,10 @@ TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterTheFirmwareBox)
         PostMessageW(hFirmware, WM_COMMAND, CFirmwareUpgradeDlg::IDC_FW_EXIT, 0);
         return false;
     }, kStartBoundMs)) << "the firmware box goes";
-    EXPECT_TRUE(uitest::WaitFor(modeShown, kStartBoundMs)) << "after the firmware box: \"" << TextOf(item(CplDlgId::CURRENT_EFFECT)) << "\"";
-    EXPECT_TRUE(BassReachesTheCard(sim, card, hDialog)) << "after the firmware box";
-    click(CplDlgId::KX_SING);
-    EXPECT_TRUE(modeShown()) << "a click on the mode keeps it";
-    EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-mode-after-firmware-box"));
+    mode.ExpectBack(L"QX47Cpl-mode-after-firmware-box");
 
-    PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
-    EXPECT_TRUE(cpl.WaitForEnd());
+    PostMessageW(run.hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
+    EXPECT_TRUE(run.pCpl->WaitForEnd());
 }
 
 namespace {

@@ -59,6 +59,9 @@ public:
     int IsSending() const;
     // Nothing armed, handed over or being sent.
     int IsIdle() const;
+    // A transfer runs or a program handed over waits for the sending thread: once neither holds,
+    // only the UI thread's debounce timer starts another transfer.
+    int IsTransferUnderWay() const;
     int IsInSendingThread() const { return m_bInSendingThread.load(); }
     int IsConnectDevice() const;
     int ConnectDevice(const DevDesc& rec);

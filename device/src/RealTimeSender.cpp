@@ -108,6 +108,12 @@ int CRealTimeSender::IsIdle() const
     return !m_nTimer && !m_bHandOff.load() && !IsSending() && !m_bInSendingThread.load();
 }
 
+// The hand-off is read first: the sending thread marks itself sending before it takes one.
+int CRealTimeSender::IsTransferUnderWay() const
+{
+    return m_bHandOff.load() || IsSending() || m_bInSendingThread.load();
+}
+
 int CRealTimeSender::IsConnectDevice() const { return m_pManager ? m_pManager->IsConnectDevice() : 0; }
 
 int CRealTimeSender::ConnectDevice(const DevDesc& rec) { return m_pManager ? m_pManager->ConnectDevice(rec, 1) : 0; }

@@ -101,6 +101,8 @@ struct SimDspMemory {
     int nErrors = 0;                         // records not announced, out of order or of the wrong kind
                                              // (a pass cut short by a failed transfer is not one)
     std::vector<std::vector<uint8_t>> Headers;  // every pass header, unscrambled
+    int nRecordsOwed = 0;                    // records the last header announced that have not come:
+                                             // a pass is under way while it is above 0
 };
 
 // What the card does with the answers selected by a fault rule.

@@ -506,6 +506,7 @@ SimDspMemory CSimCardState::GetDspMemory() const
 {
     EnterCriticalSection(&m_cs);
     SimDspMemory m = m_Memory;
+    m.nRecordsOwed = m_Pass.bOpen ? m_Pass.nTriRecords - m_Pass.nTriSeen + m_Pass.nRegRecords - m_Pass.nRegSeen : 0;
     LeaveCriticalSection(&m_cs);
     return m;
 }
