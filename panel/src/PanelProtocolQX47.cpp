@@ -159,11 +159,14 @@ BOOL CProtocolQX47::SetMode(int mode)
     return TRUE;
 }
 
-// The mode as the rack programs read it at start; a failed write does not undo the card's mode.
+// The mode as the rack programs and the panel's next start read it; a failed write does not undo
+// the card's mode. The key is made when missing: on an account where no rack ever ran it is not
+// there yet, and the panel's next start would put the card back to the default mode.
 void CProtocolQX47::WriteRackMode(int mode)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRackKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kRackKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return;
     const DWORD value = mode == 1 ? 1 : 0;
     RegSetValueExW(key, kRackModeValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));

@@ -203,6 +203,12 @@ TEST_P(HidProtocolTest, SetModeWritesRackModeOnTheCardsAnswer)
         EXPECT_EQ(c.rackMode, RackMode());
         CloseHidDevice(m_List);
     }
+    // On an account where no rack ever ran the key is not there yet: the switch is still kept.
+    ASSERT_EQ(ERROR_SUCCESS, ::RegDeleteKeyW(HKEY_CURRENT_USER, kRackKey));
+    ASSERT_TRUE(OpenFirst());
+    EXPECT_TRUE(m_List.pProtocol->DoAction(0x10000 | 0, 1, 0));
+    EXPECT_EQ(1u, RackMode());
+    CloseHidDevice(m_List);
 }
 
 // Requests the card received from number `from` on, without the repeats of timed-out tries.
