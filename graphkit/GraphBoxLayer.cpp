@@ -20,6 +20,15 @@ bool IsAsioNode(const CSmpEffect& effect)
 {
     return effect.m_nPlugInID == CSmpEffect::ASIO_INPUT_ID || effect.m_nPlugInID == CSmpEffect::ASIO_OUTPUT_ID;
 }
+
+// Compares addresses only: the effect may have been freed.
+bool Holds(CPlugInList* pList, const CSmpEffect* pEffect)
+{
+    for (int i = 0; pList != nullptr && i < pList->GetCount(); ++i)
+        if (pList->GetAt(i) == pEffect)
+            return true;
+    return false;
+}
 } // namespace
 
 CGraphBoxLayer::CGraphBoxLayer()
@@ -65,7 +74,7 @@ void CGraphBoxLayer::OnMouseMove(UINT nFlags, CPoint point)
 // (and freed it) meanwhile, and then the insert has nothing left to drag, place or paint.
 CSmpEffect* CGraphBoxLayer::PendingEffect()
 {
-    if (m_pNewEffect != nullptr && (m_pPlugInList == nullptr || m_pPlugInList->GetIndexByObj(m_pNewEffect) < 0))
+    if (m_pNewEffect != nullptr && !Holds(m_pPlugInList, m_pNewEffect))
         m_pNewEffect = nullptr;
     return m_pNewEffect;
 }
