@@ -681,6 +681,14 @@ void PutU32(std::vector<unsigned char>& d, size_t at, uint32_t v)
 {
     memcpy(&d[at], &v, 4);
 }
+
+// A copy of a file's bytes, changed, written to the path.
+void WriteChanged(const std::wstring& path, std::vector<unsigned char> data,
+                  const std::function<void(std::vector<unsigned char>&)>& change)
+{
+    change(data);
+    WriteFile(path, data);
+}
 } // namespace
 
 TEST(Snapshots, MakeRecallUpdateRenameDelete)
@@ -805,9 +813,7 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<unsigned char> data = base;
-        c.damage(data);
-        WriteFile(bad, data);
+        WriteChanged(bad, base, c.damage);
         EXPECT_EQ(f.manager.LoadFromFile(bad.c_str()), 0);
         EXPECT_EQ(f.node->m_SnapshotList.GetCount(), 0);
     }
@@ -890,9 +896,7 @@ TEST(Snapshots, EverySnapshotOfThePlugInIsRead)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<unsigned char> data = base;
-        c.change(data);
-        WriteFile(path, data);
+        WriteChanged(path, base, c.change);
         ASSERT_EQ(f.manager.LoadFromFile(path.c_str()), 1);
         ASSERT_EQ(f.node->m_SnapshotList.GetCount(), 1);
         EXPECT_STREQ(f.node->m_SnapshotList[0].GetSnapshotName(), c.loadedName);

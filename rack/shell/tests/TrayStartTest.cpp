@@ -14,6 +14,7 @@
 #include <string>
 
 #include "RackProcess.h"
+#include "RackUserHand.h"
 #include "testsupport/SavedRegValue.h"
 
 namespace {
@@ -176,14 +177,7 @@ TEST(TrayStartTest, WithoutANotificationAreaClosingStillOnlyHidesTheRack)
             SetForegroundWindow(hWnd);
         return GetForegroundWindow() == hWnd;
     }));
-    const WORD keys[4] = {VK_MENU, VK_F4, VK_F4, VK_MENU};
-    INPUT inputs[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        inputs[i].type = INPUT_KEYBOARD;
-        inputs[i].ki.wVk = keys[i];
-        inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
-    }
-    ASSERT_EQ(4u, SendInput(4, inputs, sizeof(INPUT)));
+    rackhand::CUserHand(hWnd).Chord(VK_MENU, VK_F4);   // false when the window is gone: told below
     EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindowVisible(hWnd) || running.Ended(); }, kStartBoundMs));
     // Answered once the close is over: a close that ends the program has destroyed the window.
     DWORD_PTR nResult = 0;
