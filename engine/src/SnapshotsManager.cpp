@@ -151,15 +151,14 @@ bool ReadHeader(CSnapshotReader& r, CSmpEffect* pNode)
     return uid == (uint32_t)pNode->m_pEffect->uniqueID && version == (uint32_t)pNode->m_pEffect->version;
 }
 
-// A snapshot with a name (Create and Rename refuse an empty one) and a value for every parameter
-// of the plug-in. Values beyond the parameter count are kept (a recall passes only the plug-in's
-// own); fewer would make the list unsavable (a save writes one value per parameter). A value is
-// kept as the plug-in gave it when the snapshot was saved: plug-ins answer outside 0 to 1 too.
+// A snapshot with a value for every parameter of the plug-in. Values beyond the parameter count
+// are kept (a recall passes only the plug-in's own); fewer would make the list unsavable (a save
+// writes one value per parameter). A value is kept as the plug-in gave it when the snapshot was
+// saved: plug-ins answer outside 0 to 1 too. The name may be empty, as the file allows.
 bool ReadSnapshot(CSnapshotReader& r, CSnapshot& s, int nParams)
 {
     uint32_t nValues;
-    if (!r.Text(SNAPSHOT_NAME_MAX, s.m_szName, CSnapshot::NAME_SIZE) || s.m_szName[0] == 0 ||
-        !r.Text(TIME_MAX, s.m_szTime, CSnapshot::TIME_SIZE))
+    if (!r.Text(SNAPSHOT_NAME_MAX, s.m_szName, CSnapshot::NAME_SIZE) || !r.Text(TIME_MAX, s.m_szTime, CSnapshot::TIME_SIZE))
         return false;
     if (!r.U32(nValues) || nValues < (uint32_t)nParams || (unsigned __int64)nValues * 4 > r.Left())
         return false;
@@ -297,7 +296,9 @@ int CSnapshotsManager::LoadFromFile(const wchar_t* pszPath)
     const int nParams = m_pNode->m_pEffect->numParams;
     CSnapshotReader r;
     CSnapshot s;
-    if (!r.Open(pszPath) || !ReadHeader(r, m_pNode) || !ReadSnapshot(r, s, nParams) || IsSnapshotNameExist(s.m_szName))
+    // A name the node holds already, the empty one too, is not taken twice.
+    if (!r.Open(pszPath) || !ReadHeader(r, m_pNode) || !ReadSnapshot(r, s, nParams) ||
+        HasName(m_pNode->m_SnapshotList, s.m_szName))
         return 0;
     m_pNode->m_SnapshotList.Add(s);
     return 1;
@@ -327,7 +328,7 @@ int CSnapshotsManager::LoadAllFromFile(const wchar_t* pszPath)
         CSnapshot s;
         if (!ReadSnapshot(r, s, nParams))
             return 0;
-        if (!IsSnapshotNameExist(s.m_szName) && !HasName(read, s.m_szName))
+        if (!HasName(m_pNode->m_SnapshotList, s.m_szName) && !HasName(read, s.m_szName))
             read.Add(s);
     }
     for (INT_PTR i = 0; i < read.GetCount(); ++i)

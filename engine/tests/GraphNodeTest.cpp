@@ -792,8 +792,6 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
     uint32_t timeLen;
     memcpy(&timeLen, &base[timeLenAt], 4);
     const size_t countAt = timeLenAt + 4 + timeLen;
-    uint32_t nameLen;
-    memcpy(&nameLen, &base[nameLenAt], 4);
     struct Case
     {
         const char* name;
@@ -805,7 +803,6 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
         {"snapshot name length 300", [&](auto& d) { PutU32(d, nameLenAt, 300); }},
         {"time length 129", [&](auto& d) { PutU32(d, timeLenAt, 129); }},
         {"fewer values than parameters", [&](auto& d) { PutU32(d, countAt, 2); d.resize(d.size() - 4); }},
-        {"empty name", [&](auto& d) { PutU32(d, nameLenAt, 0); d.erase(d.begin() + nameLenAt + 4, d.begin() + nameLenAt + 4 + nameLen); }},
         {"value count beyond the file", [&](auto& d) { PutU32(d, countAt, 0x40000000); }},
         {"truncated", [&](auto& d) { d.resize(d.size() - 2); }},
         {"empty", [&](auto& d) { d.clear(); }},
@@ -841,8 +838,8 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
 }
 
 // What the program writes, it reads: values as the plug-in answers them, in or outside 0 to 1;
-// and a file that holds a snapshot of the plug-in is read whatever follows the snapshot, with a
-// name that ends at a NUL and however many values it holds.
+// and a file that holds a snapshot of the plug-in is read whatever follows the snapshot, with an
+// empty name or one that ends at a NUL, and however many values it holds.
 TEST(Snapshots, EverySnapshotOfThePlugInIsRead)
 {
     SSnapshotFixture f;
@@ -871,6 +868,10 @@ TEST(Snapshots, EverySnapshotOfThePlugInIsRead)
     uint32_t timeLen;
     memcpy(&timeLen, &base[nameLenAt + 4 + 4], 4);
     const size_t countAt = nameLenAt + 4 + 4 + 4 + timeLen;
+    const auto emptyName = [&](std::vector<unsigned char>& d) {
+        PutU32(d, nameLenAt, 0);
+        d.erase(d.begin() + nameLenAt + 4, d.begin() + nameLenAt + 4 + 4);
+    };
     struct Case
     {
         const char* name;
@@ -878,6 +879,7 @@ TEST(Snapshots, EverySnapshotOfThePlugInIsRead)
         const wchar_t* loadedName;
         int values;
     } cases[] = {
+        {"empty name", emptyName, L"", 3},
         {"bytes after the snapshot", [&](auto& d) { d.resize(d.size() + (1 << 16), 0x5A); }, L"Loud", 3},
         {"NUL inside the name", [&](auto& d) { d[nameLenAt + 4 + 2] = 0; }, L"Lo", 3},
         {"many more values than parameters",
@@ -903,6 +905,11 @@ TEST(Snapshots, EverySnapshotOfThePlugInIsRead)
         EXPECT_EQ(f.node->m_SnapshotList[0].GetCount(), c.values);
         ASSERT_EQ(f.manager.Delete(0), 1);
     }
+    // A snapshot without a name is one name like any other: it is not taken twice.
+    WriteChanged(path, base, emptyName);
+    ASSERT_EQ(f.manager.LoadFromFile(path.c_str()), 1);
+    EXPECT_EQ(f.manager.LoadFromFile(path.c_str()), 0);
+    EXPECT_EQ(f.node->m_SnapshotList.GetCount(), 1);
     DeleteFileW(path.c_str());
     DeleteFileW(all.c_str());
 }
@@ -939,7 +946,7 @@ TEST(Snapshots, ADamagedListFileAddsNothing)
 }
 
 // Fixed-seed damage to a whole-list file of three snapshots: each damaged file is refused with
-// the node's list unchanged, or adds snapshots (a name, a value per parameter) that save and load
+// the node's list unchanged, or adds snapshots (a value per parameter) that save and load
 // back unchanged.
 TEST(Snapshots, MutatedListFilesAreRefusedOrAddSnapshotsThatLoadBack)
 {
@@ -970,11 +977,7 @@ TEST(Snapshots, MutatedListFilesAreRefusedOrAddSnapshotsThatLoadBack)
             return false;
         }
         for (INT_PTR i = 0; i < f.node->m_SnapshotList.GetCount(); ++i)
-        {
-            const CSnapshot& s = f.node->m_SnapshotList[i];
-            EXPECT_NE(s.GetSnapshotName()[0], 0);
-            EXPECT_GE(s.GetCount(), 3);
-        }
+            EXPECT_GE(f.node->m_SnapshotList[i].GetCount(), 3);
         EXPECT_EQ(f.manager.SaveAllToFile(again.c_str()), 1) << "what was added cannot be saved";
         const std::vector<std::wstring> loaded = SnapshotNames(f.node);
         f.node->m_SnapshotList.RemoveAll();
