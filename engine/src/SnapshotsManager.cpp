@@ -320,18 +320,16 @@ int CSnapshotsManager::LoadAllFromFile(const wchar_t* pszPath)
     uint32_t nCount;
     if (!r.Open(pszPath) || !ReadHeader(r, m_pNode) || !r.U32(nCount))
         return 0;
-    // The whole file is read before the list changes: a file damaged anywhere adds nothing.
-    // Every snapshot takes at least its three counts, so the count cannot outrun the file.
-    CSnapshotList read;
+    // Each sound snapshot is appended as it is read, so a file damaged further on keeps those
+    // before the damage (the answer is 0 all the same). Every snapshot takes at least its three
+    // counts, so the count cannot outrun the file.
     for (uint32_t i = 0; i < nCount; ++i)
     {
         CSnapshot s;
         if (!ReadSnapshot(r, s, nParams))
             return 0;
-        if (!HasName(m_pNode->m_SnapshotList, s.m_szName) && !HasName(read, s.m_szName))
-            read.Add(s);
+        if (!HasName(m_pNode->m_SnapshotList, s.m_szName))
+            m_pNode->m_SnapshotList.Add(s);
     }
-    for (INT_PTR i = 0; i < read.GetCount(); ++i)
-        m_pNode->m_SnapshotList.Add(read[i]);
     return 1;
 }

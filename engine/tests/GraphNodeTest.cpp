@@ -7,6 +7,7 @@
 #include "support/Throws.h"
 #include <fuzz/MutationCampaign.h>
 #include <QxTestKxControl.h>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -925,8 +926,9 @@ std::vector<std::wstring> SnapshotNames(const CSmpEffect* node)
 }
 }
 
-// A whole-list file damaged in its last snapshot adds none of the snapshots before the damage.
-TEST(Snapshots, ADamagedListFileAddsNothing)
+// A whole-list file damaged further on keeps the snapshots read before the damage: the load
+// answers 0 with them appended.
+TEST(Snapshots, ADamagedListFileKeepsTheSnapshotsBeforeTheDamage)
 {
     SSnapshotFixture f;
     ASSERT_NE(f.node, nullptr);
@@ -934,20 +936,39 @@ TEST(Snapshots, ADamagedListFileAddsNothing)
     for (const wchar_t* name : {L"One", L"Two", L"Three"})
         ASSERT_EQ(f.manager.Create(name), 1);
     ASSERT_EQ(f.manager.SaveAllToFile(path.c_str()), 1);
-    std::vector<unsigned char> data = ReadFile(path);
-    data.resize(data.size() - 2); // the last value of the last snapshot cut short
-    WriteFile(path, data);
+    const std::vector<unsigned char> valid = ReadFile(path);
     ASSERT_EQ(f.manager.Delete(2), 1);
     ASSERT_EQ(f.manager.Delete(1), 1);
     ASSERT_EQ(f.manager.Rename(0, L"Held"), 1);
-    EXPECT_EQ(f.manager.LoadAllFromFile(path.c_str()), 0);
-    EXPECT_EQ(SnapshotNames(f.node), std::vector<std::wstring>{L"Held"});
+    const CSnapshotList held = f.node->m_SnapshotList;
+    // Header (name, id, version), the count, then "One": name, time, count and three values.
+    const size_t firstAt = 4 + strlen("QxTestKx") + 8 + 4;
+    uint32_t timeLen;
+    memcpy(&timeLen, &valid[firstAt + 4 + 3], 4);
+    const size_t secondAt = firstAt + 4 + 3 + 4 + timeLen + 4 + 12;
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<unsigned char>&)> damage;
+        std::vector<std::wstring> kept;
+    } cases[] = {
+        {"last value cut short", [](auto& d) { d.resize(d.size() - 2); }, {L"Held", L"One", L"Two"}},
+        {"second name length 300", [&](auto& d) { PutU32(d, secondAt, 300); }, {L"Held", L"One"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        f.node->m_SnapshotList = held;
+        WriteChanged(path, valid, c.damage);
+        EXPECT_EQ(f.manager.LoadAllFromFile(path.c_str()), 0);
+        EXPECT_EQ(SnapshotNames(f.node), c.kept);
+    }
     DeleteFileW(path.c_str());
 }
 
-// Fixed-seed damage to a whole-list file of three snapshots: each damaged file is refused with
-// the node's list unchanged, or adds snapshots (a value per parameter) that save and load
-// back unchanged.
+// Fixed-seed damage to a whole-list file of three snapshots: whether or not a damaged file is
+// refused, the node's list keeps what it held, and what the file added (a value per parameter
+// each) saves and loads back unchanged.
 TEST(Snapshots, MutatedListFilesAreRefusedOrAddSnapshotsThatLoadBack)
 {
     SSnapshotFixture f;
@@ -971,11 +992,10 @@ TEST(Snapshots, MutatedListFilesAreRefusedOrAddSnapshotsThatLoadBack)
         f.node->m_SnapshotList = held;
         f.node->m_SnapshotList.RemoveAt(0);
         const std::vector<std::wstring> before = SnapshotNames(f.node);
-        if (f.manager.LoadAllFromFile(path.c_str()) == 0)
-        {
-            EXPECT_EQ(before, SnapshotNames(f.node)) << "a refused file changed the list";
-            return false;
-        }
+        const bool bAccepted = f.manager.LoadAllFromFile(path.c_str()) != 0;
+        const std::vector<std::wstring> after = SnapshotNames(f.node);
+        EXPECT_TRUE(after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin()))
+            << "the load changed what the list held";
         for (INT_PTR i = 0; i < f.node->m_SnapshotList.GetCount(); ++i)
             EXPECT_GE(f.node->m_SnapshotList[i].GetCount(), 3);
         EXPECT_EQ(f.manager.SaveAllToFile(again.c_str()), 1) << "what was added cannot be saved";
@@ -983,7 +1003,7 @@ TEST(Snapshots, MutatedListFilesAreRefusedOrAddSnapshotsThatLoadBack)
         f.node->m_SnapshotList.RemoveAll();
         EXPECT_EQ(f.manager.LoadAllFromFile(again.c_str()), 1);
         EXPECT_EQ(loaded, SnapshotNames(f.node));
-        return true;
+        return bAccepted;
     });
     EXPECT_GT(nAccepted, 0);
     DeleteFileW(path.c_str());
