@@ -158,7 +158,8 @@ bool ReadHeader(CSnapshotReader& r, CSmpEffect* pNode)
 bool ReadSnapshot(CSnapshotReader& r, CSnapshot& s, int nParams)
 {
     uint32_t nValues;
-    if (!r.Text(SNAPSHOT_NAME_MAX, s.m_szName, CSnapshot::NAME_SIZE) || !r.Text(TIME_MAX, s.m_szTime, CSnapshot::TIME_SIZE))
+    if (!r.Text(SNAPSHOT_NAME_MAX, s.m_szName, CSnapshot::NAME_SIZE) ||
+        !r.Text(TIME_MAX, s.m_szTime, CSnapshot::TIME_SIZE))
         return false;
     if (!r.U32(nValues) || nValues < (uint32_t)nParams || (unsigned __int64)nValues * 4 > r.Left())
         return false;
