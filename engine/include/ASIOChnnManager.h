@@ -29,9 +29,8 @@ public:
     void Init(SonaferDealEntry* pEngine, const wchar_t* pszPath, CPlugInList* pPlugInList);
     // Replaces the labels with the file's; 1 when every record of its count was read. A missing,
     // foreign or newer file leaves the labels unchanged: 0. A damaged record (cut short, a part
-    // longer than its field, a label that names another channel or a kind of the other
-    // direction) ends the reading with 0, the records before it kept. Bytes after the last
-    // record are ignored.
+    // longer than its field) ends the reading with 0, the records before it kept; labels are
+    // taken as the file holds them. Bytes after the last record are ignored.
     int ReadFile();
     int SaveFile();
     // Before a project is saved: the ASIO nodes' links as marks, by the current driver's labels.
@@ -63,8 +62,6 @@ private:
     // One part whole: its length within the field and all its bytes in the file.
     bool ReadPart(FILE* pFile, void* pData, uint32_t nMaxLength);
     bool ReadRecord(FILE* pFile, ASIOChannMark& record);
-    static bool IsSoundMap(const ASIOChannMapEntry* pMap, bool bInput);
-    static bool IsSoundName(const ASIOChannMark& record);
     // The label record of the loaded driver, or null (no driver, no class id or no labels).
     const ASIOChannMark* CurrentRecord() const;
     void RecordLinks(CSmpEffect* pNode, int nDirection, const ASIOChannMapEntry* pMap, CLinkMarkList& marks);

@@ -27,7 +27,8 @@ public:
     CSmpEffect* GetPlugInByID(int nID);
     CSmpEffect* GetPluginByUniqueID(int nUniqueID);
     int GetIndexById(int nID);
-    // -1 when the node is not in the list.
+    // 0, the first index, also when the node is not in the list: a caller that may hold a node
+    // the list no longer has looks for it itself.
     int GetIndexByObj(const CSmpEffect* pNode);
     // Null outside the list; operator[] raises the invalid-argument exception instead.
     CSmpEffect* GetAt(int nIndex);

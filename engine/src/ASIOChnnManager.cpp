@@ -81,37 +81,11 @@ bool CASIOChnnManager::ReadPart(FILE* pFile, void* pData, uint32_t nMaxLength)
            Read(pData, 1, nLength, pFile) == nLength;
 }
 
-// A channel either carries no label (all three bytes 0xFF) or is labelled as itself, with a kind
-// of the map's direction and a number.
-bool CASIOChnnManager::IsSoundMap(const ASIOChannMapEntry* pMap, bool bInput)
-{
-    for (int k = 0; k < ASIOChannMark::CHANNELS; ++k)
-    {
-        const ASIOChannMapEntry& e = pMap[k];
-        if (e.m_nChannel == -1 && e.m_nKind == -1 && e.m_nNumber == -1)
-            continue;
-        const bool bKindFits = bInput ? IsInputKind(e.m_nKind) : IsOutputKind(e.m_nKind);
-        if (e.m_nChannel != k || !bKindFits || e.m_nNumber < 0)
-            return false;
-    }
-    return true;
-}
-
-// A name is written without its terminator: a NUL inside the part is damage.
-bool CASIOChnnManager::IsSoundName(const ASIOChannMark& record)
-{
-    for (size_t i = record.NameLength(); i < ASIOChannMark::NAME_SIZE; ++i)
-        if (record.m_szName[i] != 0)
-            return false;
-    return true;
-}
-
 bool CASIOChnnManager::ReadRecord(FILE* pFile, ASIOChannMark& record)
 {
     return ReadPart(pFile, &record.m_clsid, sizeof(GUID)) && ReadPart(pFile, record.m_szName, ASIOChannMark::NAME_SIZE) &&
            ReadPart(pFile, record.m_InputMap, ASIOChannMark::MAP_BYTES) &&
-           ReadPart(pFile, record.m_OutputMap, ASIOChannMark::MAP_BYTES) && IsSoundName(record) &&
-           IsSoundMap(record.m_InputMap, true) && IsSoundMap(record.m_OutputMap, false);
+           ReadPart(pFile, record.m_OutputMap, ASIOChannMark::MAP_BYTES);
 }
 
 int CASIOChnnManager::SaveFile()
@@ -145,10 +119,12 @@ int CASIOChnnManager::ReadFile()
                   fread(header, sizeof(header), 1, pFile) == 1 && header[0] < 2;
     // A file that is not a mark file of a version this program reads leaves the labels as they
     // were. Otherwise its records replace them, read one after another up to the first damaged
-    // one (cut short, a part longer than its field, a label that is not one): the records before
-    // the damage stay and the result is 0. The count is not trusted: every record is read from the
-    // file before it is kept, so a huge count ends where the file does. Bytes after the last
-    // record are not read.
+    // one (cut short, a part longer than its field): the records before the damage stay and the
+    // result is 0. A label is kept as the file has it, whatever channel, kind or number it
+    // names: the channel dialog saves every record it was given, so a record dropped here would
+    // take its driver's labels, and every later driver's, out of the file. The count is not
+    // trusted: every record is read from the file before it is kept, so a huge count ends where
+    // the file does. Bytes after the last record are not read.
     if (!bSound)
     {
         fclose(pFile);
@@ -185,7 +161,7 @@ int CASIOChnnManager::ChannelOfMark(const ASIOChannMark& record, const LinkMark&
     {
         // The label file comes from outside: a channel the ASIO nodes have no pin for links nothing.
         const int nChannel = GetChannIndex(record, mark.m_nKind, mark.m_nNumber);
-        return nChannel < ASIOChannMark::CHANNELS ? nChannel : -1;
+        return nChannel >= 0 && nChannel < ASIOChannMark::CHANNELS ? nChannel : -1;
     }
     // A link on a channel without a label stays on that channel.
     return mark.m_nNumber >= 0 && mark.m_nNumber < ASIOChannMark::CHANNELS ? mark.m_nNumber : -1;

@@ -87,8 +87,7 @@ void CLinkDeal::FindNextOutputPlugin(CSmpEffect** ppOut)
 void CLinkDeal::Append(CSmpEffect* pNode)
 {
     m_OrderList.Add(pNode);
-    // -1 for a node the list does not hold: no other node's index stands in for it.
-    m_IndexList.Add(m_pPlugInList != nullptr ? m_pPlugInList->GetIndexByObj(pNode) : -1);
+    m_IndexList.Add(m_pPlugInList != nullptr ? m_pPlugInList->GetIndexByObj(pNode) : 0);
 }
 
 CSmpEffect* CLinkDeal::PeerOf(const SChannelAttr& link) const

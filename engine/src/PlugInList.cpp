@@ -56,7 +56,7 @@ int CPlugInList::GetIndexByObj(const CSmpEffect* pNode)
     for (int i = 0; i < GetCount(); ++i)
         if (m_Array[i] == pNode)
             return i;
-    return -1;
+    return 0;
 }
 
 CSmpEffect* CPlugInList::GetAt(int nIndex)

@@ -144,20 +144,28 @@ void CPluginLayout::PlacePart()
         m_nYOffset += (m_nBottomRow - m_nTopRow) * CELL_HEIGHT + PART_GAP;
 }
 
-// When the node in the way yields, the entering node takes the place it left; when the entering
-// node yields, moving it enters it.
+// One of the two yields, once: when the entering node yields, moving it enters it; when the node
+// in the way yields, the entering node takes the place it left if that place is now free. A
+// yielding node's further rows still name it where it stood, so asking again would only push it
+// on, column after column.
 void CPluginLayout::EnterPlacedNode(CSmpEffect* pNode)
 {
-    for (int nTries = 0; nTries < GRID_COLUMNS && !IsInMatrix(pNode); ++nTries)
+    if (IsInMatrix(pNode))
+        return;
+    CSmpEffect* pInWay = IsMatrixOccupy(pNode);
+    if (pInWay == nullptr)
     {
-        CSmpEffect* pInWay = IsMatrixOccupy(pNode);
-        if (pInWay == nullptr)
-        {
-            MatrixAdd(pNode);
-            return;
-        }
-        MakeEmptySpace(InWayYields(pNode, pInWay) ? pInWay : pNode);
+        MatrixAdd(pNode);
+        return;
     }
+    if (!InWayYields(pNode, pInWay))
+    {
+        MakeEmptySpace(pNode);
+        return;
+    }
+    MakeEmptySpace(pInWay);
+    if (IsMatrixOccupy(pNode) == nullptr)
+        MatrixAdd(pNode);
 }
 
 bool CPluginLayout::InWayYields(CSmpEffect* pEntering, CSmpEffect* pInWay)
@@ -391,12 +399,12 @@ int CPluginLayout::MatrixAdd(CSmpEffect* pNode)
     return 1;
 }
 
-// Clears every cell that entering gave the node: a node entered into more rows than it is tested
-// for must not leave a cell behind that still names it once it has moved.
+// Clears the rows the grid is tested for; a node entered into more rows leaves the further ones
+// naming it until the part is finished, and the layout's numbers depend on that.
 void CPluginLayout::MatrixRemove(CSmpEffect* pNode)
 {
     const int c0 = m_nOriginColumn + pNode->m_nLayoutColumn, r0 = m_nOriginRow + pNode->m_nLayoutRow;
-    const int nColumns = FootprintColumns(pNode), nRows = EnteredRows(pNode);
+    const int nColumns = FootprintColumns(pNode), nRows = TestedRows(pNode);
     for (int c = c0; c < c0 + nColumns; ++c)
         for (int r = r0; r < r0 + nRows; ++r)
             if (IsInGrid(c, r) && Cell(c, r) == pNode)
@@ -420,9 +428,8 @@ void CPluginLayout::MoveBackward(CSmpEffect* pNode, int nShift)
 {
     if (!EnterWalk())
         return;
-    // A node reached again through a second path is moved from where the first one put it.
-    if (IsInMatrix(pNode))
-        MatrixRemove(pNode);
+    // What a yielding node leaves behind was taken out by RemoveFromMatrix; a node reached again
+    // through a second path keeps the cells the first one entered.
     pNode->m_nLayoutColumn += nShift;
     while (IsMatrixOccupy(pNode) != nullptr)
     {

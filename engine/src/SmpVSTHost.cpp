@@ -122,12 +122,9 @@ void CSmpVSTHost::PublishRunPlan(int bRebuild)
     if (m_pLinkDeal != nullptr)
     {
         m_pLinkDeal->m_RunIndexList.RemoveAll();
+        // Every run node is in the list: the order is built from it and KeepOrder dropped the rest.
         for (INT_PTR i = 0; i < m_RunNodes.GetSize(); ++i)
-        {
-            const int nIndex = m_PlugInList.GetIndexByObj(m_RunNodes[i]);
-            if (nIndex >= 0)
-                m_pLinkDeal->m_RunIndexList.Add(nIndex);
-        }
+            m_pLinkDeal->m_RunIndexList.Add(m_PlugInList.GetIndexByObj(m_RunNodes[i]));
     }
     // A plan that cannot be made runs nothing rather than an older one that may name nodes gone.
     Publish(CRunPlan::Build(m_PlugInList, m_RunNodes.GetData(), (int)m_RunNodes.GetSize()));

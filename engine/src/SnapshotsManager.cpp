@@ -67,39 +67,42 @@ private:
     CArray<BYTE, BYTE> m_Data;
 };
 
-// Reads a whole snapshot file; every read is bounded by what the file holds.
+// Reads a snapshot file field by field; no read goes past the end of the file, so a count that
+// the file cannot hold fails before anything is taken for it.
 class CSnapshotReader
 {
 public:
-    bool Open(const wchar_t* pszPath, size_t cbMax)
+    ~CSnapshotReader()
     {
-        FILE* f = _wfopen(pszPath, L"rb");
-        if (f == nullptr)
+        if (m_pFile != nullptr)
+            fclose(m_pFile);
+    }
+    bool Open(const wchar_t* pszPath)
+    {
+        m_pFile = _wfopen(pszPath, L"rb");
+        if (m_pFile == nullptr || _fseeki64(m_pFile, 0, SEEK_END) != 0)
             return false;
-        BYTE chunk[4096];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0 && (size_t)m_Data.GetSize() <= cbMax)
-            for (size_t i = 0; i < n; ++i)
-                m_Data.Add(chunk[i]);
-        fclose(f);
-        return (size_t)m_Data.GetSize() <= cbMax;
+        const __int64 nSize = _ftelli64(m_pFile);
+        if (nSize < 0 || _fseeki64(m_pFile, 0, SEEK_SET) != 0)
+            return false;
+        m_nSize = (unsigned __int64)nSize;
+        return true;
     }
     bool U32(uint32_t& v) { return Bytes(&v, 4); }
     bool Bytes(void* p, size_t n)
     {
-        if (n > Left())
+        if (n > Left() || (n != 0 && fread(p, 1, n, m_pFile) != n))
             return false;
-        memcpy(p, m_Data.GetData() + m_nPos, n);
         m_nPos += n;
         return true;
     }
-    // Text of at most nMax bytes, converted; false when too long, short, not fitting the field
-    // or holding a NUL (a text the field could not give back as it was written).
+    // Text of at most nMax bytes, converted; false when too long, short or not fitting the field.
+    // A NUL among the bytes ends the text there.
     bool Text(uint32_t nMax, wchar_t* pszOut, size_t cchOut)
     {
         uint32_t n;
         char buffer[1024];
-        if (!U32(n) || n > nMax || !Bytes(buffer, n) || memchr(buffer, 0, n) != nullptr)
+        if (!U32(n) || n > nMax || !Bytes(buffer, n))
             return false;
         int cch = n ? MultiByteToWideChar(CP_THREAD_ACP, 0, buffer, (int)n, pszOut, (int)cchOut - 1) : 0;
         if (n != 0 && cch == 0)
@@ -107,11 +110,12 @@ public:
         pszOut[cch] = 0;
         return true;
     }
-    size_t Left() const { return (size_t)m_Data.GetSize() - m_nPos; }
+    unsigned __int64 Left() const { return m_nSize - m_nPos; }
 
 private:
-    CArray<BYTE, BYTE> m_Data;
-    size_t m_nPos = 0;
+    FILE* m_pFile = nullptr;
+    unsigned __int64 m_nSize = 0;
+    unsigned __int64 m_nPos = 0;
 };
 
 bool WriteHeader(CSnapshotWriter& w, CSmpEffect* pNode)
@@ -147,29 +151,22 @@ bool ReadHeader(CSnapshotReader& r, CSmpEffect* pNode)
     return uid == (uint32_t)pNode->m_pEffect->uniqueID && version == (uint32_t)pNode->m_pEffect->version;
 }
 
-// A stored value is a VST parameter value: a number from 0 to 1.
-bool IsParameterValue(float v)
-{
-    return v >= 0.0f && v <= 1.0f; // false for NaN too
-}
-
-// A snapshot with a name (Create and Rename refuse an empty one) and a value in 0..1 for every
-// parameter of the plug-in. Values beyond the parameter count are kept (a recall passes only the
-// plug-in's own); fewer would make the list unsavable (a save writes one value per parameter),
-// and a value outside 0..1 is no parameter value: such a snapshot is refused.
+// A snapshot with a value for every parameter of the plug-in. Values beyond the parameter count
+// are kept (a recall passes only the plug-in's own); fewer would make the list unsavable (a save
+// writes one value per parameter). A value is kept as the plug-in gave it when the snapshot was
+// saved: plug-ins answer outside 0 to 1 too. The name may be empty, as the file allows.
 bool ReadSnapshot(CSnapshotReader& r, CSnapshot& s, int nParams)
 {
     uint32_t nValues;
-    if (!r.Text(SNAPSHOT_NAME_MAX, s.m_szName, CSnapshot::NAME_SIZE) || s.m_szName[0] == 0 ||
+    if (!r.Text(SNAPSHOT_NAME_MAX, s.m_szName, CSnapshot::NAME_SIZE) ||
         !r.Text(TIME_MAX, s.m_szTime, CSnapshot::TIME_SIZE))
         return false;
-    if (!r.U32(nValues) || nValues < (uint32_t)nParams || (size_t)nValues * 4 > r.Left())
+    if (!r.U32(nValues) || nValues < (uint32_t)nParams || (unsigned __int64)nValues * 4 > r.Left())
         return false;
     for (uint32_t i = 0; i < nValues; ++i)
     {
         float v;
-        r.Bytes(&v, 4);
-        if (!IsParameterValue(v))
+        if (!r.Bytes(&v, 4))
             return false;
         s.Add(v);
     }
@@ -182,11 +179,6 @@ bool HasName(const CSnapshotList& list, const wchar_t* pszName)
         if (wcscmp(list[i].m_szName, pszName) == 0)
             return true;
     return false;
-}
-
-size_t MaxFileSize(int nParams, size_t nSnapshots)
-{
-    return 16 + EFFECT_NAME_MAX + nSnapshots * (12 + SNAPSHOT_NAME_MAX + TIME_MAX + 4 * (size_t)nParams);
 }
 } // namespace
 
@@ -257,6 +249,8 @@ int CSnapshotsManager::Recall(int nRow)
     if (!IsRow(nRow))
         return 0;
     const CSnapshot& s = m_pNode->m_SnapshotList[nRow];
+    // The file decides how many values a snapshot holds; the plug-in is only ever given indexes
+    // of its own parameters, which it may use to index its own storage.
     int n = s.GetCount();
     if (m_pNode->m_pEffect != nullptr && m_pNode->m_pEffect->numParams < n)
         n = m_pNode->m_pEffect->numParams;
@@ -303,10 +297,9 @@ int CSnapshotsManager::LoadFromFile(const wchar_t* pszPath)
     const int nParams = m_pNode->m_pEffect->numParams;
     CSnapshotReader r;
     CSnapshot s;
-    if (!r.Open(pszPath, MaxFileSize(nParams, 1)) || !ReadHeader(r, m_pNode) || !ReadSnapshot(r, s, nParams))
-        return 0;
-    // Anything after the values means this is not a snapshot file of ours.
-    if (r.Left() != 0 || IsSnapshotNameExist(s.m_szName))
+    // A name the node holds already, the empty one too, is not taken twice.
+    if (!r.Open(pszPath) || !ReadHeader(r, m_pNode) || !ReadSnapshot(r, s, nParams) ||
+        HasName(m_pNode->m_SnapshotList, s.m_szName))
         return 0;
     m_pNode->m_SnapshotList.Add(s);
     return 1;
@@ -326,22 +319,18 @@ int CSnapshotsManager::LoadAllFromFile(const wchar_t* pszPath)
     const int nParams = m_pNode->m_pEffect->numParams;
     CSnapshotReader r;
     uint32_t nCount;
-    if (!r.Open(pszPath, MaxFileSize(nParams, 0xFFFF)) || !ReadHeader(r, m_pNode) || !r.U32(nCount))
+    if (!r.Open(pszPath) || !ReadHeader(r, m_pNode) || !r.U32(nCount))
         return 0;
-    // The whole file is read before the list changes: a file damaged anywhere adds nothing.
-    // Every snapshot takes at least its three counts, so the count cannot outrun the file.
-    CSnapshotList read;
+    // Each sound snapshot is appended as it is read, so a file damaged further on keeps those
+    // before the damage (the answer is 0 all the same). Every snapshot takes at least its three
+    // counts, so the count cannot outrun the file.
     for (uint32_t i = 0; i < nCount; ++i)
     {
         CSnapshot s;
         if (!ReadSnapshot(r, s, nParams))
             return 0;
-        if (!IsSnapshotNameExist(s.m_szName) && !HasName(read, s.m_szName))
-            read.Add(s);
+        if (!HasName(m_pNode->m_SnapshotList, s.m_szName))
+            m_pNode->m_SnapshotList.Add(s);
     }
-    if (r.Left() != 0)
-        return 0;
-    for (INT_PTR i = 0; i < read.GetCount(); ++i)
-        m_pNode->m_SnapshotList.Add(read[i]);
     return 1;
 }

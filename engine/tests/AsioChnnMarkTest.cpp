@@ -147,12 +147,16 @@ TEST_F(AsioChnnMarkFile, AClassIdReadTwiceKeepsTheFirstRecord)
 
 namespace
 {
+// The same drivers with the same labels; a name is compared as the text it is (the bytes after
+// a NUL inside it are no part of it and are not written back).
 bool SameRecords(const CASIOChnnMarkList& x, const CASIOChnnMarkList& y)
 {
     if (x.GetCount() != y.GetCount())
         return false;
     for (INT_PTR i = 0; i < x.GetCount(); ++i)
-        if (memcmp(&x[i], &y[i], sizeof(ASIOChannMark)) != 0)
+        if (!IsEqualGUID(x[i].m_clsid, y[i].m_clsid) || strncmp(x[i].m_szName, y[i].m_szName, sizeof(x[i].m_szName)) != 0 ||
+            memcmp(x[i].m_InputMap, y[i].m_InputMap, sizeof(x[i].m_InputMap)) != 0 ||
+            memcmp(x[i].m_OutputMap, y[i].m_OutputMap, sizeof(x[i].m_OutputMap)) != 0)
             return false;
     return true;
 }
@@ -174,11 +178,6 @@ TEST_F(AsioChnnMarkFile, DamagedFilesKeepTheRecordsBeforeTheDamage)
     ASIOChannMark a = Record(kDriverA, "first"), b = Record(kDriverB, "second"), q = Record(kQx47Driver, "third");
     Label(a.m_InputMap, 0, 0, 0);
     Label(b.m_OutputMap, 9, 2, 4);
-    ASIOChannMark crossed = q, moved = q, negative = q;
-    Label(crossed.m_InputMap, 2, 3, 0);  // an output kind in the input map
-    Label(moved.m_OutputMap, 4, 2, 0);
-    moved.m_OutputMap[4].m_nChannel = 5; // entry 4 claims to describe channel 5
-    Label(negative.m_InputMap, 0, 0, -3);
     const char longName[129] = {};
     // Every file holds the two sound records a and b first; the third is damaged.
     const struct
@@ -194,11 +193,6 @@ TEST_F(AsioChnnMarkFile, DamagedFilesKeepTheRecordsBeforeTheDamage)
         {"class id part of 17 bytes", 3, [&](CFileBuilder& f) { f.Part(longName, 17); }, 0, 2},
         {"cut inside the third record", 3, [&](CFileBuilder& f) { f.Part(&kQx47Driver, 16).Part("cut", 3); }, 0, 2},
         {"part longer than the rest of the file", 3, [&](CFileBuilder& f) { f.Raw(U32(48) + "short"); }, 0, 2},
-        {"label of an output kind in the input map", 3, [&](CFileBuilder& f) { f.Record(crossed); }, 0, 2},
-        {"label describing another channel", 3, [&](CFileBuilder& f) { f.Record(moved); }, 0, 2},
-        {"negative label number", 3, [&](CFileBuilder& f) { f.Record(negative); }, 0, 2},
-        {"NUL inside the name", 3,
-         [&](CFileBuilder& f) { f.Part(&kQx47Driver, 16).Part("ab\0cd", 5).Part(longName, 0).Part(longName, 0); }, 0, 2},
         {"bytes after the last record", 3, [&](CFileBuilder& f) { f.Record(q).Raw("xx"); }, 1, 3},
     };
     for (const auto& c : cases)
@@ -219,10 +213,60 @@ TEST_F(AsioChnnMarkFile, DamagedFilesKeepTheRecordsBeforeTheDamage)
     }
 }
 
+// A record is taken as the file holds it, whatever its labels name: one odd record among others
+// neither ends the reading nor loses the labels of the drivers after it.
+TEST_F(AsioChnnMarkFile, OddRecordsAreReadAsTheFileHoldsThem)
+{
+    ASIOChannMark a = Record(kDriverA, "first"), q = Record(kQx47Driver, "third");
+    Label(a.m_InputMap, 0, 0, 0);
+    Label(q.m_OutputMap, 9, 2, 4);
+    const ASIOChannMark plain = Record(kDriverB, "second");
+    ASIOChannMark crossed = plain, moved = plain, negative = plain, outside = plain, nul = Record(kDriverB, "");
+    Label(crossed.m_InputMap, 2, 3, 0);   // an output kind in the input map
+    Label(moved.m_OutputMap, 4, 2, 0);
+    moved.m_OutputMap[4].m_nChannel = 5;  // entry 4 claims to describe channel 5
+    Label(negative.m_InputMap, 0, 0, -3);
+    Label(outside.m_OutputMap, 6, 5, 1);
+    outside.m_OutputMap[6].m_nChannel = 40;  // a channel no ASIO node has a pin for
+    memcpy(nul.m_szName, "ab\0cd", 5);
+    const struct
+    {
+        const char* what;
+        const ASIOChannMark& odd;
+        uint32_t nameLength;
+    } cases[] = {
+        {"label of an output kind in the input map", crossed, 6},
+        {"label describing another channel", moved, 6},
+        {"negative label number", negative, 6},
+        {"label of a channel beyond the pins", outside, 6},
+        {"NUL inside the name", nul, 5},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CFileBuilder(1, 3)
+            .Record(a)
+            .Part(&c.odd.m_clsid, 16)
+            .Part(c.odd.m_szName, c.nameLength)
+            .Part(c.odd.m_InputMap, 48)
+            .Part(c.odd.m_OutputMap, 48)
+            .Record(q)
+            .Save(m_path);
+        m_manager.RemoveAll();
+        m_manager.Add(HeldBefore());
+        EXPECT_EQ(m_manager.ReadFile(), 1);
+        ASSERT_EQ(m_manager.GetCount(), 3);
+        EXPECT_EQ(0, memcmp(&m_manager[0], &a, sizeof(a)));
+        EXPECT_EQ(0, memcmp(&m_manager[1], &c.odd, sizeof(ASIOChannMark)));
+        EXPECT_EQ(0, memcmp(&m_manager[2], &q, sizeof(q)));
+        EXPECT_EQ(m_manager.GetChannIndex(m_manager[2], 2, 4), 9) << "the driver after the odd one keeps its labels";
+    }
+}
+
 // Fixed-seed damage to a sound file of three labelled drivers: every damaged file either leaves
 // the labels as they were (not a mark file) or gives labels that a save writes back and a read
 // takes again unchanged.
-TEST_F(AsioChnnMarkFile, MutatedFilesAreRefusedOrReadAsSoundLabels)
+TEST_F(AsioChnnMarkFile, MutatedFilesAreRefusedOrReadBackAsRead)
 {
     ASIOChannMark a = Record(kDriverA, "QX47 ASIO Driver"), b = Record(kDriverB, "Brenmoor"), q = Record(kQx47Driver, "");
     Label(a.m_InputMap, 0, 0, 0);
@@ -401,6 +445,34 @@ TEST_F(AsioLinkMarks, LinksOnUnlabelledChannelsAreKept)
     EXPECT_TRUE(Linked(pOther, 0, m_pOut, 6));
     EXPECT_TRUE(Linked(m_pGain, 0, m_pOut, 1));
     EXPECT_FALSE(Linked(m_pIn, 0, m_pGain, 0)) << "a label the driver no longer has drops its link";
+}
+
+// The mark file is read as it stands: a label naming a channel outside the ASIO nodes' 16 pins
+// (below 0 or above 15) links nothing, in either direction.
+TEST_F(AsioLinkMarks, ALabelOfAChannelWithoutAPinLinksNothing)
+{
+    ASSERT_TRUE(m_bLoaded);
+    for (const int nChannel : {-5, 16, 40})
+    {
+        SCOPED_TRACE(nChannel);
+        Relabel([](ASIOChannMark& r) {
+            r.Reset();
+            r.m_clsid = qx47sim::kSimAsioClsid;
+            Label(r.m_InputMap, 0, 0, 0);
+            Label(r.m_OutputMap, 1, 2, 0);
+        });
+        m_engine.RemoveAllLines(m_pGain);
+        m_engine.AddOneLine(m_pIn, 0, m_pGain, 0);
+        m_engine.AddOneLine(m_pGain, 0, m_pOut, 1);
+        m_manager->UpdateLinkMarkList();
+        m_labels.m_InputMap[0].m_nChannel = (int8_t)nChannel;
+        m_labels.m_OutputMap[1].m_nChannel = (int8_t)nChannel;
+        ASSERT_EQ(m_manager->SetByCLSID(&m_labels.m_clsid, m_labels), 1);
+        ASSERT_EQ(m_manager->ChangeAsioLink(), 1);
+        EXPECT_EQ(m_pIn->m_ChannelList.GetCount(), 0);
+        EXPECT_EQ(m_pOut->m_ChannelList.GetCount(), 0);
+        EXPECT_EQ(m_pGain->m_ChannelList.GetCount(), 0);
+    }
 }
 
 TEST_F(AsioLinkMarks, MarksNeverPassToTheNextProject)

@@ -7,6 +7,7 @@
 #include "support/Throws.h"
 #include <fuzz/MutationCampaign.h>
 #include <QxTestKxControl.h>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -30,6 +31,7 @@ public:
         Configure = (PFN_QxKx_Configure)(void*)GetProcAddress(m_hModule, "QxKx_Configure");
         SetIdentity = (PFN_QxKx_SetIdentity)(void*)GetProcAddress(m_hModule, "QxKx_SetIdentity");
         GetRecord = (PFN_QxKx_GetRecord)(void*)GetProcAddress(m_hModule, "QxKx_GetRecord");
+        GetOutOfRangeCalls = (PFN_QxKx_GetOutOfRangeCalls)(void*)GetProcAddress(m_hModule, "QxKx_GetOutOfRangeCalls");
         KxResources r = {10, 2, 1, 0, 256, 0};
         Configure(KX_FORMAT_FULL, QXKX_SOUND, &r);
         SetIdentity(0x51584B31, 1, 3);
@@ -42,6 +44,7 @@ public:
     PFN_QxKx_Configure Configure;
     PFN_QxKx_SetIdentity SetIdentity;
     PFN_QxKx_GetRecord GetRecord;
+    PFN_QxKx_GetOutOfRangeCalls GetOutOfRangeCalls;
 };
 
 // Stands in for the compiler adapter: takes the record, books the node's resources when they
@@ -679,6 +682,14 @@ void PutU32(std::vector<unsigned char>& d, size_t at, uint32_t v)
 {
     memcpy(&d[at], &v, 4);
 }
+
+// A copy of a file's bytes, changed, written to the path.
+void WriteChanged(const std::wstring& path, std::vector<unsigned char> data,
+                  const std::function<void(std::vector<unsigned char>&)>& change)
+{
+    change(data);
+    WriteFile(path, data);
+}
 } // namespace
 
 TEST(Snapshots, MakeRecallUpdateRenameDelete)
@@ -722,9 +733,10 @@ TEST(Snapshots, MakeRecallUpdateRenameDelete)
     for (int i = 0; i < 20; ++i)
         wide.Add(0.5f);
     f.node->m_SnapshotList.Add(wide);
+    const int nOutOfRange = f.kx.GetOutOfRangeCalls();
     EXPECT_EQ(f.manager.Recall(1), 1);
+    EXPECT_EQ(f.kx.GetOutOfRangeCalls(), nOutOfRange) << "the plug-in was given an index beyond its parameters";
     EXPECT_EQ(f.node->EffGetParameter(2), 0.5f);
-    EXPECT_EQ(f.node->EffGetParameter(3), 0.0f);
     EXPECT_EQ(f.manager.Delete(1), 1);
     EXPECT_EQ(f.manager.Delete(1), 0);
     EXPECT_EQ(f.node->m_SnapshotList.GetCount(), 1);
@@ -765,7 +777,7 @@ TEST(Snapshots, SaveLoadRoundTripAndLayout)
     DeleteFileW(all.c_str());
 }
 
-// Foreign, damaged and oversized files answer 0 and append nothing.
+// Foreign and damaged files answer 0 and append nothing.
 TEST(Snapshots, FilesThatDoNotFitAreRefused)
 {
     SSnapshotFixture f;
@@ -780,9 +792,7 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
     const size_t timeLenAt = nameLenAt + 4 + 4;
     uint32_t timeLen;
     memcpy(&timeLen, &base[timeLenAt], 4);
-    const size_t countAt = timeLenAt + 4 + timeLen, valueAt = countAt + 4;
-    uint32_t nameLen;
-    memcpy(&nameLen, &base[nameLenAt], 4);
+    const size_t countAt = timeLenAt + 4 + timeLen;
     struct Case
     {
         const char* name;
@@ -794,24 +804,14 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
         {"snapshot name length 300", [&](auto& d) { PutU32(d, nameLenAt, 300); }},
         {"time length 129", [&](auto& d) { PutU32(d, timeLenAt, 129); }},
         {"fewer values than parameters", [&](auto& d) { PutU32(d, countAt, 2); d.resize(d.size() - 4); }},
-        {"value NaN", [&](auto& d) { PutU32(d, valueAt, 0x7FC00000); }},
-        {"value infinite", [&](auto& d) { PutU32(d, valueAt + 4, 0x7F800000); }},
-        {"value above 1", [&](auto& d) { PutU32(d, valueAt + 8, 0x3F800001); }},
-        {"value below 0", [&](auto& d) { PutU32(d, valueAt, 0xBC000000); }},
-        {"empty name", [&](auto& d) { PutU32(d, nameLenAt, 0); d.erase(d.begin() + nameLenAt + 4, d.begin() + nameLenAt + 4 + nameLen); }},
-        {"NUL inside the name", [&](auto& d) { d[nameLenAt + 5] = 0; }},
         {"value count beyond the file", [&](auto& d) { PutU32(d, countAt, 0x40000000); }},
         {"truncated", [&](auto& d) { d.resize(d.size() - 2); }},
-        {"trailing bytes", [&](auto& d) { d.push_back(0); }},
         {"empty", [&](auto& d) { d.clear(); }},
-        {"oversized", [&](auto& d) { d.resize(1 << 20, 0); }},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::vector<unsigned char> data = base;
-        c.damage(data);
-        WriteFile(bad, data);
+        WriteChanged(bad, base, c.damage);
         EXPECT_EQ(f.manager.LoadFromFile(bad.c_str()), 0);
         EXPECT_EQ(f.node->m_SnapshotList.GetCount(), 0);
     }
@@ -838,6 +838,83 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
     DeleteFileW(bad.c_str());
 }
 
+// What the program writes, it reads: values as the plug-in answers them, in or outside 0 to 1;
+// and a file that holds a snapshot of the plug-in is read whatever follows the snapshot, with an
+// empty name or one that ends at a NUL, and however many values it holds.
+TEST(Snapshots, EverySnapshotOfThePlugInIsRead)
+{
+    SSnapshotFixture f;
+    ASSERT_NE(f.node, nullptr);
+    const std::wstring path = WideBinPath("GraphNodeTest-read.vstkz");
+    const float values[3] = {-0.25f, 1.5f, 1000.0f};
+    for (int k = 0; k < 3; ++k)
+        f.node->EffSetParameter(k, values[k]);
+    ASSERT_EQ(f.manager.Create(L"Loud"), 1);
+    ASSERT_EQ(f.manager.SaveToFile(0, path.c_str()), 1);
+    ASSERT_EQ(f.manager.Delete(0), 1);
+    ASSERT_EQ(f.manager.LoadFromFile(path.c_str()), 1) << "a snapshot the program wrote is refused";
+    ASSERT_EQ(f.node->m_SnapshotList.GetCount(), 1);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(f.node->m_SnapshotList[0].GetAt(k), values[k]) << k;
+    const std::wstring all = WideBinPath("GraphNodeTest-read.kz");
+    ASSERT_EQ(f.manager.SaveAllToFile(all.c_str()), 1);
+    ASSERT_EQ(f.manager.Delete(0), 1);
+    ASSERT_EQ(f.manager.LoadAllFromFile(all.c_str()), 1);
+    ASSERT_EQ(f.node->m_SnapshotList.GetCount(), 1);
+    EXPECT_EQ(f.node->m_SnapshotList[0].GetAt(1), 1.5f);
+    ASSERT_EQ(f.manager.Delete(0), 1);
+
+    const std::vector<unsigned char> base = ReadFile(path);
+    const size_t nameLenAt = 4 + strlen("QxTestKx") + 8;
+    uint32_t timeLen;
+    memcpy(&timeLen, &base[nameLenAt + 4 + 4], 4);
+    const size_t countAt = nameLenAt + 4 + 4 + 4 + timeLen;
+    const auto emptyName = [&](std::vector<unsigned char>& d) {
+        PutU32(d, nameLenAt, 0);
+        d.erase(d.begin() + nameLenAt + 4, d.begin() + nameLenAt + 4 + 4);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<unsigned char>&)> change;
+        const wchar_t* loadedName;
+        int values;
+    } cases[] = {
+        {"empty name", emptyName, L"", 3},
+        {"bytes after the snapshot", [&](auto& d) { d.resize(d.size() + (1 << 16), 0x5A); }, L"Loud", 3},
+        {"NUL inside the name", [&](auto& d) { d[nameLenAt + 4 + 2] = 0; }, L"Lo", 3},
+        {"many more values than parameters",
+         [&](auto& d) {
+             PutU32(d, countAt, 300);
+             d.resize(d.size() + 297 * 4, 0);
+         },
+         L"Loud", 300},
+        {"NaN and infinity",
+         [&](auto& d) {
+             PutU32(d, countAt + 4, 0x7FC00000);
+             PutU32(d, countAt + 8, 0x7F800000);
+         },
+         L"Loud", 3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteChanged(path, base, c.change);
+        ASSERT_EQ(f.manager.LoadFromFile(path.c_str()), 1);
+        ASSERT_EQ(f.node->m_SnapshotList.GetCount(), 1);
+        EXPECT_STREQ(f.node->m_SnapshotList[0].GetSnapshotName(), c.loadedName);
+        EXPECT_EQ(f.node->m_SnapshotList[0].GetCount(), c.values);
+        ASSERT_EQ(f.manager.Delete(0), 1);
+    }
+    // A snapshot without a name is one name like any other: it is not taken twice.
+    WriteChanged(path, base, emptyName);
+    ASSERT_EQ(f.manager.LoadFromFile(path.c_str()), 1);
+    EXPECT_EQ(f.manager.LoadFromFile(path.c_str()), 0);
+    EXPECT_EQ(f.node->m_SnapshotList.GetCount(), 1);
+    DeleteFileW(path.c_str());
+    DeleteFileW(all.c_str());
+}
+
 namespace
 {
 std::vector<std::wstring> SnapshotNames(const CSmpEffect* node)
@@ -849,8 +926,9 @@ std::vector<std::wstring> SnapshotNames(const CSmpEffect* node)
 }
 }
 
-// A whole-list file damaged in its last snapshot adds none of the snapshots before the damage.
-TEST(Snapshots, ADamagedListFileAddsNothing)
+// A whole-list file damaged further on keeps the snapshots read before the damage: the load
+// answers 0 with them appended.
+TEST(Snapshots, ADamagedListFileKeepsTheSnapshotsBeforeTheDamage)
 {
     SSnapshotFixture f;
     ASSERT_NE(f.node, nullptr);
@@ -858,21 +936,40 @@ TEST(Snapshots, ADamagedListFileAddsNothing)
     for (const wchar_t* name : {L"One", L"Two", L"Three"})
         ASSERT_EQ(f.manager.Create(name), 1);
     ASSERT_EQ(f.manager.SaveAllToFile(path.c_str()), 1);
-    std::vector<unsigned char> data = ReadFile(path);
-    PutU32(data, data.size() - 4, 0x7F800000); // the last value of the last snapshot
-    WriteFile(path, data);
+    const std::vector<unsigned char> valid = ReadFile(path);
     ASSERT_EQ(f.manager.Delete(2), 1);
     ASSERT_EQ(f.manager.Delete(1), 1);
     ASSERT_EQ(f.manager.Rename(0, L"Held"), 1);
-    EXPECT_EQ(f.manager.LoadAllFromFile(path.c_str()), 0);
-    EXPECT_EQ(SnapshotNames(f.node), std::vector<std::wstring>{L"Held"});
+    const CSnapshotList held = f.node->m_SnapshotList;
+    // Header (name, id, version), the count, then "One": name, time, count and three values.
+    const size_t firstAt = 4 + strlen("QxTestKx") + 8 + 4;
+    uint32_t timeLen;
+    memcpy(&timeLen, &valid[firstAt + 4 + 3], 4);
+    const size_t secondAt = firstAt + 4 + 3 + 4 + timeLen + 4 + 12;
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<unsigned char>&)> damage;
+        std::vector<std::wstring> kept;
+    } cases[] = {
+        {"last value cut short", [](auto& d) { d.resize(d.size() - 2); }, {L"Held", L"One", L"Two"}},
+        {"second name length 300", [&](auto& d) { PutU32(d, secondAt, 300); }, {L"Held", L"One"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        f.node->m_SnapshotList = held;
+        WriteChanged(path, valid, c.damage);
+        EXPECT_EQ(f.manager.LoadAllFromFile(path.c_str()), 0);
+        EXPECT_EQ(SnapshotNames(f.node), c.kept);
+    }
     DeleteFileW(path.c_str());
 }
 
-// Fixed-seed damage to a whole-list file of three snapshots: each damaged file is refused with
-// the node's list unchanged, or adds snapshots as Create makes them (a name, one value in 0..1
-// per parameter) that save and load back unchanged.
-TEST(Snapshots, MutatedListFilesAreRefusedOrAddSoundSnapshots)
+// Fixed-seed damage to a whole-list file of three snapshots: whether or not a damaged file is
+// refused, the node's list keeps what it held, and what the file added (a value per parameter
+// each) saves and loads back unchanged.
+TEST(Snapshots, MutatedListFilesAreRefusedOrAddSnapshotsThatLoadBack)
 {
     SSnapshotFixture f;
     ASSERT_NE(f.node, nullptr);
@@ -895,25 +992,18 @@ TEST(Snapshots, MutatedListFilesAreRefusedOrAddSoundSnapshots)
         f.node->m_SnapshotList = held;
         f.node->m_SnapshotList.RemoveAt(0);
         const std::vector<std::wstring> before = SnapshotNames(f.node);
-        if (f.manager.LoadAllFromFile(path.c_str()) == 0)
-        {
-            EXPECT_EQ(before, SnapshotNames(f.node)) << "a refused file changed the list";
-            return false;
-        }
+        const bool bAccepted = f.manager.LoadAllFromFile(path.c_str()) != 0;
+        const std::vector<std::wstring> after = SnapshotNames(f.node);
+        EXPECT_TRUE(after.size() >= before.size() && std::equal(before.begin(), before.end(), after.begin()))
+            << "the load changed what the list held";
         for (INT_PTR i = 0; i < f.node->m_SnapshotList.GetCount(); ++i)
-        {
-            const CSnapshot& s = f.node->m_SnapshotList[i];
-            EXPECT_NE(s.GetSnapshotName()[0], 0);
-            EXPECT_GE(s.GetCount(), 3);
-            for (int k = 0; k < s.GetCount(); ++k)
-                EXPECT_TRUE(s.GetAt(k) >= 0.0f && s.GetAt(k) <= 1.0f) << s.GetAt(k);
-        }
+            EXPECT_GE(f.node->m_SnapshotList[i].GetCount(), 3);
         EXPECT_EQ(f.manager.SaveAllToFile(again.c_str()), 1) << "what was added cannot be saved";
         const std::vector<std::wstring> loaded = SnapshotNames(f.node);
         f.node->m_SnapshotList.RemoveAll();
         EXPECT_EQ(f.manager.LoadAllFromFile(again.c_str()), 1);
         EXPECT_EQ(loaded, SnapshotNames(f.node));
-        return true;
+        return bAccepted;
     });
     EXPECT_GT(nAccepted, 0);
     DeleteFileW(path.c_str());

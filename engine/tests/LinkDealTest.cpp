@@ -124,7 +124,7 @@ private:
     CPlugInList& m_list;
 };
 
-// Exposes the source and sink cursors.
+// Exposes the source and sink cursors, and the upstream walk.
 class CCursorDeal : public CLinkDeal
 {
 public:
@@ -132,6 +132,7 @@ public:
     using CLinkDeal::FindFirstOutputPlugin;
     using CLinkDeal::FindNextInputPlugin;
     using CLinkDeal::FindNextOutputPlugin;
+    using CLinkDeal::TraverseBeforeOutput;
 };
 
 struct SOrderCase
@@ -319,6 +320,22 @@ TEST(LinkDeal, CursorsFindSourcesAndSinksInListOrder)
     deal.FindNextOutputPlugin(&node);
     EXPECT_EQ(g.LetterOf(node), 'O');
     EXPECT_EQ(deal.m_nOutputCursor, 4);
+}
+
+// A sink that the walk reaches without the plug-in list holding it is filed under index 0.
+TEST(LinkDeal, ASinkOutsideTheListIsFiledUnderIndexZero)
+{
+    CGraph g("IAO", "IA AO");
+    CCursorDeal deal;
+    deal.BuildLink(&g.list);
+    ASSERT_EQ(g.Letters(deal.m_OrderList), "IAO");
+    CSmpEffect outside;
+    outside.m_nPlugInID = 77;
+    outside.m_nPortKind = 2;
+    deal.TraverseBeforeOutput(&outside);
+    ASSERT_EQ(deal.m_OrderList.GetCount(), 4);
+    EXPECT_EQ(deal.m_OrderList[3], &outside);
+    EXPECT_EQ(deal.m_IndexList[3], 0);
 }
 
 TEST(LinkDeal, EmptyOrNoListGivesAnEmptyOrder)

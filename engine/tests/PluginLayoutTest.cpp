@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <Sonafer.h>
 #include "support/EditGraph.h"
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -16,7 +17,8 @@ struct CLayoutGraph
     CTestGraphHost host;
     std::map<char, CSmpEffect*> nodes;
 
-    CLayoutGraph(const char* names, std::initializer_list<const char*> links)
+    // The plug-ins named in fivePins get boxes of five pin rows (120 high) instead.
+    CLayoutGraph(const char* names, std::initializer_list<const char*> links, const char* fivePins = "")
     {
         const std::string gain = BinPath("QxTestGain.dll");
         for (const char* n = names; *n; ++n)
@@ -25,6 +27,8 @@ struct CLayoutGraph
                 nodes[*n] = AddAsioNode(host.m_PlugInList, *n == 'I' ? CSmpEffect::ASIO_INPUT_ID : CSmpEffect::ASIO_OUTPUT_ID);
             else
                 nodes[*n] = host.LoadPlugin(gain.c_str());
+            if (strchr(fivePins, *n) != nullptr)
+                nodes[*n]->InitEffectUIAttr(5, 5, 1);
             nodes[*n]->m_x = nodes[*n]->m_y = 777;
         }
         for (const char* l : links)
@@ -67,6 +71,21 @@ TEST(PluginLayout, ExamplesGiveTheirPositions)
         for (const auto& e : r.expected)
             EXPECT_EQ(g.At(e.first), e.second) << e.first;
     }
+}
+
+// A box of five pins (120 high) is entered into two rows of the grid but tested and taken out as
+// one. Here A lands on C's second row and C yields, taking B and O out with it; the second rows
+// of C and B still name them where they stood, so C, moving on, finds B's and goes one column
+// further, and B and O with it: C (0, 1), B (1, 0), O (2, 0) against I at column -3.
+TEST(PluginLayout, ABoxOfFivePinsLeavesItsSecondRowTakenWhenItYields)
+{
+    CLayoutGraph g("IABCO", {"IC", "IB", "IA1", "CB1", "BO1"}, "BC");
+    ASSERT_EQ(g.nodes['C']->m_rcBox.bottom, 120);
+    CPluginLayout(&g.host.m_PlugInList, nullptr).Layout();
+    const std::pair<char, P> expected[] = {
+        {'I', {0, 0}}, {'A', {100, 210}}, {'C', {300, 105}}, {'B', {400, 0}}, {'O', {500, 0}}};
+    for (const auto& e : expected)
+        EXPECT_EQ(g.At(e.first), e.second) << e.first;
 }
 
 TEST(PluginLayout, AnchorIsTheHeaviestNode)

@@ -428,6 +428,26 @@ TEST_F(Engine, ADriverThatRefusesToStopStreamsOnAndCanBeReloaded)
     EXPECT_EQ(m_engine.IsAsioStarted(), 1);
 }
 
+// A driver that refused to stop leaves the started flag set; closing it then stops its streaming
+// all the same. Streaming the driver loaded next must not hang on that flag: the engine would
+// stay silent for the rest of the run, though every start reports nothing wrong.
+TEST_F(Engine, AfterARefusedStopAndAClosedDriverTheNextDriverStreams)
+{
+    m_sim.Set(qx47sim::kValRefuseStop, 1);
+    StartAll();
+    m_engine.StopEffect();
+    m_engine.StopAsio();
+    ASSERT_EQ(m_engine.m_pAsioManage->m_bStarted, 1);
+    m_sim.Set(qx47sim::kValRefuseStop, 0);
+    ASSERT_EQ(m_engine.UnloadAsioDriver(), 1);
+    ASSERT_EQ(m_engine.IsAsioStarted(), 0);
+    ASSERT_TRUE(Load());
+    m_engine.StartAsio();
+    EXPECT_EQ(m_engine.IsAsioStarted(), 1);
+    m_engine.StartEffect(1);
+    EXPECT_EQ(m_engine.IsEffectStop(), 0);
+}
+
 TEST_F(Engine, NodesWithoutADriverStandInTheListOnce)
 {
     CSmpEffect *pIn = nullptr, *pOut = nullptr;

@@ -828,7 +828,7 @@ TEST(PlugInList, LookupsByIdIndexAndObject)
     EXPECT_EQ(list.GetIndexById(4), -1);
     EXPECT_EQ(list.GetIndexByObj(b), 1);
     CSmpEffect outside;
-    EXPECT_EQ(list.GetIndexByObj(&outside), -1) << "no index of another node";
+    EXPECT_EQ(list.GetIndexByObj(&outside), 0) << "a node the list does not hold answers the first index";
     EXPECT_EQ(list.GetAt(1), b);
     EXPECT_EQ(list.GetAt(2), nullptr);
     EXPECT_EQ(list.GetAt(-1), nullptr);

@@ -250,3 +250,39 @@ TEST_F(AsioMarksDlgTest, DeletingTheLastSelectsTheNewLast)
     ASSERT_EQ(1u, file.size());
     EXPECT_STREQ("Alpha Driver", file[0].m_szName);
 }
+
+// The mark file read at the start holds an odd record between two drivers (a label that names
+// another channel with a kind of the other direction, and a negative number): every record is
+// read, and the dialog's next save writes all three back, the drivers after the odd one with
+// their labels.
+TEST_F(AsioMarksDlgTest, AnOddRecordKeepsEveryDriversLabelsAcrossASave)
+{
+    Marks().RemoveAll();
+    AddMark("Alpha Driver", {0x22222222, 2, 2, {2}}, Entry(0, 1, 0));
+    ASIOChannMark odd;
+    strcpy(odd.m_szName, "Odd Driver");
+    odd.m_clsid = {0x33333333, 3, 3, {3}};
+    odd.m_InputMap[4] = Entry(5, 2, 1);
+    odd.m_OutputMap[0] = Entry(0, 3, -2);
+    Marks().Add(odd);
+    AddMark("Zeta Driver", {0x11111111, 1, 1, {1}}, Entry(0, 4, 2));
+    ASSERT_EQ(1, Marks().SaveFile());
+    Marks().RemoveAll();
+    EXPECT_EQ(1, Marks().ReadFile());
+
+    Run([&](uitest::ModalScript& s) {
+        s.Then("choose and save", [&] {
+            ASSERT_EQ(L"Alpha Driver", RowText(MarkRow()));
+            uitest::SaveScreenshot(Dialog(), L"Veltaphon-marks-odd-record");
+            CDialogRig::Choose(InputList(3), 13);
+            uitest::PostButtonClick(Dialog(), IDC_ASIO_SAVE);
+        });
+        s.When("saved", [&] { return !FileMarks().empty() && FileMarks()[0].m_InputMap[3].m_nKind == 4; }, [] {});
+    });
+    const std::vector<ASIOChannMark> file = FileMarks();
+    ASSERT_EQ(3u, file.size());
+    EXPECT_TRUE(Same(Entry(3, 4, 0), file[0].m_InputMap[3]));
+    EXPECT_EQ(0, memcmp(&odd, &file[1], sizeof(odd))) << "the odd record as it was";
+    EXPECT_STREQ("Zeta Driver", file[2].m_szName);
+    EXPECT_TRUE(Same(Entry(0, 4, 2), file[2].m_InputMap[0])) << "the driver after the odd one keeps its labels";
+}

@@ -1,7 +1,7 @@
 #pragma once
-// The application's check of one plug-in file for the library: loads it once, for the check
-// only, into the engine of its kind and takes its unique ID, I/O counts and delay into the
-// record. The rack's application object offers it with its engines (IRackShell::CheckPluginFile).
+// The check of one plug-in file for the library: loads it once, for the check only, into the
+// engine of its kind and takes its unique ID, I/O counts and delay into the record. The plug-in
+// panes, the library tree's records and the project reader call it with the engine they hold.
 // UI thread only (plug-in libraries load there).
 #include <PLUG_RECORD.h>
 

@@ -663,6 +663,61 @@ TEST_F(ProjectFileTest, CheckPluginFileLoadsOnceAndRemembers)
     EXPECT_EQ(0, other.examined) << "an unknown kind or a missing engine changes nothing";
 }
 
+// The rules of the check, case by case, on the engine of each kind: an examined record answers
+// what it holds; a DSP loader (its exact name, its file present) is taken without loading; any
+// other file is loaded once and reports itself, or is no plug-in; another kind or no engine
+// changes nothing.
+TEST_F(ProjectFileTest, CheckPluginFileFollowsItsRulesCaseByCase)
+{
+    const std::wstring good = VstPlugin(kUidA, 1, 1, 2);
+    const std::wstring missing = m_Folder / L"NoSuchPlugin.dll";
+    const std::wstring bad = m_Folder / L"BadEntry.dll";
+    ASSERT_TRUE(CopyFileW(CRecorderCopies::Wide(BinPath("QxTestBadEntry.dll")).c_str(), bad.c_str(), FALSE));
+    SonaferDealEntry* const pVst = &m_Vst;
+    struct Case
+    {
+        const char* pszWhat;
+        std::wstring path;
+        const wchar_t* pszName;
+        int nExamined, nLoadable;   // the record's check fields before
+        int nKind;
+        SonaferDealEntry* pEngine;
+        int nResult;
+        int nExaminedAfter;
+        int nUniqueID;              // after; -1: unchanged
+        const wchar_t* pszChannels; // after
+    };
+    const Case cases[] = {
+        {"an examined record is not loaded again", good, L"Rec", 1, 0, 0, pVst, 0, 1, -1, L""},
+        {"an examined record answers its result", missing, L"Rec", 1, 1, 0, pVst, 1, 1, -1, L""},
+        {"the DSP loader 501 is taken unloaded", good, L"DaLoader501", 0, 0, 0, pVst, 1, 1, 100000, L"n/n"},
+        {"the DSP loader 502 on the KX engine", good, L"DaLoader502", 0, 0, 1, m_pKx, 1, 1, 100000, L"n/n"},
+        {"a loader's name is exact", good, L"daloader502", 0, 0, 0, pVst, 1, 1, kUidA, L"1/2"},
+        {"a missing loader file is no plug-in", missing, L"DaLoader501", 0, 0, 0, pVst, 0, 1, -1, L""},
+        {"a plug-in reports itself", good, L"Rec", 0, 0, 0, pVst, 1, 1, kUidA, L"1/2"},
+        {"a refused entry is no plug-in", bad, L"BadEntry", 0, 0, 0, pVst, 0, 1, -1, L""},
+        {"a kind other than 0 and 1", good, L"Rec", 0, 0, 2, pVst, 0, 0, -1, L""},
+        {"a negative kind", good, L"DaLoader501", 0, 0, -1, pVst, 0, 0, -1, L""},
+        {"no engine", good, L"Rec", 0, 0, 0, nullptr, 0, 0, -1, L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        PLUG_RECORD record;
+        wcsncpy_s(record.path, _countof(record.path), c.path.c_str(), _TRUNCATE);
+        wcsncpy_s(record.name, _countof(record.name), c.pszName, _TRUNCATE);
+        record.examined = c.nExamined;
+        record.loadable = c.nLoadable;
+        record.delay = -5;
+        EXPECT_EQ(c.nResult, CheckPluginFile(record, c.nKind, c.pEngine));
+        EXPECT_EQ(c.nExaminedAfter, record.examined);
+        EXPECT_EQ(c.nUniqueID, record.uniqueID);
+        EXPECT_STREQ(c.pszChannels, record.channels);
+        EXPECT_EQ(c.nUniqueID == -1 ? -5 : 0, record.delay);
+    }
+    EXPECT_EQ(0, VstGraph().GetCount()) << "the check instances are not part of the graph";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fuzz: damaged copies of a valid project never crash, never leave a half-read graph, and never
 // allocate for counts the file cannot hold.

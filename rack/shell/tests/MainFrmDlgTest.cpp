@@ -712,8 +712,8 @@ TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
 }
 
 
-// Dropped projects open on their side; any other file is answered with text 166.
-TEST_F(MainFrmDlgTest, DroppedProjectsOpenOnTheirSideAndOtherFilesAreAnswered)
+// Dropped projects open on their side; any other file is passed over without a word.
+TEST_F(MainFrmDlgTest, DroppedProjectsOpenOnTheirSideAndOtherFilesArePassedOver)
 {
     ASSERT_TRUE(Start());
     const std::wstring rack = m_folder + L"\\Old.RACK", text = m_folder + L"\\notes.txt";
@@ -721,7 +721,7 @@ TEST_F(MainFrmDlgTest, DroppedProjectsOpenOnTheirSideAndOtherFilesAreAnswered)
     {
         const char* pszWhat;
         std::wstring path;
-        CRecordingView* pView;   // null: text 166
+        CRecordingView* pView;   // null: nothing opens
     } cases[] = {{"KX project", m_kxProject, m_parts.m_pKx},
                  {"VST project", m_vstProject, m_parts.m_pVst},
                  {"rack file", rack, m_parts.m_pVst},
@@ -736,10 +736,10 @@ TEST_F(MainFrmDlgTest, DroppedProjectsOpenOnTheirSideAndOtherFilesAreAnswered)
             bAnswered = true;
             uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
         });
-        script.Start(c.pView ? 3000 : uitest::kDefaultBoundMs);
+        script.Start();
         Frame()->SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(c.path)), 0);
         script.Stop();
-        EXPECT_EQ(c.pView == NULL, bAnswered);
+        EXPECT_FALSE(bAnswered) << "a box for a dropped file";
         if (c.pView) {
             EXPECT_EQ(std::vector<std::wstring>{c.path}, c.pView->m_opened);
             EXPECT_EQ(static_cast<CViewEx*>(c.pView), Frame()->GetCurrentView());

@@ -184,7 +184,9 @@ TEST_F(RackTrayTest, TheMenuListsTheProjectPanesAndOpensTheChosenProject)
 }
 
 // A listed file that is no project is answered with 166; the list stops before the frame's own
-// commands at 23034, so at most 102 projects are listed.
+// commands at 23034, so at most 102 projects are listed: the tray is offered every command first
+// and keeps the menu's projects until one is chosen, so a project listed under 23034 would open
+// in place of the device manager whenever the main menu asks for it after a menu that chose none.
 TEST_F(RackTrayTest, AListedFileThatIsNoProjectIsAnsweredAndTheListStopsBeforeTheFramesCommands)
 {
     WriteProjectList({{"Notes", {L"notes.txt"}}, {"Many", Numbered(L"Many", 104, L".spj")}}, {{"Room", {L"Room.hpj"}}});
@@ -195,6 +197,12 @@ TEST_F(RackTrayTest, AListedFileThatIsNoProjectIsAnsweredAndTheListStopsBeforeTh
     EXPECT_EQ(std::wstring::npos, menu.find(L"Room1="));
     ASSERT_EQ(size_t(CRackTray::MAX_PROJECTS), Tray().GetMenuProjects().size());
     EXPECT_EQ(102, CRackTray::MAX_PROJECTS);
+
+    CCommandView* pCurrent = Frame()->GetCurrentView() == static_cast<CViewEx*>(m_parts.m_pKx) ? m_parts.m_pKx : m_parts.m_pVst;
+    pCurrent->m_calls.clear();
+    Command(CMainFrmDlg::ID_DEVICE_MANAGER);
+    EXPECT_EQ(std::vector<std::string>{"ShowDeviceManageDlg"}, pCurrent->m_calls);
+    EXPECT_TRUE(m_parts.m_pVst->m_opened.empty() && m_parts.m_pKx->m_opened.empty()) << "a project opened instead";
 
     uitest::ModalScript script;
     script.When("the answer", [&] {

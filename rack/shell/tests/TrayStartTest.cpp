@@ -14,6 +14,7 @@
 #include <string>
 
 #include "RackProcess.h"
+#include "RackUserHand.h"
 #include "testsupport/SavedRegValue.h"
 
 namespace {
@@ -70,11 +71,12 @@ private:
     bool m_bStarted = false;
 };
 
-// The rack's user settings with "start into the tray" on; the file as it was afterwards.
-class CStartToTray
+// One of the rack's user settings of [OperateHabitSetting] set to 1; the file as it was
+// afterwards.
+class CHabitOn
 {
 public:
-    CStartToTray()
+    explicit CHabitOn(const wchar_t* pszKey) : m_strKey(pszKey)
     {
         wchar_t szFolder[MAX_PATH] = L"";
         SHGetFolderPathW(NULL, CSIDL_LOCAL_APPDATA, NULL, SHGFP_TYPE_CURRENT, szFolder);
@@ -83,21 +85,21 @@ public:
         m_path = folder + L"\\Veltaphon.ini";
         m_bExisted = GetFileAttributesW(m_path.c_str()) != INVALID_FILE_ATTRIBUTES;
         wchar_t szOld[16] = L"";
-        m_bHadValue = GetPrivateProfileStringW(kSection, kKey, L"\x1", szOld, 16, m_path.c_str()) > 0 && szOld[0] != 1;
+        m_bHadValue = GetPrivateProfileStringW(kSection, pszKey, L"\x1", szOld, 16, m_path.c_str()) > 0 && szOld[0] != 1;
         m_strOld = szOld;
-        WritePrivateProfileStringW(kSection, kKey, L"1", m_path.c_str());
+        WritePrivateProfileStringW(kSection, pszKey, L"1", m_path.c_str());
     }
-    ~CStartToTray()
+    ~CHabitOn()
     {
         if (!m_bExisted)
             DeleteFileW(m_path.c_str());
         else
-            WritePrivateProfileStringW(kSection, kKey, m_bHadValue ? m_strOld.c_str() : NULL, m_path.c_str());
+            WritePrivateProfileStringW(kSection, m_strKey.c_str(), m_bHadValue ? m_strOld.c_str() : NULL, m_path.c_str());
     }
 
 private:
     static constexpr const wchar_t* kSection = L"OperateHabitSetting";
-    static constexpr const wchar_t* kKey = L"StartToTray";
+    std::wstring m_strKey;
     std::wstring m_path;
     std::wstring m_strOld;
     bool m_bExisted = false;
@@ -114,7 +116,7 @@ TEST(TrayStartTest, StartedBeforeTheNotificationAreaEachProgramShowsItsWindowAnd
     CSavedRegValue keptPath(HKEY_LOCAL_MACHINE, kDriverSetupKey, L"InstallPath");
     CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kDriverSetupKey, L"DriverVersion", L"sim");
     CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kDriverSetupKey, L"InstallPath", BinFolder().c_str());
-    CStartToTray startToTray;
+    CHabitOn startToTray(L"StartToTray");
 
     for (const SProgram& program : kPrograms) {
         for (const bool bAreaMissing : {true, false}) {
@@ -150,4 +152,52 @@ TEST(TrayStartTest, StartedBeforeTheNotificationAreaEachProgramShowsItsWindowAnd
             EXPECT_FALSE(uitest::HasTrayIcon(hWnd, program.nIcon)) << "the exit takes the icon away";
         }
     }
+}
+
+// With "TrayBtnClose" set, closing the rack only hides its window, also while there is no
+// notification area to put the icon in: starting the program again shows the window, and the
+// icon goes in once the area comes.
+TEST(TrayStartTest, WithoutANotificationAreaClosingStillOnlyHidesTheRack)
+{
+    CHabitOn trayButtonClose(L"TrayBtnClose");
+    const SProgram& rack = kPrograms[0];
+    uitest::MissingNotificationArea area;
+    ASSERT_TRUE(area.InPlace());
+    CProgram running(rack);
+    ASSERT_TRUE(running.Started());
+    HWND hWnd = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hWnd = FindWindowW(rack.pszClass, NULL)) != NULL || running.Ended(); },
+                                kStartBoundMs));
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hWnd) && running.Idle(); }, kStartBoundMs));
+    EXPECT_GT(area.Refused(), 0) << "the program asked for its icon";
+
+    // Alt+F4 on the rack in front, as the user closes a window.
+    ASSERT_TRUE(uitest::WaitFor([&] {
+        if (GetForegroundWindow() != hWnd)
+            SetForegroundWindow(hWnd);
+        return GetForegroundWindow() == hWnd;
+    }));
+    rackhand::CUserHand(hWnd).Chord(VK_MENU, VK_F4);   // false when the window is gone: told below
+    EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindowVisible(hWnd) || running.Ended(); }, kStartBoundMs));
+    // Answered once the close is over: a close that ends the program has destroyed the window.
+    DWORD_PTR nResult = 0;
+    SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kStartBoundMs, &nResult);
+    ASSERT_TRUE(IsWindow(hWnd) && !running.Ended()) << "the close ended the program";
+    EXPECT_FALSE(IsWindowVisible(hWnd));
+
+    // The program started again hands over to the running one, which shows its window.
+    {
+        CProgram again(rack);
+        ASSERT_TRUE(again.Started());
+        EXPECT_TRUE(uitest::WaitFor([&] { return again.Ended(); }, kStartBoundMs));
+    }
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hWnd) && running.Idle(); }, kStartBoundMs));
+    RedrawWindow(hWnd, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(hWnd, L"Veltaphon-closed-without-tray-shown-again"));
+
+    area.Arrive();
+    EXPECT_TRUE(uitest::WaitFor([&] { return uitest::HasTrayIcon(hWnd, rack.nIcon); }, kStartBoundMs))
+        << "the icon is in the area";
+    PostMessageW(hWnd, WM_COMMAND, rack.nExitCommand, 0);
+    EXPECT_TRUE(uitest::WaitFor([&] { return running.Ended(); }, kStartBoundMs));
 }

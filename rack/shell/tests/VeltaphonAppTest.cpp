@@ -2,10 +2,7 @@
 // the real hooks, resource manager, device manager and engines, the frame as the builder makes
 // it (bin/testout/Veltaphon-frame.png), and the plug-in check with both engines.
 #include <CrashReport.h>
-#include <Effect.h>
 #include <Language.h>
-#include <PLUG_RECORD.h>
-#include <QxTestGain.h>
 #include <ResourceManager.h>
 #include <SettingConfig.h>
 #include <gtest/gtest.h>
@@ -70,11 +67,6 @@ bool MutexExists()
     if (hMutex)
         CloseHandle(hMutex);
     return hMutex != NULL;
-}
-
-std::wstring BinFile(const wchar_t* pszName)
-{
-    return std::wstring(CResourceManager::GetCurrentDir(NULL, 0)) + L"\\" + pszName;
 }
 
 class VeltaphonAppTest : public ::testing::Test
@@ -182,54 +174,6 @@ TEST_F(VeltaphonAppTest, StartsInItsOrderIntoTheSkinnedFrameAndEndsWithEveryThre
     EXPECT_FALSE(CScrollApiHooks::IsInstalled());
     EXPECT_TRUE(uitest::WaitFor([&] { return ThreadCount() <= m_nThreadsBefore; }, 20000))
         << ThreadCount() << " threads, " << m_nThreadsBefore << " before";
-}
-
-TEST_F(VeltaphonAppTest, ChecksPluginFilesWithTheEngineOfTheirIndex)
-{
-    ASSERT_TRUE(m_pApp->InitInstance());
-    const std::wstring gain = BinFile(L"QxTestGain.dll");
-    const std::wstring missing = BinFile(L"NoSuchPlugin.dll");
-    const std::wstring badEntry = BinFile(L"QxTestBadEntry.dll");
-    struct Case
-    {
-        const char* pszWhat;
-        std::wstring path;
-        const wchar_t* pszName;
-        int nExamined, nLoadable;   // the record's check fields before
-        int nEngine;
-        int nResult;
-        int nExaminedAfter;
-        int nUniqueID;              // after; -1: unchanged
-        const wchar_t* pszChannels; // after
-    };
-    const Case cases[] = {
-        {"an examined record is not loaded again", gain, L"QxTestGain", 1, 0, 0, 0, 1, -1, L""},
-        {"an examined record answers its result", missing, L"QxTestGain", 1, 1, 0, 1, 1, -1, L""},
-        {"the DSP loader 501 is taken unloaded", gain, L"DaLoader501", 0, 0, 0, 1, 1, 100000, L"n/n"},
-        {"the DSP loader 502 on the KX engine", gain, L"DaLoader502", 0, 0, 1, 1, 1, 100000, L"n/n"},
-        {"a loader's name is exact", gain, L"daloader502", 0, 0, 0, 1, 1, QX_TEST_GAIN_UNIQUE_ID, L"2/2"},
-        {"a missing loader file is loaded and fails", missing, L"DaLoader501", 0, 0, 0, 0, 1, -1, L""},
-        {"a plug-in reports itself", gain, L"QxTestGain", 0, 0, 0, 1, 1, QX_TEST_GAIN_UNIQUE_ID, L"2/2"},
-        {"a refused entry is no plug-in", badEntry, L"QxTestBadEntry", 0, 0, 0, 0, 1, -1, L""},
-        {"an engine index other than 0 and 1", gain, L"QxTestGain", 0, 0, 2, 0, 0, -1, L""},
-        {"a negative engine index", gain, L"DaLoader501", 0, 0, -1, 0, 0, -1, L""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pszWhat);
-        PLUG_RECORD record;
-        lstrcpynW(record.path, c.path.c_str(), 256);
-        lstrcpynW(record.name, c.pszName, 64);
-        record.examined = c.nExamined;
-        record.loadable = c.nLoadable;
-        record.uniqueID = -1;
-        record.delay = -5;
-        EXPECT_EQ(c.nResult, m_pApp->CheckPluginFile(record, c.nEngine));
-        EXPECT_EQ(c.nExaminedAfter, record.examined);
-        EXPECT_EQ(c.nUniqueID, record.uniqueID);
-        EXPECT_STREQ(c.pszChannels, record.channels);
-        EXPECT_EQ(c.nUniqueID == -1 ? -5 : 0, record.delay);
-    }
-    CloseAndExit();
 }
 
 // The letters of a box's caption (in the system's caption font) and of its items' texts (each in

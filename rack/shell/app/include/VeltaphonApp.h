@@ -19,7 +19,6 @@ class CMainFrmDlg;
 class CMainFrmParts;
 class IAppStepRecorder;
 class SonaferDealEntry;
-struct PLUG_RECORD;
 
 class CVeltaphonApp : public CWinApp, public ILanguageSupport
 {
@@ -38,8 +37,6 @@ public:
     // A project opened or saved under a new name: the main frame files it (recent list, tree).
     void AddToRecentFileList(LPCTSTR lpszPathName) override;
 
-    // Fills the check fields of the record with engine 0 (VST) or 1 (KX); 1 when usable.
-    int CheckPluginFile(PLUG_RECORD& record, int nEngine);
     // Nonzero when another instance already holds the single-instance mutex.
     BOOL CreateSingleInstanceMutex();
     // Gives the mutex back (the frame does when its window closes); nothing when not held.

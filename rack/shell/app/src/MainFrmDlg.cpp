@@ -649,8 +649,9 @@ void CMainFrmDlg::DestroyFrame()
 void CMainFrmDlg::OnDropFiles(HDROP hDropInfo)
 {
     wchar_t szPath[MAX_PATH] = L"";
-    // A file that is no project is answered too, so a drop never passes without a word.
-    if (!IsSending() && ::DragQueryFileW(hDropInfo, 0, szPath, MAX_PATH)) {
+    // Only a project file is taken; any other dropped file is passed over.
+    if (!IsSending() && ::DragQueryFileW(hDropInfo, 0, szPath, MAX_PATH) &&
+        CMainFrmRules::OpenKindOf(szPath) != CMainFrmRules::PRJ_NONE) {
         if (OpenProjectByExtension(szPath) == 0)
             UIMsgBox(m_hWnd, Text(kTextNoProject), Text(RackText::kCaption), MB_OK);
     }

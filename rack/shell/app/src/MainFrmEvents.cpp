@@ -107,8 +107,9 @@ void CMainFrmDlg::OnClose()
     if (!m_bExitRequested && CSettingConfig::m_ConfigData.m_TrayBtnClose)
         return;
 #else
-    // The close button only hides the window while the tray icon can bring it back.
-    if (!m_bExitRequested && CSettingConfig::m_ConfigData.m_TrayBtnClose && HasTrayIcon()) {
+    // The close button only hides the window. Without a notification area the icon goes in once
+    // the area comes, and starting the program again shows the window meanwhile.
+    if (!m_bExitRequested && CSettingConfig::m_ConfigData.m_TrayBtnClose) {
         ShowWindow(SW_HIDE);
         return;
     }

@@ -3,9 +3,7 @@
 #include "RackAppRuntime.h"
 
 #include <DeviceManager.h>
-#include <Effect.h>
 #include <Language.h>
-#include <PLUG_RECORD.h>
 #include <ResourceManager.h>
 #include <SettingConfig.h>
 #include <SonaferDealEntry.h>
@@ -268,36 +266,3 @@ const wchar_t* CVeltaphonApp::GetString(int nID)
     return CLanguage::GetInstance().GetString(nID);
 }
 
-int CVeltaphonApp::CheckPluginFile(PLUG_RECORD& record, int nEngine)
-{
-    if (record.examined)
-        return record.loadable;
-    SonaferDealEntry* pEngine = nEngine == 1 ? m_pKxEngine : nEngine == 0 ? m_pVstEngine : NULL;
-    if (!pEngine)
-        return 0;
-    if (FileExists(record.path) && (wcscmp(record.name, L"DaLoader501") == 0 || wcscmp(record.name, L"DaLoader502") == 0)) {
-        // The card's DSP loaders are no plug-ins to load.
-        record.examined = 1;
-        record.loadable = 1;
-        record.delay = 0;
-        record.uniqueID = 100000;
-        lstrcpynW(record.channels, L"n/n", _countof(record.channels));
-        return 1;
-    }
-
-    CEffect* pEffect = NULL;
-    const CW2A strPath(record.path);
-    const int bLoaded = pEngine->LoadPluginUseInCheck(strPath, &pEffect, 0);
-    const AEffect* pPlugin = bLoaded && pEffect ? pEffect->m_pEffect : NULL;
-    record.examined = 1;
-    record.loadable = pPlugin ? 1 : 0;
-    if (pPlugin) {
-        record.delay = pPlugin->initialDelay;
-        record.uniqueID = pPlugin->uniqueID;
-        _snwprintf(record.channels, _countof(record.channels), L"%d/%d", pPlugin->numInputs, pPlugin->numOutputs);
-        record.channels[_countof(record.channels) - 1] = L'\0';
-    }
-    // Whatever the load gave back is the check's to free, with or without a plug-in interface.
-    delete pEffect;
-    return record.loadable;
-}
