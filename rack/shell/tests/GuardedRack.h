@@ -17,19 +17,14 @@
 
 #include "RackProcess.h"
 #include "RackUserHand.h"
-#include "TestFolder.h"
-#include "testsupport/SavedRegValue.h"
+#include "RackNewUser.h"
 
 namespace rackhand {
 
+using rackprocess::CNewUser;
 using rackprocess::CRackProcess;
+using rackprocess::kFrameClass;
 
-const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
-const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-// The system's per-program options: "GlobalFlag" 0x20 (heap free checking) has the process's heaps
-// fill every block they free with 0xFEEEFEEE, so a pointer read from a freed object points nowhere.
-const wchar_t kProgramOptions[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\Veltaphon.exe";
-const DWORD kHeapFreeChecking = 0x20;
 const int kPrjVersion = 200110301;
 
 struct SSide
@@ -50,13 +45,8 @@ public:
     // The user's data in a folder of the test's (named pszUser); the VST plug-in file of the
     // program folder that the VST pane lists.
     CGuardedRack(const wchar_t* pszUser, const wchar_t* pszVstPlugin)
-        : m_AppData(pszUser),
-          m_SavedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData"),
-          m_SavedFlag(HKEY_LOCAL_MACHINE, kProgramOptions, L"GlobalFlag"),
-          m_VstPlugins(L".", pszVstPlugin, L"VSTPlugin")
+        : m_User(pszUser, true), m_VstPlugins(L".", pszVstPlugin, L"VSTPlugin")
     {
-        CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", m_AppData.Path().c_str());
-        CSavedRegValue::WriteDword(HKEY_LOCAL_MACHINE, kProgramOptions, L"GlobalFlag", kHeapFreeChecking);
     }
 
     // Starts the program and shows the side with its plug-in pane; the view and the pane's tree.
@@ -153,7 +143,7 @@ public:
         b.U8(0).I32(1).Plugin(missing).I32(0).I32(0);   // no ASIO nodes, one record, no lock, no notes
         if (side.bVst)
             b.I32(0).I32(0);                             // no channel marks
-        const std::wstring path = m_AppData / (std::wstring(L"missing.") + side.pszExtension);
+        const std::wstring path = m_User.Folder() / (std::wstring(L"missing.") + side.pszExtension);
         return TestFolder::WriteBytes(path, b.Data()) ? path : std::wstring();
     }
 
@@ -161,9 +151,7 @@ public:
 
     std::wstring m_strShot;
     std::string m_strFailure;
-    TestFolder m_AppData;
-    CSavedRegValue m_SavedAppData;
-    CSavedRegValue m_SavedFlag;
+    CNewUser m_User;
     CPlacedFiles m_VstPlugins;
     std::unique_ptr<CRackProcess> m_pRack;
     std::unique_ptr<CUserHand> m_pHand;

@@ -10,6 +10,14 @@
 namespace rackprocess {
 
 const DWORD kStartBoundMs = 60000;
+const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
+const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+// Where the programs keep the card's mode ("RackMode").
+const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
+// The system's per-program options: "GlobalFlag" 0x20 (heap free checking) has the program's heaps
+// fill every block they free with 0xFEEEFEEE.
+const wchar_t kProgramOptions[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\Veltaphon.exe";
+const DWORD kHeapFreeChecking = 0x20;
 
 inline std::wstring BinFolder()
 {

@@ -13,17 +13,15 @@
 #include <string>
 
 #include "RackProcess.h"
-#include "TestFolder.h"
-#include "testsupport/SavedRegValue.h"
+#include "RackNewUser.h"
 
 namespace {
 
+using rackprocess::CNewUser;
 using rackprocess::CRackProcess;
+using rackprocess::kFrameClass;
 using rackprocess::kStartBoundMs;
 
-const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
-const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
 // The control panel's question which side the rack shows: 1 VST, 0 KX, -1 no card.
 const UINT kRackModeQuestion = WM_USER + 110;
 const UINT kDeviceMenuFirstCard = 43160;
@@ -42,24 +40,6 @@ const DWORD kProbeGiveUpMs = 15000;
 // A connect that nothing answers ends within its tries (about 8 s); on a busy machine much later.
 const DWORD kConnectBoundMs = 90000;
 const DWORD kProbeGapMs = 20;
-
-// A new user of the program: its settings and lists in a folder of the test's, and the card's
-// mode value put back at the end.
-class CNewUser
-{
-public:
-    CNewUser() : m_appData(L"VeltaphonCardConnect"), m_savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData"),
-                 m_savedMode(HKEY_CURRENT_USER, kRackKey, L"RackMode")
-    {
-        CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", m_appData.Path().c_str());
-    }
-    const TestFolder& Folder() const { return m_appData; }
-
-private:
-    TestFolder m_appData;
-    CSavedRegValue m_savedAppData;
-    CSavedRegValue m_savedMode;
-};
 
 // How a stretch of the program's run answered the side question.
 struct SAnswers
@@ -138,7 +118,7 @@ bool WriteVstProject(const std::wstring& path)
 // answers: the window answers within the bound throughout and reports no card once it gave up.
 TEST(VeltaphonCardConnectTest, AMuteCardKeepsTheWindowAnsweringAtStartFromTheMenuOnResumeAndOnArrival)
 {
-    CNewUser user;
+    CNewUser user(L"VeltaphonCardConnect", false);
     CCardSim sim;
     const int nCard = sim.AddCard();
     ASSERT_GE(nCard, 0) << Utf8(sim.GetAddError());
@@ -185,7 +165,7 @@ TEST(VeltaphonCardConnectTest, AMuteCardKeepsTheWindowAnsweringAtStartFromTheMen
 // side with the card in VST mode.
 TEST(VeltaphonCardConnectTest, AProjectHandedOverDuringAConnectOpensAfterItInTheModeOfItsSide)
 {
-    CNewUser user;
+    CNewUser user(L"VeltaphonCardConnect", false);
     const std::wstring project = user.Folder() / L"handed over in a connect.spj";
     ASSERT_TRUE(WriteVstProject(project));
     CCardSim sim;

@@ -16,22 +16,16 @@
 #include <vector>
 
 #include "RackProcess.h"
-#include "TestFolder.h"
-#include "testsupport/SavedRegValue.h"
+#include "RackNewUser.h"
 
 namespace {
 
+using rackprocess::CNewUser;
 using rackprocess::CRackProcess;
+using rackprocess::kFrameClass;
 using rackprocess::kStartBoundMs;
 
-const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
 const wchar_t kMenuClass[] = L"#32768";
-const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
-// The system's per-program options: "GlobalFlag" 0x20 (heap free checking) has the program's heaps
-// fill every block they free with 0xFEEEFEEE, so a read through a freed object goes astray.
-const wchar_t kProgramOptions[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\Veltaphon.exe";
-const DWORD kHeapFreeChecking = 0x20;
 // The control panel's question which side the rack shows: 1 VST, 0 KX, -1 no card.
 const UINT kRackModeQuestion = WM_USER + 110;
 const int kKxViewId = 43469;
@@ -49,12 +43,8 @@ class CGuardedRackOnCard
 {
 public:
     explicit CGuardedRackOnCard(const wchar_t* pszUser)
-        : m_AppData(pszUser), m_SavedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData"),
-          m_SavedMode(HKEY_CURRENT_USER, kRackKey, L"RackMode"),
-          m_SavedFlag(HKEY_LOCAL_MACHINE, kProgramOptions, L"GlobalFlag")
+        : m_User(pszUser, true)
     {
-        CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", m_AppData.Path().c_str());
-        CSavedRegValue::WriteDword(HKEY_LOCAL_MACHINE, kProgramOptions, L"GlobalFlag", kHeapFreeChecking);
     }
 
     // Plugs the card in, starts the program and waits until it connected the card.
@@ -162,10 +152,7 @@ public:
     HWND Frame() const { return m_hFrame; }
 
 private:
-    TestFolder m_AppData;
-    CSavedRegValue m_SavedAppData;
-    CSavedRegValue m_SavedMode;
-    CSavedRegValue m_SavedFlag;
+    CNewUser m_User;
     CCardSim m_Sim;
     int m_nCard = -1;
     std::unique_ptr<CRackProcess> m_pRack;

@@ -13,18 +13,16 @@
 
 #include "RackProcess.h"
 #include "RackUserHand.h"
-#include "TestFolder.h"
-#include "testsupport/SavedRegValue.h"
+#include "RackNewUser.h"
 
 namespace {
 
+using rackprocess::CNewUser;
 using rackprocess::CRackProcess;
+using rackprocess::kFrameClass;
 using rackprocess::kStartBoundMs;
 using namespace rackhand;
 
-const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
-const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
 const UINT kRackModeQuestion = WM_USER + 110;   // the control panel's: 1 VST, 0 KX, -1 no card
 const int kVstViewId = 43470;
 // The caption's buttons from the right: close (39), maximise, minimise, skin and menu (28 each),
@@ -42,12 +40,7 @@ const DWORD kTipWatchMs = 3000;
 class CNewUserRack
 {
 public:
-    CNewUserRack()
-        : m_AppData(L"VeltaphonFirstLook"), m_SavedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData"),
-          m_SavedMode(HKEY_CURRENT_USER, kRackKey, L"RackMode")
-    {
-        CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", m_AppData.Path().c_str());
-    }
+    CNewUserRack() : m_User(L"VeltaphonFirstLook", false) {}
 
     bool Start()
     {
@@ -73,9 +66,7 @@ public:
     HWND m_hFrame = NULL;
 
 private:
-    TestFolder m_AppData;
-    CSavedRegValue m_SavedAppData;
-    CSavedRegValue m_SavedMode;
+    CNewUser m_User;
 };
 
 // The pointer moved onto the point, pressed and released there in one stroke, as a quick hand

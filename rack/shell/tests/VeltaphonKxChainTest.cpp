@@ -25,18 +25,17 @@
 
 #include "RackProcess.h"
 #include "RackUserHand.h"
-#include "TestFolder.h"
-#include "testsupport/SavedRegValue.h"
+#include "RackNewUser.h"
 
 namespace {
 
 using rackprocess::BinFolder;
+using rackprocess::CNewUser;
 using rackprocess::CRackProcess;
+using rackprocess::kFrameClass;
 using rackprocess::kStartBoundMs;
 using namespace rackhand;
 
-const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
-const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 const int kKxViewId = 43469;
 const int kKxPluginPaneId = 43474;
 const POINT kPluginTab = {113, 88};   // the library's "KX插件" tab on the frame
@@ -163,9 +162,7 @@ TEST(VeltaphonKxChainTest, AMicrophoneThroughDampfelToTheOutputIsLinkedOnTheKxVi
     ASSERT_TRUE(withoutDampfel.strError.empty()) << withoutDampfel.strError;
     ASSERT_GT(program.Code.size(), withoutDampfel.Code.size()) << "Dampfel's code lines in the compiled chain";
     // A new user: no KX pane list yet, so the pane lists what "KXPlugin" holds.
-    TestFolder appData(L"VeltaphonKxChain");
-    CSavedRegValue savedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData");
-    CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", appData.Path().c_str());
+    CNewUser user(L"VeltaphonKxChain", false);
     CCardSim sim;
     SimCardConfig config;
     config.nDspCode = 3;  // the second DSP model

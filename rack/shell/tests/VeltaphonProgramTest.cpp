@@ -19,9 +19,9 @@ namespace {
 
 using rackprocess::BinFolder;
 using rackprocess::CRackProcess;
+using rackprocess::kFrameClass;
 using rackprocess::kStartBoundMs;
 
-const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
 const wchar_t kCompactClass[] = L"00D52D1506C11402CE1DQX47SIMPLE";
 const wchar_t kInstanceMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
 const UINT WM_OPEN_PASSED_FILE = 1027;

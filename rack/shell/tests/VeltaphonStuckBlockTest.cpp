@@ -18,21 +18,17 @@
 
 #include "RackProcess.h"
 #include "RackUserHand.h"
-#include "TestFolder.h"
+#include "RackNewUser.h"
 #include "testsupport/SavedRegValue.h"
 
 namespace {
 
 using rackprocess::BinFolder;
+using rackprocess::CNewUser;
 using rackprocess::CRackProcess;
+using rackprocess::kFrameClass;
 using rackprocess::kStartBoundMs;
 
-const wchar_t kFrameClass[] = L"00D52D1506C11402CE1D";
-const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
-// Heap free checking ("GlobalFlag" 0x20): the program's heaps fill every block they free.
-const wchar_t kProgramOptions[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\Veltaphon.exe";
-const DWORD kHeapFreeChecking = 0x20;
 // The other card model's driver: the simulated driver once more, under the card makers' class id.
 const wchar_t kForeignKey[] = L"SOFTWARE\\ASIO\\Brenmoor Pro ASIO Driver";
 const UINT kRackModeQuestion = WM_USER + 110;   // the control panel's: 1 VST, 0 KX, -1 no card
@@ -61,12 +57,8 @@ class CStuckRack
 {
 public:
     CStuckRack()
-        : m_AppData(L"VeltaphonStuckBlock"), m_SavedAppData(HKEY_CURRENT_USER, kShellFolders, L"Local AppData"),
-          m_SavedMode(HKEY_CURRENT_USER, kRackKey, L"RackMode"),
-          m_SavedFlag(HKEY_LOCAL_MACHINE, kProgramOptions, L"GlobalFlag")
+        : m_User(L"VeltaphonStuckBlock", true)
     {
-        CSavedRegValue::WriteString(HKEY_CURRENT_USER, kShellFolders, L"Local AppData", m_AppData.Path().c_str());
-        CSavedRegValue::WriteDword(HKEY_LOCAL_MACHINE, kProgramOptions, L"GlobalFlag", kHeapFreeChecking);
         const std::wstring makers = std::wstring(L"SOFTWARE\\Classes\\CLSID\\") + qx47sim::kMakersAsioClsidText;
         m_strMakersKey = makers;
         const std::wstring server = BinFolder() + L"\\" + qx47sim::kSimAsioDllName;
@@ -86,7 +78,7 @@ public:
     // Started with the project; true once its block is stuck in the plug-in.
     bool Start()
     {
-        const std::wstring project = m_AppData / L"hanging.spj";
+        const std::wstring project = m_User.Folder() / L"hanging.spj";
         m_nCard = m_Sim.AddCard();
         if (m_nCard < 0 || !TestFolder::WriteBytes(project, HangingVstProject(Narrow(BinFolder() + L"\\QxTestHang.dll"))))
             return false;
@@ -171,10 +163,7 @@ public:
     HWND m_hAsioDialog = NULL;
 
 private:
-    TestFolder m_AppData;
-    CSavedRegValue m_SavedAppData;
-    CSavedRegValue m_SavedMode;
-    CSavedRegValue m_SavedFlag;
+    CNewUser m_User;
     std::wstring m_strMakersKey;
 };
 
