@@ -8,13 +8,15 @@ namespace uitest
 {
 namespace
 {
-// Tests run side by side on one screen: a window of another program may lie over ours. Our own
-// windows above it (a drop-down, a menu, a tooltip) are part of what the test wants to see.
+// Tests run side by side on one screen: a window of another program may lie over ours. The
+// windows of the window's own program above it (a drop-down, a menu, a tooltip) are part of what
+// the test wants to see, also when the window is a program's the test started.
 bool CoveredByAnotherProgram(HWND hWnd)
 {
     RECT rc = {};
     ::GetWindowRect(hWnd, &rc);
-    const DWORD ourProcess = ::GetCurrentProcessId();
+    DWORD ourProcess = 0;
+    ::GetWindowThreadProcessId(hWnd, &ourProcess);
     HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
     for (HWND hAbove = ::GetWindow(hRoot, GW_HWNDPREV); hAbove != NULL; hAbove = ::GetWindow(hAbove, GW_HWNDPREV))
     {
