@@ -23,7 +23,7 @@ bool IsAsioNode(const CSmpEffect& effect)
 } // namespace
 
 CGraphBoxLayer::CGraphBoxLayer()
-    : m_bLoaded(0), m_pNewEffect(nullptr), m_ptPendingMove(0, 0), m_bPendingMove(0), m_bInsertCancelled(0)
+    : m_bLoaded(0), m_ptPendingMove(0, 0), m_bPendingMove(0), m_bInsertCancelled(0), m_nNewEffect(0)
 {
 }
 
@@ -47,7 +47,7 @@ void CGraphBoxLayer::OnMouseMove(UINT nFlags, CPoint point)
     if (State() != OP_OBJ_INSERT || !(nFlags & MK_LBUTTON) || m_strPlugInPath.IsEmpty())
     {
         SetState(OP_OBJ_IDLE);
-        m_pNewEffect = nullptr;
+        m_nNewEffect = 0;
         m_bLoaded = 0;
         return;
     }
@@ -62,12 +62,19 @@ void CGraphBoxLayer::OnMouseMove(UINT nFlags, CPoint point)
 }
 
 // The loaded effect while it is still in the graph: a New, an Open or an undo may have removed it
-// (and freed it) meanwhile, and then the insert has nothing left to drag, place or paint.
+// (and freed it) meanwhile, and then the insert has nothing left to drag, place or paint. Looked
+// for by its serial: a pasted or reloaded effect at the freed one's address is not the insert's.
 CSmpEffect* CGraphBoxLayer::PendingEffect()
 {
-    if (m_pNewEffect != nullptr && (m_pPlugInList == nullptr || m_pPlugInList->GetIndexByObj(m_pNewEffect) < 0))
-        m_pNewEffect = nullptr;
-    return m_pNewEffect;
+    CSmpEffect* pEffect = m_pPlugInList != nullptr ? GraphKit::FindBySerial(*m_pPlugInList, m_nNewEffect) : nullptr;
+    if (pEffect == nullptr)
+        m_nNewEffect = 0;
+    return pEffect;
+}
+
+void CGraphBoxLayer::TakeNewEffect(const CSmpEffect& effect)
+{
+    m_nNewEffect = effect.GetSerial();
 }
 
 // A release after a right-click cancel places nothing.
@@ -78,28 +85,27 @@ void CGraphBoxLayer::OnLButtonUp(UINT, CPoint)
         m_bInsertCancelled = 0;
         return;
     }
-    if (PendingEffect() != nullptr)
-        PlaceNewEffect();
+    if (CSmpEffect* pEffect = PendingEffect())
+        PlaceNewEffect(*pEffect);
 }
 
-void CGraphBoxLayer::PlaceNewEffect()
+void CGraphBoxLayer::PlaceNewEffect(CSmpEffect& effect)
 {
     m_pSelObjList->CancleSelect();
-    m_pSelObjList->Add(CSelObj::Effect(m_pNewEffect->m_nPlugInID));
+    m_pSelObjList->Add(CSelObj::Effect(effect.m_nPlugInID));
     m_pUnRedo->SetSameDo(1);
     if (m_pUnRedo->GetEnable())
     {
         SOBJ_DATA record;
         record.m_nKind = SOBJ_PLUGIN;
-        record.m_Plugin.CopyPlugin(m_pNewEffect);
+        record.m_Plugin.CopyPlugin(&effect);
         record.m_Plugin.m_szName[0] = 0;
         record.m_Plugin.m_LineList.RemoveAll();
         m_pUnRedo->Add(&record, OP_ADD);
     }
-    OnPlaced(*m_pNewEffect);
-    // Placed, the box is the graph's and the box layer draws it; the insert names it no longer, so
-    // that an undo, a New or an Open before the next move frees nothing it still holds.
-    m_pNewEffect = nullptr;
+    OnPlaced(effect);
+    // Placed, the box is the graph's and the box layer draws it; the insert names it no longer.
+    m_nNewEffect = 0;
     Refresh();
     m_pUnRedo->SetSameDo(0);
     if (m_hWnd != nullptr)
@@ -113,10 +119,10 @@ void CGraphBoxLayer::OnRButtonUp(UINT nFlags, CPoint)
     m_bInsertCancelled = 1;
     SetState(OP_OBJ_IDLE);
     m_bLoaded = 0;
-    if (PendingEffect() != nullptr)
+    if (CSmpEffect* pEffect = PendingEffect())
     {
-        RemoveEffect(m_pNewEffect);
-        m_pNewEffect = nullptr;
+        RemoveEffect(pEffect);
+        m_nNewEffect = 0;
     }
     Refresh();
 }

@@ -5,14 +5,17 @@
 // recording each move for undo. A second instance is the insert object of a drag-in: it loads the
 // plug-in at the first move with the button down, drags the new box under the cursor and places
 // it as one undo step at the release; a right click during the drag takes the new effect back out.
-// The insert names its effect only from the load to the placement, and only while the graph holds
-// it: whatever removes effects (undo, New, Open) cannot leave it a freed one to paint or move.
+// The insert names its effect only from the load to the placement, by the effect's serial, and
+// finds it in the graph each time: whatever removes effects meanwhile (undo, New, Open) leaves it
+// nothing to paint, move or place, even when a new effect (a paste, say) took the freed one's
+// address.
 // Each editor derives its box class and supplies what differs: how an effect is loaded and
 // removed, what a deletion does, and the fonts and texts of a box.
 //
 // Ownership: the list or the canvas (as its pending object) deletes it; the effects belong to the
 // plug-in list. UI thread only; the load runs synchronously inside the mouse move.
 #include <TesselLib.h>
+#include <stdint.h>
 #include "GraphKitExport.h"
 
 class CSmpEffect;
@@ -52,7 +55,6 @@ public:
     void DecreaseSel(int nID);
 
     int m_bLoaded;
-    CSmpEffect* m_pNewEffect;
     CPoint m_ptPendingMove;
     int m_bPendingMove;
     int m_bInsertCancelled;
@@ -60,16 +62,18 @@ public:
 protected:
     OpOBJ_TYPE State() const { return m_pEditStatus != nullptr ? *m_pEditStatus : OP_OBJ_IDLE; }
     void SetState(OpOBJ_TYPE state);
-    // m_pNewEffect while the graph still holds it; forgets it (and answers null) once it left.
+    // The loaded effect while the graph still holds it; forgets it (and answers null) once it left.
     CSmpEffect* PendingEffect();
+    // The load's effect becomes the insert's.
+    void TakeNewEffect(const CSmpEffect& effect);
     // The effect of selection entry i; null for a link entry or an ID no longer in the graph.
     CSmpEffect* SelectedEffect(int nIndex) const;
     // Removes every link end that names the ID from the other effects of the graph.
     void RemoveLinksTo(const CSmpEffect& effect);
     CPoint L(int x, int y) const;
 
-    // The insert's load, at the first move with the button down while nothing is loaded: sets
-    // m_pNewEffect on success.
+    // The insert's load, at the first move with the button down while nothing is loaded: hands
+    // the effect to TakeNewEffect on success.
     virtual void LoadNewEffect() = 0;
     // Takes the effect out of the graph again (a cancelled insert).
     virtual void RemoveEffect(CSmpEffect* pEffect) = 0;
@@ -83,7 +87,7 @@ protected:
     virtual CPoint BodyTextPoint(const CSmpEffect& effect, int nRight, int nBottom) const = 0;
 
 private:
-    void PlaceNewEffect();
+    void PlaceNewEffect(CSmpEffect& effect);
     // Moves the selected boxes by delta as one undo step.
     void MoveSelection(CPoint delta);
     void SelectRect(const CRect& rect, int bAdd, int bToggle, bool bCrossing, bool bLastFirst);
@@ -92,4 +96,6 @@ private:
     void PaintBody(HDC hDC, const CSmpEffect& effect);
     void PaintPorts(HDC hDC, const CSmpEffect& effect);
     static COLORREF StateColor(const CSmpEffect& effect);
+
+    uint64_t m_nNewEffect;   // the serial of the loaded, unplaced effect; 0 for none
 };

@@ -117,6 +117,8 @@ CSmpEffect* CGraphCommands::EffectToRename() const
     return nullptr;
 }
 
+// The box is modal: whatever the rack does meanwhile (a project handed over by a second start)
+// may remove the effect, which is then looked for again by its serial and, gone, renamed no more.
 void CGraphCommands::ModifyVstName()
 {
     CSmpEffect* pEffect = EffectToRename();
@@ -126,7 +128,11 @@ void CGraphCommands::ModifyVstName()
     dlg.SetDlgTitle(Text(kRenameText));
     dlg.SetLimitText(CGraphFacade::NAME_CHARS);
     dlg.SetText(GraphKit::FromAnsi(pEffect->m_szName, sizeof(pEffect->m_szName)));
+    const uint64_t nSerial = pEffect->GetSerial();
     if (dlg.DoModal(m_Facade.m_pView) != IDOK)
+        return;
+    pEffect = GraphKit::FindBySerial(*m_Facade.m_pPlugInList, nSerial);
+    if (pEffect == nullptr)
         return;
     SPluginUpdate update;
     GraphKit::ToAnsi(dlg.GetText(), update.m_szNewName, sizeof(update.m_szNewName));

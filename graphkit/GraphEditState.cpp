@@ -3,7 +3,7 @@
 #include "GraphHelpers.h"
 
 CGraphEditState::CGraphEditState()
-    : m_bMoving(0), m_ptLast(0, 0), m_ptDown(0, 0), m_bDown(0), m_pHitEffect(nullptr), m_bHitFoldBtn(0),
+    : m_bMoving(0), m_ptLast(0, 0), m_ptDown(0, 0), m_bDown(0), m_nHitEffect(0), m_bHitFoldBtn(0),
       m_pPlugInList(nullptr)
 {
 }
@@ -34,11 +34,16 @@ BOOL CGraphEditState::HitTest(CPoint point)
         CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
         if (pEffect == nullptr || !GraphKit::HitRect(*pEffect).PtInRect(point))
             continue;
-        m_pHitEffect = pEffect;
+        m_nHitEffect = pEffect->GetSerial();
         m_bHitFoldBtn = GraphKit::FoldButtonRect(*pEffect).PtInRect(point);
         return TRUE;
     }
     return FALSE;
+}
+
+CSmpEffect* CGraphEditState::HitEffect() const
+{
+    return m_pPlugInList != nullptr ? GraphKit::FindBySerial(*m_pPlugInList, m_nHitEffect) : nullptr;
 }
 
 // The effect of selection entry i, null for a link entry or an ID no longer in the graph.
@@ -56,12 +61,14 @@ int CGraphEditState::CountSelectedEffects() const
     return n;
 }
 
+// Nothing when the pressed box left the graph meanwhile (an undo while the button was held).
 void CGraphEditState::SelectHitAlone()
 {
-    if (m_bHitFoldBtn || m_pHitEffect == nullptr)
+    const CSmpEffect* pHit = HitEffect();
+    if (m_bHitFoldBtn || pHit == nullptr)
         return;
     Selection().CancleSelect();
-    Selection().Add(CSelObj::Effect(m_pHitEffect->m_nPlugInID));
+    Selection().Add(CSelObj::Effect(pHit->m_nPlugInID));
     Refresh();
 }
 
@@ -71,16 +78,17 @@ void CGraphEditState::OnLButtonDown(UINT, CPoint point)
     m_ptLast = point;
     if (!HitTest(point))
         return;
+    CSmpEffect& hit = *HitEffect();
     if (CountSelectedEffects() <= 1)
         SelectHitAlone();
     bool bInSelection = false;
     for (int i = 0; i < Selection().GetCount() && !bInSelection; ++i)
-        bInSelection = Selection()[i].m_nPlugInID == m_pHitEffect->m_nPlugInID;
+        bInSelection = Selection()[i].m_nPlugInID == hit.m_nPlugInID;
     if (!bInSelection)
         SelectHitAlone();
     if (m_bHitFoldBtn)
     {
-        m_pHitEffect->m_bUIAttrSet = !m_pHitEffect->m_bUIAttrSet;
+        hit.m_bUIAttrSet = !hit.m_bUIAttrSet;
         Refresh();
         return;
     }

@@ -3,6 +3,7 @@
 #include "GraphFacade.h"
 #include "GraphHelpers.h"
 #include "GraphBoxLayer.h"
+#include "PluginCommand.h"
 #include <algorithm>
 
 namespace
@@ -159,6 +160,18 @@ void CGraphFacade::ClosePlugInDlg()
         if (CSmpEffect* pEffect = m_pPlugInList->GetAt(i))
             if (pEffect->m_hEditorWnd != nullptr && ::IsWindow(pEffect->m_hEditorWnd))
                 ::DestroyWindow(pEffect->m_hEditorWnd);
+}
+
+void CGraphFacade::EnablePluginWindows(bool bEnable)
+{
+    for (int i = 0; m_pPlugInList != nullptr && i < m_pPlugInList->GetCount(); ++i)
+    {
+        const CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
+        const HWND hWnd = pEffect != nullptr ? pEffect->m_hEditorWnd : nullptr;
+        if (hWnd == nullptr || !::IsWindow(hWnd) || (bEnable && CPluginCommand::IsRunning(hWnd)))
+            continue;
+        ::EnableWindow(hWnd, bEnable ? TRUE : FALSE);
+    }
 }
 
 void CGraphFacade::SwitchPlugInShowState()

@@ -103,6 +103,9 @@ public:
     void RefreshPluginView(CSmpEffect* pEffect);
     void ClosePlugInDlg();
     void SwitchPlugInShowState();
+    // Every plug-in window disabled (a transfer's lock) or enabled again; a window whose command is
+    // in progress keeps the state its box gave it, so that its close cannot end the command.
+    void EnablePluginWindows(bool bEnable);
 
     // Tools, zoom, grid and layout.
     void OnEditMove();
@@ -248,8 +251,9 @@ protected:
     // links leave the channel lists and the selection.
     void RemoveSelectedLinks(const std::vector<int>* pOnly);
     // Each selected plug-in the rule accepts gets the change; a zero answer takes it back. The kept
-    // changes are one step, after the links of the effects they disconnected when bTakeLinks (the
-    // caller removes those links); the sum of the answers.
+    // changes are one step, after the links the caller then removes when bTakeLinks: those of the
+    // effects they disconnected, or of every selected plug-in where the disconnect takes them all
+    // (a step of those links alone when no flag changed); the sum of the answers.
     template <class ACCEPTS, class APPLY> int ChangeStates(ACCEPTS accepts, APPLY apply, bool bTakeLinks = false);
     // Enables the command when bOn; answers it as 1 or 0.
     static int Answer(CCmdUI* pCmdUI, bool bOn);
@@ -281,29 +285,35 @@ template <class ACCEPTS, class APPLY> int CGraphFacade::ChangeStates(ACCEPTS acc
     SOBJ_DATA lines, updates;
     lines.m_nKind = SOBJ_LINES;
     updates.m_nKind = SOBJ_UPDATE;
+    // Undo brings back every link the command removes, also those of a selected effect that was
+    // disconnected already (a project keeps its links).
+    const bool bEveryLink = bTakeLinks && DisconnectTakesAllLinks();
     int nResult = 0;
     for (int i = 0; i < Selection().GetCount(); ++i)
     {
         CSmpEffect* pEffect = SelectedPlugin(i);
-        if (pEffect == nullptr || !accepts(*pEffect))
+        if (pEffect == nullptr)
             continue;
-        SPluginUpdate update = GraphKit::StateUpdate(*pEffect);
-        const int nAnswer = apply(*pEffect);
-        if (nAnswer == 0)
+        int nAnswer = 0;
+        if (accepts(*pEffect))
         {
-            GraphKit::RestoreState(*pEffect, update);   // not taken: the box says so
-            continue;
+            SPluginUpdate update = GraphKit::StateUpdate(*pEffect);
+            nAnswer = apply(*pEffect);
+            if (nAnswer == 0)
+                GraphKit::RestoreState(*pEffect, update);   // not taken: the box says so
+            else
+            {
+                GraphKit::TakeNewState(update, *pEffect);
+                updates.m_PluginUpdateList.Add(update);
+            }
         }
-        if (bTakeLinks)
+        if (bEveryLink || (bTakeLinks && nAnswer != 0))
             GraphKit::AddRemovedLinks(*pEffect, lines.m_LineList);
-        GraphKit::TakeNewState(update, *pEffect);
-        updates.m_PluginUpdateList.Add(update);
         nResult += nAnswer;
     }
-    if (nResult != 0)
-    {
+    if (nResult != 0 || lines.m_LineList.GetCount() > 0)
         RecordStates(lines, updates, OP_STATE);
+    if (nResult != 0)
         AfterStateChange();
-    }
     return nResult;
 }

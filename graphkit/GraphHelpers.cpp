@@ -94,6 +94,17 @@ int IndexOf(CPlugInList& list, const CSmpEffect* pEffect)
     return -1;
 }
 
+CSmpEffect* FindBySerial(CPlugInList& list, uint64_t nSerial)
+{
+    for (int i = 0; nSerial != 0 && i < list.GetCount(); ++i)
+    {
+        CSmpEffect* pEffect = list.GetAt(i);
+        if (pEffect != nullptr && pEffect->GetSerial() == nSerial)
+            return pEffect;
+    }
+    return nullptr;
+}
+
 bool ToAnsiWhole(const wchar_t* pszText, char* pszOut, int nSize)
 {
     if (nSize <= 0)

@@ -33,6 +33,10 @@ GRAPHKIT_API HFONT ZoomedFont(const wchar_t* pszFace, int nHeight, int nWidth);
 // The index of the effect in the list by identity, -1 when it is not there (the list's own
 // look-up answers 0, a real index, for an effect it does not hold).
 GRAPHKIT_API int IndexOf(CPlugInList& list, const CSmpEffect* pEffect);
+// The effect of the list with the serial, null when the list holds it no longer (or for 0): how
+// an editor comes back to an effect once the user could have removed it, whose address a new
+// effect may have taken since.
+GRAPHKIT_API CSmpEffect* FindBySerial(CPlugInList& list, uint64_t nSerial);
 // The ASIO input and output nodes of the software graph (the hardware graph has none).
 inline bool IsAsioNode(int nID)
 {

@@ -1,5 +1,6 @@
 #include "PresetMenu.h"
 #include <commdlg.h>
+#include <LifeGuard.h>
 #include <UIFolderBrowse.h>
 #include <UIInputDlg.h>
 #include <UIMessageBox.h>
@@ -125,12 +126,15 @@ const CPresetMenu::SDialogs CPresetMenu::kStandardDialogs = {&StandardMessage, &
 CPresetMenu::SDialogs CPresetMenu::s_Dialogs = CPresetMenu::kStandardDialogs;
 
 CPresetMenu::CPresetMenu(const wchar_t* pszExtension)
-    : m_strExtension(pszExtension), m_pEffect(nullptr), m_hWnd(nullptr), m_hMenu(nullptr), m_nSnapshotItems(0)
+    : m_strExtension(pszExtension), m_pEffect(nullptr), m_hWnd(nullptr), m_hMenu(nullptr), m_nSnapshotItems(0),
+      m_pDeathFlag(nullptr)
 {
 }
 
 CPresetMenu::~CPresetMenu()
 {
+    if (m_pDeathFlag != nullptr)
+        *m_pDeathFlag = true;
     if (m_hMenu != nullptr)
         ::DestroyMenu(m_hMenu);
 }
@@ -287,11 +291,13 @@ int CPresetMenu::Message(int nTextID, const CString& strArg, UINT nFlags) const
     return s_Dialogs.pfnMessage(m_hWnd, TextWith(nTextID, strArg), nFlags);
 }
 
+// After each box the menu may be gone with its window and effect (see the header).
 void CPresetMenu::Store()
 {
+    CLifeGuard guard(m_pDeathFlag);
     CString strName;
     strName.Format(L"snapshot %d", (int)m_pEffect->m_SnapshotList.GetCount() + 1);
-    if (!s_Dialogs.pfnAskName(m_hWnd, Text(PRESET_TEXT_STORE_TITLE), NAME_LIMIT, strName))
+    if (!s_Dialogs.pfnAskName(m_hWnd, Text(PRESET_TEXT_STORE_TITLE), NAME_LIMIT, strName) || !guard.IsAlive())
         return;
     if (m_Snapshots.IsSnapshotNameExist(strName))
     {
@@ -327,7 +333,8 @@ void CPresetMenu::DeleteChecked()
         return;
     }
     const CString strName = m_pEffect->m_SnapshotList.GetAt(nIndex).GetSnapshotName();
-    if (Message(PRESET_TEXT_ASK_DELETE, strName, MB_YESNO | MB_ICONQUESTION) == IDNO)
+    CLifeGuard guard(m_pDeathFlag);
+    if (Message(PRESET_TEXT_ASK_DELETE, strName, MB_YESNO | MB_ICONQUESTION) == IDNO || !guard.IsAlive())
         return;
     m_Snapshots.Delete(nIndex);
     RebuildSnapshots();
@@ -352,8 +359,9 @@ bool CPresetMenu::HasExtension(const CString& strPath) const
 // A damaged or foreign file is refused like one of another extension; the others still load.
 void CPresetMenu::Import()
 {
+    CLifeGuard guard(m_pDeathFlag);
     std::vector<CString> files;
-    if (!s_Dialogs.pfnOpenFiles(m_hWnd, m_strExtension, Filter(), files))
+    if (!s_Dialogs.pfnOpenFiles(m_hWnd, m_strExtension, Filter(), files) || !guard.IsAlive())
         return;
     bool bLoaded = false;
     for (const CString& strPath : files)
@@ -361,7 +369,11 @@ void CPresetMenu::Import()
         if (HasExtension(strPath) && m_Snapshots.LoadFromFile(strPath))
             bLoaded = true;
         else
+        {
             Message(PRESET_TEXT_WRONG_EXTENSION, strPath, MB_ICONERROR);
+            if (!guard.IsAlive())
+                return;
+        }
     }
     if (!bLoaded)
         return;
@@ -399,7 +411,8 @@ void CPresetMenu::Export()
         return;
     }
     CString strPath = PluginBaseName(*m_pEffect) + L"_" + CleanFileName(m_pEffect->m_SnapshotList.GetAt(nIndex).GetSnapshotName());
-    if (s_Dialogs.pfnSaveFile(m_hWnd, m_strExtension, Filter(), strPath))
+    CLifeGuard guard(m_pDeathFlag);
+    if (s_Dialogs.pfnSaveFile(m_hWnd, m_strExtension, Filter(), strPath) && guard.IsAlive())
         m_Snapshots.SaveToFile(nIndex, strPath);
 }
 
@@ -411,8 +424,9 @@ void CPresetMenu::ExportAll()
         Message(PRESET_TEXT_NO_SNAPSHOTS, CString(), MB_ICONINFORMATION);
         return;
     }
+    CLifeGuard guard(m_pDeathFlag);
     CString strFolder;
-    if (!s_Dialogs.pfnChooseFolder(m_hWnd, strFolder))
+    if (!s_Dialogs.pfnChooseFolder(m_hWnd, strFolder) || !guard.IsAlive())
         return;
     const CString strBase = PluginBaseName(*m_pEffect);
     for (int i = 0; i < nCount; ++i)
@@ -421,9 +435,14 @@ void CPresetMenu::ExportAll()
         strPath.Format(L"%s\\%s_%s.%s", (const wchar_t*)strFolder, (const wchar_t*)strBase,
                        (const wchar_t*)CleanFileName(m_pEffect->m_SnapshotList.GetAt(i).GetSnapshotName()),
                        (const wchar_t*)m_strExtension);
-        if (::GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES &&
-            Message(PRESET_TEXT_FILE_EXISTS, strPath, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
-            continue;
+        if (::GetFileAttributesW(strPath) != INVALID_FILE_ATTRIBUTES)
+        {
+            const int nAnswer = Message(PRESET_TEXT_FILE_EXISTS, strPath, MB_OKCANCEL | MB_ICONQUESTION);
+            if (!guard.IsAlive())
+                return;
+            if (nAnswer == IDCANCEL)
+                continue;
+        }
         m_Snapshots.SaveToFile(i, strPath);
     }
 }

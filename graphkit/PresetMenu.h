@@ -8,7 +8,9 @@
 // plug-ins, "vstkz" for VST plug-ins).
 //
 // Dialogs (message boxes, the name box, the file and folder choosers) go through s_Dialogs, which
-// a host may replace (tests answer them without a person).
+// a host may replace (tests answer them without a person). A box lets other windows run: when the
+// window and this menu go meanwhile, the command stops after the box without touching either
+// (its window learns of it through a CPluginCommand on DeathFlag()).
 //
 // Ownership: the window owns the menu; the menu owns its HMENU and the snapshot manager; the
 // effect is borrowed and must outlive it. UI thread only.
@@ -87,6 +89,8 @@ public:
     int ProgramCount() const { return (int)m_Programs.size(); }
     int SnapshotItemCount() const { return m_nSnapshotItems; }
     CSnapshotsManager& Snapshots() { return m_Snapshots; }
+    // The flag a CLifeGuard watches while a command shows its boxes; the destructor raises it.
+    bool*& DeathFlag() { return m_pDeathFlag; }
     // Opens the menu at a screen point; the chosen entry arrives as a WM_COMMAND.
     void Popup(CPoint ptScreen);
     // Rebuilds the snapshot entries from the effect's list.
@@ -124,4 +128,5 @@ private:
     std::vector<CString> m_Programs;
     int m_nSnapshotItems;
     CString m_strShown;
+    bool* m_pDeathFlag;
 };

@@ -88,7 +88,7 @@ void C502Compiler::ReportRegister(const wchar_t* pszFormat, const CSmpEffect* pE
 uint16_t C502Compiler::General(const CSmpEffect* pEffect, const dsp502_reg_info& reg)
 {
     const bool bA = (reg.operandUse & USE_A) != 0, bX = (reg.operandUse & USE_X) != 0, bY = (reg.operandUse & USE_Y) != 0;
-    uint16_t address = ZERO_ADDRESS;
+    uint16_t address = UNPLACED_ADDRESS;
     bool bDone;
     const wchar_t* pszFormat;
     if (bA)
@@ -119,7 +119,7 @@ uint16_t C502Compiler::General(const CSmpEffect* pEffect, const dsp502_reg_info&
     if (bDone)
         return address;
     ReportRegister(pszFormat, pEffect, reg);
-    return ZERO_ADDRESS;
+    return UNPLACED_ADDRESS;
 }
 
 uint16_t C502Compiler::Absolute(const CSmpEffect* pEffect, const dsp502_reg_info& reg)
@@ -137,7 +137,7 @@ uint16_t C502Compiler::Absolute(const CSmpEffect* pEffect, const dsp502_reg_info
     if (pszFormat == nullptr)
         return a;
     ReportRegister(pszFormat, pEffect, reg, kHint, a);
-    return ZERO_ADDRESS;
+    return UNPLACED_ADDRESS;
 }
 
 bool C502Compiler::DelayAddress(uint16_t& counter, int nSpace, uint16_t& address)
@@ -186,7 +186,7 @@ uint16_t C502Compiler::Delay(const CSmpEffect* pEffect, dsp502_reg_info& reg)
     if (!bDone)
     {
         ReportRegister(L"%s：为延迟线%s分配的寄存器地址0x%x不正确", pEffect, reg, nullptr, address);
-        return ZERO_ADDRESS;
+        return UNPLACED_ADDRESS;
     }
     if (reg.type != KX_REG_ITRAM_DATA)
         AdjustDelayValue(pEffect, reg);
@@ -198,7 +198,7 @@ void C502Compiler::AllocateRegister(CSmpEffect* pEffect, int nIndex)
     KxRegister* pOwn = pEffect->m_pKxRecord->Register(nIndex);
     dsp502_reg_info reg;
     memcpy((void*)&reg, pOwn, sizeof(reg));
-    uint16_t address = ZERO_ADDRESS;
+    uint16_t address = UNPLACED_ADDRESS;
     if (reg.type >= 1 && reg.type <= 5)
         address = General(pEffect, reg);
     else if (reg.type >= 6 && reg.type <= 10)
@@ -251,7 +251,7 @@ uint16_t C502Compiler::Resolve(const CSmpEffect* pEffect, uint16_t operand)
     default: break;
     }
     SetErrorSilently();
-    return ZERO_ADDRESS;
+    return UNPLACED_ADDRESS;
 }
 
 void C502Compiler::Place(const dsp_code& line, int& nCount, int nFirst, int nLast, const wchar_t* pszWhat,

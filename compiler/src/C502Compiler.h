@@ -18,6 +18,9 @@ public:
         FIRST_OUTPUT_LINE = 64,
         LAST_OUTPUT_LINE = 383,
         INPUT_LINE_OPCODE = 6,
+        // Given to what cannot be placed: this DSP's tables keep address 0 for none (an unfilled
+        // I/O entry, a register the meters pass over).
+        UNPLACED_ADDRESS = 0,
     };
 
     C502Compiler();

@@ -394,7 +394,50 @@ TEST(Dsp502, DelayLinesImmediatesAndXdelay)
     EXPECT_EQ(x.adapter->Recompile(true, true), 0);
     ASSERT_EQ(MessageRecorder::texts.size(), 1u);
     EXPECT_EQ(MessageRecorder::texts[0], L"502不支持xdelay");
-    EXPECT_EQ(Addr(xe, 1), 0x40);
+    EXPECT_EQ(Addr(xe, 1), 0);
+}
+
+// What the DSP 502 cannot place gets address 0, the address its tables keep for none (an unfilled
+// I/O entry, a register the meters pass over): a register of an unknown type silently, with the
+// compile answering 1; a register that fails its allocation, and an operand of an unknown kind,
+// with the compile answering 0.
+TEST(Dsp502, WhatCannotBePlacedGetsAddressZero)
+{
+    enum { REGISTER, OPERAND_A };
+    const struct
+    {
+        const char* what;
+        std::vector<RegSpec> regs;    // added after the output register out0 (register 0)
+        uint16_t a;                   // A operand of a second instruction, which writes out0
+        int checked;                  // the register index too (REGISTER) or that instruction's A only
+        int index;
+        int result;
+        size_t texts;
+    } cases[] = {
+        {"unknown register type", {{"odd", 12, 0, 0, 2}}, OpReg(1), REGISTER, 1, 1, 0},
+        {"xdelay register", {{"xd", 32, 0, 0, 2}}, OpReg(1), REGISTER, 1, 0, 1},
+        {"absolute address outside the DSP's", {{"abs", 9, 0x300, 0, 2}}, OpReg(1), REGISTER, 1, 0, 1},
+        {"no A address left", std::vector<RegSpec>(507, RegSpec{"a", 4, 0, 0, 2}), OpReg(507), REGISTER, 507, 0, 1},
+        {"operand of an unknown kind", {}, (uint16_t)(1 << 3 | 3), OPERAND_A, 1, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        KxGraph g(2);
+        RecordSpec s = SimpleRecord(0, 1);
+        s.regs.insert(s.regs.end(), c.regs.begin(), c.regs.end());
+        s.code.push_back({0, OpReg(0), c.a, OpConst(0), OpConst(0)});
+        CSmpEffect* e = g.Load(s);
+        ASSERT_NE(e, nullptr);
+        g.Link(e, 0, g.Load(SimpleRecord(1, 0)), 0);
+        EXPECT_EQ(g.adapter->Recompile(true, true), c.result);
+        EXPECT_EQ(MessageRecorder::texts.size(), c.texts);
+        if (c.checked == REGISTER)
+        {
+            EXPECT_EQ(Addr(e, c.index), 0);
+        }
+        ExpectLine(g.ctx, e->m_pKxRecord->firstCodeLine + 1, MakeDspCode(0, Addr(e, 0), 0, 0x40, 0x40));
+    }
 }
 
 // An immediate's Y names a register of the effect whatever kind its low bits give: the value is

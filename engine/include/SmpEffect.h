@@ -137,6 +137,10 @@ public:
 
     uint16_t GetChnMask() const { return m_wChnMask; }
     void SetChnMask(uint16_t wMask) { m_wChnMask = wMask; }
+    // This node object's own number for the whole run: no other node ever has it, though a later
+    // one may take this one's address. Whoever holds a node across the user's actions (which may
+    // remove it) names it by this and finds it in the list again, never by its address.
+    uint64_t GetSerial() const { return m_nSerial; }
     int GetLoadNum() const { return m_nLoadNum; }
     void SetLoadNum(int nNum) { m_nLoadNum = nNum; }
     static int EvalException(int) { return 0; }
@@ -219,5 +223,6 @@ private:
     LinkDataCount Needs() const;
     bool HasCriticalSection() const { return m_bHasCriticalSection; }
     bool m_bHasCriticalSection;
+    uint64_t m_nSerial;
     void* m_pBufferArena;         // holds every buffer of the four sets (software nodes); VirtualAlloc
 };

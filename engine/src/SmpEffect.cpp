@@ -30,6 +30,9 @@ private:
     CSmpEffect* m_pNode;
 };
 
+// The last serial given to a node; a copy is a node of its own and takes a new one.
+std::atomic<uint64_t> g_nLastSerial(0);
+
 }  // namespace
 
 int(__stdcall* CSmpEffect::fnCompilerAdapterCallback)(CSmpEffect*, unsigned long) = nullptr;
@@ -81,6 +84,7 @@ CSmpEffect& CSmpEffect::operator=(const CSmpEffect& src)
 
 void CSmpEffect::InitFields(bool bCriticalSection)
 {
+    m_nSerial = ++g_nLastSerial;
     memset(m_szName, 0, sizeof(m_szName));
     SetRect(&m_rcBox, 0, 0, 0, 0);
     m_x = m_y = 0;

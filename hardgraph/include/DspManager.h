@@ -9,7 +9,8 @@
 // never reads it (the sender's timer copies the lists on the UI thread, and only while
 // m_bCompileDone is 1). A relink keeps m_bCompileDone at 0 from its start to its end, also
 // while a compiler message box or a notice to the view lets the UI thread's timers run, so no
-// half-built program is ever copied.
+// half-built program is ever copied. Such a box has no owner (it disables the rack's main window);
+// while it is up, the plug-in window whose command runs the relink is disabled too.
 // Ownership: owns the compiler adapter (created by ResetLinker, deleted by ResetLinker or the
 // destructor); borrows the plug-in list, the device manager and its real-time sender.
 #include <DspContext.h>

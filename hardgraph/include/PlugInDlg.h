@@ -9,12 +9,15 @@
 //
 // Ownership: Open creates the window for an effect that has none (the effect keeps its handle
 // while it lives); the window deletes itself after it is destroyed (close button, WM_CLOSE, or
-// the effect's deletion). The effect, its plug-in, the owner window and the undo history are
+// the effect's deletion), also during one of its commands' boxes: each command runs under a
+// CPluginCommand and stops once the window is gone. The effect, its plug-in, the owner window and the undo history are
 // borrowed. UI thread only.
 #include <QxMfc.h>
 #include <Sonafer.h>
 #include "BrennetExport.h"
 #include "PresetMenu.h"
+
+class CPluginCommand;
 
 class BRENNET_API CPlugInDlg : public CDialog
 {
@@ -98,7 +101,7 @@ private:
     void SizeAndPlace();
     void CreateRoutingList();
     void FillRoutingList();
-    void ApplyRouting();
+    void ApplyRouting(const CPluginCommand& command);
     void CreateToolTip();
     void ShowTip(EZone zone, CPoint point);
     void ToggleMute();
@@ -106,7 +109,7 @@ private:
     // The flag through its link operation; on refusal the flags return. One undo step on success.
     void ChangeState(bool bMute);
     void FollowFlags();
-    void AfterMenuCommand(UINT nID, CPresetMenu::EResult result);
+    void AfterMenuCommand(const CPluginCommand& command, UINT nID, CPresetMenu::EResult result);
     void ActOnRelease(EZone zone);
     void ToggleTopMost();
     void SavePosition();

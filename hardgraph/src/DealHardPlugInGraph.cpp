@@ -16,10 +16,11 @@ CDealHardPlugInGraph::~CDealHardPlugInGraph() {}
 
 void CDealHardPlugInGraph::OnLButtonDblClk(UINT, CPoint point)
 {
-    if (!HitTest(point) || m_bHitFoldBtn || m_pHitEffect->m_pEffect == nullptr)
+    CSmpEffect* pHit = HitTest(point) && !m_bHitFoldBtn ? HitEffect() : nullptr;
+    if (pHit == nullptr || pHit->m_pEffect == nullptr)
         return;
-    if (!(m_pHitEffect->m_pEffect->flags & kHasEditor))
+    if (!(pHit->m_pEffect->flags & kHasEditor))
         CHardMessageBox::Show(m_hWnd, Text(kNoEditorText), kNoEditorFlags);
     else if (CBrennet::s_pfnOpenWindow != nullptr)
-        CBrennet::s_pfnOpenWindow(m_pHitEffect, m_hWnd, m_pOwner != nullptr ? m_pOwner->m_pUnRedo : m_pUnRedo);
+        CBrennet::s_pfnOpenWindow(pHit, m_hWnd, m_pOwner != nullptr ? m_pOwner->m_pUnRedo : m_pUnRedo);
 }

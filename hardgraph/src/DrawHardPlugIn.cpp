@@ -71,7 +71,7 @@ void CDrawHardPlugIn::LoadNewEffect()
         m_bLoading = 0;   // the next move tries again
         return;
     }
-    m_pNewEffect = pEffect;
+    TakeNewEffect(*pEffect);
     if (m_hWnd != nullptr)
         ::SetFocus(m_hWnd);
     if (!m_strPlugInName.IsEmpty())

@@ -1,6 +1,7 @@
 #include "DspManager.h"
 #include <DeviceManager.h>
 #include <Sonafer.h>
+#include "PluginCommand.h"
 
 // Before the library's application object and every other static of the library.
 CDspManager g_DspManager __attribute__((init_priority(1000)));
@@ -180,11 +181,20 @@ void CDspManager::ForgetProgram()
     m_bCompileDone = 1;
 }
 
+// The compiler's box has no owner, so it disables the rack's main window alone. A relink that a
+// plug-in window's command runs (a program, a routing, mute or bypass) disables that window too
+// for the time of the box, or its close would end the command under it.
 int CDspManager::RelinkMessageBox(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags)
 {
     if (s_pRelinking != nullptr)
         s_pRelinking->m_bCompileDone = 0;
-    if (s_pfnContextBox != nullptr)
-        return s_pfnContextBox(hOwner, pszText, pszCaption, nFlags);
-    return MessageBoxW(hOwner, pszText, pszCaption, nFlags);
+    const HWND hCommandWindow = CPluginCommand::InnermostWindow();
+    const bool bDisabled = hCommandWindow != nullptr && ::IsWindowEnabled(hCommandWindow);
+    if (bDisabled)
+        ::EnableWindow(hCommandWindow, FALSE);
+    const int nResult = s_pfnContextBox != nullptr ? s_pfnContextBox(hOwner, pszText, pszCaption, nFlags)
+                                                   : MessageBoxW(hOwner, pszText, pszCaption, nFlags);
+    if (bDisabled && ::IsWindow(hCommandWindow))
+        ::EnableWindow(hCommandWindow, TRUE);
+    return nResult;
 }

@@ -8,6 +8,7 @@
 #include <ResourceManager.h>
 #include "Brennet.h"
 #include "GraphHelpers.h"
+#include "PluginCommand.h"
 #include "PluginWindowKit.h"
 
 namespace
@@ -79,7 +80,12 @@ int CPlugInDlg::Open(CSmpEffect* pEffect, HWND hOwner, CUnRedo* pUnRedo)
     }
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CPlugInDlg* pDlg = new CPlugInDlg(pEffect, hOwner, pUnRedo);
-    if (!pDlg->Create(IDD, CWnd::GetDesktopWindow()))
+    // The last program set again relinks; the window may go under the compiler's box.
+    CLifeGuard guard(pDlg->m_Menu.DeathFlag());
+    const BOOL bCreated = pDlg->Create(IDD, CWnd::GetDesktopWindow());
+    if (!guard.IsAlive())
+        return 0;
+    if (!bCreated)
     {
         // A window that came into being deletes itself on its destruction.
         if (pDlg->m_hWnd == nullptr)
@@ -138,7 +144,13 @@ BOOL CPlugInDlg::OnInitDialog()
     m_nBypassState = m_pEffect->m_bBypass ? STATE_ON : STATE_OFF;
     CreateToolTip();
     if (const UINT nRestore = CPresetMenu::RestoreCommand(*m_pEffect))
+    {
+        // Setting the program again relinks, and the compiler may show a box.
+        CPluginCommand command(m_hWnd, m_Menu);
         SendMessage(WM_COMMAND, nRestore, 0);
+        if (!command.WindowLives())
+            return FALSE;
+    }
     if (Device() != nullptr)
         Device()->VuMeterAddPlugin(m_pEffect);
     return TRUE;
@@ -226,7 +238,7 @@ void CPlugInDlg::FillRoutingList()
 
 // The parameters take the route; the host callback patches the code, names the box and relinks
 // as a change from the editor would; the change is one undo step.
-void CPlugInDlg::ApplyRouting()
+void CPlugInDlg::ApplyRouting(const CPluginCommand& command)
 {
     const int nIndex = m_RoutingList.GetCurSel();
     if (nIndex < 0 || nIndex >= MAX_ROUTINGS || nIndex >= m_pEffect->m_nRoutingNameCount)
@@ -241,6 +253,8 @@ void CPlugInDlg::ApplyRouting()
     for (int i = 0; i < 4; ++i)
         m_pEffect->EffSetParameter(i + 1, (float)keys[i]);
     CBrennet::OnSetParamNotify(m_pEffect, 1, 0.0f);
+    if (!command.WindowLives())
+        return;
     wchar_t szName[65] = {};
     wcsncpy(szName, route.name, 64);
     SetWindowText(szName);
@@ -256,13 +270,15 @@ void CPlugInDlg::ApplyRouting()
 
 // ---- commands
 
+// The window may be gone after a box or a relink of the command: then nothing of it is touched.
 BOOL CPlugInDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    CPluginCommand command(m_hWnd, m_Menu);
     const UINT nID = LOWORD(wParam);
     if (m_RoutingList.m_hWnd != nullptr && (HWND)lParam == m_RoutingList.m_hWnd)
     {
         if (HIWORD(wParam) == CBN_SELCHANGE)
-            ApplyRouting();
+            ApplyRouting(command);
         return TRUE;
     }
     if (nID == CPresetMenu::ID_REFRESH)
@@ -272,16 +288,22 @@ BOOL CPlugInDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     const CPresetMenu::EResult result = m_Menu.OnCommand(nID, lParam);
+    if (!command.WindowLives())
+        return TRUE;
     if (result == CPresetMenu::NOT_MINE)
         return CDialog::OnCommand(wParam, lParam);
-    AfterMenuCommand(nID, result);
+    AfterMenuCommand(command, nID, result);
     return TRUE;
 }
 
-void CPlugInDlg::AfterMenuCommand(UINT nID, CPresetMenu::EResult result)
+void CPlugInDlg::AfterMenuCommand(const CPluginCommand& command, UINT nID, CPresetMenu::EResult result)
 {
     if (result == CPresetMenu::PROGRAM_SELECTED)
+    {
         g_DspManager.UpdateEx(false, true);
+        if (!command.WindowLives())
+            return;
+    }
     const bool bSelection = result == CPresetMenu::PROGRAM_SELECTED || result == CPresetMenu::SNAPSHOT_SELECTED ||
                             nID == CPresetMenu::ID_OUTSIDE_CHANGE;
     const int nUid = m_pEffect->m_nUniqueID;
@@ -539,18 +561,24 @@ void CPlugInDlg::ToggleBypass()
     ChangeState(false);
 }
 
+// The link operation and the relink run the compiler, which may show a box.
 void CPlugInDlg::ChangeState(bool bMute)
 {
+    CPluginCommand command(m_hWnd, m_Menu);
     int& nState = bMute ? m_nMuteState : m_nBypassState;
     nState = nState >= STATE_ON ? STATE_OFF : STATE_ON;
     const int bOn = nState >= STATE_ON ? 1 : 0;
     const SPluginUpdate before = GraphKit::StateUpdate(*m_pEffect);
     (bMute ? m_pEffect->m_bMute : m_pEffect->m_bBypass) = bOn;
     const int nDone = bMute ? g_DspManager.Mute(m_pEffect, bOn) : g_DspManager.SidePass(m_pEffect, bOn);
+    if (!command.WindowLives())
+        return;
     if (nDone != 0)
     {
         CPluginWindowKit::RecordState(m_pUnRedo, before, *m_pEffect);
         g_DspManager.UpdateEx(false, false);
+        if (!command.WindowLives())
+            return;
     }
     else
     {

@@ -6,6 +6,7 @@
 #include <PluginWindowKit.h>
 #include "RackWindowDouble.h"
 #include <fstream>
+#include <functional>
 #include "Language.h"
 #include "TestGraphHost.h"
 #include "uitest/MessagePump.h"
@@ -82,6 +83,40 @@ void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD)
     }
 }
 
+// The real compiler, which reports a message through the context's box at every compile, as it
+// does for a program that does not fit; what the box saw of the plug-in window is recorded.
+class CReportingAdapter : public ICompilerAdapter
+{
+public:
+    explicit CReportingAdapter(ICompilerAdapter* pReal) : m_pReal(pReal) {}
+    int Init(DspContext* pContext) override { return m_pReal->Init(pContext); }
+    CSmPluginList* GetOrderList() override { return m_pReal->GetOrderList(); }
+    int LinkOperation(int nKind, CSmpEffect* pEffect, int a, CSmpEffect* pEffect2, int b) override
+    {
+        return m_pReal->LinkOperation(nKind, pEffect, a, pEffect2, b);
+    }
+    int Recompile(bool bFull, bool bPartial) override
+    {
+        g_DspManager.m_pfnMessageBox(nullptr, L"GPR is not enough.", L"", 0);
+        return m_pReal->Recompile(bFull, bPartial);
+    }
+    int IsTypeValid(_DspType type) override { return m_pReal->IsTypeValid(type); }
+    int CallPrecompiler(CSmpEffect* pEffect, unsigned long kind) override { return m_pReal->CallPrecompiler(pEffect, kind); }
+
+    static HWND s_hWindow;
+    static std::vector<bool> s_EnabledUnderBox;
+    static int WatchingBox(HWND, const wchar_t*, const wchar_t*, UINT)
+    {
+        s_EnabledUnderBox.push_back(::IsWindowEnabled(s_hWindow) != FALSE);
+        return IDOK;
+    }
+
+private:
+    ICompilerAdapter* m_pReal;
+};
+HWND CReportingAdapter::s_hWindow = nullptr;
+std::vector<bool> CReportingAdapter::s_EnabledUnderBox;
+
 const KxSpec kEditorKx = [] {
     KxSpec s;
     s.numParams = 5;
@@ -122,6 +157,20 @@ protected:
         strFolder.Format(L"%sqx47-kxwin-%lu", szTemp, ::GetCurrentProcessId());
         ::CreateDirectoryW(strFolder, nullptr);
         return strFolder;
+    }
+    // A source linked through an effect with an editor to a sink (files named after the prefix):
+    // the effect, which the compiler then takes into the program.
+    CSmpEffect* Chain(const std::string& prefix)
+    {
+        CSmpEffect* source = LoadKx(prefix + "-src.hdp", Source(2), 40, 60);
+        CSmpEffect* fx = LoadKx(prefix + "-fx.hdp", kEditorKx, 240, 60);
+        CSmpEffect* sink = LoadKx(prefix + "-snk.hdp", Sink(), 440, 60);
+        EXPECT_TRUE(source && fx && sink);
+        if (source == nullptr || fx == nullptr || sink == nullptr)
+            return nullptr;
+        DrawLink(source, 0, fx, 0);
+        DrawLink(fx, 0, sink, 0);
+        return fx;
     }
     // The window of an effect opened through the facade (as the plug-in window command does).
     CPlugInDlg* OpenWindow(CSmpEffect* pEffect)
@@ -317,12 +366,8 @@ TEST_F(PlugInDlgTest, DampfelOpensByDoubleClickWithItsEditorInside)
 TEST_F(PlugInDlgTest, MuteAndBypassGoThroughTheCompiler)
 {
     Start(true);
-    CSmpEffect* source = LoadKx("mb-src.hdp", Source(2), 40, 60);
-    CSmpEffect* fx = LoadKx("mb-fx.hdp", kEditorKx, 240, 60);
-    CSmpEffect* sink = LoadKx("mb-snk.hdp", Sink(), 440, 60);
-    ASSERT_TRUE(source && fx && sink);
-    DrawLink(source, 0, fx, 0);
-    DrawLink(fx, 0, sink, 0);
+    CSmpEffect* const fx = Chain("mb");
+    ASSERT_TRUE(fx != nullptr && !HasFatalFailure());
     ASSERT_TRUE(WaitIdle());
     CPlugInDlg* pDlg = OpenWindow(fx);
     ASSERT_NE(nullptr, pDlg);
@@ -375,6 +420,56 @@ TEST_F(PlugInDlgTest, MuteAndBypassGoThroughTheCompiler)
     EXPECT_EQ(0, fx->m_bMute) << "the flag returns";
     EXPECT_EQ(0, pDlg->MuteState());
     EXPECT_EQ(nExpectedSteps, H().m_pUnRedo->StepCount()) << "nothing recorded";
+}
+
+// A compiler message during a relink that the window's own command runs (a program chosen, mute,
+// bypass) has no owner: it leaves the rack's main window disabled and the plug-in window to the
+// user, whose close would end the command under it. The window is disabled while the box is up and
+// enabled again after it.
+TEST_F(PlugInDlgTest, TheWindowIsDisabledUnderTheCompilersBoxOfItsCommand)
+{
+    Start(false);
+    CSmpEffect* const fx = Chain("cb");
+    ASSERT_TRUE(fx != nullptr && !HasFatalFailure());
+    CPlugInDlg* pDlg = OpenWindow(fx);
+    ASSERT_NE(nullptr, pDlg);
+    struct SReporting
+    {
+        ICompilerAdapter* pReal = g_DspManager.m_pCompilerAdapter;
+        PFN_DSP_MESSAGEBOX pfnOldBox = g_DspManager.m_pfnMessageBox;
+        CReportingAdapter adapter{pReal};
+        SReporting()
+        {
+            g_DspManager.m_pCompilerAdapter = &adapter;
+            g_DspManager.m_pfnMessageBox = &CReportingAdapter::WatchingBox;
+        }
+        ~SReporting()
+        {
+            g_DspManager.m_pCompilerAdapter = pReal;
+            g_DspManager.m_pfnMessageBox = pfnOldBox;
+        }
+    } reporting;
+    CReportingAdapter::s_hWindow = pDlg->m_hWnd;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"a program chosen", [&] { Command(pDlg, CPresetMenu::ID_PROGRAM_FIRST + 2); }},
+        {"bypass on", [&] { ClickZone(pDlg, CPlugInDlg::ZONE_BYPASS); }},
+        {"mute on", [&] { ClickZone(pDlg, CPlugInDlg::ZONE_MUTE); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CReportingAdapter::s_EnabledUnderBox.clear();
+        c.act();
+        EXPECT_EQ(std::vector<bool>{false}, CReportingAdapter::s_EnabledUnderBox) << "the window under each box";
+        EXPECT_TRUE(::IsWindowEnabled(pDlg->m_hWnd)) << "the window after the box";
+    }
+    EXPECT_EQ(1, fx->m_bMute);
 }
 
 // Programs in the menu ("Preset%d" for the unnamed), selecting one, an outside change (which a

@@ -8,7 +8,8 @@
 //
 // Ownership: Open creates the window for an effect that has none (the effect keeps its handle
 // while the window lives); the object owns its manager, menu and host dialog and deletes itself
-// after the window is gone (close, or the effect's deletion). The effect, its plug-in, the owner
+// after the window is gone (close, or the effect's deletion), also during one of its commands'
+// boxes: each command runs under a CPluginCommand and stops once the window is gone. The effect, its plug-in, the owner
 // window and the undo history are borrowed. UI thread only.
 #include <QxMfc.h>
 #include <Sonafer.h>

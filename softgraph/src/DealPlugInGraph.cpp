@@ -8,13 +8,14 @@ CDealPlugInGraph::~CDealPlugInGraph() {}
 
 void CDealPlugInGraph::OnLButtonDblClk(UINT, CPoint point)
 {
-    if (!HitTest(point) || m_bHitFoldBtn)
+    CSmpEffect* pHit = HitTest(point) && !m_bHitFoldBtn ? HitEffect() : nullptr;
+    if (pHit == nullptr)
         return;
-    if (m_pHitEffect->m_pEffect == nullptr)
+    if (pHit->m_pEffect == nullptr)
     {
-        ::SendMessage(m_hWnd, WM_SHOW_ASIO_IO_DIALOG, (WPARAM)m_pHitEffect->m_nPlugInID, 0);
+        ::SendMessage(m_hWnd, WM_SHOW_ASIO_IO_DIALOG, (WPARAM)pHit->m_nPlugInID, 0);
         return;
     }
     if (m_pOwner != nullptr)
-        m_pOwner->ShowPluginDlg(m_pHitEffect);
+        m_pOwner->ShowPluginDlg(pHit);
 }

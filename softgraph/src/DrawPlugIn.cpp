@@ -23,7 +23,7 @@ void CDrawPlugIn::LoadNewEffect()
     }
     if (pEffect == nullptr)
         return;
-    m_pNewEffect = pEffect;
+    TakeNewEffect(*pEffect);
     if (!m_strPlugInName.IsEmpty())
     {
         GraphKit::ToAnsi(m_strPlugInName, pEffect->m_szName, sizeof(pEffect->m_szName));

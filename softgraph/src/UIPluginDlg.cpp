@@ -7,6 +7,7 @@
 #include <UILabel.h>
 #include <UIPanel.h>
 #include "GraphHelpers.h"
+#include "PluginCommand.h"
 #include "PluginWindowKit.h"
 
 namespace
@@ -363,6 +364,7 @@ void CUIPluginDlg::OnClick(int nID)
     }
 }
 
+// The window may be gone after a box of the command: then nothing of it is touched.
 int CUIPluginDlg::OnWindowCommand(UINT nID, LPARAM lParam)
 {
     if (nID == CPresetMenu::ID_REFRESH)
@@ -370,7 +372,10 @@ int CUIPluginDlg::OnWindowCommand(UINT nID, LPARAM lParam)
         RefreshButtons();
         return 1;
     }
+    CPluginCommand command(m_Manager.GetHwnd(), m_Menu);
     const CPresetMenu::EResult result = m_Menu.OnCommand(nID, lParam);
+    if (!command.WindowLives())
+        return 1;
     if (result == CPresetMenu::NOT_MINE)
         return 0;
     m_pName->SetText(m_Menu.ShownName());

@@ -37,6 +37,7 @@
 #include "UICommonBuilder.h"
 #include "UICommonNotify.h"
 #include "UIDialogBase.h"
+#include "LifeGuard.h"
 
 // The standard boxes: message boxes, the input box and folder browse, edge auto-hide.
 #include "UITwinButtons.h"

@@ -86,6 +86,4 @@ void CUIButton::SetButtonStateCount(int nCount)
     m_nButtonStateCount = nCount;
     if (m_nButtonState >= nCount)
         m_nButtonState = 0;
-    if (m_nSaveIndex >= nCount)
-        m_nSaveIndex = 0;
 }

@@ -491,6 +491,22 @@ TEST_F(Controls, ButtonStateCountAndLooksPerState)
     EXPECT_EQ(button.GetToolTip(), CString(L"second"));
 }
 
+// Fewer states make no other state the one whose tip is written: the chosen one stays chosen,
+// and a tip written meanwhile is not the first state's.
+TEST_F(Controls, FewerButtonStatesKeepTheStateWhoseTipIsWritten)
+{
+    CUIButton button;
+    button.SetButtonStateCount(3);
+    button.SetToolTip(L"first");
+    button.SwitchSaveIndex(2);
+    button.SetButtonStateCount(1);
+    button.SetToolTip(L"third");
+    EXPECT_EQ(button.GetToolTip(), CString(L"first"));
+    button.SetButtonStateCount(3);
+    button.SwitchButtonState(2);
+    EXPECT_EQ(button.GetToolTip(), CString(L"third"));
+}
+
 TEST_F(Controls, CheckBoxTextRightOfTheBoxAndToggledFromItsTextRectangle)
 {
     CUICheckBox* box = AddToRoot<CUICheckBox>(CRect(10, 10, 150, 30));

@@ -62,6 +62,9 @@ public:
     BOOL SaveAsPrjFile();
     // The prompt when the program closes; m_nSaveAnswer: 6 yes (saved), 7 no, 0 cancel.
     void AskSavePrj();
+    // The same prompt when the Windows session may end: a Yes saves as the save command does, and
+    // the project keeps its path and saved state, since the session can still go on.
+    void AskSaveKeepingPrj();
     void SetPrjTitle(const CString& strName);
 
     // 1 when the project was written; 0 (text 174) when the file could not be made or written,
@@ -119,6 +122,9 @@ private:
 
     // Commands.
     int AskSave(int nText);
+    // The closing prompt (only for a modified project); true when it was answered Yes.
+    // bClosing: the program closes, and a KX project's saved state stays as it was.
+    bool AskAndSave(bool bClosing);
     int AskSaveBeforeReplacing(int nText);
     void ShowAlreadyOpen();
     void FileInTree(const CString& strPath);

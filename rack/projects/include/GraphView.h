@@ -2,8 +2,9 @@
 // What the two effect views share around their editor facade (CBrennet in the KX view, CCalvex in
 // the VST view): the canvas transform, the scroll helper and its fitting, the hand cursors, the
 // double-buffered paint, the edit lock, and the canvas input, which goes to the facade in canvas
-// units and, while the edit lock is set, not at all (keys included: arrow keys move boxes). The
-// commands that only forward to the facade are here too; each view adds its own graph's rules.
+// units and, while the edit lock is set, not at all (the keys too, unless the view lets them
+// through). The commands that only forward to the facade are here too; each view adds its own
+// graph's rules.
 //
 // Ownership: the derived view owns the facade (a member constructed after this part, which only
 // keeps a reference until the window exists), the project object and the undo history, and
@@ -89,6 +90,7 @@ public:
     int IsProjectModified() override;
     // The view's own close asks to save; a cancel there keeps the project.
     BOOL AskSaveAndClose() override;
+    BOOL AskSaveForSessionEnd() override;
     CString GetProjectPath() override;
     void GetLPDrawTextList(CTextObjList** ppList) override;
     CDrawTextObject* GetTextNote() override;
@@ -121,6 +123,9 @@ protected:
     // The editor's context-menu commands obey the lock as the main menu's do: false for one that
     // edits while the lock is set.
     bool PassesEditLock(UINT nID) const { return !m_bEditLock || !m_Facade.IsEditCommand(nID); }
+    // Whether the keys (arrow-key moves of the selected boxes, paging the canvas) still reach the
+    // editor while the edit lock is set.
+    virtual bool KeysPassTheLock() const { return false; }
 
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -72,6 +72,7 @@ public:
     void SaveProject() override;
     void SaveProjectAs() override;
     void CloseProject() override;
+    void CloseForExit() override;
     void OnEditUndo() override;
     void OnEditRedo() override;
     void OnUpdateEditMove(CCmdUI* pCmdUI) override;
@@ -112,6 +113,9 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // A transfer's lock leaves the keys alone: they move boxes and page the canvas, which the
+    // program on the card does not depend on (as arranging the boxes).
+    bool KeysPassTheLock() const override { return true; }
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnPaint();

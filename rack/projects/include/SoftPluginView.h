@@ -64,6 +64,7 @@ public:
     void SaveProject() override;
     void SaveProjectAs() override;
     void CloseProject() override;
+    void CloseForExit() override;
     void OnEditUndo() override;
     void OnEditRedo() override;
     void OnUpdateEditMove(CCmdUI* pCmdUI) override;

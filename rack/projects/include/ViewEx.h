@@ -40,6 +40,12 @@ public:
     // The program closes: the view asks whether to save its project and closes its effect
     // windows unless the user cancelled; FALSE when cancelled.
     virtual BOOL AskSaveAndClose();
+    // The Windows session may end: the view asks whether to save its project, and a Yes saves it
+    // where it is; nothing closes, since the session can still go on. FALSE when cancelled.
+    virtual BOOL AskSaveForSessionEnd();
+    // What the close shuts once its question is answered (the KX view's effect windows, the VST
+    // view's level-bar thread); the session's end shuts the same.
+    virtual void CloseForExit();
 
     // Edit commands and their enable tests (update operations accept a null object).
     virtual void OnEditCopy();

@@ -349,19 +349,30 @@ BOOL CEffPrjFile::SaveAsPrjFile()
 
 void CEffPrjFile::AskSavePrj()
 {
+    if (AskAndSave(true))
+        m_strPath.Empty();
+}
+
+void CEffPrjFile::AskSaveKeepingPrj()
+{
+    AskAndSave(false);
+}
+
+bool CEffPrjFile::AskAndSave(bool bClosing)
+{
     m_nSaveAnswer = 1;
     if (!IsPrjModified())
-        return;
+        return false;
     const int nAnswer = AskSave(m_nKind == KIND_KX ? TEXT_ASK_KX_CLOSE : TEXT_ASK_VST_CLOSE);
     m_nSaveAnswer = nAnswer == IDYES ? IDYES : nAnswer == IDNO ? IDNO : 0;
     if (nAnswer != IDYES)
-        return;
-    if (m_nKind == KIND_KX)
+        return false;
+    if (bClosing && m_nKind == KIND_KX)
         m_bClosing = 1;
     // A save that failed or was cancelled keeps the program open.
     if (!SavePrj())
         m_nSaveAnswer = 0;
-    m_strPath.Empty();
+    return true;
 }
 
 BOOL CEffPrjFile::ChooseFile(BOOL bOpen, const CString& strDefaultName, CString& strPath)

@@ -174,7 +174,7 @@ void CGraphView::OnContextMenu(CWnd* pWnd, CPoint)
 
 void CGraphView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (m_bEditLock)
+    if (m_bEditLock && !KeysPassTheLock())
         return;
     m_Facade.OnKeyDown(nChar, nRepCnt, nFlags);
     CViewEx::OnKeyDown(nChar, nRepCnt, nFlags);
@@ -182,7 +182,7 @@ void CGraphView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 
 void CGraphView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
-    if (m_bEditLock)
+    if (m_bEditLock && !KeysPassTheLock())
         return;
     m_Facade.OnKeyUp(nChar, nRepCnt, nFlags);
     CViewEx::OnKeyUp(nChar, nRepCnt, nFlags);
@@ -263,8 +263,12 @@ void CGraphView::FitScrollRange()
 void CGraphView::OnEditCopy() { m_Facade.OnEditCopy(); }
 void CGraphView::OnEditMove() { m_Facade.OnEditMove(); }
 
+// A paste adds effects and their links: like the other commands that change the graph it waits
+// for the lock to go, the same from the main menu, its shortcut and the editor's own menu.
 void CGraphView::OnEditPaste()
 {
+    if (m_bEditLock)
+        return;
     m_Facade.OnEditPaste();
     Invalidate(FALSE);
     NotifyMain();
@@ -397,6 +401,18 @@ BOOL CGraphView::AskSaveAndClose()
 {
     CloseProject();
     return m_pPrjFile == nullptr || m_pPrjFile->m_nSaveAnswer != 0;
+}
+
+BOOL CGraphView::AskSaveForSessionEnd()
+{
+    if (m_pPrjFile == nullptr)
+        return TRUE;
+#ifdef QX47_COMPACT
+    m_pPrjFile->m_nSaveAnswer = IDNO;   // as at its close, the compact program asks nothing
+#else
+    m_pPrjFile->AskSaveKeepingPrj();
+#endif
+    return m_pPrjFile->m_nSaveAnswer != 0;
 }
 
 CString CGraphView::GetProjectPath()

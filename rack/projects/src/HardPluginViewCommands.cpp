@@ -133,6 +133,11 @@ void CHardPluginView::CloseProject()
     if (m_pPrjFile->m_nSaveAnswer == 0)
         return;
 #endif
+    CloseForExit();
+}
+
+void CHardPluginView::CloseForExit()
+{
     m_Brennet.ClosePlugInDlg();
 }
 

@@ -97,18 +97,13 @@ void CHardPluginView::SetProgress(LPARAM lPercent)
     m_pShell->SetProgressPos((int)lClamped);
 }
 
-// The editor windows would change parameters the transfer is taking to the card.
+// The editor windows would change parameters the transfer is taking to the card. At the end a
+// window whose box is still up stays disabled under it.
 void CHardPluginView::LockForTransfer(int bLock)
 {
     m_bEditLock = bLock;
-    if (m_pPlugInList == nullptr)
-        return;
-    for (int i = 0; i < m_pPlugInList->GetCount(); ++i)
-    {
-        const CSmpEffect* pEffect = m_pPlugInList->GetAt(i);
-        if (pEffect != nullptr && pEffect->m_hEditorWnd != nullptr && ::IsWindow(pEffect->m_hEditorWnd))
-            ::EnableWindow(pEffect->m_hEditorWnd, bLock ? FALSE : TRUE);
-    }
+    if (m_pPlugInList != nullptr)
+        m_Brennet.EnablePluginWindows(bLock == 0);
 }
 
 void CHardPluginView::OnResetLinker()

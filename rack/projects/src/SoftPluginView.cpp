@@ -426,6 +426,11 @@ void CSoftPluginView::CloseProject()
     if (m_pPrjFile->m_nSaveAnswer == 0)
         return;
 #endif
+    CloseForExit();
+}
+
+void CSoftPluginView::CloseForExit()
+{
     m_Calvex.OnClose();
 }
 

@@ -413,6 +413,15 @@ BOOL CViewEx::AskSaveAndClose()
     return TRUE;
 }
 
+BOOL CViewEx::AskSaveForSessionEnd()
+{
+    return TRUE;
+}
+
+void CViewEx::CloseForExit()
+{
+}
+
 int CViewEx::ResetASIO()
 {
     return 0;

@@ -441,9 +441,10 @@ TEST_F(HardPluginViewTest, DeviceStatesAsTheThreadsSendThem)
     EXPECT_TRUE(uitest::WaitFor([&] { return Rack().m_nUndoNotices == 1; }));
 }
 
-// While a slow transfer runs the user clicks, types and opens projects: none of it edits (an
-// open by path is refused too) and nothing waits on the sender; afterwards the same key moves the
-// selected box.
+// While a slow transfer runs the user clicks, types and opens projects: no click and no open edits
+// (an open by path is refused too) and nothing waits on the sender, while the keys still reach the
+// canvas: each arrow key moves the selected box, Page Down pages the canvas. Afterwards the same
+// key moves the box again.
 TEST_F(HardPluginViewTest, ClicksKeysAndOpensDuringASlowTransfer)
 {
     m_nCard = PlugCard();
@@ -460,22 +461,32 @@ TEST_F(HardPluginViewTest, ClicksKeysAndOpensDuringASlowTransfer)
     ASSERT_TRUE(WaitUntil([&] { return View().GetEditLock() == 1; }));
     EXPECT_EQ(0, View().OpenProjectFile(path.c_str())) << "refused while the card takes a program";
     EXPECT_EQ(0, View().OpenProject());
-    for (int i = 0; i < 5 && Sender().IsSending(); ++i)
+    const CPoint origin = View().m_Transform.GetPhyOrigin();
+    int nKeys = 0;
+    for (; nKeys < 5 && Sender().IsSending(); ++nKeys)
     {
         uitest::PostKey(View().m_hWnd, VK_RIGHT);
         uitest::PostClick(View().m_hWnd, CPoint(5, 5));
         uitest::PumpPending();
     }
+    RedrawRack();
+    EXPECT_TRUE(uitest::SaveScreenshot(Rack().m_hWnd, L"Veltaphon-kxview-keys-in-transfer"));
+    uitest::PostKey(View().m_hWnd, VK_NEXT);
+    uitest::PumpPending();
     EXPECT_TRUE(Sender().IsSending()) << "the input came during the transfer";
-    EXPECT_EQ(placed, CPoint(pBox->m_x, pBox->m_y)) << "no key moved the box";
+    EXPECT_EQ(1, View().GetEditLock());
+    // An arrow key moves the selection by five canvas units.
+    EXPECT_EQ(CPoint(placed.x + 5 * nKeys, placed.y), CPoint(pBox->m_x, pBox->m_y)) << "each key moved the box";
+    EXPECT_GT(View().m_Transform.GetPhyOrigin().y, origin.y) << "Page Down paged the canvas";
     EXPECT_EQ(1, View().m_Brennet.GetSelectPlugCount()) << "no click changed the selection";
     EXPECT_EQ(1, Graph().GetCount()) << "no project was opened";
     m_pSim->ClearFaults(m_nCard);
     ASSERT_TRUE(WaitIdle()) << "the transfer ends while the window answers";
     ASSERT_TRUE(WaitUntil([&] { return View().GetEditLock() == 0; }));
 
+    const int nMoved = pBox->m_x;
     uitest::PostKey(View().m_hWnd, VK_RIGHT);
-    EXPECT_TRUE(uitest::WaitFor([&] { return pBox->m_x > placed.x; })) << "the key moves the box once unlocked";
+    EXPECT_TRUE(uitest::WaitFor([&] { return pBox->m_x > nMoved; })) << "the key moves the box once unlocked";
 }
 
 // A box dragged when a transfer locks the view: the release still reaches the view, which lets

@@ -281,6 +281,25 @@ protected:
     }
 
 
+    // Two plug-ins placed between the ASIO nodes: the one a project brought back disconnected, the
+    // one that plays.
+    void PlaceStoredAndPlaying(int nUniqueID, CSmpEffect*& pStored, CSmpEffect*& pPlaying)
+    {
+        pStored = LoadCopy(nUniqueID);
+        pPlaying = LoadCopy(nUniqueID + 1);
+        ASSERT_TRUE(pStored && pPlaying);
+        In()->m_x = 10, In()->m_y = 40, pStored->m_x = 200, pStored->m_y = 40, pPlaying->m_x = 200, pPlaying->m_y = 170;
+        Out()->m_x = 420, Out()->m_y = 40;
+    }
+    // Each of the two linked from the input node and to the output node.
+    void LinkStoredAndPlaying(CSmpEffect* pStored, CSmpEffect* pPlaying)
+    {
+        m_pEngine->AddOneLine(In(), 0, pStored, 0);
+        m_pEngine->AddOneLine(pStored, 0, Out(), 0);
+        m_pEngine->AddOneLine(In(), 1, pPlaying, 0);
+        m_pEngine->AddOneLine(pPlaying, 0, Out(), 1);
+    }
+
     // The largest output sample of a stretch the driver played after this call.
     double OutputPeak(int nChannel)
     {
@@ -810,17 +829,8 @@ TEST_F(SoftPluginViewTest, ADisconnectTakesTheLinksOfEverySelectedPlugIn)
 {
     MakeView(nullptr);
     ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
-    CSmpEffect* pStored = LoadCopy(4901);
-    CSmpEffect* pPlaying = LoadCopy(4902);
-    ASSERT_TRUE(pStored && pPlaying);
-    In()->m_x = 10, In()->m_y = 40, pStored->m_x = 200, pStored->m_y = 40, pPlaying->m_x = 200, pPlaying->m_y = 170;
-    Out()->m_x = 420, Out()->m_y = 40;
-    const auto linkBoth = [&] {
-        m_pEngine->AddOneLine(In(), 0, pStored, 0);
-        m_pEngine->AddOneLine(pStored, 0, Out(), 0);
-        m_pEngine->AddOneLine(In(), 1, pPlaying, 0);
-        m_pEngine->AddOneLine(pPlaying, 0, Out(), 1);
-    };
+    CSmpEffect *pStored = nullptr, *pPlaying = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlaceStoredAndPlaying(4901, pStored, pPlaying));
     const struct
     {
         const char* name;
@@ -831,7 +841,7 @@ TEST_F(SoftPluginViewTest, ADisconnectTakesTheLinksOfEverySelectedPlugIn)
         SCOPED_TRACE(c.name);
         for (CSmpEffect* e : {In(), Out(), pStored, pPlaying})
             m_pEngine->RemoveAllLines(e);
-        linkBoth();
+        LinkStoredAndPlaying(pStored, pPlaying);
         pStored->m_bDisconnected = 1;
         pPlaying->m_bDisconnected = 0;
         m_pView->m_Calvex.OnEditCancelSelect();
@@ -853,6 +863,46 @@ TEST_F(SoftPluginViewTest, ADisconnectTakesTheLinksOfEverySelectedPlugIn)
         EXPECT_EQ(c.bSelectAll ? 0 : 2, pPlaying->m_ChannelList.GetCount());
     }
     EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-disconnect"));
+}
+
+// Undo of a disconnect chosen from a box's menu brings back every link the command took, also
+// those of a selected effect that a project brought back disconnected with its links, and the
+// flags as they were.
+TEST_F(SoftPluginViewTest, UndoOfADisconnectBringsBackEveryLinkItTook)
+{
+    MakeView(nullptr);
+    ASSERT_EQ(1, m_pEngine->LoadAsioDriver(g_szOwnDriver, 0.0f, 0));
+    CSmpEffect *pStored = nullptr, *pPlaying = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlaceStoredAndPlaying(4903, pStored, pPlaying));
+    LinkStoredAndPlaying(pStored, pPlaying);
+    pStored->m_bDisconnected = 1;
+    m_pView->m_pUnRedo->ClearAll();
+    m_pView->Invalidate(FALSE);
+    ASSERT_TRUE(SelectAllFromTheMenu(CPoint(300, 280), 2));
+
+    uitest::ModalScript disconnect;
+    ClickMenuEntry(disconnect, ID_CALVEX_DISCONNECT);
+    disconnect.Start();
+    uitest::PostClick(m_pView->m_hWnd, m_pView->m_Transform.PhyToLog(CPoint(pPlaying->m_x + 20, pPlaying->m_y + 8)),
+                      WM_RBUTTONDOWN);
+    ASSERT_TRUE(uitest::WaitFor([&] { return disconnect.Finished() && pPlaying->m_bDisconnected == 1; }))
+        << disconnect.Failure();
+    ASSERT_FALSE(Linked(In(), 0, pStored, 0));
+    ASSERT_FALSE(Linked(In(), 1, pPlaying, 0));
+
+    uitest::ModalScript undo;
+    ClickMenuEntry(undo, ID_CALVEX_UNDO);
+    undo.Start();
+    uitest::PostClick(m_pView->m_hWnd, m_pView->m_Transform.PhyToLog(CPoint(300, 280)), WM_RBUTTONDOWN);
+    ASSERT_TRUE(uitest::WaitFor([&] { return undo.Finished() && pPlaying->m_bDisconnected == 0; })) << undo.Failure();
+    EXPECT_TRUE(Linked(In(), 0, pStored, 0)) << "the stored effect's input link";
+    EXPECT_TRUE(Linked(pStored, 0, Out(), 0)) << "the stored effect's output link";
+    EXPECT_TRUE(Linked(In(), 1, pPlaying, 0));
+    EXPECT_TRUE(Linked(pPlaying, 0, Out(), 1));
+    EXPECT_EQ(2, pStored->m_ChannelList.GetCount());
+    EXPECT_EQ(1, pStored->m_bDisconnected) << "it was disconnected before the command";
+    EXPECT_EQ(0, m_pView->OnUpdateEditUndo(nullptr)) << "one step";
+    EXPECT_TRUE(SavePicture(L"Veltaphon-vstview-disconnect-undone"));
 }
 
 // The VST view's toolbar and Tools menu: its own control off, the ASIO entries on, the card's
@@ -902,6 +952,12 @@ TEST_F(SoftPluginViewTest, TheEditLockHoldsUntilANewProject)
     uitest::PostClick(m_pView->m_hWnd, at);
     uitest::PumpPending();
     EXPECT_EQ(0, m_pView->m_Calvex.GetSelectPlugCount()) << "no click under the lock";
+    // Unlike the KX view's, this view's keys obey the lock: they page nothing either.
+    const CPoint origin = m_pView->m_Transform.GetPhyOrigin();
+    for (UINT nKey : {VK_NEXT, VK_RIGHT})
+        uitest::PostKey(m_pView->m_hWnd, nKey);
+    uitest::PumpPending();
+    EXPECT_EQ(origin, m_pView->m_Transform.GetPhyOrigin()) << "no key under the lock";
 
     CMessageLog::Answer() = IDNO;  // the placed effect is not saved
     m_pView->NewProject();

@@ -1,6 +1,5 @@
 // The rack's main window in this process on one or two simulated cards: the device button and
-// menu, unplug, replug and resume, closing and the end of the Windows session, the hand-over
-// from a second start, the control panel's side question, and the starts of the control panel
+// menu, unplug, replug and resume, closing, the hand-over from a second start, the control panel's side question, and the starts of the control panel
 // and the updater. The KX view is a stand-in that records what the window asks of it and
 // answers the card's arrival and removal as the KX view does; the VST view is a recording
 // stand-in too, or the program's own where the ASIO driver matters.
@@ -722,46 +721,6 @@ TEST_F(MainFrmDeviceTest, AsioResetRequestRestartsTheDriver)
     EXPECT_EQ(1u, capture.Header().streaming);
 }
 
-// The end of the session asks the save questions first: a cancel answers 0 and shuts nothing
-// down. A yes only answers: a session that then goes on (another window or program refused it)
-// leaves the rack running as it was, card, driver and instance; one that ends shuts the card and
-// the driver down and lets the instance go.
-TEST_F(MainFrmDeviceTest, EndOfSessionAsksFirstAndShutsDownOnlyWhenItEnds)
-{
-    ASSERT_TRUE(Start());
-    const HWND hFrame = Frame()->GetSafeHwnd();
-    Send(WM_ENDSESSION, FALSE);
-    EXPECT_TRUE(IsWindow(hFrame));
-    EXPECT_FALSE(MutexFree());
-
-    m_parts.m_pKx->m_bCancel = true;
-    EXPECT_EQ(0, Send(WM_QUERYENDSESSION));
-    EXPECT_EQ(0, m_parts.m_pVst->m_nAsked);
-    EXPECT_TRUE(Devices()->IsConnectDevice());
-    EXPECT_TRUE(m_pApp->m_pVstEngine->IsAsioLoaded());
-    Send(WM_ENDSESSION, FALSE);
-    EXPECT_TRUE(IsWindow(hFrame));
-
-    m_parts.m_pKx->m_bCancel = false;
-    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
-    ASSERT_EQ(1, m_pSim->GetStatus(0).nRackVst);
-    EXPECT_EQ(1, Send(WM_QUERYENDSESSION));
-    EXPECT_EQ(1, m_parts.m_pVst->m_nAsked);
-    Send(WM_ENDSESSION, FALSE);
-    EXPECT_TRUE(IsWindow(hFrame));
-    EXPECT_FALSE(MutexFree());
-    EXPECT_TRUE(Devices()->IsConnectDevice());
-    EXPECT_TRUE(m_pApp->m_pVstEngine->IsAsioLoaded());
-    EXPECT_EQ(1, m_pSim->GetStatus(0).nRackVst) << "the card stays in the VST rack mode";
-
-    EXPECT_EQ(1, Send(WM_QUERYENDSESSION));
-    Send(WM_ENDSESSION, TRUE);
-    EXPECT_FALSE(Devices()->IsConnectDevice());
-    EXPECT_FALSE(m_pApp->m_pVstEngine->IsAsioLoaded());
-    EXPECT_EQ(0, m_pSim->GetStatus(0).nRackVst);
-    EXPECT_TRUE(MutexFree());
-}
-
 // A second start's hand-over: accepted, then refused while pending or while a transfer runs;
 // opened by 1027; a path that meets a transfer is opened when it ends. Another WM_SETTEXT is the
 // window's text. Then a real second start of the program hands its file over.
@@ -788,6 +747,12 @@ TEST_F(MainFrmDeviceTest, ASecondStartHandsItsFileOver)
     EXPECT_TRUE(m_parts.m_pVst->m_opened.empty());
     SetSending(false);
     EXPECT_TRUE(uitest::WaitFor([&] { return !m_parts.m_pVst->m_opened.empty(); }));
+    EXPECT_EQ(std::vector<std::wstring>{vst}, m_parts.m_pVst->m_opened);
+
+    // An empty path is taken like any other: its 1027 opens nothing and leaves no path pending.
+    EXPECT_EQ(1, handOver(L""));
+    EXPECT_EQ(0, Send(WM_OPEN_PASSED_FILE));
+    EXPECT_EQ(std::vector<std::wstring>{kx}, m_parts.m_pKx->m_opened);
     EXPECT_EQ(std::vector<std::wstring>{vst}, m_parts.m_pVst->m_opened);
 
     EXPECT_TRUE(Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Other")) != 0);

@@ -16,19 +16,23 @@
 #include <SonaferDealEntry.h>
 #include <UnRedo.h>
 #include <commctrl.h>
+#include <malloc.h>
 #include <uitest/UiTest.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DialogRig.h"
+#include "FrameInput.h"
 #include "QxTestKxControl.h"
 #include "RackFrameRig.h"
 #include "UIASIOInOutDlg.h"
 #include "UIASIOSettingDlg.h"
 #include "UISaveEffectDlg.h"
+#include "testsupport/SavedRegValue.h"
 
 namespace {
 
@@ -502,6 +506,96 @@ TEST_F(MainFrmViewDialogsTest, CommandsWithoutAnInputOfTheirOwnReachTheKxView)
     typeAndWait({VK_DELETE}, [&] { return !hasSource(); });
 }
 
+// A paste waits for the KX view's edit lock to go, whichever way it comes: typed as its shortcut
+// (Ctrl+V), sent as the menu's command (2039) or chosen in the canvas's own menu, which was open
+// when the lock came. So while the card takes a program and while the lock is set from the menu
+// (43005); unlocked again, each way pastes the copied effect.
+TEST_F(MainFrmViewDialogsTest, APasteWaitsForTheEditLockFromEveryWayIn)
+{
+    CHardPluginView* pKx = StartKxWithSource();
+    ASSERT_TRUE(pKx != NULL);
+    CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
+    CRealTimeSender& sender = Devices().m_RealTimeSender;
+    ASSERT_TRUE(BringToFront());
+    ASSERT_TRUE(uitest::SendChord({VK_CONTROL, 'A'}));
+    ASSERT_TRUE(uitest::SendChord({VK_CONTROL, 'C'}));
+    ASSERT_TRUE(uitest::WaitFor([&] { return pKx->m_Brennet.m_CopyList.GetCount() == 1; })) << "the source copied";
+    CRect rcView;
+    pKx->GetClientRect(rcView);
+    const CPoint spot(rcView.right - 30, rcView.bottom - 30);   // empty canvas: the canvas's menu
+
+    enum class ELock { Transfer, Menu };
+    enum class EWay { Keys, Command, CanvasMenu };
+    auto lock = [&](ELock kind) {
+        if (kind == ELock::Menu)
+            return Command(43005);
+        m_pSim->AddFault(0, SimFault::Delay, -1, -1, 30);   // a slow card: the whole program takes a while
+        pKx->m_Brennet.UpdateBuildLink();
+    };
+    auto locked = [&] { return pKx->GetEditLock() == 1; };
+    auto unlock = [&](ELock kind) {
+        if (kind == ELock::Menu)
+            return Command(43005);
+        m_pSim->ClearFaults(0);
+        ASSERT_TRUE(uitest::WaitFor([&] { return sender.IsIdle() != 0 && !locked(); }, 60000));
+    };
+    // Pastes one way; with a lock given, the lock comes first (for the canvas's menu, while it is open).
+    auto paste = [&](EWay way, const ELock* pLock) {
+        if (way == EWay::CanvasMenu) {
+            uitest::ModalScript script;
+            script.When("the canvas menu", [] { return frameinput::OpenMenu() != NULL; }, [&] {
+                if (pLock)
+                    lock(*pLock);
+            });
+            script.When("locked as asked", [&] { return !pLock || locked(); }, [&] {
+                const HMENU hMenu = frameinput::OpenMenu();
+                EXPECT_TRUE(frameinput::ClickMenuItem(hMenu, frameinput::MenuPosition(hMenu, ID_BRENNET_PASTE)));
+            });
+            script.Start(60000);
+            uitest::PostClick(pKx->m_hWnd, spot, WM_RBUTTONDOWN);
+            ASSERT_TRUE(uitest::WaitFor([&] { return script.Finished(); }, 60000)) << script.Failure();
+        } else {
+            if (pLock) {
+                lock(*pLock);
+                ASSERT_TRUE(uitest::WaitFor(locked, 60000));
+            }
+            if (way == EWay::Keys) {
+                ASSERT_TRUE(BringToFront());
+                ASSERT_TRUE(uitest::SendChord({VK_CONTROL, 'V'}));
+            } else {
+                Command(2039);
+            }
+        }
+        uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 5000);   // the keys and the menu's command
+    };
+
+    const int nEffects = graph.GetCount();
+    const char* const wayNames[] = {"Ctrl+V", "command 2039", "the canvas's menu"};
+    for (ELock kind : {ELock::Transfer, ELock::Menu}) {
+        for (EWay way : {EWay::Keys, EWay::Command, EWay::CanvasMenu}) {
+            SCOPED_TRACE(testing::Message() << (kind == ELock::Transfer ? "transfer, " : "menu lock, ")
+                                            << wayNames[int(way)]);
+            paste(way, &kind);
+            EXPECT_TRUE(locked());
+            EXPECT_EQ(nEffects, graph.GetCount()) << "pasted under the lock";
+            if (kind == ELock::Menu && way == EWay::CanvasMenu) {
+                pKx->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+                EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-paste-locked"));
+            }
+            unlock(kind);
+        }
+    }
+    int nPasted = 0;
+    for (EWay way : {EWay::Keys, EWay::Command, EWay::CanvasMenu}) {
+        SCOPED_TRACE(wayNames[int(way)]);
+        paste(way, NULL);
+        EXPECT_TRUE(uitest::WaitFor([&] { return graph.GetCount() == nEffects + nPasted + 1; })) << "nothing pasted";
+        nPasted = graph.GetCount() - nEffects;
+    }
+    pKx->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-pasted"));
+}
+
 // New typed as its shortcut on the KX side with the card connected: the card stops running the
 // program of the effects just removed and takes the emptied one, as after deleting them.
 TEST_F(MainFrmViewDialogsTest, ANewKxProjectLeavesTheCardTheEmptiedProgram)
@@ -546,6 +640,217 @@ TEST_F(MainFrmViewDialogsTest, ANewKxProjectLeavesTheCardTheEmptiedProgram)
     }
     pKx->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-kx-new"));
+}
+
+namespace {
+
+// The system's per-program options: "GlobalFlag" 0x20 (heap free checking) has the program's heaps
+// fill every block they free with 0xFEEEFEEE, so that whatever still reads a freed effect reads
+// nonsense rather than what the effect held.
+const wchar_t kProgramOptions[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\";
+const ULONG kHeapFreeChecking = 0x20;
+
+bool HeapFreeChecking()
+{
+    typedef ULONG(WINAPI * PFN_GLOBAL_FLAGS)();
+    const PFN_GLOBAL_FLAGS pfn =
+        (PFN_GLOBAL_FLAGS)(void*)GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetNtGlobalFlags");
+    return pfn != NULL && (pfn() & kHeapFreeChecking) != 0;
+}
+
+// Runs the tests of the filter in a child of this program that starts with heap free checking, its
+// output in this one's; whether they ran and passed.
+bool PassUnderHeapFreeChecking(const std::wstring& filter)
+{
+    wchar_t szProgram[MAX_PATH] = L"";
+    GetModuleFileNameW(NULL, szProgram, MAX_PATH);
+    const std::wstring options = std::wstring(kProgramOptions) + (wcsrchr(szProgram, L'\\') + 1);
+    CSavedRegValue saved(HKEY_LOCAL_MACHINE, options.c_str(), L"GlobalFlag");
+    CSavedRegValue::WriteDword(HKEY_LOCAL_MACHINE, options.c_str(), L"GlobalFlag", kHeapFreeChecking);
+    std::wstring command = L"\"" + std::wstring(szProgram) + L"\" --gtest_filter=" + filter;
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    for (HANDLE h : {si.hStdOutput, si.hStdError})
+        SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(NULL, &command[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    const bool bEnded = uitest::WaitFor([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 600000);
+    DWORD dwExit = 1;
+    if (!bEnded)
+        TerminateProcess(pi.hProcess, 1);
+    GetExitCodeProcess(pi.hProcess, &dwExit);
+    CloseHandle(pi.hProcess);
+    return bEnded && dwExit == 0;
+}
+
+// The KX view in the running rack: boxes held or dragged with the left button while the keys or
+// another program take effects away.
+class MainFrmDraggedBoxTest : public MainFrmViewDialogsTest
+{
+protected:
+    CSmpEffect* Named(const char* pszName) const
+    {
+        CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
+        for (int i = 0; i < graph.GetCount(); ++i)
+            if (strcmp(graph.GetAt(i)->m_szName, pszName) == 0)
+                return graph.GetAt(i);
+        return NULL;
+    }
+    // The keys typed and taken (their shortcuts run).
+    bool Type(std::initializer_list<UINT> keys)
+    {
+        if (!BringToFront() || !uitest::SendChord(keys))
+            return false;
+        uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 5000);
+        return true;
+    }
+    // No transfer runs and the view is not locked.
+    bool Idle(CHardPluginView* pKx) const
+    {
+        return uitest::WaitFor([&] { return Devices().m_RealTimeSender.IsIdle() != 0 && pKx->GetEditLock() == 0; }, 60000);
+    }
+};
+
+// As above, on a program whose heaps fill what they free: the tests run in a child of their own
+// (MainFrmHeldBoxes.RunWithHeapFreeChecking) and are skipped in this one.
+class MainFrmHeldBoxTest : public MainFrmDraggedBoxTest
+{
+protected:
+    void SetUp() override
+    {
+        m_bChecked = HeapFreeChecking();
+        if (!m_bChecked)
+            GTEST_SKIP() << "runs in a child with heap free checking (MainFrmHeldBoxes.RunWithHeapFreeChecking)";
+        MainFrmDraggedBoxTest::SetUp();
+    }
+    void TearDown() override
+    {
+        if (m_bChecked)
+            MainFrmDraggedBoxTest::TearDown();
+    }
+
+    bool m_bChecked = false;
+};
+
+} // namespace
+
+// A box held with the button while Ctrl+Z takes its placement back, and Ctrl+A then selects what
+// is left: the release finds the held box gone and keeps the selection, touching no freed effect.
+TEST_F(MainFrmHeldBoxTest, ABoxUndoneWhileHeldLeavesTheReleaseTheSelection)
+{
+    CHardPluginView* pKx = StartKxWithSource();
+    ASSERT_TRUE(pKx != NULL);
+    ASSERT_TRUE(pKx->LoadPlugin(m_sourceKx.c_str(), L"Second"));
+    ASSERT_TRUE(pKx->LoadPlugin(m_sourceKx.c_str(), L"Held"));
+    ASSERT_TRUE(Idle(pKx));
+    ASSERT_TRUE(Type({VK_CONTROL, 'A'}));
+    ASSERT_EQ(3, pKx->m_Brennet.GetSelectPlugCount());
+    const CSmpEffect* pHeld = Named("Held");
+    ASSERT_TRUE(pHeld != NULL);
+    const CPoint at = pKx->m_Transform.PhyToLog(CPoint(pHeld->m_x + 20, pHeld->m_y + 8));
+    ::PostMessageW(pKx->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    uitest::PumpPending();
+    ASSERT_EQ(pKx->m_hWnd, ::GetCapture()) << "the box is held";
+    ASSERT_EQ(3, pKx->m_Brennet.GetSelectPlugCount()) << "a press in the selection keeps it";
+
+    ASSERT_TRUE(Type({VK_CONTROL, 'Z'}));
+    ASSERT_TRUE(uitest::WaitFor([&] { return Named("Held") == NULL; })) << "the undo took the held box";
+    ASSERT_TRUE(Idle(pKx));
+    ASSERT_TRUE(Type({VK_CONTROL, 'A'}));
+    ASSERT_EQ(2, pKx->m_Brennet.GetSelectPlugCount());
+    ::PostMessageW(pKx->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    uitest::PumpPending();
+
+    CSelObjList& selection = *pKx->m_Brennet.m_pObjList->m_pSelObjList;
+    EXPECT_EQ(2, selection.GetCount()) << "the release changed the selection";
+    for (int i = 0; i < selection.GetCount(); ++i)
+        EXPECT_TRUE(m_pApp->m_pKxEngine->m_pPlugInList->GetPlugInByID(selection[i].m_nPlugInID) != NULL)
+            << "selected: " << selection[i].m_nPlugInID;
+    pKx->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-held-box-undone"));
+}
+
+// A plug-in dragged in onto an empty graph and loaded at the first move; with the button still
+// down a second start hands over a project, whose read frees the dragged effect and makes effects
+// of its own, one at the freed effect's address. The drag's next move and its release leave that
+// effect where the project has it and record nothing. The heap decides where the read's effects
+// go: the blocks of an effect's size it has free are taken first, so that the freed one is the one
+// left, and a try whose read still put no effect there is made again.
+TEST_F(MainFrmDraggedBoxTest, AnEffectReadAtADraggedOnesFreedAddressIsNotTheDragsBox)
+{
+    CHardPluginView* pKx = StartKxWithSource();
+    ASSERT_TRUE(pKx != NULL);
+    CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
+    for (const wchar_t* pszName : {L"Second", L"Third", L"Fourth", L"Fifth", L"Sixth"})
+        ASSERT_TRUE(pKx->LoadPlugin(m_sourceKx.c_str(), pszName));
+    const int nRead = graph.GetCount();
+    const std::wstring project = InFolder(L"Six.hpj");
+    m_files.push_back(project);
+    ASSERT_TRUE(pKx->GetPrjFile()->SavePrjFile(project.c_str()));
+    // Neither a new project nor the handed-over one saves the graph it replaces.
+    struct SNoSave
+    {
+        CEffPrjFile::PFN_MSGBOX pfnOld =
+            CEffPrjFile::s_pfnMsgBox.Set([](HWND, const wchar_t*, const wchar_t*, UINT) { return IDNO; });
+        ~SNoSave() { CEffPrjFile::s_pfnMsgBox.Set(pfnOld); }
+    } noSave;
+    const HWND hFrame = FrameWnd();
+
+    const CSmpEffect* pAtAddress = NULL;
+    for (int nTry = 0; nTry < 4 && pAtAddress == NULL; ++nTry) {
+        ASSERT_TRUE(Type({VK_CONTROL, 'N'}));
+        ASSERT_TRUE(uitest::WaitFor([&] { return graph.GetCount() == 0; })) << "the new project is empty";
+        ASSERT_TRUE(Idle(pKx));
+        pKx->DragAndPaintPlugIn(m_sourceKx.c_str(), L"Dragged");
+        ::PostMessageW(pKx->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 120));
+        uitest::PumpPending();
+        const CSmpEffect* pDragged = Named("Dragged");
+        ASSERT_TRUE(pDragged != NULL) << "loaded at the first move";
+        std::vector<void*> taken(64);
+        for (void*& p : taken)
+            p = malloc(_msize(const_cast<CSmpEffect*>(pDragged)));
+
+        // As a second start hands its file over: the path, then the open.
+        std::thread second([&] {
+            if (::SendMessageW(hFrame, WM_SETTEXT, 255, reinterpret_cast<LPARAM>(project.c_str())))
+                ::SendMessageW(hFrame, WM_OPEN_PASSED_FILE, 0, 0);
+        });
+        const bool bRead = uitest::WaitFor([&] { return graph.GetCount() == nRead && Named("Dragged") == NULL; }, 60000);
+        second.join();
+        for (void* p : taken)
+            free(p);
+        ASSERT_TRUE(bRead) << "the project was not read";
+        ASSERT_TRUE(Idle(pKx));
+        for (int i = 0; i < graph.GetCount(); ++i)
+            if (graph.GetAt(i) == pDragged)
+                pAtAddress = graph.GetAt(i);
+        if (pAtAddress == NULL)
+            ::PostMessageW(pKx->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(200, 120));   // the drag of a try that shows nothing
+    }
+    ASSERT_TRUE(pAtAddress != NULL) << "no effect read took the freed effect's address";
+    const CPoint read(pAtAddress->m_x, pAtAddress->m_y);
+
+    ::PostMessageW(pKx->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(260, 180));
+    ::PostMessageW(pKx->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(260, 180));
+    uitest::PumpPending();
+    EXPECT_EQ(read, CPoint(pAtAddress->m_x, pAtAddress->m_y)) << "the drag moved an effect of the project";
+    EXPECT_EQ(nRead, graph.GetCount());
+    EXPECT_EQ(0, pKx->OnUpdateEditUndo(NULL)) << "the release recorded a placement";
+    pKx->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-drag-freed-address"));
+}
+
+// The held box's test in a child of this program whose heaps fill every block they free.
+TEST(MainFrmHeldBoxes, RunWithHeapFreeChecking)
+{
+    ASSERT_FALSE(HeapFreeChecking());
+    EXPECT_TRUE(PassUnderHeapFreeChecking(L"MainFrmHeldBoxTest.*"));
 }
 
 // A block that outlasts the engine's wait refuses what would change the graph under it: undo,

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <uitest/UiTest.h>
 
+#include <sstream>
 #include <string>
 
 namespace rackprocess {
@@ -29,13 +30,17 @@ public:
             command += L" " + strArguments;
         STARTUPINFOW si = {sizeof(si)};
         m_bStarted = CreateProcessW(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, BinFolder().c_str(), &si, &m_pi) != FALSE;
+        if (!m_bStarted)
+            m_dwStartError = GetLastError();
     }
     ~CRackProcess()
     {
         if (!m_bStarted)
             return;
-        if (!HasEnded())
-            TerminateProcess(m_pi.hProcess, 99);
+        // Ending a process is asynchronous: until it is gone it still holds the single-instance
+        // mutex and its frame, and the test's next start would hand over to it and end at once.
+        if (!HasEnded() && TerminateProcess(m_pi.hProcess, 99))
+            WaitForSingleObject(m_pi.hProcess, kStartBoundMs);
         CloseHandle(m_pi.hThread);
         CloseHandle(m_pi.hProcess);
     }
@@ -51,12 +56,43 @@ public:
         GetExitCodeProcess(m_pi.hProcess, &dwCode);
         return dwCode;
     }
+    // The process's window of the class once it is shown (its frame); null when none came within
+    // the start's bound.
+    HWND WaitForWindowOfClass(const wchar_t* pszClass) const
+    {
+        HWND hWnd = NULL;
+        uitest::WaitFor([&] { return (hWnd = FindWindowOfClass(pszClass)) != NULL; }, kStartBoundMs);
+        return hWnd;
+    }
     // A visible top-level window of the process with the class.
     HWND FindWindowOfClass(const wchar_t* pszClass) const
     {
         Search search = {m_pi.dwProcessId, pszClass, NULL};
         EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
         return search.found;
+    }
+
+    // Why a step of a test failed, for its message: whether the program still runs (its exit code
+    // when it ended) and its shown windows; the screen of that moment is kept as
+    // "<shot>-failed.png", since a failure seen once on a busy machine is read from its log.
+    std::string StepFailed(const char* pszStep, const std::wstring& strShot) const
+    {
+        const uitest::PngImage screen = uitest::CaptureScreen();
+        const std::wstring strName = strShot + L"-failed";
+        if (uitest::IsOneColour(screen))
+            uitest::SaveOneColourPicture(screen, strName.c_str());
+        else
+            uitest::SavePicture(screen, strName.c_str());
+        std::ostringstream text;
+        text << "step failed: " << pszStep << "; ";
+        if (!m_bStarted)
+            text << "Veltaphon.exe did not start (error " << m_dwStartError << ")";
+        else if (HasEnded())
+            text << "the program ended, exit code 0x" << std::hex << ExitCode();
+        else
+            text << "the program runs; its shown windows:\n" << uitest::DescribeWindowsOf(ProcessId());
+        text << "\nthe display's foreground window and this test's windows:\n" << uitest::DescribeWindows();
+        return text.str();
     }
 
     // A shown top-level window of the process other than the given one (a box it put up).
@@ -99,6 +135,7 @@ private:
 
     PROCESS_INFORMATION m_pi = {};
     bool m_bStarted = false;
+    DWORD m_dwStartError = 0;
 };
 
 } // namespace rackprocess

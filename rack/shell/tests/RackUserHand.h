@@ -135,6 +135,17 @@ public:
     bool MoveTo(POINT pt) const { return Send(MOUSEEVENTF_MOVE, pt) && Settled(pt); }
     bool Press(POINT pt) const { return MoveTo(pt) && Send(MOUSEEVENTF_LEFTDOWN, pt) && Settled(pt); }
     bool Release(POINT pt) const { return Send(MOUSEEVENTF_LEFTUP, pt) && Settled(pt); }
+    bool Click(POINT pt) const { return Press(pt) && Release(pt); }
+    // A double click at a point: its four button events in one go, so that they fall within the
+    // double-click time however busy the machine is.
+    bool DoubleClick(POINT pt) const
+    {
+        const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+        INPUT inputs[4] = {};
+        for (int i = 0; i < 4; ++i)
+            inputs[i] = MouseInput(flags[i], pt);
+        return MoveTo(pt) && SendInput(4, inputs, sizeof(INPUT)) == 4 && Settled(pt);
+    }
     // Pressed at one point, moved there in steps as a hand drags, released.
     bool Drag(POINT from, POINT to) const { return Press(from) && MoveOn(from, to); }
     // An entry of the pane's tree dragged to a point: first moved along its own row until the pane
@@ -159,6 +170,17 @@ public:
         }
         return SendInput(4, inputs, sizeof(INPUT)) == 4 && Answers();
     }
+    // A key as typed, pressed and released, taken by the program's window.
+    bool Key(WORD wKey) const
+    {
+        INPUT inputs[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            inputs[i].type = INPUT_KEYBOARD;
+            inputs[i].ki.wVk = wKey;
+            inputs[i].ki.dwFlags = i == 0 ? 0 : KEYEVENTF_KEYUP;
+        }
+        return SendInput(2, inputs, sizeof(INPUT)) == 2 && Answers();
+    }
     // Moved in steps from one point to another with the button held, not released.
     bool MoveHeld(POINT from, POINT to) const
     {
@@ -180,13 +202,18 @@ private:
     {
         return MoveHeld(from, to) && Release(to);
     }
-    static bool Send(DWORD dwFlags, POINT pt)
+    static INPUT MouseInput(DWORD dwFlags, POINT pt)
     {
         INPUT input = {};
         input.type = INPUT_MOUSE;
         input.mi.dx = MulDiv(pt.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
         input.mi.dy = MulDiv(pt.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
         input.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        return input;
+    }
+    static bool Send(DWORD dwFlags, POINT pt)
+    {
+        INPUT input = MouseInput(dwFlags, pt);
         return SendInput(1, &input, sizeof(input)) == 1;
     }
     bool Settled(POINT pt) const
@@ -249,14 +276,16 @@ inline std::string Describe(const std::vector<SBox>& boxes)
 }
 
 // Waits until the view shows the number of boxes, the same in two pictures in a row (laid out,
-// and any name the card gave a box drawn); what it saw last is in seen.
-inline bool LaidOut(HWND hView, size_t nBoxes, std::vector<SBox>& seen)
+// and any name the card gave a box drawn); what it saw last is in seen. The boxes are found by
+// pfnBoxes (every title strip, unless a test counts otherwise).
+inline bool LaidOut(HWND hView, size_t nBoxes, std::vector<SBox>& seen,
+                    std::vector<SBox> (*pfnBoxes)(HWND) = BoxesOnView)
 {
     std::vector<SBox> before;
     seen.clear();
     return uitest::WaitFor([&] {
         before = seen;
-        seen = BoxesOnView(hView);
+        seen = pfnBoxes(hView);
         return seen.size() == nBoxes && seen == before;
     }, kStartBoundMs);
 }

@@ -32,8 +32,11 @@ const int kInfoCommand = 130;
 // The mode command: the last step of a handshake, and the switch of a side.
 const int kModeCommand = 34;
 const int kSessionTries = 10;
-// What the user may wait for the window at most while a connect runs.
-const DWORD kAnswerBoundMs = 200;
+// The control panel, the program that asks this question, waits a second for the answer and takes
+// a window silent that long for hung. A connect's waits once held the window about 7 s; what the
+// window does itself at a connect's start and end (finding the card, opening and closing it
+// through the system's device host) takes up to a few hundred ms when the machine is busy.
+const DWORD kAnswerBoundMs = 1000;
 // A probe that gets no answer in this time counts as this long.
 const DWORD kProbeGiveUpMs = 15000;
 // A connect that nothing answers ends within its tries (about 8 s); on a busy machine much later.
@@ -62,6 +65,7 @@ private:
 struct SAnswers
 {
     DWORD nLongestMs = 0;
+    DWORD nLongestAtMs = 0;   // when that question was asked, counted from the connect's cause
     int nProbes = 0;
     LRESULT nLast = 0;
     bool bConnectEnded = false;
@@ -87,7 +91,12 @@ SAnswers AskUntilTheConnectEnded(const CRackProcess& rack, HWND hFrame, const CC
     while (GetTickCount() - dwStart < kConnectBoundMs && !rack.HasEnded()) {
         const bool bTriesDone = sim.CountRequests(nCard, kSessionCommand) >= nSessionsBefore + kSessionTries;
         LRESULT nAnswer = 0;
-        answers.nLongestMs = std::max(answers.nLongestMs, AskSide(hFrame, &nAnswer));
+        const DWORD dwAskedAtMs = GetTickCount() - dwStart;
+        const DWORD dwAnswerMs = AskSide(hFrame, &nAnswer);
+        if (dwAnswerMs > answers.nLongestMs) {
+            answers.nLongestMs = dwAnswerMs;
+            answers.nLongestAtMs = dwAskedAtMs;
+        }
         ++answers.nProbes;
         answers.nLast = nAnswer;
         if (bTriesDone && nAnswer == -1) {
@@ -114,13 +123,6 @@ std::wstring WindowText(HWND hWnd)
     return szText;
 }
 
-HWND WaitForFrame(const CRackProcess& rack)
-{
-    HWND hFrame = NULL;
-    uitest::WaitFor([&] { return (hFrame = rack.FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs);
-    return hFrame;
-}
-
 // A VST project without effects over the card's ASIO driver.
 bool WriteVstProject(const std::wstring& path)
 {
@@ -144,8 +146,8 @@ TEST(VeltaphonCardConnectTest, AMuteCardKeepsTheWindowAnsweringAtStartFromTheMen
 
     CRackProcess rack(L"");
     ASSERT_TRUE(rack.Started());
-    const HWND hFrame = WaitForFrame(rack);
-    ASSERT_TRUE(hFrame != NULL);
+    const HWND hFrame = rack.WaitForWindowOfClass(kFrameClass);
+    ASSERT_TRUE(hFrame != NULL) << rack.StepFailed("the frame shown", L"Veltaphon-connect-start");
     const struct
     {
         const char* pszWay;
@@ -169,7 +171,8 @@ TEST(VeltaphonCardConnectTest, AMuteCardKeepsTheWindowAnsweringAtStartFromTheMen
         const SAnswers answers = AskUntilTheConnectEnded(rack, hFrame, sim, nCard, nSessionsBefore);
         ASSERT_TRUE(answers.bConnectEnded) << "session requests " << sim.CountRequests(nCard, kSessionCommand) - nSessionsBefore
                                            << ", last answer " << answers.nLast << " after " << answers.nProbes << " questions";
-        EXPECT_LE(answers.nLongestMs, kAnswerBoundMs) << "the longest of " << answers.nProbes << " answers";
+        EXPECT_LE(answers.nLongestMs, kAnswerBoundMs) << "the longest of " << answers.nProbes << " answers, asked "
+                                                      << answers.nLongestAtMs << " ms in";
         EXPECT_EQ(-1, answers.nLast) << "the window tells of no card";
         EXPECT_TRUE(uitest::SaveScreenshot(hFrame, way.pszPicture));
     }
@@ -191,8 +194,8 @@ TEST(VeltaphonCardConnectTest, AProjectHandedOverDuringAConnectOpensAfterItInThe
 
     CRackProcess rack(L"");
     ASSERT_TRUE(rack.Started());
-    const HWND hFrame = WaitForFrame(rack);
-    ASSERT_TRUE(hFrame != NULL);
+    const HWND hFrame = rack.WaitForWindowOfClass(kFrameClass);
+    ASSERT_TRUE(hFrame != NULL) << rack.StepFailed("the frame shown", L"Veltaphon-connect-start");
     ASSERT_TRUE(uitest::WaitFor([&] { return sim.CountRequests(nCard, kModeCommand) > 0; }, kConnectBoundMs))
         << "the start's handshake ended with the card's mode";
     EXPECT_EQ(0, sim.GetStatus(nCard).nRackVst) << "KX mode at start";

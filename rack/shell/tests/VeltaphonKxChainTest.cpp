@@ -174,15 +174,15 @@ TEST(VeltaphonKxChainTest, AMicrophoneThroughDampfelToTheOutputIsLinkedOnTheKxVi
 
     CRackProcess rack(L"");
     ASSERT_TRUE(rack.Started());
-    HWND hFrame = NULL;
-    ASSERT_TRUE(uitest::WaitFor([&] { return (hFrame = rack.FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs));
+    const HWND hFrame = rack.WaitForWindowOfClass(kFrameClass);
+    ASSERT_TRUE(hFrame != NULL) << rack.StepFailed("the frame shown", L"Veltaphon-kxchain-start");
     HWND hView = NULL, hTree = NULL;
     ASSERT_TRUE(uitest::WaitFor([&] {
         hView = ChildWithId(hFrame, kKxViewId);
         const HWND hPane = ChildWithId(hFrame, kKxPluginPaneId);
         hTree = hPane ? FindWindowExW(hPane, NULL, WC_TREEVIEWW, NULL) : NULL;
         return hView && IsWindowVisible(hView) && hTree;
-    }, kStartBoundMs)) << "the KX view and its plug-in pane made";
+    }, kStartBoundMs)) << rack.StepFailed("the KX view and its plug-in pane made", L"Veltaphon-kxchain-start");
     // Connected: the microphone plug-in takes the card's microphone name when it is placed.
     ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetStatus(card).nSessions > 0; }, kStartBoundMs)) << "the program talks to the card";
     SetForegroundWindow(hFrame);

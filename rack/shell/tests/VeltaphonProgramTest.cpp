@@ -230,8 +230,8 @@ void RunAndClose(const wchar_t* pszScreenshot)
 {
     CRackProcess rack(L"");
     ASSERT_TRUE(rack.Started());
-    HWND hFrame = NULL;
-    ASSERT_TRUE(uitest::WaitFor([&] { return (hFrame = rack.FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs));
+    const HWND hFrame = rack.WaitForWindowOfClass(kFrameClass);
+    ASSERT_TRUE(hFrame != NULL) << rack.StepFailed("the frame shown", L"Veltaphon-program-start");
     ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hFrame) && FramePainted(hFrame); }, kStartBoundMs));
     uitest::SaveScreenshot(hFrame, pszScreenshot);
     PostMessageW(hFrame, WM_CLOSE, 0, 0);
@@ -291,8 +291,8 @@ TEST(VeltaphonProgramTest, StartsOnceIntoItsFrameHandsASecondStartsFileOverAndEn
 {
     CRackProcess first(L"");
     ASSERT_TRUE(first.Started());
-    HWND hFrame = NULL;
-    ASSERT_TRUE(uitest::WaitFor([&] { return (hFrame = first.FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs));
+    const HWND hFrame = first.WaitForWindowOfClass(kFrameClass);
+    ASSERT_TRUE(hFrame != NULL) << first.StepFailed("the frame shown", L"Veltaphon-program-start");
     EXPECT_EQ(hFrame, FindWindowW(kFrameClass, NULL));
     uitest::SaveScreenshot(hFrame, L"Veltaphon-first-start");
 
@@ -387,8 +387,8 @@ TEST(VeltaphonProgramTest, TheCaptionNamesTheProgramBeforeTheProject)
     ASSERT_NE(std::wstring::npos, name.find(L"Veltaphon")) << "the language file names the program";
     CRackProcess rack(L"");
     ASSERT_TRUE(rack.Started());
-    HWND hFrame = NULL;
-    ASSERT_TRUE(uitest::WaitFor([&] { return (hFrame = rack.FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs));
+    const HWND hFrame = rack.WaitForWindowOfClass(kFrameClass);
+    ASSERT_TRUE(hFrame != NULL) << rack.StepFailed("the frame shown", L"Veltaphon-program-start");
     ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hFrame) && FramePainted(hFrame); }, kStartBoundMs));
     // The project is a new one, or the last one the prefix's user had open.
     EXPECT_TRUE(uitest::WaitFor([&] {

@@ -117,16 +117,29 @@ struct TreeWalk
 {
     std::string text;
     int nLines;
+    DWORD dwProcess;
 };
 
-BOOL CALLBACK AddOwnTopLevel(HWND hWnd, LPARAM lParam)
+BOOL CALLBACK AddProcessTopLevel(HWND hWnd, LPARAM lParam)
 {
     TreeWalk* pWalk = (TreeWalk*)lParam;
     DWORD dwProcess = 0;
     ::GetWindowThreadProcessId(hWnd, &dwProcess);
-    if (dwProcess == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd))
+    if (dwProcess == pWalk->dwProcess && ::IsWindowVisible(hWnd))
         AddShownTree(pWalk->text, hWnd, 0, pWalk->nLines);
     return pWalk->nLines < kMaxWindowLines;
+}
+
+// The process's shown top-level windows with their shown children, after the text given.
+std::string WalkShownWindows(std::string text, DWORD dwProcess)
+{
+    TreeWalk walk = {std::move(text), 0, dwProcess};
+    ::EnumWindows(&AddProcessTopLevel, (LPARAM)&walk);
+    if (walk.nLines == 0)
+        walk.text += "  no shown window of the process\n";
+    else if (walk.nLines >= kMaxWindowLines)
+        walk.text += "  ...\n";
+    return walk.text;
 }
 } // namespace
 
@@ -166,16 +179,15 @@ std::string DescribeWindows()
 {
     GUITHREADINFO thread = {sizeof(thread)};
     ::GetGUIThreadInfo(::GetCurrentThreadId(), &thread);
-    TreeWalk walk = {"  foreground " + Describe(::GetForegroundWindow()) + "\n  this thread's active " +
-                         Describe(thread.hwndActive) + ", focus " + Describe(thread.hwndFocus) + ", capture " +
-                         Describe(thread.hwndCapture) + "\n",
-                     0};
-    ::EnumWindows(&AddOwnTopLevel, (LPARAM)&walk);
-    if (walk.nLines == 0)
-        walk.text += "  no shown window of this process\n";
-    else if (walk.nLines >= kMaxWindowLines)
-        walk.text += "  ...\n";
-    return walk.text;
+    return WalkShownWindows("  foreground " + Describe(::GetForegroundWindow()) + "\n  this thread's active " +
+                                Describe(thread.hwndActive) + ", focus " + Describe(thread.hwndFocus) + ", capture " +
+                                Describe(thread.hwndCapture) + "\n",
+                            ::GetCurrentProcessId());
+}
+
+std::string DescribeWindowsOf(DWORD dwProcess)
+{
+    return WalkShownWindows(std::string(), dwProcess);
 }
 
 std::string DescribeWindowAt(POINT ptScreen)

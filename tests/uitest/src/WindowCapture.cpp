@@ -12,7 +12,7 @@ namespace
 // windows above it (a drop-down, a menu, a tooltip) are part of what the test wants to see.
 bool CoveredByAnotherProgram(HWND hWnd)
 {
-    RECT rc;
+    RECT rc = {};
     ::GetWindowRect(hWnd, &rc);
     const DWORD ourProcess = ::GetCurrentProcessId();
     HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
@@ -38,7 +38,7 @@ void BringUpAndPaint(HWND hWnd)
 
 PngImage CaptureScreenArea(HWND hWnd)
 {
-    RECT rc;
+    RECT rc = {};
     ::GetWindowRect(hWnd, &rc);
     int nWidth = rc.right - rc.left;
     int nHeight = rc.bottom - rc.top;
@@ -110,6 +110,11 @@ PngImage CaptureWindow(HWND hWnd)
         if (!bClear || !CoveredByAnotherProgram(hWnd) || ::GetTickCount() - start >= kDefaultBoundMs)
             return image;
     }
+}
+
+PngImage CaptureScreen()
+{
+    return CaptureScreenArea(::GetDesktopWindow());
 }
 
 PngImage CaptureAsShown(HWND hWnd)

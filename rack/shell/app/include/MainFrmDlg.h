@@ -322,7 +322,12 @@ private:
     bool IsKxViewCurrent() const;
     void ShowDeviceText(const CString& strText);
     void ShowConnectedOr(int nTextID);
+    // The close asks both views to save and close (AskSaveAndClose), the session's end only to
+    // save (AskSaveForSessionEnd): the KX view first, whose cancel leaves the VST view unasked.
     bool AskSaveProjects();
+    bool AskViews(BOOL (CViewEx::*pfnAsk)());
+    // The effect windows and the level-bar thread go once the session really ends.
+    void CloseViewsAtSessionEnd();
     void SaveSettings();
     void StopAsio();
     void LeaveCardInKxMode(bool bWaitForTransfer);

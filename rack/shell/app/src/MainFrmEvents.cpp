@@ -18,6 +18,26 @@ const DWORD kSessionEndTransferWaitMs = 1000;
 const UINT kPassedFileRetryMs = 200;
 const UINT kCloseRetryMs = 200;
 
+// Closing the effect windows changes the two remembered settings of the windows shown; they are
+// kept as the user left them.
+class CShownWindowSettings
+{
+public:
+    CShownWindowSettings()
+        : m_nDo8(CSettingConfig::m_ConfigData.m_LastShowDO8), m_nMx6(CSettingConfig::m_ConfigData.m_LastShowVSTMX6)
+    {
+    }
+    void Restore() const
+    {
+        CSettingConfig::m_ConfigData.m_LastShowDO8 = m_nDo8;
+        CSettingConfig::m_ConfigData.m_LastShowVSTMX6 = m_nMx6;
+    }
+
+private:
+    const int m_nDo8;
+    const int m_nMx6;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -25,20 +45,30 @@ const UINT kCloseRetryMs = 200;
 
 bool CMainFrmDlg::AskSaveProjects()
 {
-    // Closing the effect windows changes the two remembered settings; they are kept as the user
-    // left them.
-    CConfigData& config = CSettingConfig::m_ConfigData;
-    const int nLastShowDo8 = config.m_LastShowDO8;
-    const int nLastShowMx6 = config.m_LastShowVSTMX6;
-    bool bGoOn = !m_pKxView || m_pKxView->AskSaveAndClose();
-    if (bGoOn && m_pVstView)
-        bGoOn = m_pVstView->AskSaveAndClose() != FALSE;
-    RefreshToolbar();
-    if (bGoOn) {
-        config.m_LastShowDO8 = nLastShowDo8;
-        config.m_LastShowVSTMX6 = nLastShowMx6;
-    }
+    const CShownWindowSettings shown;
+    const bool bGoOn = AskViews(&CViewEx::AskSaveAndClose);
+    if (bGoOn)
+        shown.Restore();
     return bGoOn;
+}
+
+bool CMainFrmDlg::AskViews(BOOL (CViewEx::*pfnAsk)())
+{
+    bool bGoOn = !m_pKxView || (m_pKxView->*pfnAsk)();
+    if (bGoOn && m_pVstView)
+        bGoOn = (m_pVstView->*pfnAsk)() != FALSE;
+    RefreshToolbar();
+    return bGoOn;
+}
+
+void CMainFrmDlg::CloseViewsAtSessionEnd()
+{
+    const CShownWindowSettings shown;
+    for (CViewEx* pView : {m_pKxView, m_pVstView}) {
+        if (pView)
+            pView->CloseForExit();
+    }
+    shown.Restore();
 }
 
 void CMainFrmDlg::SaveSettings()
@@ -131,15 +161,17 @@ void CMainFrmDlg::OnExitCommand()
 }
 
 // Only asks: another window of this program, or another program, may still refuse the end, and
-// a session that goes on keeps card, audio, tray icon and instance as they were.
+// a session that goes on keeps card, audio, tray icon, instance, projects (where they were saved),
+// effect windows and level bars as they were.
 BOOL CMainFrmDlg::OnQueryEndSession()
 {
     if (!CUIDialogBase::OnQueryEndSession())
         return FALSE;
     if (m_device.IsChanging())
         return AnswerQueryWithoutAsking();
-    // Unsaved projects are asked for first; a cancel keeps the session from ending.
-    if (!AskSaveProjects())
+    // Unsaved projects are asked for first; a cancel keeps the session from ending. A Yes saves
+    // and keeps the project, its windows and the level bars as they are.
+    if (!AskViews(&CViewEx::AskSaveForSessionEnd))
         return FALSE;
     SaveSettings();
     return TRUE;
@@ -157,7 +189,7 @@ BOOL CMainFrmDlg::AnswerQueryWithoutAsking()
     return TRUE;
 }
 
-// The card and the audio go down once the session really ends.
+// The views' windows and threads, the card and the audio go down once the session really ends.
 void CMainFrmDlg::OnEndSession(BOOL bEnding)
 {
     CUIDialogBase::OnEndSession(bEnding);
@@ -166,6 +198,7 @@ void CMainFrmDlg::OnEndSession(BOOL bEnding)
 #ifndef QX47_COMPACT
     m_tray.RemoveIcon();
 #endif
+    CloseViewsAtSessionEnd();
     StopAsio();
     LeaveCardInKxMode(true);
     m_bShutDownDone = TRUE;
@@ -197,8 +230,10 @@ LRESULT CMainFrmDlg::OnSetTextMessage(WPARAM wParam, LPARAM lParam)
     // A second start of the compact program only brings this one forward: no file is taken.
     return 0;
 #endif
+    // A null text would be read from nothing; an empty path is taken like any other and opens
+    // nothing when its 1027 comes.
     const LPCWSTR pszPath = reinterpret_cast<LPCWSTR>(lParam);
-    if (m_bPathPending || IsSending() || !pszPath || !*pszPath)
+    if (m_bPathPending || IsSending() || !pszPath)
         return 0;
     m_bPathPending = TRUE;
     m_strPassedPath = pszPath;

@@ -16,6 +16,8 @@ std::string DescribeLastMessages();
 // The display's foreground window, the thread's active, focus and capture windows, and this
 // process's shown top-level windows with their shown children, one a line.
 std::string DescribeWindows();
+// Another process's shown top-level windows with their shown children, one a line.
+std::string DescribeWindowsOf(DWORD dwProcess);
 // The window a press at the screen point would reach (WindowFromPoint passes over hidden and
 // disabled windows) and its top-level window, with whether that one takes input.
 std::string DescribeWindowAt(POINT ptScreen);

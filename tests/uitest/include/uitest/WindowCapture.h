@@ -14,6 +14,8 @@ PngImage CaptureWindow(HWND hWnd);
 // draws once and takes away at its next paint (a tip under the pointer). Waits, within the
 // default bound, while another program's window lies over it.
 PngImage CaptureAsShown(HWND hWnd);
+// The whole screen as it is now, whatever lies where: what the display showed when a step failed.
+PngImage CaptureScreen();
 // The folder screenshots go to: "testout" beside the test program, created when missing.
 std::wstring TestOutputFolder();
 // Captures hWnd into <TestOutputFolder>\<szName>.png; false when nothing could be written.

@@ -2,7 +2,11 @@
 // Tells a handler whether its object survived a call into outside code (a notify sink may delete
 // the control or the manager it was called from). The object keeps a pointer to the innermost
 // guard's flag and raises it in its destructor; a guard that sees its flag raised passes the news
-// to the guard around it and never touches the object again.
+// to the guard around it and never touches the object again. Header only: the graph editors' plug-in
+// windows use it too, for the boxes their commands show.
+//
+// Guards live on the stack of the object's own handlers, strictly nested; the flag pointer is the
+// object's member. UI thread only.
 class CLifeGuard
 {
 public:
