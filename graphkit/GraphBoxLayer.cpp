@@ -147,7 +147,7 @@ void CGraphBoxLayer::OnKeyDown(UINT nChar, UINT, UINT)
     }
 }
 
-// A cancelled move tool ends with a final (0, 0): nothing moved, so no step is recorded.
+// A committed move is one step, also a cancelled one (the move tool then commits (0, 0)).
 void CGraphBoxLayer::Move(CPoint delta, int bFinal)
 {
     if (!bFinal)
@@ -158,8 +158,7 @@ void CGraphBoxLayer::Move(CPoint delta, int bFinal)
     }
     m_bPendingMove = 0;
     m_ptPendingMove = CPoint(0, 0);
-    if (delta != CPoint(0, 0))
-        MoveSelection(delta);
+    MoveSelection(delta);
 }
 
 void CGraphBoxLayer::MoveSelection(CPoint delta)
@@ -181,7 +180,7 @@ void CGraphBoxLayer::MoveSelection(CPoint delta)
         update.m_nNewY = pEffect->m_y;
         record.m_PluginUpdateList.Add(update);
     }
-    if (record.m_PluginUpdateList.GetCount() == 0 || m_pUnRedo == nullptr)
+    if (m_pUnRedo == nullptr)
         return;
     m_pUnRedo->SetSameDo(1);
     m_pUnRedo->Add(&record, OP_UPDATE);
