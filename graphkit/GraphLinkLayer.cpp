@@ -238,7 +238,9 @@ void CGraphLinkLayer::DeleteObj()
         DeleteLine(sel.m_nPlugInID, 0, sel.m_nPin, sel.m_nPeerID, sel.m_nPeerPin);
         m_pSelObjList->RemoveAt(i);
     }
-    AddLines(removal, OP_DELETE);
+    // Also without a link: the record joins the delete's one step.
+    if (m_pUnRedo != nullptr)
+        m_pUnRedo->Add(&removal, OP_DELETE);
 }
 
 // ---- selection
