@@ -34,7 +34,8 @@ uint16_t OutOperand(int row) { return (uint16_t)((g_DspManager.m_OutIoTable[row]
 } // namespace
 
 // Where a press goes: the hand tool keeps it, a port starts a link line, a box gets the box edit
-// state unless Ctrl or Shift is held, empty canvas and a folded box's port select.
+// state unless Ctrl or Shift is held on the keyboard (a key only in the thread's state does not
+// count), empty canvas and a folded box's port select.
 TEST_F(HardCanvasTest, PressesGoWhereTheFacadeSends)
 {
     Start(false);
@@ -44,22 +45,26 @@ TEST_F(HardCanvasTest, PressesGoWhereTheFacadeSends)
     folded->m_bUIAttrSet = 0;
     enum Expect { HAND, LINK, BOX_STATE, CANVAS };
     struct Case
+    enum Held { NONE, KEYBOARD, THREAD_STATE };
     {
         const char* what;
         CPoint at;
         UINT vk;
         bool hand;
+        Held held;
         Expect expect;
     };
     const Case cases[] = {
-        {"the hand tool", CPoint(130, 150), 0, true, HAND},
-        {"an output port", OutPort(*box, 1), 0, false, LINK},
-        {"an input port", InPort(*box, 0), 0, false, LINK},
-        {"a box", CPoint(130, 150), 0, false, BOX_STATE},
-        {"a box with Ctrl", CPoint(130, 150), VK_CONTROL, false, CANVAS},
-        {"a box with Shift", CPoint(130, 150), VK_SHIFT, false, CANVAS},
-        {"empty canvas", CPoint(500, 350), 0, false, CANVAS},
-        {"a folded box's port", CPoint(folded->m_x + 5, folded->m_y + 36), 0, false, CANVAS},
+        {"the hand tool", CPoint(130, 150), 0, NONE, true, HAND},
+        {"an output port", OutPort(*box, 1), 0, NONE, false, LINK},
+        {"an input port", InPort(*box, 0), 0, NONE, false, LINK},
+        {"a box", CPoint(130, 150), 0, NONE, false, BOX_STATE},
+        {"a box with Ctrl", CPoint(130, 150), VK_CONTROL, KEYBOARD, false, CANVAS},
+        {"a box with Shift", CPoint(130, 150), VK_SHIFT, KEYBOARD, false, CANVAS},
+        {"a box with Ctrl in the thread's state only", CPoint(130, 150), VK_CONTROL, THREAD_STATE, false, BOX_STATE},
+        {"a box with Shift in the thread's state only", CPoint(130, 150), VK_SHIFT, THREAD_STATE, false, BOX_STATE},
+        {"empty canvas", CPoint(500, 350), 0, NONE, false, CANVAS},
+        {"a folded box's port", CPoint(folded->m_x + 5, folded->m_y + 36), 0, NONE, false, CANVAS},
     };
     for (const Case& c : cases)
     {
@@ -67,7 +72,9 @@ TEST_F(HardCanvasTest, PressesGoWhereTheFacadeSends)
         if (c.hand)
             H().m_Brennet.OnMmMouseHand();
         ASSERT_TRUE(Mouse().MoveToCanvas(c.at));
-        if (c.vk != 0)
+        if (c.held == KEYBOARD)
+            ASSERT_TRUE(CRealMouse::WithKeyOnKeyboard(c.vk, [&] { ASSERT_TRUE(Mouse().LeftDown()); }));
+        else if (c.held == THREAD_STATE)
             CRealMouse::WithKey(c.vk, [&] { ASSERT_TRUE(Mouse().LeftDown()); });
         else
             ASSERT_TRUE(Mouse().LeftDown());
