@@ -2,6 +2,7 @@
 // the real menus hold them, placing effects without a drag, the state commands, the clipboard,
 // the routing callbacks and the relink entry points, on the real compiler and the simulated card.
 #include "HardCanvasFixture.h"
+#include <type_traits>
 #include <algorithm>
 #include <thread>
 #include "CanvasFixture.h"
@@ -44,14 +45,14 @@ TEST_F(HardCanvasTest, PressesGoWhereTheFacadeSends)
     ASSERT_TRUE(box && folded);
     folded->m_bUIAttrSet = 0;
     enum Expect { HAND, LINK, BOX_STATE, CANVAS };
-    struct Case
     enum Held { NONE, KEYBOARD, THREAD_STATE };
+    struct Case
     {
         const char* what;
         CPoint at;
         UINT vk;
-        bool hand;
         Held held;
+        bool hand;
         Expect expect;
     };
     const Case cases[] = {
@@ -248,7 +249,7 @@ TEST_F(HardCanvasTest, StateCommandsChangeFlagsRecordAndRelink)
         H().Selection().CancleSelect();
         H().Selection().Add(CSelObj::Effect(c.effect->m_nPlugInID));
         const int steps = H().m_pUnRedo->StepCount();
-        EXPECT_EQ(1, H().m_Brennet.OnCommand(c.command, 0)) << "the editor's own command";
+        H().m_Brennet.OnCommand(c.command, 0);
         EXPECT_EQ(c.bypass, c.effect->m_bBypass);
         EXPECT_EQ(c.mute, c.effect->m_bMute);
         EXPECT_EQ(c.disconnected, c.effect->m_bDisconnected);
@@ -265,8 +266,8 @@ TEST_F(HardCanvasTest, StateCommandsChangeFlagsRecordAndRelink)
     H().Selection().CancleSelect();
     H().Selection().Add(CSelObj::Effect(fx->m_nPlugInID));
     const int nSteps = H().m_pUnRedo->StepCount();
-    EXPECT_EQ(0, H().m_Brennet.OnCommand(22815, 0)) << "the software graph's disconnect is the view's";
-    EXPECT_EQ(0, fx->m_bDisconnected);
+    H().m_Brennet.OnCommand(22815, 0);
+    EXPECT_EQ(0, fx->m_bDisconnected) << "the software graph's disconnect is not the editor's";
     EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount());
 
     // Disconnecting two linked effects: each link once per end, the links gone; undo brings back
@@ -536,7 +537,9 @@ TEST(BrennetExports, EveryMethodIsExportedWithItsSignature)
     int (B::*atSelected)(int, CPoint) = &B::IsPointAtSelectVst;
     CPoint (B::*pinPoint)(int, int, CPoint) = &B::GetSelChannelPoint;
     int (B::*byId[])(int) = {&B::IsVstInSelectList, &B::SetDisConnectState, &B::SetSideRoadState, &B::SetMuteState};
-    int (B::*command)(UINT, long) = &B::OnCommand;
+    // The view hands every command on whatever the editor did with it: there is no answer.
+    const bool bCommandAnswersNothing = std::is_same<void (B::*)(UINT, long), decltype(&B::OnCommand)>::value;
+    EXPECT_TRUE(bCommandAnswersNothing);
     int (B::*counts[])() = {&B::GetSelectPlugCount, &B::IsDrawNewText};
     void (B::*state)(PluginState&) = &B::CheckPluginState;
     void (B::*popup)(CPoint) = &B::ShowPopupMenu;
@@ -555,7 +558,7 @@ TEST(BrennetExports, EveryMethodIsExportedWithItsSignature)
     int (B::*show)(CSmpEffect*) = &B::ShowPluginDlg;
     OpOBJ_TYPE (B::*edit)() = &B::GetCurrEditStatus;
     EXPECT_TRUE(paints[0] && relinks[0] && init && mouse[0] && keys[0] && wheel && drag && hits[0] && boxHits[0] && commands[0] && updates[0] &&
-                voidUpdates[0] && rclick && atSelected && pinPoint && byId[0] && command && counts[0] && state && popup && setPopup && menus[0] &&
+                voidUpdates[0] && rclick && atSelected && pinPoint && byId[0] && counts[0] && state && popup && setPopup && menus[0] &&
                 refresh && links && one && area && update && notify && reg && data && load && notes && show && edit);
     EXPECT_EQ(41u, sizeof(commands) / sizeof(commands[0]));
 }
