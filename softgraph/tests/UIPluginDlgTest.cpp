@@ -147,10 +147,20 @@ TEST_F(VstWindowTest, GainOpensByDoubleClickWithItsEditorInside)
     EXPECT_EQ(1, CUIPluginDlg::Open(gain, H().CanvasWnd(), H().m_pUnRedo.get()));
     EXPECT_TRUE(uitest::WaitFor([&] { return !::IsIconic(hWnd); })) << "restored, not made again";
     EXPECT_EQ(hWnd, gain->m_hEditorWnd);
-    EXPECT_EQ(0, CUIPluginDlg::Open(gain, H().CanvasWnd(), nullptr)) << "no window without an undo history";
+    EXPECT_EQ(0, CUIPluginDlg::Open(nullptr, H().CanvasWnd(), H().m_pUnRedo.get())) << "no window without an effect";
 
     Click(pDlg, UIID_CLOSE);
     EXPECT_TRUE(uitest::WaitFor([&] { return gain->m_hEditorWnd == nullptr && !::IsWindow(hWnd); }));
+
+    // Without an undo history the window opens all the same; a click then records nothing.
+    const int nSteps = H().m_pUnRedo->StepCount();
+    ASSERT_EQ(1, CUIPluginDlg::Open(gain, H().CanvasWnd(), nullptr));
+    CUIPluginDlg* pBare = CUIPluginDlg::FromHandle(gain->m_hEditorWnd);
+    ASSERT_NE(nullptr, pBare);
+    Click(pBare, CUIPluginDlg::ID_MUTE);
+    EXPECT_EQ(1, gain->m_bMute);
+    EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount());
+    Shot(pBare, L"Calvex-vstwindow-no-history");
 }
 
 // Each click is one state step and tells the owner; the buttons follow the effect's flags.
