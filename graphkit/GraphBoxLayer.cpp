@@ -3,6 +3,7 @@
 #include <GdiSelection.h>
 #include <Sonafer.h>
 #include <algorithm>
+#include <cmath>
 #include "GraphHelpers.h"
 
 
@@ -147,7 +148,7 @@ void CGraphBoxLayer::OnKeyDown(UINT nChar, UINT, UINT)
     }
 }
 
-// A cancelled move tool ends with a final (0, 0): nothing moved, so no step is recorded.
+// A committed move is one step, also a cancelled one (the move tool then commits (0, 0)).
 void CGraphBoxLayer::Move(CPoint delta, int bFinal)
 {
     if (!bFinal)
@@ -158,8 +159,7 @@ void CGraphBoxLayer::Move(CPoint delta, int bFinal)
     }
     m_bPendingMove = 0;
     m_ptPendingMove = CPoint(0, 0);
-    if (delta != CPoint(0, 0))
-        MoveSelection(delta);
+    MoveSelection(delta);
 }
 
 void CGraphBoxLayer::MoveSelection(CPoint delta)
@@ -181,7 +181,7 @@ void CGraphBoxLayer::MoveSelection(CPoint delta)
         update.m_nNewY = pEffect->m_y;
         record.m_PluginUpdateList.Add(update);
     }
-    if (record.m_PluginUpdateList.GetCount() == 0 || m_pUnRedo == nullptr)
+    if (m_pUnRedo == nullptr)
         return;
     m_pUnRedo->SetSameDo(1);
     m_pUnRedo->Add(&record, OP_UPDATE);
@@ -425,6 +425,20 @@ void CGraphBoxLayer::PaintFoldButton(HDC hDC, const CSmpEffect& effect)
     ::LineTo(hDC, to.x, to.y);
 }
 
+// The body's size in the off-screen bitmap: in window pixels when the view reduces; at a
+// magnifying zoom the canvas size, which the blend then stretches.
+CSize CGraphBoxLayer::BodyBitmapSize(const CSmpEffect& effect) const
+{
+    const CRect& box = effect.m_rcBox;
+    CSize size(box.Width(), box.Height() - GraphKit::BODY_TOP);
+    if (m_pTransform->GetCurrZoomLayer() > 0)
+    {
+        const double dZoom = m_pTransform->GetZoom();
+        size = CSize((int)std::lround(size.cx * dZoom), (int)std::lround(size.cy * dZoom));
+    }
+    return CSize(std::max<LONG>(1, size.cx), std::max<LONG>(1, size.cy));
+}
+
 // An off-screen body blended onto the canvas, so that the plug-in transparency shows the grid.
 void CGraphBoxLayer::PaintBody(HDC hDC, const CSmpEffect& effect)
 {
@@ -432,15 +446,16 @@ void CGraphBoxLayer::PaintBody(HDC hDC, const CSmpEffect& effect)
     const int x = effect.m_x, y = effect.m_y;
     const CPoint tl = L(x + box.left, y + box.top + GraphKit::BODY_TOP), br = L(x + box.right, y + box.bottom);
     const int cx = std::max(1, (int)(br.x - tl.x)), cy = std::max(1, (int)(br.y - tl.y));
+    const CSize body = BodyBitmapSize(effect);
     {
         CCompatibleDC hMem(hDC);
-        CGdiSelection bitmap(hMem, ::CreateCompatibleBitmap(hDC, cx, cy), CGdiSelection::OWN);
+        CGdiSelection bitmap(hMem, ::CreateCompatibleBitmap(hDC, body.cx, body.cy), CGdiSelection::OWN);
         {
             CGdiSelection brush(hMem, ::CreateSolidBrush(IsAsioNode(effect) ? kAsioBody : (COLORREF)Config().m_ColorPlugMain), CGdiSelection::OWN);
-            ::Rectangle(hMem, 0, 0, cx, cy);
+            ::Rectangle(hMem, 0, 0, body.cx, body.cy);
         }
         BLENDFUNCTION blend = {AC_SRC_OVER, 0, (BYTE)std::clamp(255 - Config().m_PluginTransparency, 0, 255), 0};
-        ::AlphaBlend(hDC, tl.x, tl.y, cx, cy, hMem, 0, 0, cx, cy, blend);
+        ::AlphaBlend(hDC, tl.x, tl.y, cx, cy, hMem, 0, 0, body.cx, body.cy, blend);
     }
     ::SetTextColor(hDC, (COLORREF)Config().m_ColorPlugNumFont);
     CGdiSelection font(hDC, CreateBodyFont(m_pTransform->GetZoom()), CGdiSelection::OWN);

@@ -93,6 +93,7 @@ private:
     void SelectRect(const CRect& rect, int bAdd, int bToggle, bool bCrossing, bool bLastFirst);
     void PaintTitle(HDC hDC, CSmpEffect& effect, COLORREF crState);
     void PaintFoldButton(HDC hDC, const CSmpEffect& effect);
+    CSize BodyBitmapSize(const CSmpEffect& effect) const;
     void PaintBody(HDC hDC, const CSmpEffect& effect);
     void PaintPorts(HDC hDC, const CSmpEffect& effect);
     static COLORREF StateColor(const CSmpEffect& effect);

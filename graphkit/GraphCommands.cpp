@@ -162,7 +162,7 @@ void CGraphCommands::RecordStates(SOBJ_DATA& lines, SOBJ_DATA& updates, OP_TYPE 
 
 void CGraphCommands::AfterStateCommand(int nResult)
 {
-    if (nResult != 0)
+    if (nResult != 0 || m_Hooks.RefreshesWindowsAfterEveryStateCommand())
         m_Facade.RefreshPluginView(nullptr);
     m_Facade.Refresh();
 }

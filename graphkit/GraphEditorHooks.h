@@ -59,6 +59,9 @@ public:
     // A disconnect takes the links of every selected plug-in, whatever it changed; else only those
     // of the effects it disconnected (a graph whose program must stay in step with its links).
     virtual bool DisconnectTakesAllLinks() const { return false; }
+    // The plug-in windows show the states anew after every state command, also one that changed
+    // nothing; else only after a change.
+    virtual bool RefreshesWindowsAfterEveryStateCommand() const { return false; }
 
     // The bracket around a change of the graph's links.
     virtual std::unique_ptr<CLinkEdit> OpenLinkEdit() { return std::unique_ptr<CLinkEdit>(new CLinkEdit); }

@@ -8,10 +8,10 @@
 
 namespace
 {
-// Held on the keyboard now, or in the state the thread's messages carry.
+// Held on the keyboard now.
 bool IsKeyHeld(int vk)
 {
-    return ::GetAsyncKeyState(vk) < 0 || ::GetKeyState(vk) < 0;
+    return ::GetAsyncKeyState(vk) < 0;
 }
 } // namespace
 

@@ -122,13 +122,12 @@ int CGraphLinkLayer::IsPointInPort(CPoint point)
     return 0;
 }
 
-void CGraphLinkLayer::OnLButtonDown(UINT nFlags, CPoint point)
+void CGraphLinkLayer::OnLButtonDown(UINT, CPoint point)
 {
     if (m_bDrawing || !IsPointInPort(point))
         return;
     m_bDrawing = 1;
     m_ptMouse = point;
-    m_nLinkCount = LinkCount(nFlags);
 }
 
 void CGraphLinkLayer::OnMouseMove(UINT nFlags, CPoint point)
@@ -141,11 +140,10 @@ void CGraphLinkLayer::OnMouseMove(UINT nFlags, CPoint point)
     Refresh();
 }
 
-void CGraphLinkLayer::OnLButtonUp(UINT nFlags, CPoint point)
+void CGraphLinkLayer::OnLButtonUp(UINT, CPoint point)
 {
     if (m_bDrawing && IsPointInPort(point))
     {
-        m_nLinkCount = LinkCount(nFlags);
         SaveLineDataToList();
         m_nStartIndex = -1;
         m_bInFixed = 0;
@@ -240,7 +238,9 @@ void CGraphLinkLayer::DeleteObj()
         DeleteLine(sel.m_nPlugInID, 0, sel.m_nPin, sel.m_nPeerID, sel.m_nPeerPin);
         m_pSelObjList->RemoveAt(i);
     }
-    AddLines(removal, OP_DELETE);
+    // Also without a link: the record joins the delete's one step.
+    if (m_pUnRedo != nullptr)
+        m_pUnRedo->Add(&removal, OP_DELETE);
 }
 
 // ---- selection

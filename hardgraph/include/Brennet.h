@@ -87,7 +87,9 @@ public:
     void OnUpdateMinAll(CCmdUI* pCmdUI);
     int OnUpdateEditDelete(CCmdUI* pCmdUI);
 
-    // Commands and menus.
+    // Commands and menus. The KX view hands every command here first and then takes it itself;
+    // what the graph does not know passes unnoticed.
+    void OnCommand(UINT wParam, long lParam);
     void OnEditDelete() override;
     int SetDisConnectState(int bDisconnect) override;
     int SetSideRoadState(int bBypass) override;

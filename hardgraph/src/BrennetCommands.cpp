@@ -35,6 +35,11 @@ bool IsOldFormatOn502(const CSmpEffect& effect)
 
 CTestHook<CBrennet::PFN_TRACK_MENU> CBrennet::s_pfnTrackMenu(&CGraphFacade::TrackAtCursor);
 
+void CBrennet::OnCommand(UINT wParam, long lParam)
+{
+    CGraphFacade::OnCommand(wParam, lParam);
+}
+
 int CBrennet::OnEditorCommand(UINT nID)
 {
     if (nID != ID_BRENNET_DISCONNECT_DEVICE)

@@ -360,8 +360,8 @@ WNDPROC g_pfnViewProc = nullptr;
 
 LRESULT CALLBACK ViewHandingCommandsOn(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (nMsg == WM_COMMAND && g_pCommandFacade != nullptr && g_pCommandFacade->OnCommand((UINT)wParam, (long)lParam))
-        return 0;
+    if (nMsg == WM_COMMAND && g_pCommandFacade != nullptr)
+        g_pCommandFacade->OnCommand((UINT)wParam, (long)lParam);
     return ::CallWindowProcW(g_pfnViewProc, hWnd, nMsg, wParam, lParam);
 }
 

@@ -2,6 +2,7 @@
 // the real menus hold them, placing effects without a drag, the state commands, the clipboard,
 // the routing callbacks and the relink entry points, on the real compiler and the simulated card.
 #include "HardCanvasFixture.h"
+#include <type_traits>
 #include <algorithm>
 #include <thread>
 #include "CanvasFixture.h"
@@ -34,7 +35,8 @@ uint16_t OutOperand(int row) { return (uint16_t)((g_DspManager.m_OutIoTable[row]
 } // namespace
 
 // Where a press goes: the hand tool keeps it, a port starts a link line, a box gets the box edit
-// state unless Ctrl or Shift is held, empty canvas and a folded box's port select.
+// state unless Ctrl or Shift is held on the keyboard (a key only in the thread's state does not
+// count), empty canvas and a folded box's port select.
 TEST_F(HardCanvasTest, PressesGoWhereTheFacadeSends)
 {
     Start(false);
@@ -43,23 +45,27 @@ TEST_F(HardCanvasTest, PressesGoWhereTheFacadeSends)
     ASSERT_TRUE(box && folded);
     folded->m_bUIAttrSet = 0;
     enum Expect { HAND, LINK, BOX_STATE, CANVAS };
+    enum Held { NONE, KEYBOARD, THREAD_STATE };
     struct Case
     {
         const char* what;
         CPoint at;
         UINT vk;
+        Held held;
         bool hand;
         Expect expect;
     };
     const Case cases[] = {
-        {"the hand tool", CPoint(130, 150), 0, true, HAND},
-        {"an output port", OutPort(*box, 1), 0, false, LINK},
-        {"an input port", InPort(*box, 0), 0, false, LINK},
-        {"a box", CPoint(130, 150), 0, false, BOX_STATE},
-        {"a box with Ctrl", CPoint(130, 150), VK_CONTROL, false, CANVAS},
-        {"a box with Shift", CPoint(130, 150), VK_SHIFT, false, CANVAS},
-        {"empty canvas", CPoint(500, 350), 0, false, CANVAS},
-        {"a folded box's port", CPoint(folded->m_x + 5, folded->m_y + 36), 0, false, CANVAS},
+        {"the hand tool", CPoint(130, 150), 0, NONE, true, HAND},
+        {"an output port", OutPort(*box, 1), 0, NONE, false, LINK},
+        {"an input port", InPort(*box, 0), 0, NONE, false, LINK},
+        {"a box", CPoint(130, 150), 0, NONE, false, BOX_STATE},
+        {"a box with Ctrl", CPoint(130, 150), VK_CONTROL, KEYBOARD, false, CANVAS},
+        {"a box with Shift", CPoint(130, 150), VK_SHIFT, KEYBOARD, false, CANVAS},
+        {"a box with Ctrl in the thread's state only", CPoint(130, 150), VK_CONTROL, THREAD_STATE, false, BOX_STATE},
+        {"a box with Shift in the thread's state only", CPoint(130, 150), VK_SHIFT, THREAD_STATE, false, BOX_STATE},
+        {"empty canvas", CPoint(500, 350), 0, NONE, false, CANVAS},
+        {"a folded box's port", CPoint(folded->m_x + 5, folded->m_y + 36), 0, NONE, false, CANVAS},
     };
     for (const Case& c : cases)
     {
@@ -67,7 +73,9 @@ TEST_F(HardCanvasTest, PressesGoWhereTheFacadeSends)
         if (c.hand)
             H().m_Brennet.OnMmMouseHand();
         ASSERT_TRUE(Mouse().MoveToCanvas(c.at));
-        if (c.vk != 0)
+        if (c.held == KEYBOARD)
+            ASSERT_TRUE(CRealMouse::WithKeyOnKeyboard(c.vk, [&] { ASSERT_TRUE(Mouse().LeftDown()); }));
+        else if (c.held == THREAD_STATE)
             CRealMouse::WithKey(c.vk, [&] { ASSERT_TRUE(Mouse().LeftDown()); });
         else
             ASSERT_TRUE(Mouse().LeftDown());
@@ -241,7 +249,7 @@ TEST_F(HardCanvasTest, StateCommandsChangeFlagsRecordAndRelink)
         H().Selection().CancleSelect();
         H().Selection().Add(CSelObj::Effect(c.effect->m_nPlugInID));
         const int steps = H().m_pUnRedo->StepCount();
-        EXPECT_EQ(1, H().m_Brennet.OnCommand(c.command, 0)) << "the editor's own command";
+        H().m_Brennet.OnCommand(c.command, 0);
         EXPECT_EQ(c.bypass, c.effect->m_bBypass);
         EXPECT_EQ(c.mute, c.effect->m_bMute);
         EXPECT_EQ(c.disconnected, c.effect->m_bDisconnected);
@@ -258,8 +266,8 @@ TEST_F(HardCanvasTest, StateCommandsChangeFlagsRecordAndRelink)
     H().Selection().CancleSelect();
     H().Selection().Add(CSelObj::Effect(fx->m_nPlugInID));
     const int nSteps = H().m_pUnRedo->StepCount();
-    EXPECT_EQ(0, H().m_Brennet.OnCommand(22815, 0)) << "the software graph's disconnect is the view's";
-    EXPECT_EQ(0, fx->m_bDisconnected);
+    H().m_Brennet.OnCommand(22815, 0);
+    EXPECT_EQ(0, fx->m_bDisconnected) << "the software graph's disconnect is not the editor's";
     EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount());
 
     // Disconnecting two linked effects: each link once per end, the links gone; undo brings back
@@ -529,7 +537,9 @@ TEST(BrennetExports, EveryMethodIsExportedWithItsSignature)
     int (B::*atSelected)(int, CPoint) = &B::IsPointAtSelectVst;
     CPoint (B::*pinPoint)(int, int, CPoint) = &B::GetSelChannelPoint;
     int (B::*byId[])(int) = {&B::IsVstInSelectList, &B::SetDisConnectState, &B::SetSideRoadState, &B::SetMuteState};
-    int (B::*command)(UINT, long) = &B::OnCommand;
+    // The view hands every command on whatever the editor did with it: there is no answer.
+    const bool bCommandAnswersNothing = std::is_same<void (B::*)(UINT, long), decltype(&B::OnCommand)>::value;
+    EXPECT_TRUE(bCommandAnswersNothing);
     int (B::*counts[])() = {&B::GetSelectPlugCount, &B::IsDrawNewText};
     void (B::*state)(PluginState&) = &B::CheckPluginState;
     void (B::*popup)(CPoint) = &B::ShowPopupMenu;
@@ -548,7 +558,7 @@ TEST(BrennetExports, EveryMethodIsExportedWithItsSignature)
     int (B::*show)(CSmpEffect*) = &B::ShowPluginDlg;
     OpOBJ_TYPE (B::*edit)() = &B::GetCurrEditStatus;
     EXPECT_TRUE(paints[0] && relinks[0] && init && mouse[0] && keys[0] && wheel && drag && hits[0] && boxHits[0] && commands[0] && updates[0] &&
-                voidUpdates[0] && rclick && atSelected && pinPoint && byId[0] && command && counts[0] && state && popup && setPopup && menus[0] &&
+                voidUpdates[0] && rclick && atSelected && pinPoint && byId[0] && counts[0] && state && popup && setPopup && menus[0] &&
                 refresh && links && one && area && update && notify && reg && data && load && notes && show && edit);
     EXPECT_EQ(41u, sizeof(commands) / sizeof(commands[0]));
 }

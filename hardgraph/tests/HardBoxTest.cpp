@@ -108,3 +108,52 @@ TEST_F(HardCanvasTest, DragFromTheCanvasOriginIsRecorded)
     H().Undo();
     EXPECT_EQ(CPoint(-10, -10), At(e));
 }
+
+// The move tool that the arrow keys start ends with a right click: a cancel commits (0, 0), which
+// is a step of its own, also when no effect is selected (then a step with no update).
+TEST_F(HardCanvasTest, ACancelledMoveIsAStepAsWell)
+{
+    Start(false);
+    CSmpEffect* e = LoadKx("cancel.hdp", Through(), 100, 120);
+    ASSERT_NE(nullptr, e);
+    ASSERT_TRUE(Mouse().Click(CPoint(130, 130)));
+    ASSERT_EQ(1, H().Selection().GetCount());
+    uitest::PostKey(H().CanvasWnd(), VK_RIGHT);
+    ASSERT_TRUE(uitest::WaitFor([&] { return At(e) == CPoint(105, 120); }));
+    ASSERT_EQ(OP_OBJ_MOVE, H().m_Brennet.GetCurrEditStatus()) << "the arrow key started the move tool";
+    ASSERT_EQ(1, H().m_pUnRedo->StepCount());
+    struct Case
+    {
+        const char* what;
+        bool selected;
+        int updates;
+        CPoint at;   // apart, so that the second click is no double click
+    };
+    const Case cases[] = {{"the box selected", true, 1, CPoint(500, 350)}, {"nothing selected", false, 0, CPoint(560, 250)}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.selected)
+            H().Selection().CancleSelect();
+        const int steps = H().m_pUnRedo->StepCount();
+        ASSERT_TRUE(Mouse().MoveToCanvas(c.at));
+        ASSERT_TRUE(Mouse().RightDown());
+        ASSERT_TRUE(Mouse().RightUp());
+        EXPECT_EQ(CPoint(105, 120), At(e)) << "nothing moved";
+        ASSERT_EQ(steps + 1, H().m_pUnRedo->StepCount());
+        const auto step = H().m_pUnRedo->CurrentStep();
+        ASSERT_EQ(1u, step.size());
+        EXPECT_EQ(OP_UPDATE, step[0]->m_op);
+        ASSERT_EQ(c.updates, (int)step[0]->m_pData->m_PluginUpdateList.GetCount());
+        for (int i = 0; i < c.updates; ++i)
+        {
+            const SPluginUpdate& u = step[0]->m_pData->m_PluginUpdateList[i];
+            EXPECT_EQ(CPoint(u.m_nOldX, u.m_nOldY), CPoint(u.m_nNewX, u.m_nNewY));
+        }
+    }
+    H().Undo();
+    H().Undo();
+    EXPECT_EQ(CPoint(105, 120), At(e)) << "undoing the cancels moves nothing";
+    H().Undo();
+    EXPECT_EQ(CPoint(100, 120), At(e));
+}

@@ -111,7 +111,8 @@ TEST_F(HardCanvasTest, DropsThatLinkNothingLeaveNothing)
 }
 
 // Select all and delete: every link goes in one step; a box linked to two others goes with its
-// links in one record, and undo brings box and links back.
+// links in one record, beside the link layer's record (empty: no link was selected), and undo
+// brings box and links back.
 TEST_F(HardCanvasTest, DeletingLinksAndALinkedBoxIsOneStepEach)
 {
     Start(true);
@@ -147,10 +148,13 @@ TEST_F(HardCanvasTest, DeletingLinksAndALinkedBoxIsOneStepEach)
     EXPECT_TRUE(Links().empty());
     ExpectLinksMirrored();
     const auto step = H().m_pUnRedo->CurrentStep();
-    ASSERT_EQ(1u, step.size());
+    ASSERT_EQ(2u, step.size()) << "the link layer's record, then the box's";
     EXPECT_EQ(OP_DELETE, step[0]->m_op);
-    EXPECT_EQ(SOBJ_PLUGIN, step[0]->m_pData->m_nKind);
-    EXPECT_EQ(4, (int)step[0]->m_pData->m_Plugin.m_LineList.GetCount()) << "one line per end at the others";
+    EXPECT_EQ(SOBJ_LINES, step[0]->m_pData->m_nKind);
+    EXPECT_EQ(0, (int)step[0]->m_pData->m_LineList.GetCount()) << "no link was selected";
+    EXPECT_EQ(OP_DELETE, step[1]->m_op);
+    EXPECT_EQ(SOBJ_PLUGIN, step[1]->m_pData->m_nKind);
+    EXPECT_EQ(4, (int)step[1]->m_pData->m_Plugin.m_LineList.GetCount()) << "one line per end at the others";
     ExpectCardHoldsTheShownLinks();
     H().Undo();
     EXPECT_EQ(all, Links());

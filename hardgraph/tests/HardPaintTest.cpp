@@ -127,3 +127,26 @@ TEST_F(HardCanvasTest, ResourceLineColours)
         EXPECT_GT(CountColor(shot, CRect(kCanvasCx - 400, 0, kCanvasCx, 16), expected), 5) << "the line's text";
     }
 }
+
+// At a magnifying zoom the body is drawn at its canvas size and stretched onto the view, so its
+// black outline grows with the zoom: inside the box's own outline, black columns remain.
+TEST_F(HardCanvasTest, AMagnifiedBodyIsTheCanvasSizeStretched)
+{
+    Start(false);
+    CSmpEffect* e = LoadKx("zoom.hdp", Through(), 300, 200);
+    ASSERT_NE(nullptr, e);
+    for (int i = 0; i < 20 && H().m_Brennet.m_pTransform->GetCurrZoomLayer() > -8; ++i)
+        H().m_Brennet.OnViewZoomIn();
+    ASSERT_EQ(-8, H().m_Brennet.m_pTransform->GetCurrZoomLayer());
+    ASSERT_GT(H().m_Brennet.m_pTransform->GetZoom(), 2.0);
+    const uitest::PngImage shot = RenderView(H().m_View, L"Brennet-canvas-magnified-body");
+    // Half way between the two input pins, from the box's left edge into its body.
+    const CPoint left = H().m_Brennet.m_pTransform->PhyToLog(CPoint(e->m_x, e->m_y + 44));
+    ASSERT_TRUE(left.x >= 0 && left.x + 8 < (int)shot.Width() && left.y >= 0 && left.y < (int)shot.Height())
+        << "the box is in view";
+    EXPECT_GE(CountColor(shot, CRect(left.x, left.y, left.x + 8, left.y + 1), RGB(0, 0, 0)), 1)
+        << "the body's outline, stretched beside the box's";
+    EXPECT_GT(CountColor(shot, CRect(left.x, left.y, left.x + 8, left.y + 1), Config(CSettingConfig::m_ConfigData.m_ColorPlugMain)), 0)
+        << "the body itself";
+}
+

@@ -125,6 +125,7 @@ protected:
     void TellLinksBusy() override;
     // No program to keep in step: a disconnect takes every selected plug-in's links.
     bool DisconnectTakesAllLinks() const override { return true; }
+    bool RefreshesWindowsAfterEveryStateCommand() const override { return true; }
     void TellNoEditor() override;
     void RefreshWindow(HWND hWnd) override;
     // The view answers with the card's microphone type; the entry switches it.

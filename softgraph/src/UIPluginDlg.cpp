@@ -57,9 +57,10 @@ void SetStripLooks(CUIButton* pButton, int nStates, const CString& strImage, int
 
 // ---- opening
 
+// Without an undo history the window still opens; its clicks then record nothing.
 int CUIPluginDlg::Open(CSmpEffect* pEffect, HWND hOwner, CUnRedo* pUnRedo)
 {
-    if (pEffect == nullptr || pUnRedo == nullptr)
+    if (pEffect == nullptr)
         return 0;
     const bool bTopMost = Config().m_PluginUITopMost != 0;
     if (pEffect->m_hEditorWnd != nullptr && ::IsWindow(pEffect->m_hEditorWnd))

@@ -95,24 +95,47 @@ TEST_F(SoftCanvasTest, RefusedLinksChangeNothing)
     }
 }
 
-// The line page may change "MaxDrawLineNum" at any time: a drop makes as many links as it says
-// then, not as many as it said when the link object was made.
-TEST_F(SoftCanvasTest, TheLinkCountIsTheSettingOfTheMoment)
+// The line page may change "MaxDrawLineNum" at any time: the link count follows the setting and
+// the keys at every move of the drag, and the drop makes as many links as the last move said; a
+// change after the last move (of the setting or of a key at the release) changes nothing.
+TEST_F(SoftCanvasTest, TheLinkCountIsTheSettingOfTheLastMove)
 {
     CSmpEffect* gain = DragInGain(CPoint(280, 120), 1.0f);
     ASSERT_NE(nullptr, gain);
     const int g = gain->m_nPlugInID;
-    CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 2;
-    ASSERT_TRUE(Mouse().MoveToCanvas(OutPort(*In(), 0)) && Mouse().LeftDown());
-    ASSERT_TRUE(Mouse().DragToCanvas(InPort(*gain, 0)));
-    CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 1;
-    ASSERT_TRUE(Mouse().LeftUp());
-    EXPECT_EQ((std::vector<std::vector<int>>{{20000, 0, g, 0}}), Links()) << "one link, as the setting says now";
-
+    struct Case
+    {
+        const char* what;
+        int settingWhileDragging;
+        int settingAtRelease;
+        UINT vkAtRelease;
+        std::vector<std::vector<int>> links;
+    };
+    const Case cases[] = {
+        {"the setting changed during the drag", 1, 1, 0, {{20000, 0, g, 0}}},
+        {"the setting changed after the last move", 2, 1, 0, {{20000, 0, g, 0}, {20000, 1, g, 1}}},
+        {"Shift pressed after the last move", 2, 2, VK_SHIFT, {{20000, 0, g, 0}, {20000, 1, g, 1}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 2;
+        ASSERT_TRUE(Mouse().MoveToCanvas(OutPort(*In(), 0)) && Mouse().LeftDown());
+        CSettingConfig::m_ConfigData.m_MaxDrawLineNum = c.settingWhileDragging;
+        ASSERT_TRUE(Mouse().DragToCanvas(InPort(*gain, 0)));
+        CSettingConfig::m_ConfigData.m_MaxDrawLineNum = c.settingAtRelease;
+        if (c.vkAtRelease != 0)
+            CRealMouse::WithKey(c.vkAtRelease, [&] { ASSERT_TRUE(Mouse().LeftUp()); });
+        else
+            ASSERT_TRUE(Mouse().LeftUp());
+        EXPECT_EQ(c.links, Links());
+        ExpectLinksMirrored();
+        H().Undo();
+        ASSERT_TRUE(Links().empty());
+    }
     CSettingConfig::m_ConfigData.m_MaxDrawLineNum = 2;
     DrawLink(gain, 0, Out(), 0);
-    EXPECT_EQ((std::vector<std::vector<int>>{{g, 0, 20001, 0}, {g, 1, 20001, 1}, {20000, 0, g, 0}}), Links());
-    ExpectLinksMirrored();
+    EXPECT_EQ((std::vector<std::vector<int>>{{g, 0, 20001, 0}, {g, 1, 20001, 1}}), Links());
     RenderView(H().m_View, L"Calvex-line-count");
 }
 

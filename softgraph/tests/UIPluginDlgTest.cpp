@@ -81,6 +81,23 @@ protected:
             return nullptr;
         return CUIPluginDlg::FromHandle(pEffect->m_hEditorWnd);
     }
+    // A gain with an editor dragged in at (260, 60) with its window open, and the window's mute
+    // and bypass buttons; all null when something failed.
+    struct SGainWindow
+    {
+        CSmpEffect* gain = nullptr;
+        CUIPluginDlg* pDlg = nullptr;
+        CUIButton* pMute = nullptr;
+        CUIButton* pBypass = nullptr;
+    };
+    SGainWindow OpenGainWindow()
+    {
+        CSmpEffect* gain = DragInGainWithEditor(CPoint(260, 60));
+        CUIPluginDlg* pDlg = gain != nullptr ? OpenWindow(gain) : nullptr;
+        if (pDlg == nullptr)
+            return SGainWindow();
+        return SGainWindow{gain, pDlg, pDlg->Button(CUIPluginDlg::ID_MUTE), pDlg->Button(CUIPluginDlg::ID_BYPASS)};
+    }
     // A click on a button of the window, posted as the mouse would send it.
     static void Click(CUIPluginDlg* pDlg, int nID)
     {
@@ -130,21 +147,27 @@ TEST_F(VstWindowTest, GainOpensByDoubleClickWithItsEditorInside)
     EXPECT_EQ(1, CUIPluginDlg::Open(gain, H().CanvasWnd(), H().m_pUnRedo.get()));
     EXPECT_TRUE(uitest::WaitFor([&] { return !::IsIconic(hWnd); })) << "restored, not made again";
     EXPECT_EQ(hWnd, gain->m_hEditorWnd);
-    EXPECT_EQ(0, CUIPluginDlg::Open(gain, H().CanvasWnd(), nullptr)) << "no window without an undo history";
+    EXPECT_EQ(0, CUIPluginDlg::Open(nullptr, H().CanvasWnd(), H().m_pUnRedo.get())) << "no window without an effect";
 
     Click(pDlg, UIID_CLOSE);
     EXPECT_TRUE(uitest::WaitFor([&] { return gain->m_hEditorWnd == nullptr && !::IsWindow(hWnd); }));
+
+    // Without an undo history the window opens all the same; a click then records nothing.
+    const int nSteps = H().m_pUnRedo->StepCount();
+    ASSERT_EQ(1, CUIPluginDlg::Open(gain, H().CanvasWnd(), nullptr));
+    CUIPluginDlg* pBare = CUIPluginDlg::FromHandle(gain->m_hEditorWnd);
+    ASSERT_NE(nullptr, pBare);
+    Click(pBare, CUIPluginDlg::ID_MUTE);
+    EXPECT_EQ(1, gain->m_bMute);
+    EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount());
+    Shot(pBare, L"Calvex-vstwindow-no-history");
 }
 
 // Each click is one state step and tells the owner; the buttons follow the effect's flags.
 TEST_F(VstWindowTest, MuteAndBypassButtonsFollowTheStates)
 {
-    CSmpEffect* gain = DragInGainWithEditor(CPoint(260, 60));
-    ASSERT_NE(nullptr, gain);
-    CUIPluginDlg* pDlg = OpenWindow(gain);
+    const auto [gain, pDlg, pMute, pBypass] = OpenGainWindow();
     ASSERT_NE(nullptr, pDlg);
-    CUIButton* pMute = pDlg->Button(CUIPluginDlg::ID_MUTE);
-    CUIButton* pBypass = pDlg->Button(CUIPluginDlg::ID_BYPASS);
     struct Case
     {
         const char* what;
@@ -191,6 +214,40 @@ TEST_F(VstWindowTest, MuteAndBypassButtonsFollowTheStates)
     EXPECT_EQ(0, gain->m_bMute);
     EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount());
     gain->m_bDisconnected = 0;
+}
+
+// A state command chosen on the canvas shows the effect's states anew in its open window, also
+// when it changes nothing: flags set where the window did not hear of it show after any of them.
+TEST_F(VstWindowTest, AStateCommandThatChangesNothingStillRefreshesTheWindow)
+{
+    const auto [gain, pDlg, pMute, pBypass] = OpenGainWindow();
+    ASSERT_NE(nullptr, pDlg);
+    H().Selection().CancleSelect();
+    H().Selection().Add(CSelObj::Effect(gain->m_nPlugInID));
+    struct Case
+    {
+        const char* what;
+        UINT nCommand;   // finds the effect already in the state it asks for
+        int mute, bypass;
+    };
+    const Case cases[] = {
+        {"mute on a muted effect", ID_CALVEX_MUTE, 1, 0},
+        {"unmute on an unmuted effect", ID_CALVEX_RESPEAK, 0, 1},
+        {"cancel the bypass of one not bypassed", ID_CALVEX_NO_SIDE_ROAD, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gain->m_bMute = c.mute;
+        gain->m_bBypass = c.bypass;
+        const int nSteps = H().m_pUnRedo->StepCount();
+        ::SendMessageW(H().m_View.m_hWnd, WM_COMMAND, c.nCommand, 0);
+        EXPECT_EQ(nSteps, H().m_pUnRedo->StepCount()) << "nothing changed";
+        EXPECT_EQ(c.mute, pMute->GetButtonState());
+        EXPECT_EQ(c.bypass, pBypass->GetButtonState());
+        EXPECT_EQ(c.mute == 0, pBypass->IsEnable());
+    }
+    Shot(pDlg, L"Calvex-vstwindow-state-refreshed");
 }
 
 // "MIX6": the rack button toggles the rack window; the window's place is written on every move and

@@ -139,6 +139,27 @@ void CRealMouse::WithKey(UINT vk, const std::function<void()>& fn)
     ::SetKeyboardState(saved);
 }
 
+namespace
+{
+bool SendKeyAndWait(UINT vk, bool bDown)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = (WORD)vk;
+    input.ki.dwFlags = bDown ? 0 : KEYEVENTF_KEYUP;
+    return ::SendInput(1, &input, sizeof(input)) == 1 &&
+           uitest::WaitFor([&] { return (::GetAsyncKeyState((int)vk) < 0) == bDown; });
+}
+} // namespace
+
+bool CRealMouse::WithKeyOnKeyboard(UINT vk, const std::function<void()>& fn)
+{
+    const bool bDown = SendKeyAndWait(vk, true);
+    if (bDown)
+        fn();
+    return SendKeyAndWait(vk, false) && bDown;
+}
+
 void CRealMouse::Park()
 {
     ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);

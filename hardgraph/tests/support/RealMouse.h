@@ -55,6 +55,10 @@ public:
     // messages' key flags and GetKeyState read; the display's keyboard goes to the foreground
     // window, which the test windows never are).
     static void WithKey(UINT vk, const std::function<void()>& fn);
+    // The key pressed on the display's keyboard while the lambda runs: what GetAsyncKeyState
+    // reads (the key's messages go to the foreground window, as the display's keyboard sends
+    // them); false when the keyboard did not take the key down and up within the bound.
+    static bool WithKeyOnKeyboard(UINT vk, const std::function<void()>& fn);
     // Moves the pointer off every test window.
     static void Park();
 

@@ -237,9 +237,8 @@ void CPaneAudioTree::OnRename()
         return;
     const CString strCaption = m_Tree.GetItemText(hItem);
     const bool bGroup = m_Tree.GetParentItem(hItem) == nullptr;
-    // The default group keeps its name (the menus grey the command out for it too), and so does a
-    // group named after the program.
-    if (bGroup && (strCaption.CompareNoCase(Text(TEXT_DEFAULT_GROUP)) == 0 || strCaption.CompareNoCase(Text(TEXT_CAPTION)) == 0))
+    // A group named after the program keeps its name.
+    if (bGroup && strCaption.CompareNoCase(Text(TEXT_CAPTION)) == 0)
     {
         Box(Text(TEXT_KEEP_GROUP_NAME), 0);
         return;

@@ -298,11 +298,12 @@ void CPanePlugin::OnBeginDrag(HTREEITEM hItem)
         pView->SetFocus();
 }
 
-// Not while the view is locked: the lock holds the graph still while the card is sent to.
+// Also while the view is locked: the lock keeps the mouse off the canvas, and a box placed on the
+// grid is linked to nothing, so the program the card is taking stays the same.
 void CPanePlugin::OnOpenItem()
 {
     const PLUG_RECORD* pRecord = RecordOf(SelectCurrent());
     CViewEx* pView = PluginView();
-    if (pRecord != nullptr && pView != nullptr && !pView->GetEditLock())
+    if (pRecord != nullptr && pView != nullptr)
         pView->LoadPlugin(pRecord->path, pRecord->name);
 }

@@ -199,8 +199,8 @@ protected:
 };
 
 // New group and rename through the input box: empty and duplicate names refused with their
-// messages, the default group kept; a new group goes after the selected one; every accepted
-// change is in the list file at once.
+// messages, the default group not deleted; a new group goes after the selected one; every
+// accepted change is in the list file at once.
 TEST_F(PaneAudioTreeTest, GroupNamesAskedInTheInputBox)
 {
     const HTREEITEM hLive = AddGroup(L"Live");
@@ -241,15 +241,19 @@ TEST_F(PaneAudioTreeTest, GroupNamesAskedInTheInputBox)
         EXPECT_EQ(c.shown, Shown());
         EXPECT_EQ(c.shown, ListFile()) << "written at once";
     }
-    // The default group can be neither renamed nor deleted; a group named after the program keeps
-    // its name too.
+    // The default group cannot be deleted; a group named after the program keeps its name (198).
     Tree().SelectItem(m_hDefault);
-    EXPECT_EQ(std::vector<std::wstring>{Text(198)}, Run(CPaneAudioTree::ID_RENAME, {{nullptr, IDOK}}));
     EXPECT_EQ(std::vector<std::wstring>{Text(197)}, Run(CPaneAudioTree::ID_DELETE_GROUP, {{nullptr, IDOK}}));
     EXPECT_EQ(def + L"[]Studio[]Stage[]", ListFile());
     Tree().SelectItem(AddGroup(Text(1)));
     EXPECT_EQ(std::vector<std::wstring>{Text(198)}, Run(CPaneAudioTree::ID_RENAME, {{nullptr, IDOK}}));
-    EXPECT_EQ(def + L"[]Studio[]Stage[]" + std::wstring(Text(1)) + L"[]", ListFile());
+    const std::wstring named = std::wstring(Text(1)) + L"[]";
+    EXPECT_EQ(def + L"[]Studio[]Stage[]" + named, ListFile());
+    // The command renames the default group like any other (its menus grey the entry out).
+    Tree().SelectItem(m_hDefault);
+    EXPECT_TRUE(Run(CPaneAudioTree::ID_RENAME, {{L"Everyday", IDOK}}, 71).empty());
+    EXPECT_EQ(L"Everyday[]Studio[]Stage[]" + named, Shown());
+    EXPECT_EQ(L"Everyday[]Studio[]Stage[]" + named, ListFile());
     EXPECT_TRUE(uitest::SaveScreenshot(m_Pane.m_hWnd, L"Veltaphon-pane"));
 }
 

@@ -382,10 +382,8 @@ TEST_F(PaneHardPluginTest, DraggedEntryRunsOnTheCard)
 
     m_View.m_bLock = 1;
     EXPECT_EQ(nullptr, DragEntry(hGate, CPoint(180, 120)));
-    Tree().SelectItem(hGate);
-    m_pPane->SendMessage(WM_COMMAND, CPaneAudioTree::ID_OPEN_ITEM);
     EXPECT_EQ(0, Graph().GetCount());
-    EXPECT_TRUE(m_View.m_Drags.empty() && m_View.m_Loads.empty()) << "refused under the lock";
+    EXPECT_TRUE(m_View.m_Drags.empty()) << "the drag is refused under the lock";
 
     // The card's program runs from a source of the test plug-in to its sink; the dragged box goes
     // between them.
@@ -437,6 +435,31 @@ TEST_F(PaneHardPluginTest, DraggedEntryRunsOnTheCard)
     const HTREEITEM hSpare = m_pPane->GetGroupItem(L"Spare");
     EXPECT_TRUE(dark(hDef, 0, 2) && !dark(hDef, 2, 0)) << "opened";
     EXPECT_TRUE(dark(hSpare, 2, 0) && !dark(hSpare, 0, 2)) << "closed";
+}
+
+// The lock stops the drag, not the open: the entry is placed on the grid, linked to nothing, while
+// the view is locked as during a transfer.
+TEST_F(PaneHardPluginTest, OpenPlacesTheEntryAlsoWhileTheViewIsLocked)
+{
+    Open(false);
+    const std::wstring def = PaneText(10);
+    ASSERT_TRUE(TestFolder::WriteBytes(m_Folder / L"data\\Veltaphon.xml",
+                                       ListDocument("<KXPlugin><Items Name=\"" + Utf8(def) + "\">" +
+                                                    DampfelItem(L"Gate") + "</Items></KXPlugin>")));
+    CreatePane();
+    const HTREEITEM hGate = Tree().GetChildItem(m_pPane->GetGroupItem(def.c_str()));
+    ASSERT_NE(nullptr, hGate);
+    m_View.m_bLock = 1;
+    Tree().SelectItem(hGate);
+    m_pPane->SendMessage(WM_COMMAND, CPaneAudioTree::ID_OPEN_ITEM);
+    m_View.m_bLock = 0;
+    ASSERT_EQ(1, Graph().GetCount()) << "placed while the view is locked";
+    EXPECT_EQ((std::vector<std::pair<std::wstring, std::wstring>>{{KxFolder() + L"\\Dampfel.hdp", L"Gate"}}),
+              m_View.m_Loads);
+    EXPECT_EQ(Dampfel().uniqueID, Graph().GetAt(0)->m_nUniqueID);
+    EXPECT_EQ(0, Graph().GetAt(0)->m_ChannelList.GetCount()) << "linked to nothing";
+    m_Main.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(m_Main.m_hWnd, L"Veltaphon-kxpane-open-locked"));
 }
 
 // Every change is in the user's list at once: a new start shows the tree as it was left (the

@@ -282,8 +282,8 @@ TEST_F(PaneSoftPluginTest, DraggedEntryGivesTheFocusToTheView)
     EXPECT_TRUE(uitest::SaveScreenshot(m_Main.m_hWnd, L"Veltaphon-vstpane"));
 }
 
-// A double click places the entry through the VST view only: a current view of another class, or
-// the locked view, places nothing.
+// A double click places the entry through the VST view only: a current view of another class
+// places nothing; the view's lock stops drags, not the open.
 TEST_F(PaneSoftPluginTest, OpenGoesToTheVstViewOnly)
 {
     const HTREEITEM hDelay = Entry(m_hDefault, L"QxTestDelay");
@@ -298,8 +298,8 @@ TEST_F(PaneSoftPluginTest, OpenGoesToTheVstViewOnly)
     };
     const SCase cases[] = {
         {"the KX view is current", &m_KxView, 0, 0},
-        {"the VST view is locked", &m_View, 1, 0},
-        {"the VST view", &m_View, 0, 1},
+        {"the VST view is locked", &m_View, 1, 1},
+        {"the VST view", &m_View, 0, 2},
     };
     for (const SCase& c : cases)
     {
@@ -312,7 +312,8 @@ TEST_F(PaneSoftPluginTest, OpenGoesToTheVstViewOnly)
         c.view->m_bLock = 0;
     }
     EXPECT_TRUE(m_KxView.m_Loads.empty());
-    EXPECT_EQ((Calls{{VstFolder() + L"\\QxTestDelay.dll", L"QxTestDelay"}}), m_View.m_Loads);
+    const std::pair<std::wstring, std::wstring> delay(VstFolder() + L"\\QxTestDelay.dll", L"QxTestDelay");
+    EXPECT_EQ((Calls{delay, delay}), m_View.m_Loads);
 }
 
 // Below the rows the add-files entry reads text 397; on a group it reads text 12.
