@@ -6,6 +6,11 @@
 // framework, and the folders, engines and project opening to the simplified engines (ICplShell)
 // and to the hidden frame (ICplFrameOwner).
 //
+// The program is built from the rack's shell, and its application class keeps the rack's name;
+// the two never share a program (the rack's frame and the compact build's cannot link together).
+// This header keeps its own name: the rack's VeltaphonApp.h is on the compact program's include
+// path.
+//
 // Ownership: the object lives from static construction to process exit and is the only creator
 // and destroyer of the device manager, the frame, the engines, the main dialog and the firmware
 // updates the dialog hands over. Everything runs on the UI thread; the single-instance mutex is
@@ -29,11 +34,11 @@ class IAppStepRecorder;
 class SEffectorSet;
 class SonaferDealEntry;
 
-class CQX47CplApp : public CWinApp, public ILanguageSupport, public ICplShell, public ICplFrameOwner
+class CVeltaphonApp : public CWinApp, public ILanguageSupport, public ICplShell, public ICplFrameOwner
 {
 public:
-    CQX47CplApp();
-    ~CQX47CplApp() override;
+    CVeltaphonApp();
+    ~CVeltaphonApp() override;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -117,6 +122,6 @@ private:
 };
 
 // The running compact application object; null in a process that has none.
-CQX47CplApp* GetCplApp();
+CVeltaphonApp* GetCplApp();
 // The skin module of the running application object (null while none is loaded).
 HMODULE GetCplSkinModule();

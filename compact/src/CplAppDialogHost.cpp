@@ -12,13 +12,13 @@ ICplDialogHost* CCplAppDialogHost::Get()
 
 LPCWSTR CCplAppDialogHost::GetProgramFolder()
 {
-    CQX47CplApp* pApp = GetCplApp();
+    CVeltaphonApp* pApp = GetCplApp();
     return pApp ? pApp->GetProgramFolder() : L"";
 }
 
 CDeviceManager* CCplAppDialogHost::GetDeviceManager()
 {
-    CQX47CplApp* pApp = GetCplApp();
+    CVeltaphonApp* pApp = GetCplApp();
     return pApp ? pApp->GetDeviceManager() : NULL;
 }
 
@@ -29,13 +29,13 @@ ICplShell* CCplAppDialogHost::GetShell()
 
 void CCplAppDialogHost::SetSkinModule(HMODULE hSkin)
 {
-    if (CQX47CplApp* pApp = GetCplApp())
+    if (CVeltaphonApp* pApp = GetCplApp())
         pApp->m_hSkinModule = hSkin;
 }
 
 void CCplAppDialogHost::SetEffectorSet(SEffectorSet* pSet)
 {
-    if (CQX47CplApp* pApp = GetCplApp())
+    if (CVeltaphonApp* pApp = GetCplApp())
         pApp->m_pEffectorSet = pSet;
 }
 
@@ -43,7 +43,7 @@ void CCplAppDialogHost::RelinkKxView()
 {
     // The card runs the graph of the frame's current view only: while the VST view is current
     // a KX change waits in the KX graph and is not sent.
-    CQX47CplApp* pApp = GetCplApp();
+    CVeltaphonApp* pApp = GetCplApp();
     CMainFrmDlg* pFrame = pApp ? pApp->m_pRackFrame : NULL;
     if (!pFrame || !pFrame->GetSafeHwnd())
         return;
@@ -54,14 +54,14 @@ void CCplAppDialogHost::RelinkKxView()
 
 void CCplAppDialogHost::HideRackFrame()
 {
-    CQX47CplApp* pApp = GetCplApp();
+    CVeltaphonApp* pApp = GetCplApp();
     if (pApp && pApp->m_pRackFrame && pApp->m_pRackFrame->GetSafeHwnd())
         pApp->m_pRackFrame->ShowWindow(SW_HIDE);
 }
 
 void CCplAppDialogHost::ReleaseInstanceMutex()
 {
-    if (CQX47CplApp* pApp = GetCplApp())
+    if (CVeltaphonApp* pApp = GetCplApp())
         pApp->ReleaseInstanceMutex();
 }
 
@@ -72,31 +72,31 @@ void CCplAppDialogHost::Quit(int nCode)
 
 CCplFirmwareManagers* CCplAppDialogHost::GetFirmwareManagers()
 {
-    CQX47CplApp* pApp = GetCplApp();
+    CVeltaphonApp* pApp = GetCplApp();
     return pApp ? &pApp->m_firmwareManagers : NULL;
 }
 
 void CCplAppDialogHost::ConnectFoundDevice()
 {
-    CQX47CplApp* pApp = GetCplApp();
+    CVeltaphonApp* pApp = GetCplApp();
     if (pApp && pApp->m_pRackFrame)
         pApp->m_pRackFrame->ConnectFoundDevice();
 }
 
 IRackShell* CCplAppDialogHost::GetRackShell()
 {
-    CQX47CplApp* pApp = GetCplApp();
+    CVeltaphonApp* pApp = GetCplApp();
     return pApp ? pApp->m_pRackFrame : NULL;
 }
 
 void CCplAppDialogHost::SetLastSavedProject(LPCWSTR pszPath)
 {
-    if (CQX47CplApp* pApp = GetCplApp())
+    if (CVeltaphonApp* pApp = GetCplApp())
         pApp->m_strLastSavedProject = pszPath;
 }
 
 LPCWSTR CCplAppDialogHost::GetLastSavedProject()
 {
-    CQX47CplApp* pApp = GetCplApp();
+    CVeltaphonApp* pApp = GetCplApp();
     return pApp ? (LPCWSTR)pApp->m_strLastSavedProject : L"";
 }

@@ -44,28 +44,28 @@ template <class T> void DeleteAndClear(T*& pObject)
 
 } // namespace
 
-CQX47CplApp* GetCplApp()
+CVeltaphonApp* GetCplApp()
 {
-    return dynamic_cast<CQX47CplApp*>(AfxGetApp());
+    return dynamic_cast<CVeltaphonApp*>(AfxGetApp());
 }
 
 HMODULE GetCplSkinModule()
 {
-    CQX47CplApp* pApp = GetCplApp();
+    CVeltaphonApp* pApp = GetCplApp();
     return pApp ? pApp->m_hSkinModule : NULL;
 }
 
-void CQX47CplApp::SetStepRecorder(IAppStepRecorder* pRecorder)
+void CVeltaphonApp::SetStepRecorder(IAppStepRecorder* pRecorder)
 {
     g_pNextRecorder = pRecorder;
 }
 
-void CQX47CplApp::SetFrameParts(CMainFrmParts* pParts)
+void CVeltaphonApp::SetFrameParts(CMainFrmParts* pParts)
 {
     g_pFrameParts = pParts;
 }
 
-CQX47CplApp::CQX47CplApp()
+CVeltaphonApp::CVeltaphonApp()
     : m_pVstEngine(NULL), m_pKxEngine(NULL), m_bWin7(FALSE), m_bWinXP(FALSE), m_bWin8(FALSE),
       m_hInstanceMutex(NULL), m_pDeviceManager(NULL), m_pRackFrame(NULL), m_pMainDlg(NULL), m_hSkinModule(NULL),
       m_pEffectorSet(NULL), m_nFirmwareEndWaitMs(CCplFirmwareManagers::END_WAIT_MS),
@@ -78,19 +78,19 @@ CQX47CplApp::CQX47CplApp()
     Step(L"Folders");
 }
 
-CQX47CplApp::~CQX47CplApp()
+CVeltaphonApp::~CVeltaphonApp()
 {
     ReleaseInstanceMutex();
     const bool bWorkersEnded = m_firmwareManagers.DeleteAll(m_nFirmwareEndWaitMs) && !m_bCardObjectsKept;
     DeleteLongLivedObjects(!bWorkersEnded);
 }
 
-void CQX47CplApp::Step(const wchar_t* pszStep) const
+void CVeltaphonApp::Step(const wchar_t* pszStep) const
 {
     m_runtime.Step(pszStep);
 }
 
-void CQX47CplApp::ReadOsVersion()
+void CVeltaphonApp::ReadOsVersion()
 {
     OSVERSIONINFOW version = {sizeof(version)};
 #pragma GCC diagnostic push
@@ -107,7 +107,7 @@ void CQX47CplApp::ReadOsVersion()
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
-BOOL CQX47CplApp::InitInstance()
+BOOL CVeltaphonApp::InitInstance()
 {
     INITCOMMONCONTROLSEX controls = {8, 0xFF};
     ::InitCommonControlsEx(&controls);
@@ -132,14 +132,14 @@ BOOL CQX47CplApp::InitInstance()
     return TRUE;
 }
 
-BOOL CQX47CplApp::CreateSingleInstanceMutex()
+BOOL CVeltaphonApp::CreateSingleInstanceMutex()
 {
     return !m_runtime.TakeInstanceMutex();
 }
 
-void CQX47CplApp::ReleaseInstanceMutex() { m_runtime.ReleaseInstanceMutex(); }
+void CVeltaphonApp::ReleaseInstanceMutex() { m_runtime.ReleaseInstanceMutex(); }
 
-void CQX47CplApp::HandOverToRunningInstance()
+void CVeltaphonApp::HandOverToRunningInstance()
 {
     if (HWND hRunning = ::FindWindowW(kDialogClass, NULL)) {
         ::ShowWindow(hRunning, SW_SHOWNORMAL);
@@ -150,7 +150,7 @@ void CQX47CplApp::HandOverToRunningInstance()
     ::MessageBoxW(NULL, kRackRunsText, kNoticeCaption, MB_ICONWARNING);
 }
 
-void CQX47CplApp::RegisterWindowClasses()
+void CVeltaphonApp::RegisterWindowClasses()
 {
     // Both are the dialog class under other names: the frame's class, which the control panel
     // looks for, and the compact dialog's, which a second start looks for.
@@ -159,7 +159,7 @@ void CQX47CplApp::RegisterWindowClasses()
     Step(L"Classes");
 }
 
-void CQX47CplApp::StartResources()
+void CVeltaphonApp::StartResources()
 {
     CResourceManager* pResources = CResourceManager::CreateInstance();
     pResources->SetHINSTANCE(m_hInstance);
@@ -175,7 +175,7 @@ void CQX47CplApp::StartResources()
     Step(L"Fonts");
 }
 
-bool CQX47CplApp::CreateRackFrame()
+bool CVeltaphonApp::CreateRackFrame()
 {
     m_pDeviceManager = new CDeviceManager;
     Step(L"DeviceManager");
@@ -198,7 +198,7 @@ bool CQX47CplApp::CreateRackFrame()
     return true;
 }
 
-bool CQX47CplApp::CreateMainDialog()
+bool CVeltaphonApp::CreateMainDialog()
 {
     m_pMainDlg = new CQX47CplDlg(CCplAppDialogHost::Get());
     if (!m_pMainDlg->CreateMainWindow())
@@ -211,7 +211,7 @@ bool CQX47CplApp::CreateMainDialog()
 // ---------------------------------------------------------------------------------------------
 // Shut-down
 
-void CQX47CplApp::DeleteLongLivedObjects(bool bKeepCardObjects)
+void CVeltaphonApp::DeleteLongLivedObjects(bool bKeepCardObjects)
 {
     if (m_pMainWnd && m_pMainWnd == m_pMainDlg)
         m_pMainWnd = NULL;
@@ -228,7 +228,7 @@ void CQX47CplApp::DeleteLongLivedObjects(bool bKeepCardObjects)
     DeleteAndClear(m_pKxEngine);
 }
 
-int CQX47CplApp::ExitInstance()
+int CVeltaphonApp::ExitInstance()
 {
     // Before anything they may use goes: every firmware update still running is cancelled and
     // its worker waited for. A worker stuck past that in a call on the card still borrows the
@@ -249,34 +249,34 @@ int CQX47CplApp::ExitInstance()
 // ---------------------------------------------------------------------------------------------
 // Services
 
-int CQX47CplApp::OpenProjectByExtension(LPCWSTR pszPath)
+int CVeltaphonApp::OpenProjectByExtension(LPCWSTR pszPath)
 {
     if (!m_pRackFrame || !m_pRackFrame->GetSafeHwnd())
         return 0;
     return CProjectByExtension::Open(m_pRackFrame, pszPath);
 }
 
-void CQX47CplApp::AddToRecentFileList(LPCTSTR)
+void CVeltaphonApp::AddToRecentFileList(LPCTSTR)
 {
 }
 
-SonaferDealEntry* CQX47CplApp::GetEngine(int nIndex)
+SonaferDealEntry* CVeltaphonApp::GetEngine(int nIndex)
 {
     return nIndex == 0 ? m_pVstEngine : nIndex == 1 ? m_pKxEngine : NULL;
 }
 
-void CQX47CplApp::SwitchSide(int nSide, int bQuiet)
+void CVeltaphonApp::SwitchSide(int nSide, int bQuiet)
 {
     if (m_pRackFrame && m_pRackFrame->GetSafeHwnd())
         m_pRackFrame->SwitchSide(nSide, bQuiet);
 }
 
-HWND CQX47CplApp::GetMainDialogWindow()
+HWND CVeltaphonApp::GetMainDialogWindow()
 {
     return m_pMainDlg ? m_pMainDlg->GetSafeHwnd() : NULL;
 }
 
-const wchar_t* CQX47CplApp::GetString(int nID)
+const wchar_t* CVeltaphonApp::GetString(int nID)
 {
     return CLanguage::GetInstance().GetString(nID);
 }

@@ -50,7 +50,6 @@ void CQX47CplDlg::OnFactoryReset()
     }
     if (UIMsgBox(NULL, L"你确定要恢复硬件的出厂设置吗？", L"提示", MB_OKCANCEL) != IDOK)
         return;
-    HideEffectList();
     if (m_pSet->nSide == SEffectorSet::SIDE_VST)
         OnSide(CplDlgId::SIDE_KX);
     const int nMode = Current() ? Current()->GetMode() : IEffector::MODE_NONE;

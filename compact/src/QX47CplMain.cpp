@@ -1,6 +1,6 @@
 // QX47Cpl.exe: the compact program. Its one application object is constructed before WinMain.
 #include "QX47CplApp.h"
 
-CQX47CplApp theApp;
+CVeltaphonApp theApp;
 
 IMPLEMENT_QXMFC_WINMAIN()

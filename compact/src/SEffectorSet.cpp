@@ -136,9 +136,9 @@ int SwitchEffectorSide(int bKX, SEffectorSet* pSet)
             pSet->pParamSave->AttachAndApply(pEngine);
         }
     }
-    // The volumes go to the side now current; a side whose mode failed to load gets none.
-    if (pSet->pCurrent != nullptr)
-        pSet->pParamSave->ApplyVolumes();
+    // The store's volumes and mutes go to the engine it holds: the side now current, or the one
+    // before it when this side's mode did not load.
+    pSet->pParamSave->ApplyVolumes();
     return 1;
 }
 

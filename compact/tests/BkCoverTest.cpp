@@ -50,7 +50,7 @@ protected:
     {
         Gdiplus::GdiplusStartupInput input;
         ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, NULL));
-        m_pApp = std::make_unique<CQX47CplApp>();
+        m_pApp = std::make_unique<CVeltaphonApp>();
         m_host.CreateEx(0, AfxRegisterWndClass(0), L"QX47Cpl cover host", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
                         0, 519, 597, NULL, NULL);
         ASSERT_TRUE(m_host.GetSafeHwnd() != NULL);
@@ -87,7 +87,7 @@ protected:
         return cover.GetSafeHwnd();
     }
 
-    std::unique_ptr<CQX47CplApp> m_pApp;
+    std::unique_ptr<CVeltaphonApp> m_pApp;
     CWnd m_host;
     CStatic m_beneath;
     HMODULE m_hSkin = NULL;

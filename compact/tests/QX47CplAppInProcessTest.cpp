@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "CplDlgIds.h"
@@ -155,9 +156,9 @@ protected:
     {
         lstrcpynW(m_szCommandLine, pszCommandLine, MAX_PATH);
         m_log.m_steps.clear();
-        CQX47CplApp::SetStepRecorder(&m_log);
-        m_pApp.reset(new CQX47CplApp);
-        CQX47CplApp::SetStepRecorder(NULL);
+        CVeltaphonApp::SetStepRecorder(&m_log);
+        m_pApp.reset(new CVeltaphonApp);
+        CVeltaphonApp::SetStepRecorder(NULL);
         m_pApp->AfxInitModule(GetModuleHandleW(NULL), m_szCommandLine, SW_SHOWNORMAL);
     }
 
@@ -174,7 +175,7 @@ protected:
 
     CStepLog m_log;
     std::unique_ptr<CCardSim> m_pSim;
-    std::unique_ptr<CQX47CplApp> m_pApp;
+    std::unique_ptr<CVeltaphonApp> m_pApp;
     CConfigData m_savedConfig;
     CEffPrjFile::PFN_MSGBOX m_pfnOldBox = nullptr;
     std::wstring m_folder;
@@ -194,6 +195,7 @@ TEST_F(QX47CplAppInProcessTest, StartsInItsOrderIntoTheHiddenFrameAndTheDialogAn
                                                L"Frame", L"Engine0", L"Engine1", L"FrameWindow", L"Dialog",
                                                L"Show"};
     EXPECT_EQ(startUp, m_log.m_steps);
+    EXPECT_STREQ("13CVeltaphonApp", typeid(*AfxGetApp()).name()) << "the rack's application class, by its mangled name";
     EXPECT_STREQ(L"Veltaphon", CrashReportGetAppName());
     EXPECT_EQ(39u, CrashReportGetFlags());
     EXPECT_TRUE(MutexExists());

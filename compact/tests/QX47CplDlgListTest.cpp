@@ -56,7 +56,7 @@ protected:
 
     void Open()
     {
-        Connect();
+        m_nCard = Connect();
         const POINT at = {20, 30};
         ASSERT_TRUE(OpenCplDialog(m_pDlg, &m_host, &at));
         ASSERT_NE(nullptr, m_pDlg->GetEffectList());
@@ -87,6 +87,7 @@ protected:
 
     TestFolder m_Program;
     CCplTestHost m_host;
+    int m_nCard = -1;
 };
 
 // The button shows the list beside the dialog and hides it again; a shown list follows the
@@ -132,6 +133,29 @@ TEST_F(CplDialogListTest, TheListShowsBesideTheDialogAndFollowsIt)
         SendMessageW(Dlg(), c.message, c.wParam, c.lParam);
         EXPECT_FALSE(ListShown());
     }
+}
+
+// The card's factory reset, asked from the main menu while the list is shown, leaves the list
+// shown beside the dialog.
+TEST_F(CplDialogListTest, AFactoryResetLeavesAShownListShown)
+{
+    Open();
+    Command(CplDlgId::KX_SING);
+    Command(CplDlgId::EFFECT_LIST);
+    ASSERT_TRUE(uitest::WaitFor([&] { return ListShown(); }));
+    auto box = [] { return uitest::FindTopLevel(NULL, L"提示"); };
+    uitest::ModalScript script;
+    script.When("asked", [&] { return box() != NULL; }, [&] { uitest::PostButtonClick(box(), IDOK); });
+    script.Start();
+    SendMessageW(Dlg(), WM_COMMAND, MAKEWPARAM(CplDlgId::FACTORY_RESET, 0), 0);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(1, m_pSim->GetStatus(m_nCard).nFactoryResets);
+    ASSERT_NE(nullptr, Engine());
+    EXPECT_EQ(IEffector::MODE_SING, Engine()->GetMode()) << "the mode is back";
+    EXPECT_TRUE(ListShown());
+    EXPECT_EQ(-1, Offset().x);
+    EXPECT_EQ(0, Offset().y);
+    EXPECT_TRUE(uitest::SaveScreenshot(List().GetSafeHwnd(), L"QX47Cpl-list-after-reset"));
 }
 
 // The sing modes show their side's tab with the loaded project selected; other modes leave the

@@ -325,6 +325,30 @@ TEST_F(CplDialogTest, AKxMuteWaitsForTheCardBeforeTheNextOne)
     EXPECT_TRUE(Checked(CplDlgId::CHANNEL_MUTE + 0)) << "the settled channel shows its stored mute";
 }
 
+// A side whose mode does not load leaves the dialog without an engine; the stored volumes and
+// mutes still go to the engine the store holds, the side before, as on every side change.
+TEST_F(CplDialogTest, ASideWhoseModeDoesNotLoadStillHasTheStoredVolumesApplied)
+{
+    Connect();
+    Open();
+    Click(CplDlgId::KX_MUSIC);
+    IEffector* pKx = Engine();
+    ASSERT_NE(nullptr, pKx);
+    Move(CplDlgId::CHANNEL_SLIDER + 1, 40);
+    Click(CplDlgId::CHANNEL_MUTE + 2);
+    ASSERT_EQ(40, Stored().GetVolume(1));
+    ASSERT_EQ(1, Stored().GetMute(2));
+    // The engine's own values moved away from the stored ones.
+    pKx->SetVolume(1, 90);
+    pKx->SetMute(2, 0);
+    m_pRig->m_bRefuse = true;  // the frame takes no project: the VST side's mode does not load
+    Click(CplDlgId::SIDE_VST);
+    EXPECT_EQ(nullptr, Engine());
+    EXPECT_NEAR(40, pKx->GetVolume(1), 1);
+    EXPECT_EQ(1, pKx->GetMute(2));
+    EXPECT_TRUE(uitest::SaveScreenshot(Dlg(), L"QX47Cpl-vst-side-not-loaded"));
+}
+
 TEST_F(CplDialogTest, KeyAndScaleEntriesAndVoiceRadiosSetTheirTypes)
 {
     Connect();

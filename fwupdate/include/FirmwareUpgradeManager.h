@@ -124,9 +124,11 @@ private:
     static UINT AFX_CDECL WorkerThread(LPVOID pParam);
 
     // Sizes, allocates (length + 1, zeroed) and downloads one resource of at most nMaxBytes; the
-    // buffer and its length, or null with the downloader's text (or allocFailure, also for a
-    // resource announced longer than nMaxBytes) in m_szError.
-    BYTE* Fetch(const wchar_t* pszUrl, int nMaxBytes, int* pnLength, const wchar_t* pszAllocFailure);
+    // buffer and its length, or null. A failed size query leaves sizeFailure in m_szError (with
+    // none, m_szError as it was), a failed allocation allocFailure (also for a resource announced
+    // longer than nMaxBytes), a failed download the downloader's text as it is, empty or not.
+    BYTE* Fetch(const wchar_t* pszUrl, int nMaxBytes, int* pnLength, const wchar_t* pszSizeFailure,
+                const wchar_t* pszAllocFailure);
     bool PackageMatchesDigest() const;
     int WriteStep(int nStep);
     int Reconnect(int nStep);

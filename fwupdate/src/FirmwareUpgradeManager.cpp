@@ -382,7 +382,8 @@ UINT AFX_CDECL CFirmwareUpgradeManager::WorkerThread(LPVOID pParam)
     return 0;
 }
 
-BYTE* CFirmwareUpgradeManager::Fetch(const wchar_t* pszUrl, int nMaxBytes, int* pnLength, const wchar_t* pszAllocFailure)
+BYTE* CFirmwareUpgradeManager::Fetch(const wchar_t* pszUrl, int nMaxBytes, int* pnLength, const wchar_t* pszSizeFailure,
+                                    const wchar_t* pszAllocFailure)
 {
     int nReceived = 0, nLength = 0;
     const std::atomic<LONG> noPause{0};
@@ -391,7 +392,8 @@ BYTE* CFirmwareUpgradeManager::Fetch(const wchar_t* pszUrl, int nMaxBytes, int* 
     m_download.SetTotalBound(kFetchBoundMs / CUpgradeClock::GetDivisor());
     const int nSize = m_download.HttpRequest(pszUrl, nullptr, 0, &nReceived, &nLength, &noPause, &m_bCancel);
     if (nSize <= 0) {
-        SetError(m_download.m_szError);
+        if (pszSizeFailure)
+            SetError(pszSizeFailure);
         return nullptr;
     }
     BYTE* data = nSize <= nMaxBytes ? new (std::nothrow) BYTE[static_cast<size_t>(nSize) + 1]() : nullptr;
@@ -416,7 +418,7 @@ int CFirmwareUpgradeManager::FetchIndex()
         if (m_bCancel)
             return 0;
         int nLength = 0;
-        BYTE* data = Fetch(m_szUrls[i], kMaxIndexBytes, &nLength, kIndexAllocFailed);
+        BYTE* data = Fetch(m_szUrls[i], kMaxIndexBytes, &nLength, nullptr, kIndexAllocFailed);
         if (!data)
             continue;
         delete[] m_pIndexData;
@@ -444,9 +446,9 @@ int CFirmwareUpgradeManager::DownloadPackage()
     m_pPackage = nullptr;
     m_nPackageSize = 0;
     int nLength = 0;
-    BYTE* data = Fetch(m_szFirmwareUrl, kMaxPackageBytes, &nLength, kAllocFailed);
+    BYTE* data = Fetch(m_szFirmwareUrl, kMaxPackageBytes, &nLength, kDownloadFailed, kAllocFailed);
     if (!data) {
-        if (!m_szError[0] || m_download.RanOutOfTime())
+        if (m_download.RanOutOfTime())
             SetError(kDownloadFailed);
         return 0;
     }

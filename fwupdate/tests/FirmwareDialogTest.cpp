@@ -278,6 +278,59 @@ TEST_F(FirmwareDialogTest, AnIndexOrAPackageAnnouncingTwoGigabytesIsRefusedBefor
     }
 }
 
+// A fetch that fails shows the text its stage leaves, and only that, beside the retry: an index
+// address whose size cannot be had leaves the text as it was (none, or what the address before it
+// failed with); a package whose size cannot be had says "下载固件失败"; a package download that
+// fails without a text of its own (the server announced more than its size had said) shows none.
+TEST_F(FirmwareDialogTest, AFailedFetchShowsTheTextItsStageLeaves)
+{
+    const struct {
+        const char* name;
+        std::vector<const wchar_t*> indexPaths;  // none: the published index, naming packagePath
+        const wchar_t* packagePath;
+        const wchar_t* text;  // null: no information text
+        int state;
+        const wchar_t* png;
+    } cases[] = {
+        {"an index not there", {L"/missing"}, nullptr, nullptr, CFirmwareUpgradeDlg::STATE_FETCHING, L"-fw-index-missing"},
+        {"an index cut short, then one not there", {L"/short", L"/missing"}, nullptr, L"网络错误－接收的数据长度不正确",
+         CFirmwareUpgradeDlg::STATE_FETCHING, L"-fw-index-short-missing"},
+        {"a package not there", {}, L"/missing", L"下载固件失败", CFirmwareUpgradeDlg::STATE_DOWNLOADING, L"-fw-package-missing"},
+        {"a package longer than its size said", {}, L"/grows/fw-dialog.zip", nullptr, CFirmwareUpgradeDlg::STATE_DOWNLOADING,
+         L"-fw-package-grown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> urls;
+        for (const wchar_t* path : c.indexPaths)
+            urls.push_back(std::wstring(s_server->Url(path)));
+        if (urls.empty()) {
+            urls.push_back(std::wstring(s_server->FileUrl(L"index.xml")));
+            const std::string url = static_cast<const char*>(CW2A(s_server->Url(c.packagePath), CP_UTF8));
+            ASSERT_TRUE(s_server->PutText(L"index.xml", IndexXml("1.0", "2.1", {{"E1.0", url, std::string(32, '0')}})));
+        }
+        ASSERT_TRUE(WriteUpgradeDat(m_strUrlFile, urls));
+        m_card.Reset(0x15);
+        m_manager.InitTask(m_card.Device(), m_strUrlFile);
+        uitest::ModalScript script;
+        script.When("failed", [&] { return m_pDlg && Visible(m_pDlg->m_btnRetry); }, [&] {
+            EXPECT_EQ(c.state, m_pDlg->m_nState);
+            if (c.text) {
+                EXPECT_TRUE(Visible(m_pDlg->m_stcInfo));
+                EXPECT_STREQ(c.text, TextOf(m_pDlg->m_stcInfo).GetString());
+                const COLORREF red = CFirmwareUpgradeDlg::kFailureColor;
+                EXPECT_EQ(red, m_pDlg->m_stcInfo.m_crNormal);
+            } else {
+                EXPECT_FALSE(Visible(m_pDlg->m_stcInfo)) << CStringA(TextOf(m_pDlg->m_stcInfo)).GetString();
+            }
+            EXPECT_FALSE(Visible(m_pDlg->m_btnUpgrade));
+            uitest::SaveScreenshot(m_pDlg->m_hWnd, Png(c.png).c_str());
+            Click(CFirmwareUpgradeDlg::IDC_FW_EXIT);
+        });
+        EXPECT_EQ(1, Run(script));
+    }
+}
+
 // Messages from the workers as the dialog shows them, from the state the dialog is in.
 TEST_F(FirmwareDialogTest, EachStageMessageSetsStateTextsButtonsAndProgress)
 {

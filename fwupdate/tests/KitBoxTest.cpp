@@ -163,6 +163,28 @@ TEST_F(KitBoxTest, AnEmptyTextGivesTheSmallestBoxWithOneOkAndTheOwnerWaits)
     EXPECT_EQ(nullptr, Box());
 }
 
+// While the box is up it holds a bold Arial 16 beside the font it measures its text with.
+TEST_F(KitBoxTest, TheBoxHoldsABoldArialWhileItIsUp)
+{
+    LOGFONTW bold = {};
+    int nGot = 0;
+    uitest::ModalScript script;
+    script.When("box up", [] { return Box() != NULL; }, [&] {
+        const CUIMsgBoxDlg* pBox = dynamic_cast<CUIMsgBoxDlg*>(CWnd::FromHandlePermanent(Box()));
+        if (pBox && pBox->GetBoldFont().GetSafeHandle())
+            nGot = ::GetObjectW(pBox->GetBoldFont().GetSafeHandle(), sizeof(bold), &bold);
+        EXPECT_TRUE(uitest::SaveScreenshot(Box(), ShotName(L"msgbox-bold-font").c_str()));
+        uitest::PostButtonClick(Box(), IDOK);
+    });
+    script.Start();
+    EXPECT_EQ(IDOK, ShowBox(L"粗体字", 0));
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    ASSERT_EQ(static_cast<int>(sizeof(bold)), nGot) << "no bold font while the box was up";
+    EXPECT_EQ(FW_BOLD, bold.lfWeight);
+    EXPECT_EQ(16, bold.lfHeight);
+    EXPECT_STREQ(L"Arial", bold.lfFaceName);
+}
+
 TEST_F(KitBoxTest, WithoutSkinPicturesTheBoxStillAnswers)
 {
     CKitShared::Set(NULL, NULL);

@@ -6,8 +6,8 @@
 //
 // The compact program's box takes only the text and the owner: caption "提示", one OK button.
 //
-// Ownership: the answer buttons are created by the box and deleted with it; the skin module and
-// the title font are the program's (CKitShared). Modal, UI thread only.
+// Ownership: the answer buttons and the box's two fonts are created by the box and deleted with
+// it; the skin module and the title font are the program's (CKitShared). Modal, UI thread only.
 #include "QxMfc.h"
 
 #include <memory>
@@ -46,6 +46,9 @@ public:
     };
     static SLayout Layout(const std::vector<CSize>& lineExtents);
     const CString& GetText() const { return m_strText; }
+    // The box's bold Arial 16, made with the box font once the box is up and freed with it; the
+    // box draws nothing with it.
+    const CFont& GetBoldFont() const { return m_boldFont; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -66,6 +69,7 @@ private:
     HICON m_hIcon;
     int m_nRows;
     CFont m_boxFont;
+    CFont m_boldFont;
     CSkinButton m_btnClose;
     std::vector<std::unique_ptr<CSkinButton>> m_answers;
     CStatic m_stcText;

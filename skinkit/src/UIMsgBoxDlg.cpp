@@ -15,9 +15,9 @@ const COLORREF kMsgBoxCaptionColor = RGB(1, 194, 207);
 const COLORREF kMsgBoxTextColor = RGB(151, 169, 185);
 const wchar_t kDefaultCaption[] = L"提示";
 
-CFont* CreateArial(CFont& font, int nHeight)
+CFont* CreateArial(CFont& font, int nHeight, int nWeight = FW_NORMAL)
 {
-    font.CreateFont(nHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    font.CreateFont(nHeight, 0, 0, 0, nWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
     return &font;
 }
@@ -116,6 +116,7 @@ BOOL CUIMsgBoxDlg::OnInitDialog()
 {
     CSkinDialogBase::OnInitDialog();
     CreateArial(m_boxFont, 16);
+    CreateArial(m_boldFont, 16, FW_BOLD);
     const SLayout layout = Layout(MeasureLines());
     m_nRows = layout.nRows;
     m_size = layout.size;

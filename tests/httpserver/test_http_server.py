@@ -23,6 +23,8 @@ Paths:
   /stall-body    200, Content-Length 1000, 100 bytes, then silence for STALL seconds, then close
   /stall-head    no answer for STALL seconds, then close
   /echo-agent    200, the request's User-Agent and Accept headers as the body ("agent|accept")
+  /grows/NAME    200, a body one byte longer at each request of that path (100 bytes at the
+                 first): a size query and the download after it disagree on the length
   /endless/REST  200, Content-Length 2147483647 (any REST), then bytes for as long as the client
                  reads them, at an internet server's pace (16 KiB every 10 ms): a client that
                  closes without reading the body may drain what has arrived, never 2 GB
@@ -41,6 +43,8 @@ MAX_LIFETIME = 900
 STALL = 30
 PERIOD = bytes((i * 7) % 251 for i in range(251))
 BIG = (PERIOD * ((1 << 20) // 251 + 1))[:1 << 20]
+GROWN = {}
+GROWN_LOCK = threading.Lock()
 
 
 def pattern(n):
@@ -137,6 +141,11 @@ def answer(conn, path, headers, root, stop):
         time.sleep(STALL)
     elif path == "/stall-head":
         time.sleep(STALL)
+    elif path.startswith("/grows/"):
+        with GROWN_LOCK:
+            n = GROWN.get(path, 100)
+            GROWN[path] = n + 1
+        conn.sendall(head("200 OK", n) + pattern(n))
     elif path.startswith("/endless/"):
         conn.sendall(head("200 OK", 0x7FFFFFFF))
         while not stop.is_set():
