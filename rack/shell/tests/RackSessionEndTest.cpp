@@ -240,27 +240,31 @@ protected:
         return bSaved && !bDialog;
     }
 
-    // A modified KX project, saved before under a file, with its effect window open; the close
-    // button closes the rack (no tray).
-    bool ModifiedKxProject(const std::wstring& path)
+    // The rack started with a modified KX project, saved before under m_kxProject (its bytes
+    // then in m_kxSaved), its effect window open; the close button closes the rack (no tray).
+    bool StartWithModifiedKxProject()
     {
         CSettingConfig::m_ConfigData.m_TrayBtnClose = 0;
-        CSmpEffect* pEffect = PlaceKxEffectWithWindow();
-        if (!pEffect || !SaveUnder(Kx(), path))
+        m_kxProject = InFolder(L"Session.hpj");
+        CSmpEffect* pEffect = Start() ? PlaceKxEffectWithWindow() : nullptr;
+        if (!pEffect || !SaveUnder(Kx(), m_kxProject))
             return false;
+        m_kxSaved = ReadBytes(m_kxProject);
         Move(Kx(), *pEffect);
         return Kx().IsProjectModified() && !Vst().IsProjectModified();
     }
 
     // A close arrives while the log-off's question about the KX project is up; the user then
-    // answers the question in front with nAnswer (its picture kept as pszShot). Answers the
-    // query's answer; how many questions were up and whether the frame was there once the close
-    // had been taken go into nUp and bFrame.
-    LRESULT QueryWithCloseInside(int nAnswer, LPCWSTR pszShot, size_t& nUp, bool& bFrame)
+    // answers the question in front with nAnswer (its picture kept as pszShot). The close puts no
+    // question of its own over it, the frame stays and the log-off is agreed to: false when the
+    // frame went.
+    bool QueryAnsweredWithCloseInside(int nAnswer, LPCWSTR pszShot)
     {
         const HWND hFrame = FrameWnd();
         HWND hBox = NULL;
         int nTicks = 0;
+        size_t nUp = 0;
+        bool bFrame = false;
         uitest::ModalScript script;
         script.When("the KX project question", [&] { return ShownPrompt(hBox) == kAskKxClose; },
                     [&] { PostMessageW(hFrame, WM_CLOSE, 0, 0); });
@@ -276,10 +280,13 @@ protected:
         });
         script.When("no question left", [] { return QuestionsUp().empty(); }, [] {});
         script.Start(kBound);
-        const LRESULT lAnswer = Send(WM_QUERYENDSESSION);
+        EXPECT_EQ(1, Send(WM_QUERYENDSESSION));
         script.Stop();
         EXPECT_EQ("", script.Failure());
-        return lAnswer;
+        EXPECT_EQ(1u, nUp) << "the close put its own question over the log-off's";
+        EXPECT_TRUE(bFrame);
+        EXPECT_TRUE(IsWindow(hFrame)) << "the frame went while the question was up";
+        return IsWindow(hFrame) != FALSE;
     }
 
     // The session's end decided (bEnding), the close asked for during the question runs: the
@@ -306,6 +313,8 @@ protected:
 
     std::wstring m_kxPlugin;
     HMODULE m_hKxModule = NULL;
+    std::wstring m_kxProject;
+    std::string m_kxSaved;
 };
 
 // A log-off asked while the VST side plays and a KX effect window is open, both projects changed:
@@ -420,47 +429,27 @@ TEST_F(RackSessionEndTest, EndOfSessionAsksFirstAndShutsDownOnlyWhenItEnds)
 // close the user asked for runs, with nothing left to ask.
 TEST_F(RackSessionEndTest, ACloseDuringTheLogOffQuestionWaitsForItsAnswer)
 {
-    ASSERT_TRUE(Start());
-    const std::wstring kxProject = InFolder(L"Session.hpj");
-    ASSERT_TRUE(ModifiedKxProject(kxProject));
-    const std::string before = ReadBytes(kxProject);
-    const HWND hFrame = FrameWnd();
-
-    size_t nUp = 0;
-    bool bFrame = false;
-    EXPECT_EQ(1, QueryWithCloseInside(IDYES, L"Veltaphon-close-in-logoff-question", nUp, bFrame));
-    EXPECT_EQ(1u, nUp) << "the close put its own question over the log-off's";
-    EXPECT_TRUE(bFrame);
-    ASSERT_TRUE(IsWindow(hFrame)) << "the frame went while the question was up";
-    EXPECT_NE(before, ReadBytes(kxProject)) << "the Yes saved the project";
-    EXPECT_EQ(kxProject, std::wstring(Kx().GetProjectPath().GetString()));
+    ASSERT_TRUE(StartWithModifiedKxProject());
+    ASSERT_TRUE(QueryAnsweredWithCloseInside(IDYES, L"Veltaphon-close-in-logoff-question"));
+    EXPECT_NE(m_kxSaved, ReadBytes(m_kxProject)) << "the Yes saved the project";
+    EXPECT_EQ(m_kxProject, std::wstring(Kx().GetProjectPath().GetString()));
     EXPECT_FALSE(Kx().IsProjectModified());
-    const std::string saved = ReadBytes(kxProject);
+    const std::string saved = ReadBytes(m_kxProject);
 
     CloseRunsOnceSessionEndDecided(FALSE);
-    EXPECT_EQ(saved, ReadBytes(kxProject));
+    EXPECT_EQ(saved, ReadBytes(m_kxProject));
 }
 
 // Answered No, the session then ends: the close waits for the question, and after the end it
 // closes the window without asking about the project again.
 TEST_F(RackSessionEndTest, ACloseDuringTheLogOffQuestionAsksNothingOnceTheSessionEnds)
 {
-    ASSERT_TRUE(Start());
-    const std::wstring kxProject = InFolder(L"Session.hpj");
-    ASSERT_TRUE(ModifiedKxProject(kxProject));
-    const std::string before = ReadBytes(kxProject);
-    const HWND hFrame = FrameWnd();
-
-    size_t nUp = 0;
-    bool bFrame = false;
-    EXPECT_EQ(1, QueryWithCloseInside(IDNO, L"Veltaphon-close-in-logoff-question-no", nUp, bFrame));
-    EXPECT_EQ(1u, nUp) << "the close put its own question over the log-off's";
-    EXPECT_TRUE(bFrame);
-    ASSERT_TRUE(IsWindow(hFrame)) << "the frame went while the question was up";
+    ASSERT_TRUE(StartWithModifiedKxProject());
+    ASSERT_TRUE(QueryAnsweredWithCloseInside(IDNO, L"Veltaphon-close-in-logoff-question-no"));
     EXPECT_TRUE(Kx().IsProjectModified());
 
     CloseRunsOnceSessionEndDecided(TRUE);
-    EXPECT_EQ(before, ReadBytes(kxProject)) << "the No left the file as it was";
+    EXPECT_EQ(m_kxSaved, ReadBytes(m_kxProject)) << "the No left the file as it was";
 }
 
 // A log-off asked while the close's own question is up (the system sends it from elsewhere) puts
@@ -468,8 +457,7 @@ TEST_F(RackSessionEndTest, ACloseDuringTheLogOffQuestionAsksNothingOnceTheSessio
 // ending. The user then cancels the close, and the rack stays.
 TEST_F(RackSessionEndTest, ALogOffDuringTheCloseQuestionAsksNothingMore)
 {
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(ModifiedKxProject(InFolder(L"Session.hpj")));
+    ASSERT_TRUE(StartWithModifiedKxProject());
     const HWND hFrame = FrameWnd();
 
     std::atomic<bool> bAnswered{false};
