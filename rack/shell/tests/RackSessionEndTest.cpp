@@ -15,11 +15,13 @@
 #include <SonaferDealEntry.h>
 #include <uitest/UiTest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "QxTestKxControl.h"
@@ -67,6 +69,22 @@ int ShownPrompt(HWND& hBox)
             return nText;
     }
     return 0;
+}
+
+// Every project question up, the front one first.
+std::vector<HWND> QuestionsUp()
+{
+    std::vector<HWND> up;
+    EnumWindows([](HWND hWnd, LPARAM lParam) {
+        wchar_t szTitle[64] = L"";
+        GetWindowTextW(hWnd, szTitle, 64);
+        if (IsWindowVisible(hWnd) && GetWindowThreadProcessId(hWnd, NULL) == GetCurrentThreadId() &&
+            std::wstring(szTitle).rfind(Text(1), 0) == 0 &&
+            (uitest::FindDescendant(hWnd, L"Static", Text(kAskKxClose)) || uitest::FindDescendant(hWnd, L"Static", Text(kAskVstClose))))
+            reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+        return TRUE;
+    }, reinterpret_cast<LPARAM>(&up));
+    return up;
 }
 
 class RackSessionEndTest : public RackFrameRig
@@ -222,8 +240,81 @@ protected:
         return bSaved && !bDialog;
     }
 
+    // The rack started with a modified KX project, saved before under m_kxProject (its bytes
+    // then in m_kxSaved), its effect window open; the close button closes the rack (no tray).
+    bool StartWithModifiedKxProject()
+    {
+        CSettingConfig::m_ConfigData.m_TrayBtnClose = 0;
+        m_kxProject = InFolder(L"Session.hpj");
+        CSmpEffect* pEffect = Start() ? PlaceKxEffectWithWindow() : nullptr;
+        if (!pEffect || !SaveUnder(Kx(), m_kxProject))
+            return false;
+        m_kxSaved = ReadBytes(m_kxProject);
+        Move(Kx(), *pEffect);
+        return Kx().IsProjectModified() && !Vst().IsProjectModified();
+    }
+
+    // A close arrives while the log-off's question about the KX project is up; the user then
+    // answers the question in front with nAnswer (its picture kept as pszShot). The close puts no
+    // question of its own over it, the frame stays and the log-off is agreed to: false when the
+    // frame went.
+    bool QueryAnsweredWithCloseInside(int nAnswer, LPCWSTR pszShot)
+    {
+        const HWND hFrame = FrameWnd();
+        HWND hBox = NULL;
+        int nTicks = 0;
+        size_t nUp = 0;
+        bool bFrame = false;
+        uitest::ModalScript script;
+        script.When("the KX project question", [&] { return ShownPrompt(hBox) == kAskKxClose; },
+                    [&] { PostMessageW(hFrame, WM_CLOSE, 0, 0); });
+        // A thread timer comes only once no posted message waits: its next tick finds the close taken.
+        script.When("the close taken", [&] { return ++nTicks > 1; }, [&] {
+            const std::vector<HWND> up = QuestionsUp();
+            nUp = up.size();
+            bFrame = IsWindow(hFrame) != FALSE;
+            if (up.empty())
+                return;
+            EXPECT_TRUE(uitest::SaveScreenshot(up.front(), pszShot));
+            uitest::PostButtonClick(up.front(), nAnswer);
+        });
+        script.When("no question left", [] { return QuestionsUp().empty(); }, [] {});
+        script.Start(kBound);
+        EXPECT_EQ(1, Send(WM_QUERYENDSESSION));
+        script.Stop();
+        EXPECT_EQ("", script.Failure());
+        EXPECT_EQ(1u, nUp) << "the close put its own question over the log-off's";
+        EXPECT_TRUE(bFrame);
+        EXPECT_TRUE(IsWindow(hFrame)) << "the frame went while the question was up";
+        return IsWindow(hFrame) != FALSE;
+    }
+
+    // The session's end decided (bEnding), the close asked for during the question runs: the
+    // window goes without another question, the card is left in KX mode and disconnected.
+    void CloseRunsOnceSessionEndDecided(BOOL bEnding)
+    {
+        const HWND hFrame = FrameWnd();
+        int nAsked = 0;
+        uitest::ModalScript script;
+        for (int i = 0; i < 2; ++i)
+            script.When("a question after the log-off's", [] { return !QuestionsUp().empty(); }, [&] {
+                ++nAsked;
+                uitest::PostButtonClick(QuestionsUp().front(), IDNO);
+            });
+        script.Start(kBound);
+        Send(WM_ENDSESSION, bEnding);
+        EXPECT_TRUE(uitest::WaitFor([&] { return !IsWindow(hFrame); }, kBound)) << "the close asked for runs";
+        script.Stop();
+        EXPECT_EQ(0, nAsked) << "the project was asked about again";
+        EXPECT_FALSE(Devices().IsConnectDevice());
+        EXPECT_EQ(0, m_pSim->GetStatus(0).nRackVst) << "the card in KX mode";
+        EXPECT_TRUE(MutexFree());
+    }
+
     std::wstring m_kxPlugin;
     HMODULE m_hKxModule = NULL;
+    std::wstring m_kxProject;
+    std::string m_kxSaved;
 };
 
 // A log-off asked while the VST side plays and a KX effect window is open, both projects changed:
@@ -330,6 +421,76 @@ TEST_F(RackSessionEndTest, EndOfSessionAsksFirstAndShutsDownOnlyWhenItEnds)
     EXPECT_FALSE(VstEngine().IsAsioLoaded());
     EXPECT_EQ(0, m_pSim->GetStatus(0).nRackVst) << "the card in KX mode";
     EXPECT_TRUE(MutexFree());
+}
+
+// A close (another program's, the tray's exit) that arrives while the log-off's question is up
+// waits for it: no second question comes over the first, the frame stays under the box, and the
+// Yes saves the project to its file and keeps it there. Once the session goes on after all, the
+// close the user asked for runs, with nothing left to ask.
+TEST_F(RackSessionEndTest, ACloseDuringTheLogOffQuestionWaitsForItsAnswer)
+{
+    ASSERT_TRUE(StartWithModifiedKxProject());
+    ASSERT_TRUE(QueryAnsweredWithCloseInside(IDYES, L"Veltaphon-close-in-logoff-question"));
+    EXPECT_NE(m_kxSaved, ReadBytes(m_kxProject)) << "the Yes saved the project";
+    EXPECT_EQ(m_kxProject, std::wstring(Kx().GetProjectPath().GetString()));
+    EXPECT_FALSE(Kx().IsProjectModified());
+    const std::string saved = ReadBytes(m_kxProject);
+
+    CloseRunsOnceSessionEndDecided(FALSE);
+    EXPECT_EQ(saved, ReadBytes(m_kxProject));
+}
+
+// Answered No, the session then ends: the close waits for the question, and after the end it
+// closes the window without asking about the project again.
+TEST_F(RackSessionEndTest, ACloseDuringTheLogOffQuestionAsksNothingOnceTheSessionEnds)
+{
+    ASSERT_TRUE(StartWithModifiedKxProject());
+    ASSERT_TRUE(QueryAnsweredWithCloseInside(IDNO, L"Veltaphon-close-in-logoff-question-no"));
+    EXPECT_TRUE(Kx().IsProjectModified());
+
+    CloseRunsOnceSessionEndDecided(TRUE);
+    EXPECT_EQ(m_kxSaved, ReadBytes(m_kxProject)) << "the No left the file as it was";
+}
+
+// A log-off asked while the close's own question is up (the system sends it from elsewhere) puts
+// no second question over it: the project still awaiting its answer keeps the session from
+// ending. The user then cancels the close, and the rack stays.
+TEST_F(RackSessionEndTest, ALogOffDuringTheCloseQuestionAsksNothingMore)
+{
+    ASSERT_TRUE(StartWithModifiedKxProject());
+    const HWND hFrame = FrameWnd();
+
+    std::atomic<bool> bAnswered{false};
+    DWORD_PTR nQuery = 1;
+    std::thread system;
+    size_t nUp = 0;
+    uitest::ModalScript script;
+    script.When("the close's KX question", [&] { HWND hBox; return ShownPrompt(hBox) == kAskKxClose; }, [&] {
+        system = std::thread([&] {
+            SendMessageTimeoutW(hFrame, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, kBound, &nQuery);
+            bAnswered = true;
+        });
+    });
+    script.When("the log-off answered or asking", [&] { return bAnswered || QuestionsUp().size() > 1; }, [&] {
+        const std::vector<HWND> up = QuestionsUp();
+        nUp = up.size();
+        EXPECT_TRUE(uitest::SaveScreenshot(up.front(), L"Veltaphon-logoff-in-close-question"));
+        uitest::PostButtonClick(up.front(), IDCANCEL);
+    });
+    script.When("the log-off answered", [&] { return bAnswered.load(); }, [] {});
+    for (int i = 0; i < 2; ++i)
+        script.When("a question left", [] { return !QuestionsUp().empty(); },
+                    [] { uitest::PostButtonClick(QuestionsUp().front(), IDCANCEL); });
+    script.Start(kBound);
+    Send(WM_CLOSE);
+    EXPECT_TRUE(uitest::WaitFor([&] { return bAnswered.load(); }, kBound));
+    script.Stop();
+    if (system.joinable())
+        system.join();
+    EXPECT_EQ(1u, nUp) << "the log-off put its own question over the close's";
+    EXPECT_EQ(0u, nQuery) << "the project awaiting its answer keeps the session from ending";
+    EXPECT_TRUE(IsWindow(hFrame));
+    EXPECT_TRUE(Kx().IsProjectModified());
 }
 
 } // namespace

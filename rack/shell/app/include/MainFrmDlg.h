@@ -333,11 +333,13 @@ private:
     void LeaveCardInKxMode(bool bWaitForTransfer);
     void OpenPassedPathWhenIdle();
     void OnOpenPassedFileTimer();
-    // A close met inside the card's work is made once that work has ended (true: put off).
+    // A close met inside the card's work or a question to the user is made once that has ended
+    // (true: put off).
     enum { CLOSE_NONE, CLOSE_DESTROY, CLOSE_BY_MESSAGE, CLOSE_FRAME };
-    bool PutOffCloseDuringCardWork(int nHow);
+    bool IsBusyForClose() const;
+    bool PutOffCloseWhileBusy(int nHow);
     void OnCloseWhenIdleTimer();
-    // The session's end asked inside the card's work, where no box may open.
+    // The session's end asked inside the card's work or a question, where no box may open.
     BOOL AnswerQueryWithoutAsking();
     // A handed-over project waits for a transfer to end and for the start's own project.
     bool HoldsPassedFile() const;
@@ -403,7 +405,8 @@ private:
     // Device connection, system events and hand-over
     BOOL m_bExitRequested;
     BOOL m_bShutDownDone;            // the end of the session already shut card and audio down
-    int m_nCloseWhenIdle;            // a close put off while the card's work was under way
+    int m_nCloseWhenIdle;            // a close put off while the card's work or a question was under way
+    int m_nQuestionsUp;              // questions about the projects on the stack (their boxes' loops run)
     CString m_strPassedPath;
     BOOL m_bPathPending;
     BOOL m_bStartPending;            // the card's connection and the start project are still to come

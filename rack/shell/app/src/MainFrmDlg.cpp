@@ -148,6 +148,7 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
       m_bHiddenDuringInit(kHiddenDuringInit),
       m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
       m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_nCloseWhenIdle(CLOSE_NONE),
+      m_nQuestionsUp(0),
       m_bPathPending(FALSE),
       m_bStartPending(FALSE),
       m_pSkinBuilder(NULL), m_pSkinManager(NULL)
@@ -632,7 +633,7 @@ void CMainFrmDlg::OnCancel()
 // The close's last steps: another rack may start as soon as this one's window is going.
 void CMainFrmDlg::CloseFrame()
 {
-    if (PutOffCloseDuringCardWork(CLOSE_FRAME))
+    if (PutOffCloseWhileBusy(CLOSE_FRAME))
         return;
     CMainFrmHost::ReleaseInstanceMutex();
     DestroyWindow();
@@ -641,7 +642,7 @@ void CMainFrmDlg::CloseFrame()
 // The dialog's own OK and Cancel end the window alone; the mutex stays the program's until its end.
 void CMainFrmDlg::DestroyFrame()
 {
-    if (PutOffCloseDuringCardWork(CLOSE_DESTROY))
+    if (PutOffCloseWhileBusy(CLOSE_DESTROY))
         return;
     DestroyWindow();
 }

@@ -38,6 +38,19 @@ private:
     const int m_nMx6;
 };
 
+// Marks a question to the user as under way for as long as it is on the stack.
+class CQuestionUnderWay
+{
+public:
+    explicit CQuestionUnderWay(int& nUp) : m_nUp(nUp) { ++m_nUp; }
+    ~CQuestionUnderWay() { --m_nUp; }
+    CQuestionUnderWay(const CQuestionUnderWay&) = delete;
+    CQuestionUnderWay& operator=(const CQuestionUnderWay&) = delete;
+
+private:
+    int& m_nUp;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -52,8 +65,11 @@ bool CMainFrmDlg::AskSaveProjects()
     return bGoOn;
 }
 
+// A question's box runs its own message loop: a close or a log-off met there waits for the answer
+// (the close would free the views and the box's owner under the question).
 bool CMainFrmDlg::AskViews(BOOL (CViewEx::*pfnAsk)())
 {
+    const CQuestionUnderWay asking(m_nQuestionsUp);
     bool bGoOn = !m_pKxView || (m_pKxView->*pfnAsk)();
     if (bGoOn && m_pVstView)
         bGoOn = (m_pVstView->*pfnAsk)() != FALSE;
@@ -114,7 +130,7 @@ void CMainFrmDlg::OnClose()
         return;
     }
 #endif
-    if (PutOffCloseDuringCardWork(CLOSE_BY_MESSAGE))
+    if (PutOffCloseWhileBusy(CLOSE_BY_MESSAGE))
         return;
     if (!AskSaveProjects()) {
         m_bExitRequested = FALSE;   // the tray's exit asked, the user kept the rack
@@ -130,11 +146,16 @@ void CMainFrmDlg::OnClose()
 }
 
 // Met inside the card's work (a close sent while one of its waits answers messages, or posted
-// while one of its boxes runs), a close would destroy the views and controls that work still
-// reaches once it goes on: it waits for the work's end.
-bool CMainFrmDlg::PutOffCloseDuringCardWork(int nHow)
+// while one of its boxes runs) or inside a question to the user, a close would destroy the views
+// and controls that the work or the question still reaches once it goes on: it waits for its end.
+bool CMainFrmDlg::IsBusyForClose() const
 {
-    if (!m_device.IsChanging())
+    return m_device.IsChanging() || m_nQuestionsUp > 0;
+}
+
+bool CMainFrmDlg::PutOffCloseWhileBusy(int nHow)
+{
+    if (!IsBusyForClose())
         return false;
     if (nHow > m_nCloseWhenIdle)
         m_nCloseWhenIdle = nHow;
@@ -144,12 +165,14 @@ bool CMainFrmDlg::PutOffCloseDuringCardWork(int nHow)
 
 void CMainFrmDlg::OnCloseWhenIdleTimer()
 {
-    if (m_device.IsChanging())
+    if (IsBusyForClose())
         return;
     KillTimer(TIMER_CLOSE_WHEN_IDLE);
     const int nHow = m_nCloseWhenIdle;
     m_nCloseWhenIdle = CLOSE_NONE;
-    if (nHow == CLOSE_FRAME)
+    // The session's end already asked about the projects and shut card and audio down: nothing
+    // is asked again after it.
+    if (nHow == CLOSE_FRAME || (nHow == CLOSE_BY_MESSAGE && m_bShutDownDone))
         CloseFrame();
     else if (nHow == CLOSE_BY_MESSAGE)
         SendMessage(WM_CLOSE);
@@ -170,7 +193,7 @@ BOOL CMainFrmDlg::OnQueryEndSession()
 {
     if (!CUIDialogBase::OnQueryEndSession())
         return FALSE;
-    if (m_device.IsChanging())
+    if (m_device.IsChanging() || m_nQuestionsUp > 0)
         return AnswerQueryWithoutAsking();
     // Unsaved projects are asked for first; a cancel keeps the session from ending. A Yes saves
     // and keeps the project, its windows and the level bars as they are.
@@ -180,8 +203,9 @@ BOOL CMainFrmDlg::OnQueryEndSession()
     return TRUE;
 }
 
-// Asked inside the card's work (a connect or a request waits, answering messages), no box may
-// open: a box's loop would run the window's input and timers in the middle of that work. A
+// Asked inside the card's work (a connect or a request waits, answering messages) or inside a
+// question already up (the close's), no box may open: a box's loop would run the window's input
+// and timers in the middle of that work, or ask about a project whose answer is still awaited. A
 // project that would need the question keeps the session from ending; the user's next try asks.
 BOOL CMainFrmDlg::AnswerQueryWithoutAsking()
 {
