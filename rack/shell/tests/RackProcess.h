@@ -33,6 +33,9 @@ class CRackProcess
 public:
     explicit CRackProcess(const std::wstring& strArguments)
     {
+        // The pointer where the test before left it could rest on a button of the new frame and
+        // bring up its tip, a window of the program a test would take for a box or a cover.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
         std::wstring command = L"\"" + BinFolder() + L"\\Veltaphon.exe\"";
         if (!strArguments.empty())
             command += L" " + strArguments;
