@@ -8,14 +8,15 @@
 #include "Md5Digest.h"
 #include "SimFirmwareImage.h"
 #include "testhttp/TestHttpServer.h"
+#include "testsupport/RunTag.h"
 
 namespace UpdateFixtures {
 
 std::vector<BYTE> MakeZip(const std::vector<std::pair<std::string, std::vector<BYTE>>>& entries)
 {
     CreateDirectoryW(L"testout", nullptr);
-    char path[64];
-    snprintf(path, sizeof(path), "testout\\package-%lu.zip", GetCurrentProcessId());
+    char path[96];
+    snprintf(path, sizeof(path), "testout\\package-%ls.zip", testsupport::RunTag().c_str());
     zipFile zip = zipOpen(path, APPEND_STATUS_CREATE);
     if (!zip)
         return {};

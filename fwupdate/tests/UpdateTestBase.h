@@ -6,6 +6,7 @@
 #include "SimFirmwareImage.h"
 #include "UpdateFixtures.h"
 #include "testhttp/TestHttpServer.h"
+#include "testsupport/RunTag.h"
 #include "UpgradeClock.h"
 
 class UpdateTestBase : public ::testing::Test {
@@ -32,7 +33,7 @@ protected:
     {
         wchar_t folder[MAX_PATH];
         GetCurrentDirectoryW(MAX_PATH, folder);
-        m_strUrlFile.Format(L"%s\\testout\\upgrade-%lu.dat", folder, GetCurrentProcessId());
+        m_strUrlFile.Format(L"%s\\testout\\upgrade-%s.dat", folder, testsupport::RunTag().c_str());
         ASSERT_TRUE(UpdateFixtures::WriteUpgradeDat(m_strUrlFile, {std::wstring(s_server->FileUrl(L"index.xml"))}));
     }
 

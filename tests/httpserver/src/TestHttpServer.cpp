@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "testsupport/RunTag.h"
 #include "testsupport/UnixProcess.h"
 #include "testsupport/WaitFor.h"
 
@@ -42,7 +43,7 @@ CString NewRoot()
     CreateDirectoryW(L"testout", NULL);
     CreateDirectoryW(kFolder, NULL);
     CString strRoot;
-    strRoot.Format(L"%s\\%lu-%d", kFolder, GetCurrentProcessId(), ++s_nServers);
+    strRoot.Format(L"%s\\%s-%d", kFolder, testsupport::RunTag().c_str(), ++s_nServers);
     CreateDirectoryW(strRoot, NULL);
     RemoveFolderFiles(strRoot);
     return strRoot;
