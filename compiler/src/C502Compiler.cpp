@@ -301,7 +301,7 @@ void C502Compiler::AppendDelaySequence()
 {
     for (const SSequenceRegister& s : kSequence)
     {
-        dsp502_reg_info reg;
+        dsp502_reg_info reg = {};
         strncpy(reg.name, s.name, sizeof(reg.name) - 1);
         reg.type = 9;
         reg.id = s.address;
