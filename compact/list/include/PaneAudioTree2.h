@@ -31,6 +31,8 @@ public:
     ~CPaneAudioTree2() override;
 
     void OnRestoreFactory() override {}
+    // The default list keeps its name; any other is renamed as the rack's pane renames it.
+    void OnRename() override;
     CTreeData* CreateTreeData() override;
 
     // The first entry item, in the root groups and their sub-groups, whose entry is the project

@@ -1,12 +1,15 @@
 #include "PaneAudioTree2.h"
 #include <EffPrjTreeData.h>
 #include <KitShared.h>
+#include <Language.h>
 #include <SPrjEntry.h>
 #include <SkinMenu.h>
+#include <UIMessageBox.h>
 #include "ICplListHost.h"
 
 namespace
 {
+enum { RENAME_TEXT_CAPTION = 1, RENAME_TEXT_DEFAULT_LIST = 10, RENAME_TEXT_KEEP_NAME = 198 };
 const DWORD kTreeStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
 } // namespace
 
@@ -26,6 +29,19 @@ CPaneAudioTree2::CPaneAudioTree2(int nKind, ICplListHost* pHost) : CPaneEffPrj(n
 }
 
 CPaneAudioTree2::~CPaneAudioTree2() = default;
+
+void CPaneAudioTree2::OnRename()
+{
+    const HTREEITEM hItem = SelectCurrent();
+    const CLanguage& language = CLanguage::GetInstance();
+    if (hItem != nullptr && m_Tree.GetParentItem(hItem) == nullptr &&
+        m_Tree.GetItemText(hItem).CompareNoCase(language.GetString(RENAME_TEXT_DEFAULT_LIST)) == 0)
+    {
+        UIMsgBox(nullptr, language.GetString(RENAME_TEXT_KEEP_NAME), language.GetString(RENAME_TEXT_CAPTION), 0);
+        return;
+    }
+    CPaneEffPrj::OnRename();
+}
 
 CTreeData* CPaneAudioTree2::CreateTreeData()
 {
