@@ -192,6 +192,7 @@ private:
     // The card's factory reset, once no transfer holds its line: 0 when the card took it, else
     // the language text that says why not.
     int ResetCard();
+    void ReloadAfterReset(int nMode);
     void OnCheckUpdate();
     void OnAbout();
     void ShowManual(CCplManuals::EFile file);

@@ -53,12 +53,21 @@ void CQX47CplDlg::OnFactoryReset()
     if (m_pSet->nSide == SEffectorSet::SIDE_VST)
         OnSide(CplDlgId::SIDE_KX);
     const int nMode = Current() ? Current()->GetMode() : IEffector::MODE_NONE;
+    // The reset's request and its settle answer sent messages, as the waits for the sender do: a
+    // command sent meanwhile (an exit among them) runs once the mode is back, not inside them.
+    ++m_pSet->nSenderWaits;
     const int nNotDone = ResetCard();
+    if (nNotDone == 0)
+        ReloadAfterReset(nMode);
+    --m_pSet->nSenderWaits;
     if (nNotDone != 0) {
         const CLanguage& language = CLanguage::GetInstance();
         UIMsgBox(m_hWnd, language.GetString(nNotDone), language.GetString(TEXT_CAPTION), MB_OK);
-        return;
     }
+}
+
+void CQX47CplDlg::ReloadAfterReset(int nMode)
+{
     // The card needs a moment before it takes the mode's effects again.
     CEffectSender::WaitAnswering(NULL, kResetSettleMs);
     if (nMode != IEffector::MODE_NONE)

@@ -4,9 +4,11 @@
 // that reach the application.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BitmapSlider.h"
@@ -545,6 +547,37 @@ TEST_F(CplDialogTest, FactoryResetFromTheVstSideResetsTheCardAndReloadsTheKxMode
     Command(CplDlgId::FACTORY_RESET);
     EXPECT_TRUE(cancel.Finished()) << cancel.Failure();
     EXPECT_EQ(1, m_pSim->GetStatus(card).nFactoryResets);
+}
+
+// The reset's request and its settle answer sent messages: an exit that another program sends the
+// moment the card has the reset runs once the mode is back, never inside the reset.
+TEST_F(CplDialogTest, AnExitSentDuringTheResetRunsOnceTheModeIsBack)
+{
+    const int card = Connect(3);
+    Open();
+    Click(CplDlgId::KX_MC);
+    const HWND hDlg = Dlg();
+    auto box = [] { return uitest::FindTopLevel(NULL, L"提示"); };
+    uitest::ModalScript script;
+    script.When("asked", [&] { return box() != NULL; }, [&] { uitest::PostButtonClick(box(), IDOK); });
+    script.Start();
+    std::atomic<bool> bSent{false};
+    std::thread other([&] {
+        const DWORD dwStart = GetTickCount();
+        while (m_pSim->GetStatus(card).nFactoryResets == 0 && GetTickCount() - dwStart < 60000)
+            Sleep(1);
+        SendMessageTimeoutW(hDlg, WM_COMMAND, MAKEWPARAM(CplDlgId::EXIT, 0), 0, SMTO_NORMAL, 60000, nullptr);
+        bSent = true;
+    });
+    Command(CplDlgId::FACTORY_RESET);
+    const bool bAlive = IsWindow(hDlg) != FALSE;
+    const int nMode = bAlive && Engine() ? Engine()->GetMode() : IEffector::MODE_NONE;
+    EXPECT_TRUE(uitest::WaitFor([&] { return bSent.load() && !IsWindow(hDlg); })) << "the exit ran at last";
+    other.join();
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_EQ(1, m_pSim->GetStatus(card).nFactoryResets);
+    EXPECT_TRUE(bAlive) << "the exit ran inside the reset";
+    EXPECT_EQ(IEffector::MODE_MC, nMode);
 }
 
 // A factory reset that is not done is told in the suite's box, owned by the dialog: without a card
