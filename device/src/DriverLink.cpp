@@ -10,20 +10,6 @@ namespace {
 constexpr DWORD kVersionBytes = 32;
 constexpr DWORD kInstallBytes = 520;
 
-// Reads the value as text whatever its type, at most maxBytes of it; out holds one unit more, so
-// that the text ends terminated.
-int ReadValueInView(const wchar_t* key, const wchar_t* name, wchar_t* out, DWORD maxBytes, REGSAM view)
-{
-    HKEY hKey = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, &hKey) != ERROR_SUCCESS)
-        return 0;
-    memset(out, 0, maxBytes + sizeof(wchar_t));
-    DWORD bytes = maxBytes;
-    const LONG rc = RegQueryValueExW(hKey, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out), &bytes);
-    RegCloseKey(hKey);
-    return rc == ERROR_SUCCESS && out[0] != 0;
-}
-
 }  // namespace
 
 CDriverLink::CDriverLink() : m_hLib(nullptr), m_pApi(nullptr), m_bDeviceOpen(0) { m_szInstallPath[0] = 0; }
@@ -32,12 +18,14 @@ CDriverLink::~CDriverLink() { Close(); }
 
 int CDriverLink::ReadSetupValue(const wchar_t* key, const wchar_t* name, wchar_t* out, DWORD maxBytes)
 {
-#ifdef _WIN64
-    const REGSAM other = KEY_WOW64_32KEY;
-#else
-    const REGSAM other = KEY_WOW64_64KEY;
-#endif
-    return ReadValueInView(key, name, out, maxBytes, 0) || ReadValueInView(key, name, out, maxBytes, other);
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return 0;
+    memset(out, 0, maxBytes + sizeof(wchar_t));
+    DWORD bytes = maxBytes;
+    const LONG rc = RegQueryValueExW(hKey, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out), &bytes);
+    RegCloseKey(hKey);
+    return rc == ERROR_SUCCESS && out[0] != 0;
 }
 
 // The version becomes part of a file name in the program's folder; a value that would lead out of

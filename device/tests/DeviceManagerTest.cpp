@@ -260,6 +260,7 @@ TEST_F(DeviceLinkTest, FailedConnectsLeaveNothingHalfConnected)
         uint32_t driverFailures;
         uint16_t protocolType;
         bool cardAsked;     // the card saw requests
+        bool otherViewOnly = false;  // the set-up values only in the other registry view
     };
     const Case cases[] = {
         {"handshake refused", 3, 14, SimFault::Refuse, nullptr, 0, 14, true},
@@ -272,7 +273,9 @@ TEST_F(DeviceLinkTest, FailedConnectsLeaveNothingHalfConnected)
         {"driver device does not open", 3, -1, SimFault::Drop, nullptr, SimDriverTable::kFailOpen, 14, false},
         {"driver does not initialise", 3, -1, SimFault::Drop, nullptr, SimDriverTable::kFailInit, 14, false},
         {"unknown protocol type", 3, -1, SimFault::Drop, nullptr, 0, 12, false},
+        {"driver set-up values only in the other registry view", 3, -1, SimFault::Drop, nullptr, 0, 14, false, true},
     };
+    const std::wstring bin(GetProgramFolder());
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         SimCardConfig cfg;
@@ -286,6 +289,13 @@ TEST_F(DeviceLinkTest, FailedConnectsLeaveNothingHalfConnected)
             CSavedRegValue::Delete(HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion", kOtherView);
         } else {
             CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion", k.driverVersion ? k.driverVersion : L"sim");
+            CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kSetupKey, L"InstallPath", bin.c_str());
+        }
+        if (k.otherViewOnly) {
+            for (const auto& value : {std::make_pair(L"DriverVersion", std::wstring(L"sim")), std::make_pair(L"InstallPath", bin)}) {
+                WriteSetupText(value.first, value.second, REG_SZ, kOtherView);
+                CSavedRegValue::Delete(HKEY_LOCAL_MACHINE, kSetupKey, value.first);
+            }
         }
         DevDesc rec = DetectedOf(card);
         rec.wProtocolType = k.protocolType;
