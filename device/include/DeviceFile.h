@@ -7,7 +7,7 @@
 // record that names no usable card (an unterminated name, a VID or PID of 0, an unknown protocol
 // or DSP type) is passed over, and damage (a record cut short, a negative count, a table above 256
 // or a block above 896 bytes) ends the reading with the records read before it. Bytes after the
-// last record are ignored. Files above a megabyte are refused unread.
+// last record are ignored. A file of any size is read, a chunk at a time.
 #include <cstddef>
 #include <cstdint>
 #include "DeviceList.h"
@@ -19,8 +19,7 @@ public:
     ~CDeviceFile();
 
     // Reads the file into the list: 1 when the file was read (the list then holds the first 50
-    // records kept from it, see above); 0 when it could not be opened or was refused unread (the
-    // list is untouched).
+    // records kept from it, see above); 0 when it could not be opened (the list is untouched).
     int Read();
 
     const wchar_t* GetPath() const { return m_szPath; }

@@ -3,8 +3,8 @@
 // HKLM set-up key, loads it from the program's folder, opens device 0 and keeps the object until
 // Close, which undoes exactly what Open did.
 //
-// Registry view: the suite ships as a 32-bit program while the driver kit's set-up may be 64-bit,
-// so the set-up key is looked up in the process's own view first and then in the other one.
+// Registry view: the set-up key is read in the process's own view, the 32-bit one for the shipped
+// 32-bit programs.
 #include <cstdint>
 #include <windows.h>
 
@@ -32,8 +32,8 @@ public:
     void SetMixerGain(uint8_t p, uint8_t q, uint8_t r, uint8_t s, uint32_t gain);
     const wchar_t* GetInstallPath() const { return m_szInstallPath; }
 
-    // Reads a REG_SZ value of the HKLM key (own registry view, then the other); 1 when found and it
-    // fits maxBytes (terminator included).
+    // Reads a value of the HKLM key as text whatever its type; 1 when found, not empty and at most
+    // maxBytes long. out holds maxBytes and one unit more, so that the text ends terminated.
     static int ReadSetupValue(const wchar_t* key, const wchar_t* name, wchar_t* out, DWORD maxBytes);
 
 private:
@@ -43,5 +43,5 @@ private:
     HMODULE m_hLib;
     IDriverApi* m_pApi;
     int m_bDeviceOpen;
-    wchar_t m_szInstallPath[PATH_CHARS];
+    wchar_t m_szInstallPath[PATH_CHARS + 1];
 };

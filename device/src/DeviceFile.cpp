@@ -2,6 +2,7 @@
 #include <memory>
 #include <KernelHandle.h>
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -14,26 +15,15 @@ namespace {
 
 // Routing-table cells hold rows of the 48-row I/O channel tables.
 constexpr uint8_t kIoRows = 48;
-// The largest file taken: a record takes at most 1316 bytes, so this holds far more records than
-// the list keeps.
-constexpr DWORD kMaxFileBytes = 1024 * 1024;
+// The file is read through a buffer of this size: it may be of any size, and is never held whole.
+constexpr DWORD kFileChunkBytes = 64 * 1024;
 
 // Sequential reader over the file's bytes; every Take fails once they ran short.
-class ByteCursor {
+class ByteSource {
 public:
-    ByteCursor(const uint8_t* bytes, size_t n) : m_p(bytes), m_nLeft(n) {}
+    virtual ~ByteSource() = default;
 
-    bool Take(void* out, size_t n)
-    {
-        if (n > m_nLeft)
-            return false;
-        memcpy(out, m_p, n);
-        m_p += n;
-        m_nLeft -= n;
-        return true;
-    }
-
-    size_t Left() const { return m_nLeft; }
+    virtual bool Take(void* out, size_t n) = 0;
 
     bool TakeScrambled(void* out, size_t n)
     {
@@ -50,10 +40,61 @@ public:
         int32_t n = 0;
         return Take(&n, sizeof(n)) && n >= 0 && n <= room && TakeScrambled(out, static_cast<size_t>(n));
     }
+};
+
+class MemorySource : public ByteSource {
+public:
+    MemorySource(const uint8_t* bytes, size_t n) : m_p(bytes), m_nLeft(n) {}
+
+    bool Take(void* out, size_t n) override
+    {
+        if (n > m_nLeft)
+            return false;
+        memcpy(out, m_p, n);
+        m_p += n;
+        m_nLeft -= n;
+        return true;
+    }
 
 private:
     const uint8_t* m_p;
     size_t m_nLeft;
+};
+
+// The open file from its current position, a chunk at a time.
+class FileSource : public ByteSource {
+public:
+    explicit FileSource(HANDLE h) : m_h(h), m_Chunk(kFileChunkBytes), m_nAt(0), m_nEnd(0) {}
+
+    bool Take(void* out, size_t n) override
+    {
+        uint8_t* p = static_cast<uint8_t*>(out);
+        while (n > 0) {
+            if (m_nAt == m_nEnd && !Fill())
+                return false;
+            const size_t k = std::min(n, m_nEnd - m_nAt);
+            memcpy(p, m_Chunk.data() + m_nAt, k);
+            m_nAt += k;
+            p += k;
+            n -= k;
+        }
+        return true;
+    }
+
+private:
+    bool Fill()
+    {
+        DWORD got = 0;
+        if (!ReadFile(m_h, m_Chunk.data(), kFileChunkBytes, &got, nullptr) || got == 0)
+            return false;
+        m_nAt = 0;
+        m_nEnd = got;
+        return true;
+    }
+
+    HANDLE m_h;
+    std::vector<uint8_t> m_Chunk;
+    size_t m_nAt, m_nEnd;
 };
 
 // What no writer of the format can have meant: a name without its terminator, a record without
@@ -66,7 +107,7 @@ bool IsSound(const DevDesc& rec)
 
 // One record into the scratch record: false when the bytes ran short or a length does not fit
 // its field, which is damage that ends the file.
-bool ReadRecord(ByteCursor& in, DevDesc& rec)
+bool ReadRecord(ByteSource& in, DevDesc& rec)
 {
     uint16_t* const shorts[] = {&rec.wVID, &rec.wPID, &rec.wSpare1, &rec.wProtocolType, &rec.wDspType,
                                 &rec.wSpare2, &rec.wRes0, &rec.wRes1, &rec.wRes2, &rec.wRes3};
@@ -80,6 +121,27 @@ bool ReadRecord(ByteCursor& in, DevDesc& rec)
     if (!in.TakeSized(rec.DevTable, sizeof(rec.DevTable)) || !in.TakeSized(rec.DevBlock, sizeof(rec.DevBlock)))
         return false;
     CDeviceFile::BoundTableRows(rec);
+    return true;
+}
+
+// The records kept from the source appended to `out`; false when damage ended the reading early.
+bool ParseFrom(ByteSource& in, CDeviceList& out)
+{
+    int32_t count = 0;
+    if (!in.Take(&count, sizeof(count)) || count < 0)
+        return false;
+    // Short records keep the table and block bytes of the record before them, so one scratch
+    // record serves the whole file. The count is not trusted: reading ends where the bytes do,
+    // and the records read before stay.
+    DevDesc scratch;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!ReadRecord(in, scratch))
+            return false;
+        // A record of a model this suite cannot drive is passed over; the cards after it are
+        // still found.
+        if (IsSound(scratch) && out.GetCount() + 1 <= CDeviceList::MAX_DEVICES)
+            out.Add(scratch);
+    }
     return true;
 }
 
@@ -111,23 +173,8 @@ void CDeviceFile::BoundTableRows(DevDesc& rec)
 
 bool CDeviceFile::Parse(const uint8_t* bytes, size_t n, CDeviceList& out)
 {
-    ByteCursor in(bytes, n);
-    int32_t count = 0;
-    if (!in.Take(&count, sizeof(count)) || count < 0)
-        return false;
-    // Short records keep the table and block bytes of the record before them, so one scratch
-    // record serves the whole file. The count is not trusted: reading ends where the bytes do,
-    // and the records read before stay.
-    DevDesc scratch;
-    for (int32_t i = 0; i < count; ++i) {
-        if (!ReadRecord(in, scratch))
-            return false;
-        // A record of a model this suite cannot drive is passed over; the cards after it are
-        // still found.
-        if (IsSound(scratch) && out.GetCount() + 1 <= CDeviceList::MAX_DEVICES)
-            out.Add(scratch);
-    }
-    return true;
+    MemorySource in(bytes, n);
+    return ParseFrom(in, out);
 }
 
 int CDeviceFile::Read()
@@ -138,19 +185,9 @@ int CDeviceFile::Read()
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.IsValid())
         return 0;
-    LARGE_INTEGER size;
-    std::vector<uint8_t> bytes;
-    DWORD got = 0;
-    bool whole = GetFileSizeEx(h, &size) && size.QuadPart <= kMaxFileBytes;
-    if (whole) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        whole = bytes.empty() || (ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) &&
-                                  got == bytes.size());
-    }
-    if (!whole)
-        return 0;
+    FileSource in(h);
     const auto parsed = std::make_unique<CDeviceList>();  // large: kept off the stack
-    Parse(bytes.data(), bytes.size(), *parsed);
+    ParseFrom(in, *parsed);
     *m_pList = *parsed;
     return 1;
 }

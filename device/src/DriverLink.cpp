@@ -1,6 +1,7 @@
 #include "DriverLink.h"
 #include <ProgramPath.h>
 
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -8,25 +9,6 @@ namespace {
 // "DriverVersion" holds at most 32 bytes, "InstallPath" at most 520.
 constexpr DWORD kVersionBytes = 32;
 constexpr DWORD kInstallBytes = 520;
-
-int ReadValueInView(const wchar_t* key, const wchar_t* name, wchar_t* out, DWORD maxBytes, REGSAM view)
-{
-    HKEY hKey = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, &hKey) != ERROR_SUCCESS)
-        return 0;
-    DWORD type = 0, bytes = maxBytes;
-    const LONG rc = RegQueryValueExW(hKey, name, nullptr, &type, reinterpret_cast<BYTE*>(out), &bytes);
-    RegCloseKey(hKey);
-    if (rc != ERROR_SUCCESS || type != REG_SZ || bytes < sizeof(wchar_t))
-        return 0;
-    const DWORD chars = bytes / sizeof(wchar_t);
-    if (out[chars - 1] != 0) {
-        if (chars * sizeof(wchar_t) + sizeof(wchar_t) > maxBytes)
-            return 0;  // no room left for the terminator
-        out[chars] = 0;
-    }
-    return out[0] != 0;
-}
 
 }  // namespace
 
@@ -36,12 +18,14 @@ CDriverLink::~CDriverLink() { Close(); }
 
 int CDriverLink::ReadSetupValue(const wchar_t* key, const wchar_t* name, wchar_t* out, DWORD maxBytes)
 {
-#ifdef _WIN64
-    const REGSAM other = KEY_WOW64_32KEY;
-#else
-    const REGSAM other = KEY_WOW64_64KEY;
-#endif
-    return ReadValueInView(key, name, out, maxBytes, 0) || ReadValueInView(key, name, out, maxBytes, other);
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return 0;
+    memset(out, 0, maxBytes + sizeof(wchar_t));
+    DWORD bytes = maxBytes;
+    const LONG rc = RegQueryValueExW(hKey, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out), &bytes);
+    RegCloseKey(hKey);
+    return rc == ERROR_SUCCESS && out[0] != 0;
 }
 
 // The version becomes part of a file name in the program's folder; a value that would lead out of
@@ -53,7 +37,7 @@ int CDriverLink::IsPlainFilePart(const wchar_t* text)
 
 int CDriverLink::Load(const wchar_t* setupKey)
 {
-    wchar_t version[kVersionBytes / sizeof(wchar_t) + 1] = {};
+    wchar_t version[kVersionBytes / sizeof(wchar_t) + 1];
     if (!ReadSetupValue(setupKey, L"DriverVersion", version, kVersionBytes) || !IsPlainFilePart(version))
         return 0;
     if (!ReadSetupValue(setupKey, L"InstallPath", m_szInstallPath, kInstallBytes))

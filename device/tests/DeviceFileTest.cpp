@@ -137,15 +137,36 @@ TEST_F(DeviceFileTest, ShippedFileDescribesTheQx47)
     EXPECT_EQ(2, list.GetByVIDPID(CardConstants::kQx47Vid, CardConstants::kQx47Pid).wDspType);
 }
 
-TEST_F(DeviceFileTest, SixtyRecordsKeepTheFirstFifty)
+// However large the file, its first 50 records are kept: 60 records, 1000 records (1.3 MB), and
+// two records followed by 2 MB of other bytes.
+TEST_F(DeviceFileTest, FilesOfAnySizeKeepTheirFirstFiftyRecords)
 {
-    std::vector<FileRecord> recs;
-    for (int i = 0; i < 60; ++i)
-        recs.push_back(FileRecord{Model(static_cast<uint16_t>(i + 1), 7, 1)});
-    ASSERT_EQ(1, ReadBytes(Build(recs)));
-    ASSERT_EQ(50, m_List.GetCount());
-    EXPECT_EQ(50, m_List[49].wVID);
-    EXPECT_FALSE(m_List[50].IsValid());
+    auto records = [](int n) {
+        std::vector<FileRecord> recs;
+        for (int i = 0; i < n; ++i)
+            recs.push_back(FileRecord{Model(static_cast<uint16_t>(i + 1), 7, 1)});
+        return Build(recs);
+    };
+    std::vector<uint8_t> trailing = records(2);
+    trailing.resize(trailing.size() + 2 * 1024 * 1024, 0x5A);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int kept;
+    } cases[] = {
+        {"60 records", records(60), 50},
+        {"1000 records", records(1000), 50},
+        {"2 records and 2 MB after them", trailing, 2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        m_List.RemoveAll();
+        ASSERT_EQ(1, ReadBytes(k.bytes));
+        ASSERT_EQ(k.kept, m_List.GetCount());
+        for (int i = 0; i < k.kept; ++i)
+            EXPECT_EQ(i + 1, m_List[i].wVID);
+        EXPECT_FALSE(m_List[k.kept].IsValid());
+    }
 }
 
 TEST_F(DeviceFileTest, ShortTableAndBlockKeepTheBytesOfTheRecordBefore)

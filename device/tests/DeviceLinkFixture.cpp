@@ -208,6 +208,18 @@ std::vector<int> DeviceLinkTest::Commands(int card) const
     return commands;
 }
 
+void DeviceLinkTest::WriteSetupText(const wchar_t* name, const std::wstring& text, DWORD type, REGSAM view)
+{
+    const size_t terminators = type == REG_BINARY ? 0 : type == REG_MULTI_SZ ? 2 : 1;
+    const std::wstring data = text + std::wstring(terminators, L'\0');
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSetupKey, 0, nullptr, 0, KEY_SET_VALUE | view, nullptr,
+                                             &key, nullptr));
+    RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                   static_cast<DWORD>(data.size() * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
 void DeviceLinkTest::ExpectNothingConnected(int card)
 {
     EXPECT_EQ(0, m_pManager->IsConnectDevice());

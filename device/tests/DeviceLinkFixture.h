@@ -70,6 +70,9 @@ protected:
     // The card's requests' commands, in order; a request tried again (the same report written
     // again after its answer was late, or a handshake tried again) counts once.
     std::vector<int> Commands(int card) const;
+    // Writes a value of the set-up key in the process's own registry view as text of the given
+    // type: a string with its terminator, a multi-string with both, binary text with none.
+    static void WriteSetupText(const wchar_t* name, const std::wstring& text, DWORD type, REGSAM view = 0);
     // Nothing of a connection is left: no protocol, no open pipe, no open driver device, and
     // the device tables reset.
     void ExpectNothingConnected(int card);

@@ -13,6 +13,7 @@
 #include "Language.h"
 #include "ReportCheck.h"
 #include "SessionCipher.h"
+#include <ProgramPath.h>
 
 using namespace DeviceLinkRecord;
 
@@ -259,6 +260,7 @@ TEST_F(DeviceLinkTest, FailedConnectsLeaveNothingHalfConnected)
         uint32_t driverFailures;
         uint16_t protocolType;
         bool cardAsked;     // the card saw requests
+        bool otherViewOnly = false;  // the set-up values only in the other registry view
     };
     const Case cases[] = {
         {"handshake refused", 3, 14, SimFault::Refuse, nullptr, 0, 14, true},
@@ -271,7 +273,9 @@ TEST_F(DeviceLinkTest, FailedConnectsLeaveNothingHalfConnected)
         {"driver device does not open", 3, -1, SimFault::Drop, nullptr, SimDriverTable::kFailOpen, 14, false},
         {"driver does not initialise", 3, -1, SimFault::Drop, nullptr, SimDriverTable::kFailInit, 14, false},
         {"unknown protocol type", 3, -1, SimFault::Drop, nullptr, 0, 12, false},
+        {"driver set-up values only in the other registry view", 3, -1, SimFault::Drop, nullptr, 0, 14, false, true},
     };
+    const std::wstring bin(GetProgramFolder());
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         SimCardConfig cfg;
@@ -285,6 +289,13 @@ TEST_F(DeviceLinkTest, FailedConnectsLeaveNothingHalfConnected)
             CSavedRegValue::Delete(HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion", kOtherView);
         } else {
             CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kSetupKey, L"DriverVersion", k.driverVersion ? k.driverVersion : L"sim");
+            CSavedRegValue::WriteString(HKEY_LOCAL_MACHINE, kSetupKey, L"InstallPath", bin.c_str());
+        }
+        if (k.otherViewOnly) {
+            for (const auto& value : {std::make_pair(L"DriverVersion", std::wstring(L"sim")), std::make_pair(L"InstallPath", bin)}) {
+                WriteSetupText(value.first, value.second, REG_SZ, kOtherView);
+                CSavedRegValue::Delete(HKEY_LOCAL_MACHINE, kSetupKey, value.first);
+            }
         }
         DevDesc rec = DetectedOf(card);
         rec.wProtocolType = k.protocolType;
@@ -295,6 +306,39 @@ TEST_F(DeviceLinkTest, FailedConnectsLeaveNothingHalfConnected)
         EXPECT_TRUE(Boxes.empty());
         m_pSim->Unplug(card);
         m_pSim->SetDriverFailures(0);
+    }
+}
+
+// The driver's set-up values are read as text whatever type its set-up gave them: a multi-string,
+// an expandable string, binary text without its terminator (an install folder of 260 characters
+// fills all 520 bytes).
+TEST_F(DeviceLinkTest, DriverSetupValuesOfAnyTypeAreReadAsText)
+{
+    const std::wstring bin(GetProgramFolder());
+    const std::wstring longFolder = bin + L"\\" + std::wstring(259 - bin.size(), L'x');
+    ASSERT_EQ(260u, longFolder.size());
+    struct Case {
+        const char* name;
+        DWORD versionType;
+        DWORD pathType;
+        std::wstring path;
+    };
+    const Case cases[] = {
+        {"the version as a multi-string", REG_MULTI_SZ, REG_SZ, bin},
+        {"the version as binary text", REG_BINARY, REG_SZ, bin},
+        {"the install folder as an expandable string", REG_SZ, REG_EXPAND_SZ, bin},
+        {"the install folder as binary text of 520 bytes", REG_SZ, REG_BINARY, longFolder},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteSetupText(L"DriverVersion", L"sim", k.versionType);
+        WriteSetupText(L"InstallPath", k.path, k.pathType);
+        const int card = AddCard();
+        ASSERT_EQ(1, m_pManager->ConnectDevice(DetectedOf(card), 1));
+        // The simulated driver keeps the first 259 characters of the path it is given.
+        EXPECT_EQ((k.path + L"\\qx47audioapi.dll").substr(0, 259), m_pSim->GetDriverStatus().strApiPath);
+        m_pManager->DisconnectDevice();
+        m_pSim->Unplug(card);
     }
 }
 

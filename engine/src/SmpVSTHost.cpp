@@ -4,6 +4,7 @@
 #include "LinkDeal.h"
 #include "RunPlan.h"
 #include "AudioBlock.h"
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -347,13 +348,16 @@ VstEvents* CSmpVSTHost::CreateMIDISubset(VstEvents* pEvents, uint16_t wChannelMa
     if (pEvents == nullptr || pEvents->numEvents <= 0)
         return nullptr;
     int nKept = 0;
+    // An event of any type is taken by the channel in its first MIDI byte; that byte lies within
+    // the 32 bytes every event has.
+    static_assert(offsetof(VstMidiEvent, midiData) < sizeof(VstEvent), "the MIDI byte is in every event");
     auto keep = [wChannelMask](const VstEvent* e) {
         if (e == nullptr)
             return false;
         if (e->type == 6)
             return true;
         const VstMidiEvent* m = (const VstMidiEvent*)e;
-        return e->type == kVstMidiType && ((wChannelMask >> (m->midiData[0] & 0x0F)) & 1) != 0;
+        return ((wChannelMask >> (m->midiData[0] & 0x0F)) & 1) != 0;
     };
     for (int i = 0; i < pEvents->numEvents; ++i)
         nKept += keep(pEvents->events[i]) ? 1 : 0;

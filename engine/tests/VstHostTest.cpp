@@ -484,6 +484,59 @@ TEST(VstHostAnswers, CanDoStringsAreExact)
             << (r.text ? r.text : "(null)");
 }
 
+// The subset for a channel mask: a system-exclusive event (type 6) always, and an event of any
+// other type when the channel in its first MIDI byte is in the mask; the events are shared.
+TEST(VstHostAnswers, MidiSubsetTakesSysExAndEveryEventOnAMaskedChannel)
+{
+    auto event = [](VstInt32 type, unsigned char status) {
+        VstMidiEvent e = {};
+        e.type = type;
+        e.byteSize = sizeof(VstMidiEvent);
+        e.midiData[0] = (char)status;
+        return e;
+    };
+    VstMidiEvent events[] = {
+        event(kVstMidiType, 0x93),   // note on, channel 3
+        event(kVstMidiType, 0x85),   // note off, channel 5
+        event(kVstSysExType, 0x05),  // system exclusive
+        event(2, 0x03),              // an event of another type, its first MIDI byte naming channel 3
+        event(4, 0x05),              // another one, channel 5
+    };
+    struct
+    {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[5];
+    } list = {5, 0, {}};
+    for (int i = 0; i < 5; ++i)
+        list.events[i] = (VstEvent*)&events[i];
+    VstEvents* pList = (VstEvents*)&list;
+    const struct
+    {
+        uint16_t mask;
+        std::vector<int> kept;
+    } cases[] = {
+        {1 << 3, {0, 2, 3}},
+        {1 << 5, {1, 2, 4}},
+        {(1 << 3) | (1 << 5), {0, 1, 2, 3, 4}},
+        {1 << 0, {2}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        VstEvents* pSubset = CSmpVSTHost::CreateMIDISubset(pList, c.mask);
+        ASSERT_NE(nullptr, pSubset);
+        std::vector<int> kept;
+        for (int i = 0; i < pSubset->numEvents; ++i)
+            kept.push_back(int((VstMidiEvent*)pSubset->events[i] - events));
+        EXPECT_EQ(c.kept, kept);
+        free(pSubset);
+    }
+    list.events[2] = list.events[0];   // no system-exclusive event left
+    EXPECT_EQ(nullptr, CSmpVSTHost::CreateMIDISubset(pList, 1 << 0)) << "nothing on the channel";
+    EXPECT_EQ(nullptr, CSmpVSTHost::CreateMIDISubset(nullptr, 0xFFFF));
+}
+
 namespace
 {
 int FakeRegisterRead(CSmpEffect* pNode, int nIndex, int nValue)
