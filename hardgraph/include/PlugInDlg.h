@@ -96,6 +96,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The effect's last selection shown again (see CPresetMenu::SendRestore); false when the
+    // window went meanwhile.
+    bool RestoreSelection();
     void LoadBitmaps();
     void SetTitle();
     void SizeAndPlace();

@@ -143,17 +143,19 @@ BOOL CPlugInDlg::OnInitDialog()
     m_nMuteState = m_pEffect->m_bMute ? STATE_ON : STATE_OFF;
     m_nBypassState = m_pEffect->m_bBypass ? STATE_ON : STATE_OFF;
     CreateToolTip();
-    if (const UINT nRestore = CPresetMenu::RestoreCommand(*m_pEffect))
-    {
-        // Setting the program again relinks, and the compiler may show a box.
-        CPluginCommand command(m_hWnd, m_Menu);
-        SendMessage(WM_COMMAND, nRestore, 0);
-        if (!command.WindowLives())
-            return FALSE;
-    }
+    if (!RestoreSelection())
+        return FALSE;
     if (Device() != nullptr)
         Device()->VuMeterAddPlugin(m_pEffect);
     return TRUE;
+}
+
+// Setting the program again relinks, and the compiler may show a box.
+bool CPlugInDlg::RestoreSelection()
+{
+    CPluginCommand command(m_hWnd, m_Menu);
+    m_Menu.SendRestore();
+    return command.WindowLives();
 }
 
 // The bitmaps are this library's; the module state of Open makes them found here.
