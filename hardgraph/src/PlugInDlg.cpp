@@ -293,7 +293,7 @@ BOOL CPlugInDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (!command.WindowLives())
         return TRUE;
     if (result == CPresetMenu::NOT_MINE)
-        return CDialog::OnCommand(wParam, lParam);
+        return AfterOtherCommand(command, wParam, lParam);
     AfterMenuCommand(command, nID, result);
     return TRUE;
 }
@@ -308,12 +308,28 @@ void CPlugInDlg::AfterMenuCommand(const CPluginCommand& command, UINT nID, CPres
     }
     const bool bSelection = result == CPresetMenu::PROGRAM_SELECTED || result == CPresetMenu::SNAPSHOT_SELECTED ||
                             nID == CPresetMenu::ID_OUTSIDE_CHANGE;
-    const int nUid = m_pEffect->m_nUniqueID;
-    if (bSelection && (nUid == MIC_UID || nUid == MIC_ROUTING_UID) && m_pPlugin != nullptr && m_pPlugin->numParams >= 2 &&
-        Device() != nullptr)
-        Device()->UpdateMicPluginShowName(m_pEffect, (int)m_pEffect->EffGetParameter(1));
+    if (bSelection)
+        UpdateMicName();
     if (result != CPresetMenu::DONE)
         Invalidate(FALSE);
+}
+
+// A command of none of the window's entries (one the plug-in's editor sends, say) may have
+// changed the microphone's parameters as well. OK and Cancel close the window.
+BOOL CPlugInDlg::AfterOtherCommand(const CPluginCommand& command, WPARAM wParam, LPARAM lParam)
+{
+    const BOOL bResult = CDialog::OnCommand(wParam, lParam);
+    if (command.WindowLives())
+        UpdateMicName();
+    return bResult;
+}
+
+void CPlugInDlg::UpdateMicName()
+{
+    const int nUid = m_pEffect->m_nUniqueID;
+    if ((nUid == MIC_UID || nUid == MIC_ROUTING_UID) && m_pPlugin != nullptr && m_pPlugin->numParams >= 2 &&
+        Device() != nullptr)
+        Device()->UpdateMicPluginShowName(m_pEffect, (int)m_pEffect->EffGetParameter(1));
 }
 
 void CPlugInDlg::OnOK()

@@ -117,6 +117,9 @@ private:
 HWND CReportingAdapter::s_hWindow = nullptr;
 std::vector<bool> CReportingAdapter::s_EnabledUnderBox;
 
+// A command id of none of the window's entries, as a plug-in's editor may send its parent.
+const UINT kEditorCommand = 40000;
+
 const KxSpec kEditorKx = [] {
     KxSpec s;
     s.numParams = 5;
@@ -525,8 +528,9 @@ TEST_F(PlugInDlgTest, ProgramsAndTheNameBox)
 }
 
 // A microphone plug-in (275) on the card: the name its box and window show follows the kind in its
-// parameter 1 after the command that opens the window (no preset chosen yet), after a program and
-// after an outside change.
+// parameter 1 after the command that opens the window (no preset chosen yet), after a program,
+// after an outside change and after a command of none of the window's entries (its editor's); a
+// Cancel still closes the window.
 TEST_F(PlugInDlgTest, MicrophoneNameFollowsTheCommands)
 {
     Start(true);
@@ -546,6 +550,7 @@ TEST_F(PlugInDlgTest, MicrophoneNameFollowsTheCommands)
         {"the window opens", 2, [&] { pDlg = OpenWindow(fx); }},
         {"a program", 0, [&] { Command(pDlg, CPresetMenu::ID_PROGRAM_FIRST + 1); }},
         {"an outside change", 1, [&] { Command(pDlg, CPresetMenu::ID_OUTSIDE_CHANGE); }},
+        {"a command of none of the entries", 2, [&] { Command(pDlg, kEditorCommand); }},
     };
     for (const Case& c : cases)
     {
@@ -560,6 +565,9 @@ TEST_F(PlugInDlgTest, MicrophoneNameFollowsTheCommands)
         EXPECT_EQ(std::wstring(::Text(474 + c.kind)), (LPCWSTR)strText) << "the window's";
     }
     Shot(pDlg, L"Brennet-kxwindow-microphone");
+    const HWND hWnd = pDlg->m_hWnd;
+    Command(pDlg, IDCANCEL);
+    EXPECT_TRUE(uitest::WaitFor([&] { return fx->m_hEditorWnd == nullptr && !::IsWindow(hWnd); }));
 }
 
 // The snapshot commands as one table, run in order on one effect: what each shows and does.
