@@ -127,7 +127,7 @@ CPresetMenu::SDialogs CPresetMenu::s_Dialogs = CPresetMenu::kStandardDialogs;
 
 CPresetMenu::CPresetMenu(const wchar_t* pszExtension)
     : m_strExtension(pszExtension), m_pEffect(nullptr), m_hWnd(nullptr), m_hMenu(nullptr), m_nSnapshotItems(0),
-      m_pDeathFlag(nullptr)
+      m_pDeathFlag(nullptr), m_bRestoring(false)
 {
 }
 
@@ -240,8 +240,10 @@ CPresetMenu::EResult CPresetMenu::OnCommand(UINT nID, LPARAM lParam)
         return DONE;
     case ID_OUTSIDE_CHANGE:
         // The values are no preset's any more: a window opened later must not set the preset
-        // again (or show its name over values that are not its own).
-        m_pEffect->m_wCurPresetCmd = LAST_EDITED;
+        // again (or show its name over values that are not its own). A window that only opened
+        // changed no value: the effect keeps what it had ("none" stays none in the project).
+        if (!m_bRestoring)
+            m_pEffect->m_wCurPresetCmd = LAST_EDITED;
         UncheckAll();
         m_strShown = Text(PRESET_TEXT_NO_SELECTION);
         return SHOWN_CHANGED;
@@ -254,14 +256,22 @@ CPresetMenu::EResult CPresetMenu::OnCommand(UINT nID, LPARAM lParam)
     return NOT_MINE;
 }
 
+// 0xFFFF, the effect's "none", is itself ID_OUTSIDE_CHANGE.
 UINT CPresetMenu::RestoreCommand(const CSmpEffect& effect)
 {
-    switch (effect.m_wCurPresetCmd)
-    {
-    case 0xFFFF: return 0;
-    case LAST_EDITED: return ID_OUTSIDE_CHANGE;
-    default: return effect.m_wCurPresetCmd;
-    }
+    return effect.m_wCurPresetCmd == LAST_EDITED ? (UINT)ID_OUTSIDE_CHANGE : (UINT)effect.m_wCurPresetCmd;
+}
+
+// A program or snapshot may show boxes while it is set: only the outside-change command, which
+// shows none, runs marked as the window's own.
+void CPresetMenu::SendRestore()
+{
+    const UINT nID = RestoreCommand(*m_pEffect);
+    m_bRestoring = nID == ID_OUTSIDE_CHANGE;
+    CLifeGuard guard(m_pDeathFlag);
+    ::SendMessageW(m_hWnd, WM_COMMAND, nID, 0);
+    if (guard.IsAlive())
+        m_bRestoring = false;
 }
 
 CPresetMenu::EResult CPresetMenu::SelectProgram(int nProgram)

@@ -83,9 +83,10 @@ public:
     void Init(CSmpEffect* pEffect, HWND hWnd);
     HMENU Handle() const { return m_hMenu; }
     const CString& ShownName() const { return m_strShown; }
-    // The command a window opened on the effect sends to show its last selection again (the
-    // preset set anew, the snapshot recalled, or the values told as edited); 0: none.
-    static UINT RestoreCommand(const CSmpEffect& effect);
+    // Sends the window, as it opens, the command of the effect's last selection: the preset set
+    // anew, the snapshot recalled, or (none chosen, or the values edited since) ID_OUTSIDE_CHANGE,
+    // which tells that no preset holds the values. The window may be gone afterwards.
+    void SendRestore();
     int ProgramCount() const { return (int)m_Programs.size(); }
     int SnapshotItemCount() const { return m_nSnapshotItems; }
     CSnapshotsManager& Snapshots() { return m_Snapshots; }
@@ -109,6 +110,8 @@ private:
     void CheckOnly(UINT nID);
     EResult SelectProgram(int nProgram);
     EResult SelectSnapshot(UINT nID, LPARAM lParam);
+    // The command SendRestore sends for the effect's last selection.
+    static UINT RestoreCommand(const CSmpEffect& effect);
     void Store();
     void DeleteChecked();
     void Import();
@@ -129,4 +132,6 @@ private:
     int m_nSnapshotItems;
     CString m_strShown;
     bool* m_pDeathFlag;
+    // Set while the opening window's own ID_OUTSIDE_CHANGE runs: it is no edit of the values.
+    bool m_bRestoring;
 };

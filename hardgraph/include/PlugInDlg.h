@@ -96,6 +96,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The effect's last selection shown again (see CPresetMenu::SendRestore); false when the
+    // window went meanwhile.
+    bool RestoreSelection();
     void LoadBitmaps();
     void SetTitle();
     void SizeAndPlace();
@@ -110,6 +113,9 @@ private:
     void ChangeState(bool bMute);
     void FollowFlags();
     void AfterMenuCommand(const CPluginCommand& command, UINT nID, CPresetMenu::EResult result);
+    BOOL AfterOtherCommand(const CPluginCommand& command, WPARAM wParam, LPARAM lParam);
+    // A microphone plug-in's name follows the kind in its parameter 1.
+    void UpdateMicName();
     void ActOnRelease(EZone zone);
     void ToggleTopMost();
     void SavePosition();

@@ -143,17 +143,19 @@ BOOL CPlugInDlg::OnInitDialog()
     m_nMuteState = m_pEffect->m_bMute ? STATE_ON : STATE_OFF;
     m_nBypassState = m_pEffect->m_bBypass ? STATE_ON : STATE_OFF;
     CreateToolTip();
-    if (const UINT nRestore = CPresetMenu::RestoreCommand(*m_pEffect))
-    {
-        // Setting the program again relinks, and the compiler may show a box.
-        CPluginCommand command(m_hWnd, m_Menu);
-        SendMessage(WM_COMMAND, nRestore, 0);
-        if (!command.WindowLives())
-            return FALSE;
-    }
+    if (!RestoreSelection())
+        return FALSE;
     if (Device() != nullptr)
         Device()->VuMeterAddPlugin(m_pEffect);
     return TRUE;
+}
+
+// Setting the program again relinks, and the compiler may show a box.
+bool CPlugInDlg::RestoreSelection()
+{
+    CPluginCommand command(m_hWnd, m_Menu);
+    m_Menu.SendRestore();
+    return command.WindowLives();
 }
 
 // The bitmaps are this library's; the module state of Open makes them found here.
@@ -291,7 +293,7 @@ BOOL CPlugInDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (!command.WindowLives())
         return TRUE;
     if (result == CPresetMenu::NOT_MINE)
-        return CDialog::OnCommand(wParam, lParam);
+        return AfterOtherCommand(command, wParam, lParam);
     AfterMenuCommand(command, nID, result);
     return TRUE;
 }
@@ -306,12 +308,28 @@ void CPlugInDlg::AfterMenuCommand(const CPluginCommand& command, UINT nID, CPres
     }
     const bool bSelection = result == CPresetMenu::PROGRAM_SELECTED || result == CPresetMenu::SNAPSHOT_SELECTED ||
                             nID == CPresetMenu::ID_OUTSIDE_CHANGE;
-    const int nUid = m_pEffect->m_nUniqueID;
-    if (bSelection && (nUid == MIC_UID || nUid == MIC_ROUTING_UID) && m_pPlugin != nullptr && m_pPlugin->numParams >= 2 &&
-        Device() != nullptr)
-        Device()->UpdateMicPluginShowName(m_pEffect, (int)m_pEffect->EffGetParameter(1));
+    if (bSelection)
+        UpdateMicName();
     if (result != CPresetMenu::DONE)
         Invalidate(FALSE);
+}
+
+// A command of none of the window's entries (one the plug-in's editor sends, say) may have
+// changed the microphone's parameters as well. OK and Cancel close the window.
+BOOL CPlugInDlg::AfterOtherCommand(const CPluginCommand& command, WPARAM wParam, LPARAM lParam)
+{
+    const BOOL bResult = CDialog::OnCommand(wParam, lParam);
+    if (command.WindowLives())
+        UpdateMicName();
+    return bResult;
+}
+
+void CPlugInDlg::UpdateMicName()
+{
+    const int nUid = m_pEffect->m_nUniqueID;
+    if ((nUid == MIC_UID || nUid == MIC_ROUTING_UID) && m_pPlugin != nullptr && m_pPlugin->numParams >= 2 &&
+        Device() != nullptr)
+        Device()->UpdateMicPluginShowName(m_pEffect, (int)m_pEffect->EffGetParameter(1));
 }
 
 void CPlugInDlg::OnOK()

@@ -117,6 +117,9 @@ private:
 HWND CReportingAdapter::s_hWindow = nullptr;
 std::vector<bool> CReportingAdapter::s_EnabledUnderBox;
 
+// A command id of none of the window's entries, as a plug-in's editor may send its parent.
+const UINT kEditorCommand = 40000;
+
 const KxSpec kEditorKx = [] {
     KxSpec s;
     s.numParams = 5;
@@ -472,20 +475,26 @@ TEST_F(PlugInDlgTest, TheWindowIsDisabledUnderTheCompilersBoxOfItsCommand)
     EXPECT_EQ(1, fx->m_bMute);
 }
 
-// Programs in the menu ("Preset%d" for the unnamed), selecting one, an outside change (which a
-// reopened window still tells), the last selection coming back when the window reopens, and the
-// menu as it opens from the name box.
+// Programs in the menu ("Preset%d" for the unnamed), a window on an effect whose preset was
+// never chosen (it says so, and the effect keeps its "none"), selecting one, an outside change
+// (which a reopened window still tells), the last selection coming back when the window reopens,
+// and the menu as it opens from the name box.
 TEST_F(PlugInDlgTest, ProgramsAndTheNameBox)
 {
     Start(false);
     CSmpEffect* fx = LoadKx("pg-fx.hdp", kEditorKx, 240, 60);
     ASSERT_NE(nullptr, fx);
+    ASSERT_EQ(0xFFFF, fx->m_wCurPresetCmd) << "no preset chosen yet";
     CPlugInDlg* pDlg = OpenWindow(fx);
     ASSERT_NE(nullptr, pDlg);
     EXPECT_EQ((std::vector<std::wstring>{Text(500), Text(501), L"", L"Warm", L"Preset1", L"Bright", L"Preset3", L"",
                                          Text(502), Text(503), Text(505)}),
               MenuTexts(pDlg->Menu().Handle()));
-    EXPECT_EQ(CString(L"Warm"), pDlg->Menu().ShownName()) << "the current program";
+    EXPECT_EQ(std::wstring(Text(312)), (LPCWSTR)pDlg->Menu().ShownName()) << "no preset chosen: no preset's name";
+    EXPECT_EQ(0u, ::GetMenuState(pDlg->Menu().Handle(), CPresetMenu::ID_PROGRAM_FIRST, MF_BYCOMMAND) & MF_CHECKED)
+        << "the current program is not checked";
+    EXPECT_EQ(0xFFFF, fx->m_wCurPresetCmd) << "an opening is no edit: a project still saves none";
+    Shot(pDlg, L"Brennet-kxwindow-none-chosen");
 
     Command(pDlg, CPresetMenu::ID_PROGRAM_FIRST + 2);
     EXPECT_EQ(2, (int)fx->EffGetProgram());
@@ -516,6 +525,49 @@ TEST_F(PlugInDlgTest, ProgramsAndTheNameBox)
     EXPECT_EQ(CString(L"Preset1"), pDlg->Menu().ShownName()) << "the last selection comes back";
 
     ShootMenuOf(pDlg, L"Brennet-kxwindow-menu");
+}
+
+// A microphone plug-in (275) on the card: the name its box and window show follows the kind in its
+// parameter 1 after the command that opens the window (no preset chosen yet), after a program,
+// after an outside change and after a command of none of the window's entries (its editor's); a
+// Cancel still closes the window.
+TEST_F(PlugInDlgTest, MicrophoneNameFollowsTheCommands)
+{
+    Start(true);
+    KxSpec spec = kEditorKx;
+    spec.uniqueId = 275;
+    spec.version = 20;   // the DSP 502 takes the microphone effect from 2.0
+    CSmpEffect* fx = LoadKx("mic-fx.hdp", spec, 240, 60);
+    ASSERT_NE(nullptr, fx);
+    CPlugInDlg* pDlg = nullptr;
+    struct Case
+    {
+        const char* what;
+        int kind;   // parameter 1: the microphone kind, named by text 474 + kind
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the window opens", 2, [&] { pDlg = OpenWindow(fx); }},
+        {"a program", 0, [&] { Command(pDlg, CPresetMenu::ID_PROGRAM_FIRST + 1); }},
+        {"an outside change", 1, [&] { Command(pDlg, CPresetMenu::ID_OUTSIDE_CHANGE); }},
+        {"a command of none of the entries", 2, [&] { Command(pDlg, kEditorCommand); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fx->EffSetParameter(1, (float)c.kind);
+        strcpy(fx->m_szName, "before");
+        c.act();
+        ASSERT_NE(nullptr, pDlg);
+        EXPECT_EQ(std::string(CW2A(::Text(474 + c.kind), CP_ACP)), fx->m_szName) << "the box's name";
+        CString strText;
+        pDlg->GetWindowText(strText);
+        EXPECT_EQ(std::wstring(::Text(474 + c.kind)), (LPCWSTR)strText) << "the window's";
+    }
+    Shot(pDlg, L"Brennet-kxwindow-microphone");
+    const HWND hWnd = pDlg->m_hWnd;
+    Command(pDlg, IDCANCEL);
+    EXPECT_TRUE(uitest::WaitFor([&] { return fx->m_hEditorWnd == nullptr && !::IsWindow(hWnd); }));
 }
 
 // The snapshot commands as one table, run in order on one effect: what each shows and does.

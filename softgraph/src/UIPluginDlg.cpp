@@ -277,8 +277,7 @@ int CUIPluginDlg::OnInitDialogUI()
     m_Menu.Init(m_pEffect, hWnd);
     m_pName->SetText(m_Menu.ShownName());
     RefreshButtons();
-    if (const UINT nRestore = CPresetMenu::RestoreCommand(*m_pEffect))
-        ::SendMessageW(hWnd, WM_COMMAND, nRestore, 0);
+    m_Menu.SendRestore();
     ::SetTimer(hWnd, TIMER_IDLE, IDLE_MS, nullptr);
     ::SetTimer(hWnd, TIMER_PLACE, PLACE_MS, nullptr);
     return 1;

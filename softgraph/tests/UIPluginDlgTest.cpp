@@ -134,7 +134,11 @@ TEST_F(VstWindowTest, GainOpensByDoubleClickWithItsEditorInside)
     ::GetWindowRect(hEditor, &rcEditor);
     ::MapWindowPoints(nullptr, hWnd, (POINT*)&rcEditor, 2);
     EXPECT_EQ(CPoint(2, 30), rcEditor.TopLeft());
-    EXPECT_TRUE(uitest::WaitFor([&] { return pDlg->Menu().ShownName() == L"Unity"; })) << "the current program";
+    // No preset was chosen on the effect: the name box says so, over the current program too, and
+    // the effect keeps its "none".
+    EXPECT_EQ(std::wstring(Text(312)), (LPCWSTR)pDlg->NameBoxText());
+    EXPECT_EQ(0u, ::GetMenuState(pDlg->Menu().Handle(), CPresetMenu::ID_PROGRAM_FIRST, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_EQ(0xFFFF, gain->m_wCurPresetCmd);
     const CRect rcTop = pDlg->Button(CUIPluginDlg::ID_TOPMOST)->GetRect();
     EXPECT_EQ(CRect(rcClient.right - 67 - 28, 0, rcClient.right - 67, 20), rcTop) << "left of the minimise button";
     EXPECT_EQ(1, pDlg->Button(CUIPluginDlg::ID_TOPMOST)->GetButtonState()) << "the window is on top";

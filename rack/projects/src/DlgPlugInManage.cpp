@@ -366,8 +366,9 @@ void CDlgPlugInManage::OnScanAll()
 {
     const CString strDefault = Text(TEXT_DEFAULT_LIST);
     HTREEITEM hItem = m_pPane->GetGroupItem(strDefault);
-    if (hItem == nullptr && (hItem = m_pPane->InsertGroup(strDefault, TVI_LAST, nullptr)) != nullptr)
-        m_pPane->SaveList();
+    // The scan writes the list file when it finds plug-ins.
+    if (hItem == nullptr)
+        hItem = m_pPane->InsertGroup(strDefault, TVI_LAST, nullptr);
     if (hItem == nullptr)
     {
         Message(TEXT_NO_DEFAULT_LIST, TEXT_FILE_CAPTION);

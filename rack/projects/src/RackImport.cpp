@@ -37,7 +37,9 @@ bool CRackImport::Begin(int nCount)
         m_pEngine->StartEffect(1);
         return false;
     }
-    m_bProgress = nCount >= PROGRESS_FROM && m_pShell != nullptr && m_pShell->CanShowProgress();
+    // Shown also while the main window is hidden or minimised, so it is there when the window comes
+    // back during a long import; the compact layout has no room for it.
+    m_bProgress = nCount >= PROGRESS_FROM && m_pShell != nullptr && !m_pShell->IsCompactLayout();
     if (m_bProgress)
         m_pShell->ShowProgress(nCount);
     m_pPlaceholder.reset(new CSmpEffect());

@@ -519,8 +519,8 @@ TEST_F(PlugInManageTest, AddedPluginsAreCheckedAndRemovedByMenu)
 }
 
 // The KX kind: its caption, the pane's own folder scanned into the default list (made at the end
-// when missing), a chosen folder scanned into the selected list with a summary, and the reasons
-// for no folder.
+// when missing; the list file is the scan's to write), a chosen folder scanned into the selected
+// list with a summary, and the reasons for no folder.
 TEST_F(PlugInManageTest, ScansOfTheKxKind)
 {
     AddGroup(L"Mine");
@@ -535,7 +535,8 @@ TEST_F(PlugInManageTest, ScansOfTheKxKind)
             SendMessageW(m_hDlg, WM_COMMAND, CDlgPlugInManage::IDC_SCAN_ALL, 0);
             EXPECT_EQ((std::vector<std::wstring>{L"Mine", Text(10)}), ListRows());
             EXPECT_EQ(1, Selected());
-            EXPECT_EQ(L"Mine[]" + std::wstring(Text(10)) + L"[]", ListFile());
+            EXPECT_EQ(L"Mine[]" + std::wstring(Text(10)) + L"[]", PaneTree());
+            EXPECT_EQ(L"Mine[]", ListFile()) << "the dialog itself writes no list file";
             SelectRow(0);
             dlg.m_nFolderAnswer = 1;
             dlg.m_strFolder = L"C:\\Chosen";

@@ -249,6 +249,39 @@ TEST_F(RackImportTest, ProgressAndPositionsFollowEveryPlugin)
     EXPECT_TRUE(CMessageLog::Texts().empty());
 }
 
+// The progress bar comes from five plug-ins on, whether the main window is in view or hidden or
+// minimised; in the compact layout it never does.
+TEST_F(RackImportTest, ProgressFromFivePluginsUnlessTheLayoutIsCompact)
+{
+    struct Case
+    {
+        const char* what;
+        BOOL bVisible, bCompact;
+        int nPlugins;
+        std::vector<int> progress;   // -range when shown, then the positions
+    };
+    const std::vector<int> none, five = {-5, 1, 2, 3, 4, 5};
+    const Case cases[] = {
+        {"in view", TRUE, FALSE, 5, five},
+        {"hidden or minimised", FALSE, FALSE, 5, five},
+        {"compact", TRUE, TRUE, 5, none},
+        {"compact and hidden", FALSE, TRUE, 5, none},
+        {"four plug-ins", TRUE, FALSE, 4, none},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Shell.m_bVisible = c.bVisible;
+        m_Shell.m_bCompact = c.bCompact;
+        m_Shell.m_Progress.clear();
+        m_Shell.m_bHideArmed = false;
+        Import(CRackFileBuilder::Version15(std::vector<SRackPlugin>((size_t)c.nPlugins, A())));
+        EXPECT_EQ(c.nPlugins, VstGraph().GetCount());
+        EXPECT_EQ(c.progress, m_Shell.m_Progress);
+        EXPECT_EQ(!c.progress.empty(), m_Shell.m_bHideArmed) << "the bar hidden after the import";
+    }
+}
+
 // Channels the ASIO nodes (16 pins without a driver) lack remove every ASIO link with text 369;
 // the links between plug-ins stay.
 TEST_F(RackImportTest, Version15AsioOverflowRemovesOnlyAsioLinks)

@@ -81,8 +81,9 @@ class CTestShell : public IRackShell
 public:
     void AddPrjFileToTree(LPCWSTR pszPath) override { m_Filed.push_back(pszPath); }
     HWND GetMainHwnd() override { return m_Main.m_hWnd; }
-    BOOL CanShowProgress() override { return m_bVisible; }
-    BOOL IsCompactLayout() override { return FALSE; }
+    // As the main window: visible, not minimised and not in its compact layout.
+    BOOL CanShowProgress() override { return m_bVisible && !m_bCompact; }
+    BOOL IsCompactLayout() override { return m_bCompact; }
     void ShowProgress(int nRange) override { m_Progress.push_back(-nRange); }
     void SetProgressPos(int nPos) override { m_Progress.push_back(nPos); }
     void ArmHideProgress() override { m_bHideArmed = true; }
@@ -105,7 +106,8 @@ public:
     CMainWindow m_Main;
     std::vector<std::wstring> m_Filed;
     std::map<int, std::vector<PLUG_RECORD>> m_Library;
-    BOOL m_bVisible = FALSE;
+    BOOL m_bVisible = FALSE;   // shown and not minimised
+    BOOL m_bCompact = FALSE;
     std::vector<int> m_Progress;  // -range when shown, then the positions
     bool m_bHideArmed = false;
 };
