@@ -127,8 +127,9 @@ private:
     // buffer and its length, or null. A failed size query leaves sizeFailure in m_szError (with
     // none, m_szError as it was), a failed allocation allocFailure (also for a resource announced
     // longer than nMaxBytes), a failed download the downloader's text as it is, empty or not.
+    // *pbNoMemory, when given, says whether it was the allocation that failed.
     BYTE* Fetch(const wchar_t* pszUrl, int nMaxBytes, int* pnLength, const wchar_t* pszSizeFailure,
-                const wchar_t* pszAllocFailure);
+                const wchar_t* pszAllocFailure, bool* pbNoMemory = nullptr);
     bool PackageMatchesDigest() const;
     int WriteStep(int nStep);
     int Reconnect(int nStep);

@@ -383,8 +383,10 @@ UINT AFX_CDECL CFirmwareUpgradeManager::WorkerThread(LPVOID pParam)
 }
 
 BYTE* CFirmwareUpgradeManager::Fetch(const wchar_t* pszUrl, int nMaxBytes, int* pnLength, const wchar_t* pszSizeFailure,
-                                    const wchar_t* pszAllocFailure)
+                                    const wchar_t* pszAllocFailure, bool* pbNoMemory)
 {
+    if (pbNoMemory)
+        *pbNoMemory = false;
     int nReceived = 0, nLength = 0;
     const std::atomic<LONG> noPause{0};
     // A server that keeps trickling under the receive time-out would hold the worker, and a
@@ -399,6 +401,8 @@ BYTE* CFirmwareUpgradeManager::Fetch(const wchar_t* pszUrl, int nMaxBytes, int* 
     BYTE* data = nSize <= nMaxBytes ? new (std::nothrow) BYTE[static_cast<size_t>(nSize) + 1]() : nullptr;
     if (!data) {
         SetError(pszAllocFailure);
+        if (pbNoMemory)
+            *pbNoMemory = true;
         return nullptr;
     }
     nReceived = 0;
@@ -418,7 +422,10 @@ int CFirmwareUpgradeManager::FetchIndex()
         if (m_bCancel)
             return 0;
         int nLength = 0;
-        BYTE* data = Fetch(m_szUrls[i], kMaxIndexBytes, &nLength, nullptr, kIndexAllocFailed);
+        bool bNoMemory = false;
+        BYTE* data = Fetch(m_szUrls[i], kMaxIndexBytes, &nLength, nullptr, kIndexAllocFailed, &bNoMemory);
+        if (bNoMemory)
+            return 0;  // the stage ends with the allocation's failure; no other address is tried
         if (!data)
             continue;
         delete[] m_pIndexData;

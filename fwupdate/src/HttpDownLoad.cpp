@@ -252,8 +252,8 @@ bool CHttpDownLoad::ReadBody(CHttpFile& file, DWORD dwLength, CBodySink& sink, i
         dwGot += nRead;
         *pCount += static_cast<int>(nRead);
     }
-    if (IsSet(pCancel))
-        return false;  // cancelled after the last chunk: the caller gave the download up
+    // A cancel that comes once the body has ended finds nothing left to give up: what was
+    // received stands.
     if (dwGot != dwLength) {
         SetError(kBadLength);
         return false;

@@ -240,10 +240,13 @@ TEST_F(FirmwareDialogTest, AWriteThatCouldNotOpenTheCardIsRetriedWithoutAskingAg
 }
 
 // A server that announces 2 GB for the index or for the package: the dialog shows the allocation
-// failure with its retry, and no buffer of anything like that size was asked of the heap.
+// failure with its retry, and no buffer of anything like that size was asked of the heap. The
+// index's failure ends its stage: the address after it is not tried.
 TEST_F(FirmwareDialogTest, AnIndexOrAPackageAnnouncingTwoGigabytesIsRefusedBeforeAnythingIsAllocated)
 {
     const CString strEndless = s_server->Url(L"/endless/firmware.zip");
+    const CString strIndexUrl = s_server->FileUrl(L"index.xml");
+    const std::string strIndexPath = "/files/index.xml";
     const struct {
         const char* name;
         bool bIndex;
@@ -254,7 +257,7 @@ TEST_F(FirmwareDialogTest, AnIndexOrAPackageAnnouncingTwoGigabytesIsRefusedBefor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.bIndex) {
-            ASSERT_TRUE(WriteUpgradeDat(m_strUrlFile, {std::wstring(strEndless)}));
+            ASSERT_TRUE(WriteUpgradeDat(m_strUrlFile, {std::wstring(strEndless), std::wstring(strIndexUrl)}));
         } else {
             ASSERT_TRUE(WriteUpgradeDat(m_strUrlFile, {std::wstring(s_server->FileUrl(L"index.xml"))}));
             const std::string url = static_cast<const char*>(CW2A(strEndless, CP_UTF8));
@@ -262,6 +265,7 @@ TEST_F(FirmwareDialogTest, AnIndexOrAPackageAnnouncingTwoGigabytesIsRefusedBefor
         }
         m_card.Reset(0x15);
         m_manager.InitTask(m_card.Device(), m_strUrlFile);
+        const int nIndexFetches = s_server->CountRequests(strIndexPath);
         CAllocationWatch watch({});
         ASSERT_TRUE(watch.IsWatching());
         watch.Reset();
@@ -273,6 +277,8 @@ TEST_F(FirmwareDialogTest, AnIndexOrAPackageAnnouncingTwoGigabytesIsRefusedBefor
             Click(CFirmwareUpgradeDlg::IDC_FW_EXIT);
         });
         EXPECT_EQ(1, Run(script));
+        if (c.bIndex)
+            EXPECT_EQ(nIndexFetches, s_server->CountRequests(strIndexPath)) << "the next address not tried";
         EXPECT_LT(watch.LargestRequest(), static_cast<size_t>(CFirmwareUpgradeManager::kMaxPackageBytes))
             << "the largest heap request while the dialog ran";
     }

@@ -30,6 +30,7 @@ protected:
         s_server = new CTestHttpServer();
         ASSERT_TRUE(s_server->Start());
         ASSERT_TRUE(s_server->PutFile(L"body.bin", Pattern(10000)));
+        ASSERT_TRUE(s_server->PutFile(L"empty.bin", {}));
     }
     static void TearDownTestSuite()
     {
@@ -218,6 +219,24 @@ TEST_F(HttpDownLoadTest, TheFileVariantStoresWholeBodiesAndLeavesAPartialFile)
         const BOOL bExists = GetFileAttributesExW(strPath, GetFileExInfoStandard, &data);
         EXPECT_EQ(c.fileBytes, bExists ? static_cast<size_t>(data.nFileSizeLow) : 0u);
     }
+}
+
+// A cancel that comes once nothing of the body is left to read gives the transfer up no more: an
+// empty body is whole in the file even with the cancel set before the request.
+TEST_F(HttpDownLoadTest, TheFileVariantKeepsAWholeBodyThatACancelFoundEnded)
+{
+    CreateDirectoryW(L"testout", NULL);
+    const CString strPath = L"testout\\download-file-cancelled.bin";
+    DeleteFileW(strPath);
+    m_cancel = 1;
+    int nReceived = 0, nLength = -1;
+    EXPECT_EQ(1, m_http.HttpRequestToFile(s_server->FileUrl(L"empty.bin"), strPath, &nReceived, &nLength, &m_pause, &m_cancel));
+    EXPECT_EQ(0, nLength);
+    EXPECT_EQ(0, nReceived);
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    ASSERT_TRUE(GetFileAttributesExW(strPath, GetFileExInfoStandard, &data)) << "the file is there";
+    EXPECT_EQ(0u, data.nFileSizeLow);
+    DeleteFileW(strPath);
 }
 #endif
 

@@ -59,7 +59,12 @@ public:
     static int PercentOfGain(uint32_t gain);
 
 private:
-    bool ReadSetup(wchar_t (&version)[16], wchar_t (&installPath)[260]) const;
+    // The set-up values as text: 16 and 260 characters (32 and 520 bytes are read), and the unit
+    // after them that keeps a value filling them terminated.
+    typedef wchar_t VersionText[16 + 1];
+    typedef wchar_t PathText[260 + 1];
+
+    bool ReadSetup(VersionText& version, PathText& installPath) const;
     static bool IsPlainVersion(const wchar_t* version);
 
     IDriverApi* m_pApi;

@@ -29,13 +29,13 @@ bool CAutoStart::NamesModule(HKEY hRoot, LPCTSTR pszModulePath)
     HKEY hKey = NULL;
     if (::RegOpenKeyExW(hRoot, kRunKey, 0, KEY_READ | KEY_WOW64_64KEY, &hKey) != ERROR_SUCCESS)
         return false;
-    // One character more than the value may fill, so the text always ends, also when the value
-    // was stored without its terminator.
+    // Read as text whatever its type. One character more than the value may fill, so the text
+    // always ends, also when the value was stored without its terminator.
     wchar_t text[kValueBytes / sizeof(wchar_t) + 1] = {};
-    DWORD dwType = 0, cbData = kValueBytes;
-    const LONG result = ::RegQueryValueExW(hKey, kValueName, NULL, &dwType, reinterpret_cast<BYTE*>(text), &cbData);
+    DWORD cbData = kValueBytes;
+    const LONG result = ::RegQueryValueExW(hKey, kValueName, NULL, NULL, reinterpret_cast<BYTE*>(text), &cbData);
     ::RegCloseKey(hKey);
-    if (result != ERROR_SUCCESS || (dwType != REG_SZ && dwType != REG_EXPAND_SZ))
+    if (result != ERROR_SUCCESS)
         return false;
     text[std::min<DWORD>(cbData, kValueBytes) / sizeof(wchar_t)] = L'\0';
     return PathOf(text).CompareNoCase(pszModulePath) == 0;

@@ -9,13 +9,13 @@ namespace {
 constexpr wchar_t kRackMutex[] = L"D5394B0D-BE51-0AC0-B456-82E0727B2C08";
 constexpr wchar_t kRackWindowClass[] = L"00D52D1506C11402CE1D";
 
-// A REG_SZ value that fits `bytes` with its terminator.
-bool QueryString(HKEY key, const wchar_t* name, wchar_t* out, DWORD bytes)
+// A value of at most `bytes`, read as text whatever its type (an installer may have written it
+// as another); `out` holds one unit more, so a value that fills the bytes still ends.
+bool QueryText(HKEY key, const wchar_t* name, wchar_t* out, DWORD bytes)
 {
-    DWORD type = 0, size = bytes - sizeof(wchar_t);
-    memset(out, 0, bytes);
-    return RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(out), &size) == ERROR_SUCCESS &&
-           type == REG_SZ && out[0] != 0;
+    DWORD size = bytes;
+    memset(out, 0, bytes + sizeof(wchar_t));
+    return RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(out), &size) == ERROR_SUCCESS;
 }
 
 // The folder of the running program, with its trailing backslash.
@@ -38,13 +38,13 @@ CDriverAPIWrap::CDriverAPIWrap() : m_pApi(nullptr), m_hModule(nullptr) {}
 
 CDriverAPIWrap::~CDriverAPIWrap() { Release(); }
 
-bool CDriverAPIWrap::ReadSetup(wchar_t (&version)[16], wchar_t (&installPath)[260]) const
+bool CDriverAPIWrap::ReadSetup(VersionText& version, PathText& installPath) const
 {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSetupKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return false;
-    const bool ok = QueryString(key, L"DriverVersion", version, sizeof(version)) &&
-                    QueryString(key, L"InstallPath", installPath, sizeof(installPath));
+    const bool ok = QueryText(key, L"DriverVersion", version, sizeof(version) - sizeof(wchar_t)) &&
+                    QueryText(key, L"InstallPath", installPath, sizeof(installPath) - sizeof(wchar_t));
     RegCloseKey(key);
     return ok;
 }
@@ -59,7 +59,8 @@ BOOL CDriverAPIWrap::Init()
 {
     if (m_hModule)
         return m_pApi != nullptr;
-    wchar_t version[16], installPath[260];
+    VersionText version;
+    PathText installPath;
     if (!ReadSetup(version, installPath) || !IsPlainVersion(version))
         return FALSE;
     const std::wstring library = ProgramFolder() + L"audiodrvapi_" + version + L".dll";

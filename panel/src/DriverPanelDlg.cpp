@@ -523,10 +523,11 @@ BOOL CDriverPanelDlg::SyncRackMode()
         HKEY hKey = NULL;
         if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRackModeKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
             return FALSE;
-        DWORD dwMode = 0, dwSize = sizeof(dwMode), dwType = 0;
-        const bool bStored = ::RegQueryValueExW(hKey, L"RackMode", NULL, &dwType, reinterpret_cast<BYTE*>(&dwMode),
-                                                &dwSize) == ERROR_SUCCESS &&
-                             dwType == REG_DWORD;
+        // Read as the number its bytes make, whatever its type; a mode the card has not is refused
+        // by the mode command and leaves the pages as they are.
+        DWORD dwMode = 0, dwSize = sizeof(dwMode);
+        const bool bStored = ::RegQueryValueExW(hKey, L"RackMode", NULL, NULL, reinterpret_cast<BYTE*>(&dwMode),
+                                                &dwSize) == ERROR_SUCCESS;
         ::RegCloseKey(hKey);
         CMixerCfgStore* pStore = pApp ? pApp->m_pMixerCfgStore : NULL;
         if (bStored) {

@@ -5,8 +5,7 @@ CInputTextDlg::CInputTextDlg(CWnd* pOwner) : CMixerCfgDlgBase(pOwner), m_strProm
 BOOL CInputTextDlg::OnInitDialog()
 {
     CMixerCfgDlgBase::OnInitDialog();
-    m_edit.CreateEx(WS_EX_CLIENTEDGE, L"Edit", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
-                    CRect(50, 50, 287, 68), this, IDC_NAME_EDIT);
+    m_edit.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(50, 50, 287, 68), this, IDC_NAME_EDIT);
     m_edit.SetFont(TextFont());
     m_btnOK.Create(L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                    CRect(m_size.cx - 80, m_size.cy - 38, m_size.cx - 80, m_size.cy - 38), this, IDOK);

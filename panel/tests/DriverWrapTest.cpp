@@ -125,6 +125,54 @@ TEST_F(DriverWrapTest, InitFailsCleanlyOnEachMissingPiece)
     }
 }
 
+// The set-up values are read as text whatever type an installer gave them, as far as each buffer
+// goes (32 bytes for the version, 520 for the path): the version names the library, the path the
+// file handed to the object.
+TEST_F(DriverWrapTest, TheSetUpValuesAreReadAsTextWhateverTheirType)
+{
+    // The text as a value of the type: a string with its terminator, a multi-string with both,
+    // binary data with none.
+    auto write = [](const wchar_t* name, DWORD type, const std::wstring& text) {
+        const size_t terminators = type == REG_BINARY ? 0 : type == REG_MULTI_SZ ? 2 : 1;
+        const std::wstring data = text + std::wstring(terminators, L'\0');
+        CSavedRegValue::Write(HKEY_LOCAL_MACHINE, kSetupKey, name, 0, type, data.data(),
+                              static_cast<DWORD>(data.size() * sizeof(wchar_t)));
+    };
+    struct Case {
+        const char* name;
+        std::wstring version;
+        DWORD versionType;
+        std::wstring installPath;
+        DWORD pathType;
+    };
+    const std::wstring filling(L"2.30.0.123456789");  // 16 characters: the whole version buffer
+    const Case cases[] = {
+        {"the version as a multi-string", L"sim", REG_MULTI_SZ, L"C:\\Drivers\\QX47", REG_SZ},
+        {"the path as binary text", L"sim", REG_SZ, L"C:\\Drivers\\QX47", REG_BINARY},
+        {"the path as an expandable string", L"sim", REG_SZ, L"C:\\Drivers\\QX47", REG_EXPAND_SZ},
+        {"an empty path", L"sim", REG_SZ, L"", REG_SZ},
+        {"a version of fifteen characters", filling.substr(0, 15), REG_SZ, L"C:\\Drivers\\QX47", REG_SZ},
+        {"a version filling the buffer unterminated", filling, REG_BINARY, L"C:\\Drivers\\QX47", REG_SZ},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring file = L"audiodrvapi_" + c.version + L".dll";
+        const std::wstring copy = ProgramFolder() + L"\\" + file;
+        if (c.version != L"sim")
+            ASSERT_TRUE(CopyFileW((ProgramFolder() + L"\\audiodrvapi_sim.dll").c_str(), copy.c_str(), FALSE));
+        write(L"DriverVersion", c.versionType, c.version);
+        write(L"InstallPath", c.pathType, c.installPath);
+        {
+            CDriverAPIWrap wrap;
+            EXPECT_TRUE(wrap.Init());
+            EXPECT_NE(nullptr, GetModuleHandleW(file.c_str()));
+            EXPECT_EQ(c.installPath + L"\\qx47audioapi.dll", m_Sim.GetDriverStatus().strApiPath);
+        }
+        if (c.version != L"sim")
+            DeleteFileW(copy.c_str());
+    }
+}
+
 TEST_F(DriverWrapTest, ReleaseStopsNotificesClosesAndReleasesInOrder)
 {
     HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);

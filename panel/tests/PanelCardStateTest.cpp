@@ -255,9 +255,17 @@ TEST_F(PanelCardStateTest, WithoutARackTheStoredModeSwitchesTheCard)
         int nMixMode;     // 7: left as it was
     };
     auto store = [this](DWORD mode) { CSavedRegValue::WriteDword(HKEY_CURRENT_USER, kRackModeKey, L"RackMode", mode); };
+    // A value of another type is read as the number its bytes make.
+    auto storeTyped = [this](DWORD type, const void* data, DWORD bytes) {
+        CSavedRegValue::Write(HKEY_CURRENT_USER, kRackModeKey, L"RackMode", 0, type, data, bytes);
+    };
+    const BYTE oneByte[] = {1};
     const Case cases[] = {
         {"stored 0", [&] { store(0); }, TRUE, 0, true, 0},
         {"stored 1", [&] { store(1); }, TRUE, 1, false, 1},
+        {"stored as one binary byte 1", [&] { storeTyped(REG_BINARY, oneByte, sizeof(oneByte)); }, TRUE, 1, false, 1},
+        // "1" with its terminator fills the four bytes as 0x31, a mode the card has not: no command.
+        {"stored as the text 1", [&] { storeTyped(REG_SZ, L"1", 2 * sizeof(wchar_t)); }, FALSE, -1, false, 7},
         {"no stored value", [&] { CSavedRegValue::Delete(HKEY_CURRENT_USER, kRackModeKey, L"RackMode"); }, TRUE, 0, true, 0},
         {"no key",
          [&] {

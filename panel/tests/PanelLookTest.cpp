@@ -88,11 +88,14 @@ TEST_F(PanelLookTest, TheMixerPagesBoxesOpenOverThePanelAndTheDeleteListDropsWit
     const HWND hMain = pDlg->GetSafeHwnd();
 
     bool bNameCentred = false;
+    LONG nEditStyle = 0, nEditExStyle = 0;
     {
         auto edit = [] { return ThreadWindowWith(CInputTextDlg::IDC_NAME_EDIT); };
         uitest::ModalScript script;
         script.When("the name box", [&] { return edit() != NULL && ::IsWindowVisible(::GetParent(edit())); }, [&] {
             bNameCentred = SameCentre(::GetParent(edit()), hMain);
+            nEditStyle = ::GetWindowLongW(edit(), GWL_STYLE);
+            nEditExStyle = ::GetWindowLongW(edit(), GWL_EXSTYLE);
             EXPECT_TRUE(uitest::SaveScreenshot(::GetParent(edit()), L"Strovane-name-box"));
             uitest::PostButtonClick(::GetParent(edit()), CMixerCfgDlgBase::IDC_BOX_CLOSE);
         });
@@ -102,6 +105,11 @@ TEST_F(PanelLookTest, TheMixerPagesBoxesOpenOverThePanelAndTheDeleteListDropsWit
         script.Stop();
     }
     EXPECT_TRUE(bNameCentred) << "the name box over the panel";
+    // The name edit is a plain child on the box's picture: no sunken frame, no scrolling past its
+    // width.
+    const LONG kEditStyles = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    EXPECT_EQ(kEditStyles, nEditStyle & (kEditStyles | ES_AUTOHSCROLL | WS_BORDER));
+    EXPECT_EQ(0, nEditExStyle & WS_EX_CLIENTEDGE);
 
     bool bDeleteCentred = false;
     int nItems = 0;

@@ -49,6 +49,15 @@ bool ReadRunValue(std::wstring* pText, DWORD* pType, DWORD* pBytes)
     return result == ERROR_SUCCESS;
 }
 
+// The user's Run value written as another program may: the text with this many terminators, of
+// the type given.
+void WriteRunValue(const std::wstring& text, size_t nTerminators, DWORD dwType)
+{
+    const std::wstring data = text + std::wstring(nTerminators, L'\0');
+    CSavedRegValue::Write(HKEY_CURRENT_USER, CAutoStart::kRunKey, CAutoStart::kValueName, KEY_WOW64_64KEY, dwType,
+                          data.data(), static_cast<DWORD>(data.size() * sizeof(wchar_t)));
+}
+
 struct SMenuItem
 {
     UINT nID;
@@ -130,15 +139,26 @@ TEST_F(TrayMaintenanceTest, TheTrayAndMainMenusOfferTheirCommands)
 {
     CSavedRegValue kept(HKEY_CURRENT_USER, CAutoStart::kRunKey, CAutoStart::kValueName, KEY_WOW64_64KEY);
     Start();
-    for (bool bAutoStart : {false, true}) {
-        SCOPED_TRACE(bAutoStart);
-        if (bAutoStart)
-            CSavedRegValue::WriteString(HKEY_CURRENT_USER, CAutoStart::kRunKey, CAutoStart::kValueName,
-                                        CAutoStart::ValueFor(CDriverPanelDlg::ModulePath()));
-        else
+    // The start item is checked for a value naming this program, whatever type its writer gave it.
+    const std::wstring value(CAutoStart::ValueFor(CDriverPanelDlg::ModulePath()));
+    const struct
+    {
+        const char* name;
+        DWORD dwType;  // 0: no value
+        size_t nTerminators;
+        const wchar_t* pszShot;
+    } cases[] = {{"no value", 0, 0, nullptr},
+                 {"a string", REG_SZ, 1, L"Strovane-traymenu"},
+                 {"binary text", REG_BINARY, 0, L"Strovane-traymenu-binary-run-value"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dwType == 0)
             CSavedRegValue::Delete(HKEY_CURRENT_USER, CAutoStart::kRunKey, CAutoStart::kValueName, KEY_WOW64_64KEY);
-        const std::vector<SMenuItem> expected = {{1701, false}, {0, false}, {1700, bAutoStart}, {0, false}, {1114, false}};
-        EXPECT_EQ(expected, MenuOf([&] { Tray(128, WM_RBUTTONUP); }, bAutoStart ? L"Strovane-traymenu" : nullptr));
+        else
+            WriteRunValue(value, c.nTerminators, c.dwType);
+        const bool bChecked = c.dwType != 0;
+        const std::vector<SMenuItem> expected = {{1701, false}, {0, false}, {1700, bChecked}, {0, false}, {1114, false}};
+        EXPECT_EQ(expected, MenuOf([&] { Tray(128, WM_RBUTTONUP); }, c.pszShot));
     }
     const std::vector<SMenuItem> main = {{1127, false}, {0, false}, {1125, false}, {0, false}, {1126, false},
                                          {0, false},    {1504, false}, {0, false}, {1112, false}};
@@ -164,27 +184,26 @@ TEST_F(TrayMaintenanceTest, AutostartWritesTheQuotedPathWithHideAndDeletesItAgai
     EXPECT_FALSE(CAutoStart::IsOn(module.c_str()));
     EXPECT_FALSE(ReadRunValue(&value, &dwType, &cbValue)) << "deleted";
 
-    // Values of other writers, read back as far as they go.
+    // Values of other writers, of any type, read back as text as far as they go.
     struct Case
     {
         const char* name;
         std::wstring text;
-        bool bWithNul;
+        size_t nTerminators;
+        DWORD dwType;
         bool bOn;
     };
     const Case cases[] = {
-        {"another program's path", L"\"C:\\Other\\Strovane.exe\" -hide", true, false},
-        {"this path, upper case", L"\"" + std::wstring(CString(module.c_str()).MakeUpper()) + L"\" -hide", true, true},
-        {"this path without the terminator", expected, false, true},
-        {"a value longer than the read", L"\"" + std::wstring(400, L'x') + L"\"", false, false},
+        {"another program's path", L"\"C:\\Other\\Strovane.exe\" -hide", 1, REG_SZ, false},
+        {"this path, upper case", L"\"" + std::wstring(CString(module.c_str()).MakeUpper()) + L"\" -hide", 1, REG_SZ, true},
+        {"this path without the terminator", expected, 0, REG_SZ, true},
+        {"a value longer than the read", L"\"" + std::wstring(400, L'x') + L"\"", 0, REG_SZ, false},
+        {"this path as a multi-string", expected, 2, REG_MULTI_SZ, true},
+        {"this path as binary text", expected, 0, REG_BINARY, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HKEY hKey = NULL;
-        ASSERT_EQ(ERROR_SUCCESS, ::RegOpenKeyExW(HKEY_CURRENT_USER, CAutoStart::kRunKey, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, &hKey));
-        const DWORD cb = static_cast<DWORD>((c.text.size() + (c.bWithNul ? 1 : 0)) * sizeof(wchar_t));
-        ::RegSetValueExW(hKey, CAutoStart::kValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(c.text.c_str()), cb);
-        ::RegCloseKey(hKey);
+        WriteRunValue(c.text, c.nTerminators, c.dwType);
         EXPECT_EQ(c.bOn, CAutoStart::IsOn(module.c_str()));
     }
 }

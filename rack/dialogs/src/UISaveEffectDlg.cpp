@@ -238,14 +238,18 @@ void CUISaveEffectDlg::OnDropDown()
 
 void CUISaveEffectDlg::OnAction()
 {
-    SetButton(m_nButtonText, false);
+    if (!m_pAction)
+        return;
+    m_pAction->SetEnable(false);
+    m_pAction->Invalidate();
     if (::SendMessageW(m_hDeviceList, CB_GETCURSEL, 0, 0) < 0) {
         ShowError(296);
         return;
     }
-    // A finished transfer's button ends the dialog; any other state saves (the first press too,
-    // whatever the language file makes of its text).
-    if (m_nButtonText == kTextDone) {
+    // What the button reads decides: the save and the retry texts store, any other (the done
+    // text) ends the dialog.
+    const CString strText = m_pAction->GetText();
+    if (strText != Text(kTextSave) && strText != Text(kTextRetry)) {
         ::SendMessageW(m_manager.GetHwnd(), WM_COMMAND, IDOK, 0);
         return;
     }

@@ -189,3 +189,29 @@ TEST_F(SaveEffectDlgTest, NoCardLeavesNothingToPress)
         });
     });
 }
+
+// The button's text decides what a press does: it stores only while it reads the save or the
+// retry text (text 430 or 9); a button reading anything else (as a language file whose first
+// text differs from the save text would make it) ends the dialog and stores nothing.
+TEST_F(SaveEffectDlgTest, AButtonReadingNeitherSaveNorRetryEndsTheDialog)
+{
+    const int card = ConnectCard();
+    CUISaveEffectDlg dlg(m_pManager);
+    uitest::ModalScript script;
+    script.When("a card offered", [] { return Dlg() != NULL && CDialogRig::ComboSel(DeviceList()) >= 0 && ButtonEnabled(); }, [] {
+        CUIControl* pButton = CDialogRig::Control(Dlg(), CUISaveEffectDlg::IDC_ACTION);
+        pButton->SetText(Text(426));
+        pButton->Invalidate();
+        ::UpdateWindow(Dlg());
+        uitest::SaveScreenshot(Dlg(), L"Veltaphon-savecard-other-text");
+        Press();
+    });
+    // Reached only when the press stored after all: the dialog is closed once the transfer ended.
+    script.When("stored", [&] { return Dlg() != NULL && Saves(card) > 0 && dlg.IsCloseable(); },
+                [] { CDialogRig::Click(Dlg(), UIID_CLOSE); });
+    script.Start(30000);
+    const int code = dlg.ShowModal(CWnd::FromHandle(m_rig->Main().Hwnd()));
+    script.Stop();
+    EXPECT_EQ(IDOK, code);
+    EXPECT_EQ(0, Saves(card));
+}

@@ -18,10 +18,11 @@ public:
     static void WriteDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value);
     static void WriteString(HKEY root, const wchar_t* key, const wchar_t* name, const wchar_t* value);
     static void Delete(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view = 0);
-
-private:
+    // A value of any type, as the bytes given (a value another program may have written).
     static void Write(HKEY root, const wchar_t* key, const wchar_t* name, REGSAM view, DWORD type,
                       const void* data, DWORD bytes);
+
+private:
 
     HKEY m_hRoot;
     REGSAM m_View;
