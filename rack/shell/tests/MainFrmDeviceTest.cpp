@@ -863,14 +863,18 @@ TEST_F(MainFrmDeviceTest, SideQuestionAndCompactToggle)
 }
 
 // The control panel starts from the driver's install folder, else from the program folder; 375
-// when neither has it, 262 without a card: from the caption's button, from Ctrl+F2 and from the
-// command. The updater's copy starts with "-QX47" from the main menu's help submenu; 517 without it.
+// when neither has it, 262 without a card: from the caption's button (also while a transfer runs:
+// the button is no command), from Ctrl+F2 and from the command. The updater's copy starts with
+// "-QX47" from the main menu's help submenu; 517 without it.
 TEST_F(MainFrmDeviceTest, ControlPanelAndUpdaterStartFromTheButtonTheShortcutAndTheHelpMenu)
 {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(frameinput::BringToFront(Frame()->GetSafeHwnd()));
+    SetSending(true);
     ASSERT_TRUE(frameinput::ClickControl(Frame()->GetSafeHwnd(), Control(kPanelButton)));
-    ASSERT_TRUE(uitest::WaitFor([&] { return Recorded(m_record).find(L'\n') != std::wstring::npos; }, 30000));
+    EXPECT_TRUE(uitest::WaitFor([&] { return Recorded(m_record).find(L'\n') != std::wstring::npos; }, 30000))
+        << "the button started nothing during the transfer";
+    SetSending(false);
     EXPECT_EQ(m_install + L"\\Strovane.exe|\n", Recorded(m_record));
     DeleteFileW(m_record.c_str());
 

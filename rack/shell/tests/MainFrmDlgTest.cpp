@@ -638,8 +638,8 @@ HDROP MakeDrop(const std::wstring& path)
 } // namespace
 
 // The loaded ASIO driver of another card (the protocol type 11 card's class id on this type 14
-// card) is named for 5 seconds, a running transfer for 3; the switch goes on. A side-tab click
-// while a transfer runs is refused like every other command.
+// card) is named for 5 seconds, a running transfer for 3; the switch goes on, also when the side
+// tab is clicked while the transfer runs.
 TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
 {
     CSavedRegValue savedClsid(HKEY_LOCAL_MACHINE, kDriverKey, L"clsid");
@@ -670,29 +670,29 @@ TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
     EXPECT_TRUE(CardInMode(1)) << "the switch goes on";
     EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pVst), Frame()->GetCurrentView());
 
-    // A transfer runs: the tab is refused; the switch itself warns with 494 and goes on.
+    // A transfer runs: the tab's click switches all the same, warning with 494 after 495.
     Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);
     ASSERT_TRUE(CardInMode(0));
     CRealTimeSender& sender = Devices()->m_RealTimeSender;
     sender.m_bSending.store(1);
-    const int nModeCommands = m_pSim->CountRequests(m_nCard, kModeCommand);
-    ClickSide(1);
-    EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pKx), Frame()->GetCurrentView());
-    EXPECT_EQ(0, SideTab()->GetSelectedItemIndex());
-    EXPECT_EQ(nModeCommands, m_pSim->CountRequests(m_nCard, kModeCommand));
     uitest::ModalScript during;
-    during.When("the other card's driver", [&] { return BoxShows(Text(1), strWarning.GetString()); },
-                [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK); });
+    during.When("the other card's driver", [&] { return BoxShows(Text(1), strWarning.GetString()); }, [&] {
+        shown.push_back("495");
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
+    });
     during.When("the transfer", [&] { return BoxShows(Text(1), Text(494)); }, [&] {
         shown.push_back("494");
         uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
     });
     during.Start();
-    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, FALSE);
+    ClickSide(1);
+    during.Stop();
     sender.m_bSending.store(0);
     EXPECT_TRUE(during.Finished()) << during.Failure();
     EXPECT_TRUE(CardInMode(1));
-    EXPECT_EQ((std::vector<std::string>{"495", "494"}), shown);
+    EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pVst), Frame()->GetCurrentView());
+    EXPECT_EQ(1, SideTab()->GetSelectedItemIndex());
+    EXPECT_EQ((std::vector<std::string>{"495", "495", "494"}), shown);
 
     // A VST project dropped on the KX side warns too before it plays on the card.
     Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);
