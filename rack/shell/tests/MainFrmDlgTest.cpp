@@ -328,6 +328,8 @@ TEST_F(MainFrmDlgTest, StartMakesViewsAndPanesChoosesSideConnectsTheCardAndOpens
         {"a project on the command line", 0, 1, 0, true, L"@VST", true, NULL, L"@VST", true},
         {"the recent project", 0, 1, 0, true, L"", false, L"@KX", NULL, true},
         {"a command line of no project keeps the recent one closed", 0, 1, 0, true, L"hello", false, NULL, NULL, true},
+        {"a blank command line keeps the recent one closed and the window out of the tray", 0, 1, 1, true, L"\" \"", false,
+         NULL, NULL, true},
         {"\"StartToTray\" leaves the window hidden", 0, 0, 1, false, L"", false, NULL, NULL, false},
     };
     auto expand = [this](const wchar_t* psz) -> std::wstring {
