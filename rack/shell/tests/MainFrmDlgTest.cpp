@@ -5,6 +5,7 @@
 // window asks of them (or are the program's own where a test says so); the panes are the
 // program's own.
 #include <CardSim.h>
+#include <DealSpectrumGraph.h>
 #include <DeviceManager.h>
 #include <EffPrjFile.h>
 #include <Language.h>
@@ -21,6 +22,7 @@
 #include <SNameList.h>
 #include <SettingConfig.h>
 #include <SimAsioConfig.h>
+#include <SmpEffect.h>
 #include <SoftPluginView.h>
 #include <SonaferDealEntry.h>
 #include <UICommonBuilder.h>
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -578,6 +581,58 @@ TEST_F(MainFrmDlgTest, TheProgramsVstViewPlaysOnTheVstSide)
     uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 2000);
     Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-rack-vst-side"));
+}
+
+// The window minimised and restored as the user does it: the view's scroll bar keeps its place,
+// and scrolling back with the bar brings the canvas back to where it was before the scroll.
+TEST_F(MainFrmDlgTest, MinimisedAndRestoredTheViewKeepsItsScrollPlace)
+{
+    // The moved output makes the project a changed one: the close at the end does not save it.
+    struct SNoSave
+    {
+        CEffPrjFile::PFN_MSGBOX pfnOld =
+            CEffPrjFile::s_pfnMsgBox.Set([](HWND, const wchar_t*, const wchar_t*, UINT) { return IDNO; });
+        ~SNoSave() { CEffPrjFile::s_pfnMsgBox.Set(pfnOld); }
+    } noSave;
+    struct SClosedFirst
+    {
+        std::function<void()> close;
+        ~SClosedFirst() { close(); }
+    } closed{[this] { Stop(); }};
+    m_bOwnParts = true;
+    ASSERT_TRUE(Start());
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
+    CSoftPluginView* pView = dynamic_cast<CSoftPluginView*>(Frame()->GetVstView());
+    ASSERT_TRUE(pView != NULL);
+    {
+        // The output far below the page: the canvas is taller than the view.
+        CDealSpectrumGraph::CDrawLock drawing(&pView->m_Calvex.m_Spectrum);
+        CSmpEffect* pOutput = m_pApp->m_pVstEngine->m_pPlugInList->GetPlugInByID(CSmpEffect::ASIO_OUTPUT_ID);
+        ASSERT_TRUE(pOutput != NULL);
+        pOutput->m_y += 3000;
+    }
+    pView->FitScrollRange();
+    const int kSteps = 5;
+    const CPoint origin = pView->m_Transform.GetPhyOrigin();
+    const int nBefore = pView->GetScrollPos(SB_VERT);
+    for (int i = 0; i < kSteps; ++i)
+        pView->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    const int nScrolled = pView->GetScrollPos(SB_VERT);
+    ASSERT_GT(nScrolled, nBefore);
+    ASSERT_NE(origin, pView->m_Transform.GetPhyOrigin());
+
+    const HWND hFrame = Frame()->GetSafeHwnd();
+    Frame()->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsIconic(hFrame) != FALSE; }));
+    Frame()->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return !IsIconic(hFrame) && IsWindowVisible(hFrame); }));
+    EXPECT_EQ(nScrolled, pView->GetScrollPos(SB_VERT)) << "the bar lost its place";
+    for (int i = 0; i < kSteps; ++i)
+        pView->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(nBefore, pView->GetScrollPos(SB_VERT));
+    EXPECT_EQ(origin, pView->m_Transform.GetPhyOrigin()) << "the bar no longer scrolls the canvas back";
+    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(hFrame, L"Veltaphon-rack-restored-scroll"));
 }
 
 // A mode command the card refuses: the side and its tab stay, text 545 under caption 2, the
