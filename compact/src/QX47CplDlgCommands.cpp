@@ -113,7 +113,7 @@ void CQX47CplDlg::ExitProgram()
     RemoveTrayIcon();
     KillTimer(CplDlgTimer::FIRMWARE_CLEANUP);
     if (m_pRecord)
-        m_pRecord->Close(); // stops recording and playback and deletes the temporary recording
+        m_pRecord->Stop();
     // A block still running after the engine's wait is stuck in a plug-in: the driver's stop could
     // wait for that very block, so the driver is left to the engine's own end, within its bounds.
     SonaferDealEntry* pEngine0 = m_pSet && m_pSet->pShell ? m_pSet->pShell->GetEngine(0) : NULL;
@@ -127,6 +127,8 @@ void CQX47CplDlg::ExitProgram()
     }
     if (m_pHost)
         m_pHost->ReleaseInstanceMutex();
+    if (m_pRecord)
+        m_pRecord->DeleteRecording();
     DestroyWindow();
 }
 

@@ -44,7 +44,11 @@ public:
     const CString& GetRecordPath() const { return m_strRecordPath; }
     // Closing the program asks first while a recording runs, is unsaved or is being saved.
     bool ExitNeedsConfirmation() const;
-    // Stops what runs and deletes the temporary recording (the window is closing).
+    // Stops the recording, the playback and the export that run (the program is ending).
+    void Stop();
+    // Deletes this session's temporary recording, the program's last trace of it.
+    void DeleteRecording();
+    // Both (the window is closing).
     void Close();
 
     // The temporary WAV file's path.

@@ -230,7 +230,7 @@ bool CRecordCommands::ExitNeedsConfirmation() const
     return m_nState == STATE_RECORDING || m_nState == STATE_RECORDED || m_nState == STATE_SAVING;
 }
 
-void CRecordCommands::Close()
+void CRecordCommands::Stop()
 {
     if (m_nState == STATE_RECORDING) {
         m_view.StopClock();
@@ -240,8 +240,18 @@ void CRecordCommands::Close()
     m_player.Stop();
     m_bPlaying = false;
     m_export.Cancel();
+}
+
+void CRecordCommands::DeleteRecording()
+{
     if (!m_strRecordPath.IsEmpty())
         DeleteFileW(m_strRecordPath);
+}
+
+void CRecordCommands::Close()
+{
+    Stop();
+    DeleteRecording();
 }
 
 void CRecordCommands::EnableOthers(UINT nExceptID, BOOL bEnable)

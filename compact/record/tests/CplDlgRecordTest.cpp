@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 
+#include <DeviceManager.h>
+
 #include "CplDialogFixture.h"
 #include "CplDialogWindow.h"
 #include "CplTestHost.h"
@@ -84,6 +86,21 @@ HWND OwnedDialogWith(HWND hOwner, int nControl)
     EnumThreadWindows(GetCurrentThreadId(), FindOwned, reinterpret_cast<LPARAM>(&search));
     return search.hFound;
 }
+
+// The application as the dialog sees it, noting whether the temporary recording was still there
+// when the exit let the instance go (the card already in KX mode and let go by then).
+class CExitWatchingHost : public CCplTestHost
+{
+public:
+    void ReleaseInstanceMutex() override
+    {
+        CCplTestHost::ReleaseInstanceMutex();
+        bRecordingAtRelease = Exists(CRecordCommands::TempRecordPath().GetString());
+        bCardConnectedAtRelease = pManager && pManager->IsConnectDevice();
+    }
+    bool bRecordingAtRelease = false;
+    bool bCardConnectedAtRelease = true;
+};
 } // namespace
 
 class CplDlgRecordTest : public CplDialogFixture
@@ -194,7 +211,7 @@ protected:
         return script.Finished();
     }
 
-    CCplTestHost m_host;
+    CExitWatchingHost m_host;
     CReportLog m_log;
     std::wstring m_strOfferedName, m_strOfferedType;
 };
@@ -349,6 +366,18 @@ TEST_F(CplDlgRecordTest, ACancelledOrFailedExportKeepsTheRecording)
         EXPECT_TRUE(Exists(RecordPath()));
     }
     EXPECT_TRUE(m_log.Texts().empty());
+
+    // The exit confirmed: the recording is deleted last, after the card and the instance were let go.
+    uitest::ModalScript script;
+    script.Answer(L"提示", IDOK);
+    script.Start();
+    SendMessageW(Dlg(), WM_COMMAND, MAKEWPARAM(CplDlgId::EXIT, 0), 0);
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_FALSE(IsWindow(Dlg()));
+    EXPECT_EQ(1, m_host.nMutexReleases);
+    EXPECT_FALSE(m_host.bCardConnectedAtRelease);
+    EXPECT_TRUE(m_host.bRecordingAtRelease) << "the recording went before the card and the instance";
+    EXPECT_FALSE(Exists(RecordPath()));
 }
 
 // Two microphones whose names begin alike ("Mic 2" listed before "Mic", the sound server's

@@ -19,11 +19,14 @@
 #include <SpecAsioHost.h>
 #include <support/SimAsio.h>
 #include <testsupport/SavedRegValue.h>
+#include <testsupport/WaitFor.h>
 #include <uitest/UiTest.h>
 
+#include <atomic>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EffectPackMerge.h"
@@ -703,6 +706,62 @@ TEST_F(MainFrmDeviceTest, CloseLeavesTheCardInKxModeTheDriverReleasedAndTheMutex
     EXPECT_TRUE(MutexFree());
 }
 
+// The Windows session ends while a transfer to the card runs: the transfer gets one second, in
+// which its progress to the view is answered, and the card is left in KX mode and let go once that
+// second is over, whether the transfer ended within it or is still running.
+TEST_F(MainFrmDeviceTest, TheSessionsEndGivesARunningTransferOneSecondBeforeTheCardGoes)
+{
+    const ULONGLONG kTransferWaitMs = 1000;
+    const struct
+    {
+        const char* pszWhat;
+        bool bEnds;
+    } cases[] = {{"a transfer that ends within the second", true}, {"a transfer still running after it", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszWhat);
+        ASSERT_TRUE(Start());
+        Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
+        ASSERT_EQ(1, m_pSim->GetStatus(0).nRackVst);
+        // No driver to stop and no tray icon to take away first (each answers the messages sent
+        // meanwhile): the transfer's wait is the first of the session's end.
+        SonaferDealEntry* pVst = m_pApp->m_pVstEngine;
+        pVst->StopEffect();
+        pVst->StopAsio();
+        pVst->UnloadAsioDriver();
+        Frame()->GetTray().RemoveIcon();
+        const HWND hView = m_parts.m_pKx->GetSafeHwnd();
+        CRealTimeSender& sender = Devices()->m_RealTimeSender;
+        CCardSim& sim = *m_pSim;
+        const int nModeCommands = sim.CountRequests(0, kModeCommand);
+        SetSending(true);
+        std::atomic<ULONGLONG> nAnsweredAt{0}, nSwitchedAt{0};
+        // The sending thread's part: its progress to the view, answered by the window's thread,
+        // then its end; the card's switch to KX mode is timed.
+        std::thread transfer([&] {
+            DWORD_PTR nResult = 0;
+            if (SendMessageTimeoutW(hView, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &nResult))
+                nAnsweredAt = GetTickCount64();
+            if (c.bEnds)
+                sender.m_bSending.store(0);
+            if (WaitFor([&] { return sim.CountRequests(0, kModeCommand) > nModeCommands; }, 60000))
+                nSwitchedAt = GetTickCount64();
+        });
+        // The progress waits in this thread's queue when the session's end begins.
+        EXPECT_TRUE(WaitFor([] { return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0; }));
+        Send(WM_ENDSESSION, TRUE);
+        transfer.join();
+        SetSending(false);
+        ASSERT_NE(0u, nAnsweredAt.load()) << "the transfer's progress was never answered";
+        ASSERT_NE(0u, nSwitchedAt.load()) << "the card was never switched to KX mode";
+        EXPECT_EQ(0, sim.GetStatus(0).nRackVst);
+        EXPECT_GE(nSwitchedAt.load() - nAnsweredAt.load(), kTransferWaitMs)
+            << "the card went before the transfer's second was over";
+        EXPECT_FALSE(Devices()->IsConnectDevice());
+        EXPECT_TRUE(MutexFree());
+        Stop();
+    }
+}
+
 // The dialog's OK and Cancel: nothing during a transfer; otherwise the window goes at once, with
 // no question and the card left as it is, and the mutex stays the program's until the program ends.
 TEST_F(MainFrmDeviceTest, OkAndCancelEndTheWindowAloneAndTheMutexStaysUntilTheProgramEnds)
@@ -863,14 +922,18 @@ TEST_F(MainFrmDeviceTest, SideQuestionAndCompactToggle)
 }
 
 // The control panel starts from the driver's install folder, else from the program folder; 375
-// when neither has it, 262 without a card: from the caption's button, from Ctrl+F2 and from the
-// command. The updater's copy starts with "-QX47" from the main menu's help submenu; 517 without it.
+// when neither has it, 262 without a card: from the caption's button (also while a transfer runs:
+// the button is no command), from Ctrl+F2 and from the command. The updater's copy starts with
+// "-QX47" from the main menu's help submenu; 517 without it.
 TEST_F(MainFrmDeviceTest, ControlPanelAndUpdaterStartFromTheButtonTheShortcutAndTheHelpMenu)
 {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(frameinput::BringToFront(Frame()->GetSafeHwnd()));
+    SetSending(true);
     ASSERT_TRUE(frameinput::ClickControl(Frame()->GetSafeHwnd(), Control(kPanelButton)));
-    ASSERT_TRUE(uitest::WaitFor([&] { return Recorded(m_record).find(L'\n') != std::wstring::npos; }, 30000));
+    EXPECT_TRUE(uitest::WaitFor([&] { return Recorded(m_record).find(L'\n') != std::wstring::npos; }, 30000))
+        << "the button started nothing during the transfer";
+    SetSending(false);
     EXPECT_EQ(m_install + L"\\Strovane.exe|\n", Recorded(m_record));
     DeleteFileW(m_record.c_str());
 

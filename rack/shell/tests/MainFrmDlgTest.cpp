@@ -5,6 +5,7 @@
 // window asks of them (or are the program's own where a test says so); the panes are the
 // program's own.
 #include <CardSim.h>
+#include <DealSpectrumGraph.h>
 #include <DeviceManager.h>
 #include <EffPrjFile.h>
 #include <Language.h>
@@ -21,6 +22,7 @@
 #include <SNameList.h>
 #include <SettingConfig.h>
 #include <SimAsioConfig.h>
+#include <SmpEffect.h>
 #include <SoftPluginView.h>
 #include <SonaferDealEntry.h>
 #include <UICommonBuilder.h>
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -328,6 +331,8 @@ TEST_F(MainFrmDlgTest, StartMakesViewsAndPanesChoosesSideConnectsTheCardAndOpens
         {"a project on the command line", 0, 1, 0, true, L"@VST", true, NULL, L"@VST", true},
         {"the recent project", 0, 1, 0, true, L"", false, L"@KX", NULL, true},
         {"a command line of no project keeps the recent one closed", 0, 1, 0, true, L"hello", false, NULL, NULL, true},
+        {"a blank command line keeps the recent one closed and the window out of the tray", 0, 1, 1, true, L"\" \"", false,
+         NULL, NULL, true},
         {"\"StartToTray\" leaves the window hidden", 0, 0, 1, false, L"", false, NULL, NULL, false},
     };
     auto expand = [this](const wchar_t* psz) -> std::wstring {
@@ -578,6 +583,58 @@ TEST_F(MainFrmDlgTest, TheProgramsVstViewPlaysOnTheVstSide)
     EXPECT_TRUE(uitest::SaveScreenshot(Frame()->GetSafeHwnd(), L"Veltaphon-rack-vst-side"));
 }
 
+// The window minimised and restored as the user does it: the view's scroll bar keeps its place,
+// and scrolling back with the bar brings the canvas back to where it was before the scroll.
+TEST_F(MainFrmDlgTest, MinimisedAndRestoredTheViewKeepsItsScrollPlace)
+{
+    // The moved output makes the project a changed one: the close at the end does not save it.
+    struct SNoSave
+    {
+        CEffPrjFile::PFN_MSGBOX pfnOld =
+            CEffPrjFile::s_pfnMsgBox.Set([](HWND, const wchar_t*, const wchar_t*, UINT) { return IDNO; });
+        ~SNoSave() { CEffPrjFile::s_pfnMsgBox.Set(pfnOld); }
+    } noSave;
+    struct SClosedFirst
+    {
+        std::function<void()> close;
+        ~SClosedFirst() { close(); }
+    } closed{[this] { Stop(); }};
+    m_bOwnParts = true;
+    ASSERT_TRUE(Start());
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, TRUE);
+    CSoftPluginView* pView = dynamic_cast<CSoftPluginView*>(Frame()->GetVstView());
+    ASSERT_TRUE(pView != NULL);
+    {
+        // The output far below the page: the canvas is taller than the view.
+        CDealSpectrumGraph::CDrawLock drawing(&pView->m_Calvex.m_Spectrum);
+        CSmpEffect* pOutput = m_pApp->m_pVstEngine->m_pPlugInList->GetPlugInByID(CSmpEffect::ASIO_OUTPUT_ID);
+        ASSERT_TRUE(pOutput != NULL);
+        pOutput->m_y += 3000;
+    }
+    pView->FitScrollRange();
+    const int kSteps = 5;
+    const CPoint origin = pView->m_Transform.GetPhyOrigin();
+    const int nBefore = pView->GetScrollPos(SB_VERT);
+    for (int i = 0; i < kSteps; ++i)
+        pView->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    const int nScrolled = pView->GetScrollPos(SB_VERT);
+    ASSERT_GT(nScrolled, nBefore);
+    ASSERT_NE(origin, pView->m_Transform.GetPhyOrigin());
+
+    const HWND hFrame = Frame()->GetSafeHwnd();
+    Frame()->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsIconic(hFrame) != FALSE; }));
+    Frame()->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return !IsIconic(hFrame) && IsWindowVisible(hFrame); }));
+    EXPECT_EQ(nScrolled, pView->GetScrollPos(SB_VERT)) << "the bar lost its place";
+    for (int i = 0; i < kSteps; ++i)
+        pView->SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+    EXPECT_EQ(nBefore, pView->GetScrollPos(SB_VERT));
+    EXPECT_EQ(origin, pView->m_Transform.GetPhyOrigin()) << "the bar no longer scrolls the canvas back";
+    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(hFrame, L"Veltaphon-rack-restored-scroll"));
+}
+
 // A mode command the card refuses: the side and its tab stay, text 545 under caption 2, the
 // effects as they were; quiet, nothing is shown.
 TEST_F(MainFrmDlgTest, ARefusedModeCommandRollsTheSwitchBack)
@@ -638,8 +695,8 @@ HDROP MakeDrop(const std::wstring& path)
 } // namespace
 
 // The loaded ASIO driver of another card (the protocol type 11 card's class id on this type 14
-// card) is named for 5 seconds, a running transfer for 3; the switch goes on. A side-tab click
-// while a transfer runs is refused like every other command.
+// card) is named for 5 seconds, a running transfer for 3; the switch goes on, also when the side
+// tab is clicked while the transfer runs.
 TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
 {
     CSavedRegValue savedClsid(HKEY_LOCAL_MACHINE, kDriverKey, L"clsid");
@@ -670,29 +727,29 @@ TEST_F(MainFrmDlgTest, VstSideWarnsOfAnotherCardsDriverAndOfARunningTransfer)
     EXPECT_TRUE(CardInMode(1)) << "the switch goes on";
     EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pVst), Frame()->GetCurrentView());
 
-    // A transfer runs: the tab is refused; the switch itself warns with 494 and goes on.
+    // A transfer runs: the tab's click switches all the same, warning with 494 after 495.
     Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);
     ASSERT_TRUE(CardInMode(0));
     CRealTimeSender& sender = Devices()->m_RealTimeSender;
     sender.m_bSending.store(1);
-    const int nModeCommands = m_pSim->CountRequests(m_nCard, kModeCommand);
-    ClickSide(1);
-    EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pKx), Frame()->GetCurrentView());
-    EXPECT_EQ(0, SideTab()->GetSelectedItemIndex());
-    EXPECT_EQ(nModeCommands, m_pSim->CountRequests(m_nCard, kModeCommand));
     uitest::ModalScript during;
-    during.When("the other card's driver", [&] { return BoxShows(Text(1), strWarning.GetString()); },
-                [&] { uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK); });
+    during.When("the other card's driver", [&] { return BoxShows(Text(1), strWarning.GetString()); }, [&] {
+        shown.push_back("495");
+        uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
+    });
     during.When("the transfer", [&] { return BoxShows(Text(1), Text(494)); }, [&] {
         shown.push_back("494");
         uitest::PostButtonClick(uitest::FindTopLevelStartingWith(Text(1)), IDOK);
     });
     during.Start();
-    Frame()->SwitchSide(CMainFrmDlg::SIDE_VST, FALSE);
+    ClickSide(1);
+    during.Stop();
     sender.m_bSending.store(0);
     EXPECT_TRUE(during.Finished()) << during.Failure();
     EXPECT_TRUE(CardInMode(1));
-    EXPECT_EQ((std::vector<std::string>{"495", "494"}), shown);
+    EXPECT_EQ(static_cast<CViewEx*>(m_parts.m_pVst), Frame()->GetCurrentView());
+    EXPECT_EQ(1, SideTab()->GetSelectedItemIndex());
+    EXPECT_EQ((std::vector<std::string>{"495", "495", "494"}), shown);
 
     // A VST project dropped on the KX side warns too before it plays on the card.
     Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, TRUE);

@@ -55,6 +55,9 @@ public:
     bool SwitchRackMode(int nMode, BOOL bQuiet);
     // The end of a session: the card goes back to KX mode and is let go.
     void LeaveInKxMode();
+    // Lets the time pass, answering the messages other threads send to this thread's windows
+    // (the sending thread's progress to the view) meanwhile.
+    static void WaitAnswering(DWORD dwMs);
 
     int GetDeviceInfo(uint32_t nKind, void* pOut, int nLength);
     CRealTimeSender* GetRealTimeSender() const;

@@ -120,6 +120,20 @@ void CMainFrmDevice::LeaveInKxMode()
         m_pManager->LeaveInKxMode();
 }
 
+void CMainFrmDevice::WaitAnswering(DWORD dwMs)
+{
+    const DWORD dwStart = ::GetTickCount();
+    for (;;) {
+        // Answers what was sent; the wait then also wakes for a message that came before it.
+        MSG msg;
+        ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        const DWORD dwSpent = ::GetTickCount() - dwStart;
+        if (dwSpent >= dwMs)
+            return;
+        ::MsgWaitForMultipleObjectsEx(0, NULL, dwMs - dwSpent, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+    }
+}
+
 int CMainFrmDevice::GetDeviceInfo(uint32_t nKind, void* pOut, int nLength)
 {
     return m_pManager ? m_pManager->GetDeviceInfo(nKind, pOut, nLength, 0, 0) : 0;

@@ -50,7 +50,6 @@ CString StartPath()
     CWinApp* pApp = AfxGetApp();
     CString strPath = pApp && pApp->m_lpCmdLine ? pApp->m_lpCmdLine : L"";
     strPath.Remove(L'"');
-    strPath.Trim();
     return strPath;
 }
 

@@ -107,10 +107,10 @@ void CMainFrmDlg::LeaveCardInKxMode(bool bWaitForTransfer)
 {
     if (!m_device.HasManager())
         return;
-    // At the end of the session the transfer gets one second to finish; the card goes either way.
-    const DWORD dwStart = ::GetTickCount();
-    while (bWaitForTransfer && IsSending() && ::GetTickCount() - dwStart < kSessionEndTransferWaitMs)
-        ::Sleep(10);
+    // At the end of the session a running transfer gets one second; the card goes either way. The
+    // wait answers the sending thread's messages to the view, so that the transfer goes on meanwhile.
+    if (bWaitForTransfer && IsSending())
+        m_device.WaitAnswering(kSessionEndTransferWaitMs);
     m_device.LeaveInKxMode();
 }
 

@@ -305,8 +305,7 @@ int CMainFrmDlg::OnCommandUI(CUIControl* pSender, UINT nType, UINT_PTR wParam, L
         return 1;
     }
     if (nID == MAINFRM_PANEL_BUTTON) {
-        // The button stands for command 2037 and, like every command, waits out a transfer.
-        SendMessage(WM_COMMAND, 2037, 0);
+        StartDriverPanel();
         return 1;
     }
     if (nID >= TOOL_FIRST && nID < TOOL_FIRST + TOOL_COUNT) {
@@ -334,16 +333,6 @@ void CMainFrmDlg::OnSideTabItem(int nItemID)
     CViewEx* pView = nSide == SIDE_KX ? m_pKxView : m_pVstView;
     if (!IsWindowOf(pView))
         return;
-    if (IsSending()) {
-        // Like every other command, a side change waits until the transfer is over.
-        const int nTab = m_pCurView == m_pVstView ? kTabVst : kTabKx;
-        if (m_pSideTab)
-            m_pSideTab->SwitchTab(nTab);
-        if (m_pCompactTab)
-            m_pCompactTab->SwitchTab(nTab);
-        UiManager()->Invalidate();
-        return;
-    }
     if (nItemID == ITEM_COMPACT_KX || nItemID == ITEM_COMPACT_VST) {
         PlacePane(SidePane(nSide, true));
     } else {
