@@ -762,6 +762,36 @@ TEST_F(MainFrmDeviceTest, TheSessionsEndGivesARunningTransferOneSecondBeforeTheC
     }
 }
 
+// Another program's close sent while the session's end gives a transfer its second is made once
+// the end is over: closing inside it destroyed the frame that the end then went on to use.
+TEST_F(MainFrmDeviceTest, ACloseSentDuringTheSessionsEndIsMadeOnceTheEndIsOver)
+{
+    ASSERT_TRUE(Start());
+    Frame()->GetTray().RemoveIcon();
+    const HWND hFrame = Frame()->GetSafeHwnd();
+    const HWND hView = m_parts.m_pKx->GetSafeHwnd();
+    CRealTimeSender& sender = Devices()->m_RealTimeSender;
+    SetSending(true);
+    std::atomic<bool> bCloseAnswered{false};
+    std::thread other([&] {
+        // The transfer's progress answered within the end's wait, the transfer over, then the close.
+        DWORD_PTR nResult = 0;
+        SendMessageTimeoutW(hView, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &nResult);
+        sender.m_bSending.store(0);
+        bCloseAnswered = SendMessageTimeoutW(hFrame, WM_CLOSE, 0, 0, SMTO_NORMAL, 60000, &nResult) != 0;
+    });
+    EXPECT_TRUE(WaitFor([] { return (HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) != 0; }));
+    Send(WM_ENDSESSION, TRUE);
+    const bool bFrameAfterEnd = IsWindow(hFrame) != FALSE;
+    EXPECT_TRUE(uitest::WaitFor([&] { return bCloseAnswered.load() && !IsWindow(hFrame); })) << "the close was made at last";
+    other.join();
+    SetSending(false);
+    EXPECT_TRUE(bFrameAfterEnd) << "the close ran inside the session's end";
+    EXPECT_FALSE(Devices()->IsConnectDevice());
+    EXPECT_TRUE(MutexFree());
+    Stop();
+}
+
 // The dialog's OK and Cancel: nothing during a transfer; otherwise the window goes at once, with
 // no question and the card left as it is, and the mutex stays the program's until the program ends.
 TEST_F(MainFrmDeviceTest, OkAndCancelEndTheWindowAloneAndTheMutexStaysUntilTheProgramEnds)

@@ -405,6 +405,7 @@ private:
     // Device connection, system events and hand-over
     BOOL m_bExitRequested;
     BOOL m_bShutDownDone;            // the end of the session already shut card and audio down
+    BOOL m_bEndingSession;           // the session's end is shutting them down (its waits answer messages)
     int m_nCloseWhenIdle;            // a close put off while the card's work or a question was under way
     int m_nQuestionsUp;              // questions about the projects on the stack (their boxes' loops run)
     CString m_strPassedPath;

@@ -146,7 +146,7 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
       m_pVstView(NULL), m_pCurView(NULL), m_pCurPane(NULL), m_device(CMainFrmHost::DeviceManager()), m_bShowAtStart(TRUE),
       m_bHiddenDuringInit(kHiddenDuringInit),
       m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
-      m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_nCloseWhenIdle(CLOSE_NONE),
+      m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_bEndingSession(FALSE), m_nCloseWhenIdle(CLOSE_NONE),
       m_nQuestionsUp(0),
       m_bPathPending(FALSE),
       m_bStartPending(FALSE),

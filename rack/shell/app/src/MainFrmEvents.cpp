@@ -146,11 +146,12 @@ void CMainFrmDlg::OnClose()
 }
 
 // Met inside the card's work (a close sent while one of its waits answers messages, or posted
-// while one of its boxes runs) or inside a question to the user, a close would destroy the views
-// and controls that the work or the question still reaches once it goes on: it waits for its end.
+// while one of its boxes runs), inside a question to the user or inside the session's end (its
+// wait for a transfer answers messages), a close would destroy the views and controls that the
+// work, the question or the end still reaches once it goes on: it waits for its end.
 bool CMainFrmDlg::IsBusyForClose() const
 {
-    return m_device.IsChanging() || m_nQuestionsUp > 0;
+    return m_device.IsChanging() || m_nQuestionsUp > 0 || m_bEndingSession;
 }
 
 bool CMainFrmDlg::PutOffCloseWhileBusy(int nHow)
@@ -222,6 +223,8 @@ void CMainFrmDlg::OnEndSession(BOOL bEnding)
     CUIDialogBase::OnEndSession(bEnding);
     if (!bEnding || m_bShutDownDone)
         return;
+    // The icon's removal, the driver's stop and the transfer's second answer sent messages.
+    m_bEndingSession = TRUE;
 #ifndef QX47_COMPACT
     m_tray.RemoveIcon();
 #endif
@@ -229,6 +232,7 @@ void CMainFrmDlg::OnEndSession(BOOL bEnding)
     StopAsio();
     LeaveCardInKxMode(true);
     m_bShutDownDone = TRUE;
+    m_bEndingSession = FALSE;
     CMainFrmHost::ReleaseInstanceMutex();
 }
 
