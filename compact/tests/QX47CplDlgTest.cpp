@@ -26,6 +26,7 @@
 #include "SEffectorSet.h"
 #include "TestFolder.h"
 #include "UIMsgBoxDlg.h"
+#include "testsupport/WaitFor.h"
 #include "uitest/UiTest.h"
 
 namespace
@@ -563,9 +564,7 @@ TEST_F(CplDialogTest, AnExitSentDuringTheResetRunsOnceTheModeIsBack)
     script.Start();
     std::atomic<bool> bSent{false};
     std::thread other([&] {
-        const DWORD dwStart = GetTickCount();
-        while (m_pSim->GetStatus(card).nFactoryResets == 0 && GetTickCount() - dwStart < 60000)
-            Sleep(1);
+        WaitFor([&] { return m_pSim->GetStatus(card).nFactoryResets != 0; }, 60000);
         SendMessageTimeoutW(hDlg, WM_COMMAND, MAKEWPARAM(CplDlgId::EXIT, 0), 0, SMTO_NORMAL, 60000, nullptr);
         bSent = true;
     });
