@@ -1,6 +1,7 @@
 #include "MainFrmDevice.h"
 
 #include <DeviceManager.h>
+#include <EffectSender.h>
 
 static_assert(CMainFrmDevice::RACK_MODE_MESSAGE == WM_RACK_MODE, "the frame answers the library's message");
 
@@ -122,16 +123,11 @@ void CMainFrmDevice::LeaveInKxMode()
 
 void CMainFrmDevice::WaitAnswering(DWORD dwMs)
 {
-    const DWORD dwStart = ::GetTickCount();
-    for (;;) {
-        // Answers what was sent; the wait then also wakes for a message that came before it.
-        MSG msg;
-        ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        const DWORD dwSpent = ::GetTickCount() - dwStart;
-        if (dwSpent >= dwMs)
-            return;
-        ::MsgWaitForMultipleObjectsEx(0, NULL, dwMs - dwSpent, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
-    }
+    // What was sent before the wait began is answered first: the device's wait wakes only for
+    // messages that come while it waits.
+    MSG msg;
+    ::PeekMessageW(&msg, NULL, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    CEffectSender::WaitAnswering(NULL, dwMs);
 }
 
 int CMainFrmDevice::GetDeviceInfo(uint32_t nKind, void* pOut, int nLength)
