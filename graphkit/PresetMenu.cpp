@@ -67,8 +67,10 @@ bool StandardOpenFiles(HWND hOwner, const wchar_t* pszExtension, const wchar_t* 
     ofn.nMaxFile = (DWORD)buffer.size();
     ofn.lpstrDefExt = pszExtension;
     ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    CModalLoop chooser(CModalLoop::BOX, hOwner);
     if (!::GetOpenFileNameW(&ofn))
         return false;
+    chooser.Leave();
     // One name is the whole path; several are the folder followed by the names.
     const wchar_t* p = buffer.data();
     const CString strFirst(p);
@@ -93,8 +95,10 @@ bool StandardSaveFile(HWND hOwner, const wchar_t* pszExtension, const wchar_t* p
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrDefExt = pszExtension;
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_HIDEREADONLY;
+    CModalLoop chooser(CModalLoop::BOX, hOwner);
     if (!::GetSaveFileNameW(&ofn))
         return false;
+    chooser.Leave();
     strPath = buffer;
     return true;
 }

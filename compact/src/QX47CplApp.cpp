@@ -147,7 +147,7 @@ void CVeltaphonApp::HandOverToRunningInstance()
         return;
     }
     // The mutex is held but no compact dialog exists: the full rack runs.
-    ::MessageBoxW(NULL, kRackRunsText, kNoticeCaption, MB_ICONWARNING);
+    CModalLoop::ShowMessageBox(NULL, kRackRunsText, kNoticeCaption, MB_ICONWARNING);
 }
 
 void CVeltaphonApp::RegisterWindowClasses()

@@ -28,6 +28,8 @@ void CQX47CplDlg::AddTrayIcon()
     // Refused while the shell has no notification area yet: it goes in when the area comes.
     m_bTrayWanted = true;
     m_bTrayIcon = ::Shell_NotifyIconW(NIM_ADD, &m_tray) != FALSE;
+    // A click on the icon while a box of the program is up only brings the box to the front.
+    CModalLoop::SetFrontMessage(m_hWnd, WM_CPL_TRAY_NOTIFY);
 }
 
 LRESULT CQX47CplDlg::OnTaskbarCreated(WPARAM, LPARAM)
@@ -41,6 +43,8 @@ LRESULT CQX47CplDlg::OnTaskbarCreated(WPARAM, LPARAM)
 void CQX47CplDlg::RemoveTrayIcon()
 {
     m_bTrayWanted = false;
+    // The shell's answer is waited for answering what others send meanwhile.
+    const CModalLoop answering(CModalLoop::WAIT, NULL);
     if (m_bTrayIcon)
         ::Shell_NotifyIconW(NIM_DELETE, &m_tray);
     m_bTrayIcon = FALSE;

@@ -7,7 +7,7 @@ void CCompilerMessage::Show(const DspContext* pContext, const wchar_t* pszText, 
     if (pContext != nullptr && pContext->m_pfnMessageBox != nullptr)
         pContext->m_pfnMessageBox(nullptr, pszText, strCaption, 0);
     else
-        MessageBoxW(nullptr, pszText, strCaption, MB_OK);
+        CModalLoop::ShowMessageBox(nullptr, pszText, strCaption, MB_OK);
 }
 
 CStringW CCompilerMessage::Widen(const char* pszText, int nMax)

@@ -11,5 +11,5 @@ void CDeviceMessage::Show(const DspContext* context, int textId, int captionId, 
     if (context && context->m_pfnMessageBox)
         context->m_pfnMessageBox(owner, text, caption, MB_OK);
     else
-        MessageBoxW(owner, text, caption, MB_OK);
+        CModalLoop::ShowMessageBox(owner, text, caption, MB_OK);
 }

@@ -52,6 +52,7 @@ DWORD CEffectSender::WaitAnswering(HANDLE handle, DWORD ms)
 
 DWORD CEffectSender::WaitAnswering(DWORD count, const HANDLE* handles, DWORD ms)
 {
+    const CModalLoop answering(CModalLoop::WAIT, nullptr);
     const DWORD start = GetTickCount();
     for (;;) {
         const DWORD spent = GetTickCount() - start;

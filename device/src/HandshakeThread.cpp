@@ -88,6 +88,7 @@ void CHandshakeThread::PaintWindows()
 
 DWORD CHandshakeThread::WaitPainting(HANDLE handle, DWORD ms)
 {
+    const CModalLoop answering(CModalLoop::WAIT, nullptr);
     const DWORD start = GetTickCount();
     DWORD lastPaint = start - kHandshakePaintGapMs;
     for (;;) {

@@ -285,7 +285,11 @@ bool CAsioHost::Stop()
     if (s_pCurrentHost.load() != nullptr)
     {
         IASIO* p = Driver();
-        if ((p ? p->stop() : ASE_NotPresent) != ASE_OK && p != nullptr && s_pCurrentHost.load() == this)
+        // A driver may answer messages sent to this thread while it stops: they wait for the stop.
+        CModalLoop answering(CModalLoop::WAIT, nullptr);
+        const ASIOError result = p ? p->stop() : ASE_NotPresent;
+        answering.Leave();
+        if (result != ASE_OK && p != nullptr && s_pCurrentHost.load() == this)
             return false;
     }
     Detach(dwStop);

@@ -23,7 +23,7 @@ CLanguage::CLanguage()
 {
     CString strPath = GetLanguageFilePath();
     if (GetFileAttributesW(strPath) == INVALID_FILE_ATTRIBUTES || !m_Table.ReadLanguageFile(strPath))
-        MessageBoxW(NULL, MISSING_FILE_TEXT, NULL, MB_OK | MB_ICONWARNING);
+        CModalLoop::ShowMessageBox(NULL, MISSING_FILE_TEXT, NULL, MB_OK | MB_ICONWARNING);
 }
 
 CLanguage::~CLanguage() = default;

@@ -75,7 +75,7 @@ INT_PTR CFirmwareUpgradeDlg::Confirm(LPCTSTR pszText, LPCTSTR pszCaption)
 {
 #ifdef QX47_COMPACT
     // The compact program asks through its UI framework's box, which the kit does not link.
-    return ::MessageBoxW(m_hWnd, pszText, pszCaption, MB_OKCANCEL | MB_ICONWARNING);
+    return CModalLoop::ShowMessageBox(m_hWnd, pszText, pszCaption, MB_OKCANCEL | MB_ICONWARNING);
 #else
     return ShowSkinMsgBox(pszText, pszCaption, m_hWnd, 1);
 #endif

@@ -1,7 +1,6 @@
 #include "DspManager.h"
 #include <DeviceManager.h>
 #include <Sonafer.h>
-#include "PluginCommand.h"
 
 // Before the library's application object and every other static of the library.
 CDspManager g_DspManager __attribute__((init_priority(1000)));
@@ -9,7 +8,7 @@ CDspManager g_DspManager __attribute__((init_priority(1000)));
 namespace
 {
 // The relink in progress on the UI thread and the context's own message box, which the relink
-// replaces by RelinkMessageBox until it ends. Relinks nest when a box lets another edit run.
+// replaces by RelinkMessageBox until it ends. A relink may run inside another one's own steps.
 int s_nRelinkDepth = 0;
 CDspManager* s_pRelinking = nullptr;
 PFN_DSP_MESSAGEBOX s_pfnContextBox = nullptr;
@@ -181,20 +180,14 @@ void CDspManager::ForgetProgram()
     m_bCompileDone = 1;
 }
 
-// The compiler's box has no owner, so it disables the rack's main window alone. A relink that a
-// plug-in window's command runs (a program, a routing, mute or bypass) disables that window too
-// for the time of the box, or its close would end the command under it.
+// The compiler's box stops the relink in the middle of its lists: for its time every other
+// window of the program is disabled and whatever arrives waits (a plug-in window's close, mute
+// or routing, a tray command, a second relink), whichever box the context shows.
 int CDspManager::RelinkMessageBox(HWND hOwner, const wchar_t* pszText, const wchar_t* pszCaption, UINT nFlags)
 {
     if (s_pRelinking != nullptr)
         s_pRelinking->m_bCompileDone = 0;
-    const HWND hCommandWindow = CPluginCommand::InnermostWindow();
-    const bool bDisabled = hCommandWindow != nullptr && ::IsWindowEnabled(hCommandWindow);
-    if (bDisabled)
-        ::EnableWindow(hCommandWindow, FALSE);
-    const int nResult = s_pfnContextBox != nullptr ? s_pfnContextBox(hOwner, pszText, pszCaption, nFlags)
-                                                   : MessageBoxW(hOwner, pszText, pszCaption, nFlags);
-    if (bDisabled && ::IsWindow(hCommandWindow))
-        ::EnableWindow(hCommandWindow, TRUE);
-    return nResult;
+    CModalLoop loop(CModalLoop::BOX, hOwner);
+    return s_pfnContextBox != nullptr ? s_pfnContextBox(hOwner, pszText, pszCaption, nFlags)
+                                      : CModalLoop::ShowMessageBox(hOwner, pszText, pszCaption, nFlags);
 }

@@ -142,7 +142,7 @@ void CDriverPanelDlg::QuitAtStart()
     ::PostQuitMessage(0);
 }
 
-void CDriverPanelDlg::PlainBox(HWND hWnd, LPCTSTR pszText) { ::MessageBoxW(hWnd, pszText, kCaption, MB_OK); }
+void CDriverPanelDlg::PlainBox(HWND hWnd, LPCTSTR pszText) { CModalLoop::ShowMessageBox(hWnd, pszText, kCaption, MB_OK); }
 
 void CDriverPanelDlg::InitPanel()
 {
@@ -790,6 +790,8 @@ void CDriverPanelDlg::AddTrayIcon()
     // Refused while the shell has no notification area yet: it goes in when the area comes.
     m_bTrayWanted = true;
     m_bTrayIcon = ::Shell_NotifyIconW(NIM_ADD, &m_nid) != FALSE;
+    // A click on the icon while a box of the panel is up only brings the box to the front.
+    CModalLoop::SetFrontMessage(m_hWnd, WM_TRAY_NOTIFY);
 }
 
 LRESULT CDriverPanelDlg::OnTaskbarCreated(WPARAM, LPARAM)

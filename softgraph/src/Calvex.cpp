@@ -4,7 +4,7 @@
 #include "UIPluginDlg.h"
 
 CTestHook<CCalvex::PFN_OPEN_WINDOW> CCalvex::s_pfnOpenWindow(&CUIPluginDlg::Open);
-CTestHook<CCalvex::PFN_MESSAGE_BOX> CCalvex::s_pfnMessageBox(&::MessageBoxW);
+CTestHook<CCalvex::PFN_MESSAGE_BOX> CCalvex::s_pfnMessageBox(&CModalLoop::ShowMessageBox);
 
 namespace
 {

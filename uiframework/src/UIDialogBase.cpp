@@ -77,7 +77,7 @@ bool CUIDialogBase::FailWithoutManager()
     if (m_pManager)
         return false;
     // Nothing can be shown without a manager: say so and end the run.
-    ::MessageBoxW(m_hWnd, kNoManagerText, L"Error", MB_OK);
+    CModalLoop::ShowMessageBox(m_hWnd, kNoManagerText, L"Error", MB_OK);
     if (m_bModeless)
         DestroyWindow();
     else

@@ -101,7 +101,11 @@ int GetFolderFromDlg(HWND owner, wchar_t* buffer, UINT bufferBytes)
     info.hwndOwner = owner;
     info.lpszTitle = pResources ? pResources->GetLanguageString(266) : NULL;
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
-    PIDLIST_ABSOLUTE pidl = ::SHBrowseForFolderW(&info);
+    PIDLIST_ABSOLUTE pidl = NULL;
+    {
+        CModalLoop loop(CModalLoop::BOX, owner);
+        pidl = ::SHBrowseForFolderW(&info);
+    }
     if (!pidl)
         return UIFOLDER_CANCELLED;
     const int nResult = StoreFolderOfItem(pidl, buffer, bufferBytes);

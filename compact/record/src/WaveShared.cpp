@@ -37,7 +37,7 @@ void ReportWaveError(LPCWSTR text, int kind)
     static const struct { LPCWSTR caption; UINT icon; } kinds[] = {
         {L"Error", MB_ICONHAND}, {L"Warning", MB_ICONEXCLAMATION}, {L"Info", MB_ICONINFORMATION}};
     const auto& k = kinds[(kind >= 0 && kind <= 2) ? kind : 0];
-    MessageBoxW(nullptr, text, k.caption, MB_OK | k.icon);
+    CModalLoop::ShowMessageBox(nullptr, text, k.caption, MB_OK | k.icon);
 }
 
 WaveReportSink SetWaveReportSink(WaveReportSink sink)

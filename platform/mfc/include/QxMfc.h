@@ -80,6 +80,7 @@
 
 #include "CCmdUI.h"
 #include "CWnd.h"
+#include "ModalLoop.h"
 #include "AfxDisp.h"
 #include "COleControlSite.h"
 #include "CMenu.h"

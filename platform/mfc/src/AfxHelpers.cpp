@@ -1,4 +1,5 @@
 #include "AfxHelpers.h"
+#include "ModalLoop.h"
 #include "CWinApp.h"
 #include "CWnd.h"
 #include <stdio.h>
@@ -31,7 +32,7 @@ int AFXAPI AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT)
 {
     CWnd* pOwner = CWnd::GetSafeOwner(NULL, NULL);
     HWND hOwner = pOwner != NULL ? pOwner->m_hWnd : ::GetActiveWindow();
-    return MessageBoxW(hOwner, lpszText, AfxGetAppName(), nType);
+    return CModalLoop::ShowMessageBox(hOwner, lpszText, AfxGetAppName(), nType);
 }
 
 int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT)

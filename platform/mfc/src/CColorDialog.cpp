@@ -1,4 +1,5 @@
 #include "CColorDialog.h"
+#include "ModalLoop.h"
 
 IMPLEMENT_DYNAMIC(CColorDialog, CCommonDialog)
 
@@ -22,5 +23,6 @@ COLORREF* PASCAL CColorDialog::GetSavedCustomColors()
 INT_PTR CColorDialog::DoModal()
 {
     m_cc.hwndOwner = PreModal();
+    CModalLoop loop(CModalLoop::BOX, m_cc.hwndOwner);
     return ::ChooseColorW(&m_cc) ? IDOK : IDCANCEL;
 }

@@ -1,4 +1,5 @@
 #include "CDialog.h"
+#include "ModalLoop.h"
 #include "CWinApp.h"
 #include "AfxHelpers.h"
 #include "CException.h"
@@ -152,6 +153,7 @@ INT_PTR CDialog::DoModal()
     HWND hWndTop = NULL;
     CWnd* pOwner = GetSafeOwner(m_pParentWnd, &hWndTop);
     HWND hWndOwner = pOwner != NULL ? pOwner->m_hWnd : NULL;
+    CModalLoop loop(CModalLoop::BOX, hWndOwner);
     bool bEnableOwner = false;
     if (hWndOwner != NULL && hWndOwner != ::GetDesktopWindow() && ::IsWindowEnabled(hWndOwner))
     {
@@ -171,9 +173,11 @@ INT_PTR CDialog::DoModal()
     }
     m_nFlags &= ~WF_CONTINUEMODAL;
 
-    // The owner comes back before the dialog goes, so Windows activates it and not another program.
+    // The owner (and the thread's other windows) come back before the dialog goes, so Windows
+    // activates the owner and not another program.
     if (bEnableOwner)
         ::EnableWindow(hWndOwner, TRUE);
+    loop.Leave();
     if (hWndOwner != NULL && ::GetActiveWindow() == m_hWnd)
         ::SetActiveWindow(hWndOwner);
     if (m_hWnd != NULL)

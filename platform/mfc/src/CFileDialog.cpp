@@ -1,4 +1,5 @@
 #include "CFileDialog.h"
+#include "ModalLoop.h"
 #include <wchar.h>
 
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
@@ -56,6 +57,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 INT_PTR CFileDialog::DoModal()
 {
     m_ofn.hwndOwner = PreModal();
+    CModalLoop loop(CModalLoop::BOX, m_ofn.hwndOwner);
     BOOL bResult = m_bOpenFileDialog ? ::GetOpenFileNameW(&m_ofn) : ::GetSaveFileNameW(&m_ofn);
     return bResult ? IDOK : IDCANCEL;
 }

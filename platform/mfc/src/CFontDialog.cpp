@@ -1,4 +1,5 @@
 #include "CFontDialog.h"
+#include "ModalLoop.h"
 #include "CDC.h"
 
 IMPLEMENT_DYNAMIC(CFontDialog, CCommonDialog)
@@ -25,5 +26,6 @@ INT_PTR CFontDialog::DoModal()
 {
     m_cf.hwndOwner = PreModal();
     m_cf.lpLogFont = &m_lf;
+    CModalLoop loop(CModalLoop::BOX, m_cf.hwndOwner);
     return ::ChooseFontW(&m_cf) ? IDOK : IDCANCEL;
 }

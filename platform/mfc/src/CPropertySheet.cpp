@@ -1,4 +1,5 @@
 #include "CPropertySheet.h"
+#include "ModalLoop.h"
 #include "CWinApp.h"
 #include <commctrl.h>
 #include <algorithm>
@@ -166,6 +167,7 @@ INT_PTR CPropertySheet::DoModal()
     m_bAccepted = FALSE;
     m_bFinished = FALSE;
 
+    CModalLoop loop(CModalLoop::BOX, hWndOwner);
     bool bEnableOwner = false;
     if (hWndOwner != NULL && ::IsWindowEnabled(hWndOwner))
     {
@@ -186,6 +188,7 @@ INT_PTR CPropertySheet::DoModal()
     }
     if (bEnableOwner)
         ::EnableWindow(hWndOwner, TRUE);
+    loop.Leave();
     if (hWndOwner != NULL && m_hWnd != NULL && ::GetActiveWindow() == m_hWnd)
         ::SetActiveWindow(hWndOwner);
     if (m_hWnd != NULL)

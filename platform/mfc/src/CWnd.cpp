@@ -7,6 +7,7 @@
 #include "CMenu.h"
 #include "CWinApp.h"
 #include "CWindowMap.h"
+#include "ModalLoop.h"
 #include "ReaderWriterLock.h"
 #include "CWindowCreateHook.h"
 #include "CUserException.h"
@@ -244,6 +245,11 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     CWnd* pWnd = CWindowMap::Instance().LookupPermanent(hWnd);
     if (pWnd == NULL)
         return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    // What another thread sends while a box or a wait holds this thread may have to wait for it.
+    LRESULT lPutOff = 0;
+    if (CModalLoop::DeliverPutOff(hWnd, message, wParam, lParam, &lPutOff) ||
+        (CModalLoop::IsRunning() && ::InSendMessage() && CModalLoop::PutOffSent(hWnd, message, wParam, lParam, &lPutOff)))
+        return lPutOff;
 
     MSG msgSaved = t_msgCur;
     t_msgCur.hwnd = hWnd;
@@ -691,7 +697,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
                 m_nModalResult = -1;
                 goto ExitModal;
             }
-            if (!AfxPreTranslateMessage(&msg))
+            if (!CModalLoop::PutOffPosted(msg) && !AfxPreTranslateMessage(&msg))
             {
                 ::TranslateMessage(&msg);
                 ::DispatchMessageW(&msg);

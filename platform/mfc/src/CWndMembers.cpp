@@ -1,5 +1,6 @@
 // CWnd: the members over the Windows API and the default message handlers.
 #include "CWnd.h"
+#include "ModalLoop.h"
 #include "CDC.h"
 #include "CFont.h"
 #include "CMenu.h"
@@ -246,7 +247,7 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)
 {
-    return ::MessageBoxW(m_hWnd, lpszText, lpszCaption != NULL ? lpszCaption : AfxGetAppName(), nType);
+    return CModalLoop::ShowMessageBox(m_hWnd, lpszText, lpszCaption != NULL ? lpszCaption : AfxGetAppName(), nType);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -201,38 +201,10 @@ TEST_F(DialogTest, MissingTemplateAnswersMinusOneAndLeavesNothing)
     }
 }
 
-namespace
-{
-// A template in memory: a dialog with one OK button, as a library builds its boxes.
-std::vector<WORD> OneButtonTemplate(DWORD dwStyle)
-{
-    std::vector<WORD> t;
-    auto putDword = [&](DWORD d) { t.push_back(LOWORD(d)); t.push_back(HIWORD(d)); };
-    auto putText = [&](LPCWSTR s) { for (; *s; s++) t.push_back(*s); t.push_back(0); };
-    putDword(dwStyle | DS_SETFONT);
-    putDword(0);                  // extended style
-    t.push_back(1);               // one item
-    t.push_back(0); t.push_back(0); t.push_back(120); t.push_back(50);
-    t.push_back(0);               // no menu
-    t.push_back(0);               // the standard class
-    putText(L"In memory");
-    t.push_back(9);
-    putText(L"MS Shell Dlg");
-    if (t.size() % 2) t.push_back(0);   // items start on a DWORD boundary
-    putDword(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
-    putDword(0);
-    t.push_back(35); t.push_back(15); t.push_back(50); t.push_back(14);
-    t.push_back(IDOK);
-    t.push_back(0xFFFF); t.push_back(0x0080);   // button
-    putText(L"OK");
-    t.push_back(0);               // no creation data
-    return t;
-}
-} // namespace
 
 TEST_F(DialogTest, InMemoryTemplatesRunModalAndModeless)
 {
-    std::vector<WORD> modal = OneButtonTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+    std::vector<WORD> modal = wintest::OneButtonTemplate(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
     CDialog dlg;
     ASSERT_TRUE(dlg.InitModalIndirect((LPCDLGTEMPLATE)modal.data(), &m_owner));
     uitest::ModalScript script;
@@ -242,7 +214,7 @@ TEST_F(DialogTest, InMemoryTemplatesRunModalAndModeless)
     EXPECT_EQ(IDOK, dlg.DoModal());
     EXPECT_TRUE(script.Finished()) << script.Failure();
 
-    std::vector<WORD> modeless = OneButtonTemplate(WS_POPUP | WS_CAPTION | WS_VISIBLE);
+    std::vector<WORD> modeless = wintest::OneButtonTemplate(WS_POPUP | WS_CAPTION | WS_VISIBLE);
     CDialog box;
     ASSERT_TRUE(box.CreateIndirect((LPCDLGTEMPLATE)modeless.data(), &m_owner));
     EXPECT_TRUE(::IsWindowVisible(box.m_hWnd));

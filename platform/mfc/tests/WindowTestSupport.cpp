@@ -47,6 +47,32 @@ MapCounts Counts()
     return counts;
 }
 
+// A template in memory: a dialog with one OK button, as a library builds its boxes.
+std::vector<WORD> OneButtonTemplate(DWORD dwStyle)
+{
+    std::vector<WORD> t;
+    auto putDword = [&](DWORD d) { t.push_back(LOWORD(d)); t.push_back(HIWORD(d)); };
+    auto putText = [&](LPCWSTR s) { for (; *s; s++) t.push_back(*s); t.push_back(0); };
+    putDword(dwStyle | DS_SETFONT);
+    putDword(0);                  // extended style
+    t.push_back(1);               // one item
+    t.push_back(0); t.push_back(0); t.push_back(120); t.push_back(50);
+    t.push_back(0);               // no menu
+    t.push_back(0);               // the standard class
+    putText(L"In memory");
+    t.push_back(9);
+    putText(L"MS Shell Dlg");
+    if (t.size() % 2) t.push_back(0);   // items start on a DWORD boundary
+    putDword(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    putDword(0);
+    t.push_back(35); t.push_back(15); t.push_back(50); t.push_back(14);
+    t.push_back(IDOK);
+    t.push_back(0xFFFF); t.push_back(0x0080);   // button
+    putText(L"OK");
+    t.push_back(0);               // no creation data
+    return t;
+}
+
 HMODULE TestDialogsDll()
 {
     static HMODULE s_hDll = ::LoadLibraryW(L"QxMfcTestDialogs.dll");

@@ -19,6 +19,9 @@ struct MapCounts
 };
 MapCounts Counts();
 
+// A template in memory: a dialog with one OK button, as a library builds its boxes.
+std::vector<WORD> OneButtonTemplate(DWORD dwStyle);
+
 // The test library with dialogs and strings, loaded once.
 HMODULE TestDialogsDll();
 template <typename F>

@@ -211,8 +211,10 @@ bool CUITextDlg::AskFont(LOGFONTW& font, COLORREF& clr)
     choose.lpLogFont = &font;
     choose.rgbColors = clr;
     choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+    CModalLoop chooser(CModalLoop::BOX, NULL);   // the chooser has no owner: every window waits
     if (!::ChooseFontW(&choose))
         return false;
+    chooser.Leave();
     clr = choose.rgbColors;
     return true;
 }

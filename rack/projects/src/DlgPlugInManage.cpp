@@ -433,7 +433,9 @@ int CDlgPlugInManage::ChooseFolder(CString& strFolder)
     info.hwndOwner = m_hWnd;
     info.lpszTitle = strTitle;
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
+    CModalLoop chooser(CModalLoop::BOX, m_hWnd);
     LPITEMIDLIST pidl = SHBrowseForFolderW(&info);
+    chooser.Leave();
     int nResult = 0;
     if (pidl != nullptr)
     {

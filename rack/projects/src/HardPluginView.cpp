@@ -69,6 +69,9 @@ int CHardPluginView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // compiler reports to.
     if (m_pDeviceManager != nullptr)
         m_pDeviceManager->Init(m_hWnd, m_pPlugInList, m_Brennet.GetDspData(), m_pVstEngine);
+    // The sending thread's notices change the edit lock, the effect windows and the connection:
+    // under a box or a wait they come once it has ended.
+    CModalLoop::AddPutOffMessage(m_hWnd, WM_DEVICE_STATE);
     if (m_pEngine != nullptr)
         m_Brennet.Init(m_pEngine, m_pPlugInList, &m_Transform, this, m_pMultiLineSetting, m_pUnRedo, m_pScrollHelper,
                        m_pDeviceManager);

@@ -31,6 +31,14 @@ int PumpPending()
             break;
         }
         NoteDispatched(msg);
+        // A test that pumps inside a box is one more modal loop: the thread's message filter
+        // (a framework's rule for what runs under a box) sees each message first, as it does in
+        // the system's own loops.
+        if (::CallMsgFilterW(&msg, MSGF_DIALOGBOX))
+        {
+            nDispatched++;
+            continue;
+        }
         if (t_pfnFilter == NULL || !t_pfnFilter(&msg))
         {
             ::TranslateMessage(&msg);

@@ -333,11 +333,12 @@ private:
     void LeaveCardInKxMode(bool bWaitForTransfer);
     void OpenPassedPathWhenIdle();
     void OnOpenPassedFileTimer();
-    // A close met inside the card's work or a question to the user is made once that has ended
-    // (true: put off).
+    // A close met inside the card's work, a box or a wait is made once that has ended, and once
+    // no transfer runs (true: put off).
     enum { CLOSE_NONE, CLOSE_DESTROY, CLOSE_BY_MESSAGE, CLOSE_FRAME };
     bool IsBusyForClose() const;
     bool PutOffCloseWhileBusy(int nHow);
+    void PutOffClose(int nHow);
     void OnCloseWhenIdleTimer();
     // The session's end asked inside the card's work or a question, where no box may open.
     BOOL AnswerQueryWithoutAsking();
@@ -407,7 +408,7 @@ private:
     BOOL m_bShutDownDone;            // the end of the session already shut card and audio down
     BOOL m_bEndingSession;           // the session's end is shutting them down (its waits answer messages)
     int m_nCloseWhenIdle;            // a close put off while the card's work or a question was under way
-    int m_nQuestionsUp;              // questions about the projects on the stack (their boxes' loops run)
+    BOOL m_bClosing;                 // the close goes on: the projects were asked, card and audio go down
     CString m_strPassedPath;
     BOOL m_bPathPending;
     BOOL m_bStartPending;            // the card's connection and the start project are still to come

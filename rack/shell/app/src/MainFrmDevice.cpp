@@ -123,6 +123,7 @@ void CMainFrmDevice::LeaveInKxMode()
 
 void CMainFrmDevice::WaitAnswering(DWORD dwMs)
 {
+    const CModalLoop answering(CModalLoop::WAIT, NULL);
     // What was sent before the wait began is answered first: the device's wait wakes only for
     // messages that come while it waits.
     MSG msg;

@@ -147,7 +147,7 @@ CMainFrmDlg::CMainFrmDlg(CUIManager* pManager, CMainFrmParts* pParts)
       m_bHiddenDuringInit(kHiddenDuringInit),
       m_pProgress(NULL), m_bCompact(FALSE), m_rcNormalClient(0, 0, 0, 0), m_bPlaced(FALSE),
       m_backgroundReloadedFor(0, 0), m_bExitRequested(FALSE), m_bShutDownDone(FALSE), m_bEndingSession(FALSE), m_nCloseWhenIdle(CLOSE_NONE),
-      m_nQuestionsUp(0),
+      m_bClosing(FALSE),
       m_bPathPending(FALSE),
       m_bStartPending(FALSE),
       m_pSkinBuilder(NULL), m_pSkinManager(NULL)
@@ -191,6 +191,10 @@ BOOL CMainFrmDlg::OnInitDialog()
     ModifyStyle(kCaptionStyles, kClipStyles | WS_MINIMIZEBOX);
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
+    // A hand-over's open and the driver's reset request, sent while a box or a wait runs, come
+    // once it has ended: each replaces what the code under it may still hold.
+    CModalLoop::AddPutOffMessage(m_hWnd, WM_OPEN_PASSED_FILE);
+    CModalLoop::AddPutOffMessage(m_hWnd, CSpecAsioHost::WM_ASIO_RESET_REQUEST);
     CResourceManager* pResources = CResourceManager::GetInstance();
     if (pResources) {
         pResources->SetMainHWND(m_hWnd);

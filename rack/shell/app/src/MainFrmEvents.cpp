@@ -38,19 +38,6 @@ private:
     const int m_nMx6;
 };
 
-// Marks a question to the user as under way for as long as it is on the stack.
-class CQuestionUnderWay
-{
-public:
-    explicit CQuestionUnderWay(int& nUp) : m_nUp(nUp) { ++m_nUp; }
-    ~CQuestionUnderWay() { --m_nUp; }
-    CQuestionUnderWay(const CQuestionUnderWay&) = delete;
-    CQuestionUnderWay& operator=(const CQuestionUnderWay&) = delete;
-
-private:
-    int& m_nUp;
-};
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -65,11 +52,10 @@ bool CMainFrmDlg::AskSaveProjects()
     return bGoOn;
 }
 
-// A question's box runs its own message loop: a close or a log-off met there waits for the answer
-// (the close would free the views and the box's owner under the question).
+// A close or a log-off met inside a question's box waits for its answer (CModalLoop): the close
+// would free the views and the box's owner under the question.
 bool CMainFrmDlg::AskViews(BOOL (CViewEx::*pfnAsk)())
 {
-    const CQuestionUnderWay asking(m_nQuestionsUp);
     bool bGoOn = !m_pKxView || (m_pKxView->*pfnAsk)();
     if (bGoOn && m_pVstView)
         bGoOn = (m_pVstView->*pfnAsk)() != FALSE;
@@ -116,8 +102,13 @@ void CMainFrmDlg::LeaveCardInKxMode(bool bWaitForTransfer)
 
 void CMainFrmDlg::OnClose()
 {
-    if (IsSending())
+    if (IsSending()) {
+        // A close that waited for a box or a wait to end is still owed: it waits for the
+        // transfer too. The user's own close is ignored during a transfer.
+        if (CModalLoop::IsDeliveringPutOff())
+            PutOffClose(CLOSE_BY_MESSAGE);
         return;
+    }
 #ifdef QX47_COMPACT
     // The compact program ends through its own exit, never through the frame's close button.
     if (!m_bExitRequested && CSettingConfig::m_ConfigData.m_TrayBtnClose)
@@ -136,6 +127,7 @@ void CMainFrmDlg::OnClose()
         m_bExitRequested = FALSE;   // the tray's exit asked, the user kept the rack
         return;
     }
+    m_bClosing = TRUE;
     SaveSettings();
 #ifndef QX47_COMPACT
     m_tray.RemoveIcon();
@@ -145,28 +137,34 @@ void CMainFrmDlg::OnClose()
     CloseFrame();
 }
 
-// Met inside the card's work (a close sent while one of its waits answers messages, or posted
-// while one of its boxes runs), inside a question to the user or inside the session's end (its
-// wait for a transfer answers messages), a close would destroy the views and controls that the
-// work, the question or the end still reaches once it goes on: it waits for its end.
+// Met inside the card's work, a box or a wait (the close's own questions among them) or the
+// session's end, a close would destroy the views and controls that the code under it still
+// reaches once it goes on: it waits for its end.
 bool CMainFrmDlg::IsBusyForClose() const
 {
-    return m_device.IsChanging() || m_nQuestionsUp > 0 || m_bEndingSession;
+    return m_device.IsChanging() || CModalLoop::IsRunning() || m_bEndingSession;
 }
 
 bool CMainFrmDlg::PutOffCloseWhileBusy(int nHow)
 {
     if (!IsBusyForClose())
         return false;
-    if (nHow > m_nCloseWhenIdle)
-        m_nCloseWhenIdle = nHow;
-    SetTimer(TIMER_CLOSE_WHEN_IDLE, kCloseRetryMs, NULL);
+    PutOffClose(nHow);
     return true;
 }
 
+void CMainFrmDlg::PutOffClose(int nHow)
+{
+    if (nHow > m_nCloseWhenIdle)
+        m_nCloseWhenIdle = nHow;
+    SetTimer(TIMER_CLOSE_WHEN_IDLE, kCloseRetryMs, NULL);
+}
+
+// A close put off is made, not dropped, when a transfer starts before it could be: it waits for
+// the transfer's end too.
 void CMainFrmDlg::OnCloseWhenIdleTimer()
 {
-    if (IsBusyForClose())
+    if (IsBusyForClose() || IsSending())
         return;
     KillTimer(TIMER_CLOSE_WHEN_IDLE);
     const int nHow = m_nCloseWhenIdle;
@@ -194,7 +192,7 @@ BOOL CMainFrmDlg::OnQueryEndSession()
 {
     if (!CUIDialogBase::OnQueryEndSession())
         return FALSE;
-    if (m_device.IsChanging() || m_nQuestionsUp > 0)
+    if (m_device.IsChanging() || CModalLoop::IsRunning())
         return AnswerQueryWithoutAsking();
     // Unsaved projects are asked for first; a cancel keeps the session from ending. A Yes saves
     // and keeps the project, its windows and the level bars as they are.
@@ -204,8 +202,8 @@ BOOL CMainFrmDlg::OnQueryEndSession()
     return TRUE;
 }
 
-// Asked inside the card's work (a connect or a request waits, answering messages) or inside a
-// question already up (the close's), no box may open: a box's loop would run the window's input
+// Asked inside the card's work (a connect or a request waits, answering messages), inside a box
+// or a wait (the close's question, its icon removal or driver stop), no box may open: a box's loop would run the window's input
 // and timers in the middle of that work, or ask about a project whose answer is still awaited. A
 // project that would need the question keeps the session from ending; the user's next try asks.
 BOOL CMainFrmDlg::AnswerQueryWithoutAsking()
@@ -263,8 +261,9 @@ LRESULT CMainFrmDlg::OnSetTextMessage(WPARAM wParam, LPARAM lParam)
 #endif
     // A null text would be read from nothing; an empty path is taken like any other and opens
     // nothing when its 1027 comes.
+    // A closing rack takes no file: it would never open.
     const LPCWSTR pszPath = reinterpret_cast<LPCWSTR>(lParam);
-    if (m_bPathPending || IsSending() || !pszPath)
+    if (m_bPathPending || IsSending() || !pszPath || m_bClosing)
         return 0;
     m_bPathPending = TRUE;
     m_strPassedPath = pszPath;
@@ -287,9 +286,10 @@ LRESULT CMainFrmDlg::OnOpenPassedFile(WPARAM, LPARAM)
 
 bool CMainFrmDlg::HoldsPassedFile() const
 {
-    // A box of the window (a compile's message, a question about the project) disables it: an
-    // open inside the box's loop would replace the graph under the code that put the box up.
-    return IsSending() || m_bStartPending || m_device.IsChanging() || !::IsWindowEnabled(m_hWnd);
+    // An open inside a box, a wait or the session's end would replace the graph under the code
+    // that is still running there.
+    return IsSending() || m_bStartPending || m_device.IsChanging() || CModalLoop::IsRunning() || m_bEndingSession ||
+           m_bClosing;
 }
 
 void CMainFrmDlg::OnOpenPassedFileTimer()

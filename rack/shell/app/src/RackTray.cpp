@@ -51,6 +51,8 @@ void CRackTray::AddIcon(CMainFrmDlg* pMain)
     // notification area is there (OnTaskbarCreated).
     m_bIconWanted = true;
     m_bIconAdded = ::Shell_NotifyIconW(NIM_ADD, &m_iconData) ? TRUE : FALSE;
+    // A click on the icon while a box of the program is up only brings the box to the front.
+    CModalLoop::SetFrontMessage(m_hMainWnd, WM_RACK_TRAY_NOTIFY);
 }
 
 void CRackTray::OnTaskbarCreated()
@@ -66,6 +68,8 @@ void CRackTray::RemoveIcon()
     m_bIconWanted = false;
     if (!m_bIconAdded)
         return;
+    // The shell's answer is waited for answering what others send meanwhile.
+    const CModalLoop answering(CModalLoop::WAIT, NULL);
     ::Shell_NotifyIconW(NIM_DELETE, &m_iconData);
     m_bIconAdded = FALSE;
 }

@@ -129,7 +129,7 @@ void CVeltaphonApp::ReleaseInstanceMutex() { m_runtime.ReleaseInstanceMutex(); }
 void CVeltaphonApp::HandOverToRunningInstance()
 {
     if (::FindWindowW(kCompactClass, NULL)) {
-        ::MessageBoxW(NULL, GetString(kTextCompactRuns), GetString(RackText::kCaption), MB_ICONWARNING);
+        CModalLoop::ShowMessageBox(NULL, GetString(kTextCompactRuns), GetString(RackText::kCaption), MB_ICONWARNING);
         return;
     }
     if (HWND hRack = ::FindWindowW(kFrameClass, NULL)) {

@@ -28,7 +28,7 @@ CString ReadValue(LPCWSTR pszSection, LPCWSTR pszKey, LPCWSTR pszPath)
 
 void CEnvSettingsFile::ShowError(HWND hOwner, LPCWSTR pszText)
 {
-    ::MessageBoxW(hOwner, pszText, kErrorCaption, MB_OK | MB_ICONERROR);
+    CModalLoop::ShowMessageBox(hOwner, pszText, kErrorCaption, MB_OK | MB_ICONERROR);
 }
 
 bool CEnvSettingsFile::CreateEmpty(LPCWSTR pszPath)
@@ -112,7 +112,7 @@ void CEnvSettingsFile::TakeBackground(HWND hOwner, LPCWSTR pszPath)
     HANDLE hFind = strImage.IsEmpty() ? INVALID_HANDLE_VALUE : FindFirstFileW(strImage, &found);
     if (hFind == INVALID_HANDLE_VALUE)
     {
-        ::MessageBoxW(hOwner, kNoImageBefore + strImage + kNoImageAfter, kWarningCaption, MB_OK | MB_ICONINFORMATION);
+        CModalLoop::ShowMessageBox(hOwner, kNoImageBefore + strImage + kNoImageAfter, kWarningCaption, MB_OK | MB_ICONINFORMATION);
         return;
     }
     FindClose(hFind);
@@ -125,5 +125,5 @@ void CEnvSettingsFile::ShowBadKeys(HWND hOwner, const CStringArray& badKeys)
     CString strText = kBadKeysLead;
     for (INT_PTR i = 0; i < badKeys.GetSize(); ++i)
         strText += L"\n" + badKeys[i];
-    ::MessageBoxW(hOwner, strText, kWarningCaption, MB_OK | MB_ICONWARNING);
+    CModalLoop::ShowMessageBox(hOwner, strText, kWarningCaption, MB_OK | MB_ICONWARNING);
 }
