@@ -9,8 +9,9 @@
 //   does (its owner is disabled by the box itself); they come back when the box ends;
 // - the ways in are put off: commands, closes, device, power and session-end notices, dropped
 //   files, hot keys and every application message posted to a window that existed before the
-//   box (the box's own windows run), and the same standard kinds sent by other threads to any
-//   window of the thread (answered at once: TRUE for device and power notices, else 0). Timers
+//   box (the box's own windows run), and commands, closes, device and power notices sent by other
+//   threads to any window of the thread (answered at once: TRUE for device and power notices,
+//   else 0). Timers
 //   of those windows skip their ticks; the next tick after the loop runs them. The messages put
 //   off are posted again, in the order they came, once no loop runs any more (or, for windows of
 //   an outer box, once the inner box has ended), so they run from a message loop, never inside
@@ -18,8 +19,12 @@
 // - a window may name a message that under a box only brings the box to the front (a tray icon's
 //   callback), and messages of its own that other threads send and that are put off too (a
 //   library's notices).
-// What must be answered at once (the query for the end of the session, a question about state)
-// looks at IsRunning and answers without opening a box.
+// A box whose own code is made for what arrives under it (the firmware update's dialog: its worker
+// connects the card again across the card's restarts, and the program's exit ends it and waits for
+// the write) is opened inside a COpenBoxes scope: such a box holds nothing.
+// What must be answered at once (the query for the end of the session and the end itself, after
+// which the process may be ended at any time; a question about state) looks at IsRunning, answers
+// without opening a box, and leaves the rest to a message it posts itself.
 //
 // Threads: every function works on the calling thread's loops; nothing crosses threads. The
 // posted messages are caught by a message-filter hook of the thread (installed while a box runs)
@@ -50,11 +55,23 @@ public:
     // Leaves before the object goes (a box whose owner must be active again before it is destroyed).
     void Leave();
 
+    // For its scope on the calling thread, the boxes opened (and their waits) hold nothing: what
+    // arrives runs as it comes, and IsRunning does not count them.
+    class QXMFC_API COpenBoxes
+    {
+    public:
+        COpenBoxes();
+        ~COpenBoxes();
+        COpenBoxes(const COpenBoxes&) = delete;
+        COpenBoxes& operator=(const COpenBoxes&) = delete;
+    };
+
     // A box run through the layer: the system's message box under the rule (it stands in for
     // MessageBoxW wherever that is called).
     static int WINAPI ShowMessageBox(HWND hOwner, LPCWSTR pszText, LPCWSTR pszCaption, UINT nType);
 
-    // On the calling thread: whether any loop or answering wait runs; whether a box does.
+    // On the calling thread: whether any loop or answering wait that holds what arrives runs;
+    // whether a box does.
     static bool IsRunning();
     static bool IsBoxUp();
     // Whether the message being handled is one that was put off and is now delivered.

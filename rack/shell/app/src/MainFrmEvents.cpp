@@ -109,6 +109,12 @@ void CMainFrmDlg::OnClose()
             PutOffClose(CLOSE_BY_MESSAGE);
         return;
     }
+    // The session's end already asked about the projects and shut card and audio down: a close
+    // after it (one put off while its question was up among them) asks nothing again.
+    if (m_bShutDownDone) {
+        CloseFrame();
+        return;
+    }
 #ifdef QX47_COMPACT
     // The compact program ends through its own exit, never through the frame's close button.
     if (!m_bExitRequested && CSettingConfig::m_ConfigData.m_TrayBtnClose)
@@ -221,6 +227,14 @@ void CMainFrmDlg::OnEndSession(BOOL bEnding)
     CUIDialogBase::OnEndSession(bEnding);
     if (!bEnding || m_bShutDownDone)
         return;
+    // Inside a box or a wait (the close's among them) the card is left in KX mode now, as the
+    // device library can while its own work goes on; windows, level bars and audio go once the
+    // loop has ended, through the end posted again (the process may be ended before).
+    if (CModalLoop::IsRunning()) {
+        LeaveCardInKxMode(false);
+        PostMessage(WM_ENDSESSION, TRUE);
+        return;
+    }
     // The icon's removal, the driver's stop and the transfer's second answer sent messages.
     m_bEndingSession = TRUE;
 #ifndef QX47_COMPACT
