@@ -4,160 +4,23 @@
 // slow card's connect shakes hands. The program must live on, never reading what it freed, and
 // end as the notice asks once the work it met has ended: the card let go (and connected again at
 // its next arrival), or left in KX mode with nothing sent to it before its session existed.
-#include <CardSim.h>
-#include <dbt.h>
 #include <gtest/gtest.h>
-#include <uitest/UiTest.h>
 
-#include <cstddef>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "RackProcess.h"
-#include "RackNewUser.h"
+#include "RackOnCard.h"
 
 namespace {
 
-using rackprocess::CNewUser;
-using rackprocess::CRackProcess;
-using rackprocess::kFrameClass;
-using rackprocess::kStartBoundMs;
+using rackcard::CGuardedRackOnCard;
+using rackcard::kCardBoundMs;
+using rackcard::kModeCommand;
 
-const wchar_t kMenuClass[] = L"#32768";
-// The control panel's question which side the rack shows: 1 VST, 0 KX, -1 no card.
-const UINT kRackModeQuestion = WM_USER + 110;
-const int kKxViewId = 43469;
-const int kVstViewId = 43470;
 const int kSessionCommand = 14;
 const int kInfoCommand = 130;
 const int kMicCommand = 132;
-const int kModeCommand = 34;  // the last step of a handshake, and the switch of a side
 const int kSessionTries = 10;
-// A connect or a card's request within its tries and bounds; on a busy machine much later.
-const DWORD kCardBoundMs = 90000;
-
-// The rack as a new user runs it, on the poisoning heap, with one simulated card plugged in.
-class CGuardedRackOnCard
-{
-public:
-    explicit CGuardedRackOnCard(const wchar_t* pszUser)
-        : m_User(pszUser, true)
-    {
-    }
-
-    // Plugs the card in, starts the program and waits until it connected the card.
-    bool Start(const SimCardConfig& config)
-    {
-        m_nCard = m_Sim.AddCard(config);
-        if (m_nCard < 0)
-            return false;
-        m_pRack.reset(new CRackProcess(std::wstring()));
-        return m_pRack->Started() &&
-               uitest::WaitFor([&] { return (m_hFrame = m_pRack->FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs) &&
-               uitest::WaitFor([&] { return Side() != -1 && m_Sim.CountRequests(m_nCard, kModeCommand) > 0; }, kCardBoundMs);
-    }
-
-    // The side the program shows while a card is connected (1 VST, 0 KX), -1 without a card; -2
-    // when the window does not answer.
-    LRESULT Side() const
-    {
-        DWORD_PTR nAnswer = 0;
-        if (!SendMessageTimeoutW(m_hFrame, kRackModeQuestion, 1, 0, SMTO_NORMAL, 20000, &nAnswer))
-            return -2;
-        return static_cast<LRESULT>(nAnswer);
-    }
-
-    // The side shown by its shortcut (Ctrl+4 VST, Ctrl+3 KX), typed on the keyboard.
-    bool TypeSideShortcut(bool bVst) const
-    {
-        SetForegroundWindow(m_hFrame);
-        return uitest::SendChord({VK_CONTROL, static_cast<UINT>(bVst ? '4' : '3')});
-    }
-
-    // The side shown and the card in its mode.
-    bool ShowSide(bool bVst)
-    {
-        return TypeSideShortcut(bVst) && uitest::WaitFor([&] {
-            return Side() == (bVst ? 1 : 0) && m_Sim.GetStatus(m_nCard).nRackVst == (bVst ? 1 : 0);
-        }, kCardBoundMs);
-    }
-
-    // The VST view's canvas menu, opened with the right button on its empty lower middle (its
-    // first entry offers the card's other microphone type).
-    bool OpenCanvasMenu() const
-    {
-        const HWND hView = uitest::FindDescendant(m_hFrame, kVstViewId);
-        RECT rc = {};
-        if (!hView || !GetClientRect(hView, &rc))
-            return false;
-        POINT pt = {rc.right / 2, rc.bottom - 40};
-        ClientToScreen(hView, &pt);
-        SetForegroundWindow(m_hFrame);
-        return uitest::SendButtonAt(pt, MOUSEEVENTF_RIGHTDOWN) && uitest::SendButtonAt(pt, MOUSEEVENTF_RIGHTUP) &&
-               uitest::WaitFor([&] { return m_pRack->FindWindowOfClass(kMenuClass) != NULL; }, 20000);
-    }
-
-    // The open menu's first entry chosen with the keys.
-    static bool ChooseFirstEntry() { return uitest::SendKey(VK_DOWN) && uitest::SendKey(VK_RETURN); }
-
-    // The card's removal as the system tells the KX view of it (the window the program has the
-    // notices sent to), sent now.
-    bool SendRemovalNotice() const
-    {
-        const HWND hView = uitest::FindDescendant(m_hFrame, kKxViewId);
-        const std::wstring path = m_Sim.GetPath(m_nCard);
-        std::vector<BYTE> notice(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (path.size() + 1) * sizeof(wchar_t));
-        auto* pInterface = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(notice.data());
-        pInterface->dbcc_size = static_cast<DWORD>(notice.size());
-        pInterface->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-        memcpy(pInterface->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-        DWORD_PTR nResult = 0;
-        return hView && SendMessageTimeoutW(hView, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
-                                            reinterpret_cast<LPARAM>(pInterface), SMTO_NORMAL, kCardBoundMs, &nResult);
-    }
-
-    // Waits until the card read one more request of the command than `before`.
-    bool WaitForRequest(int nCommand, int nBefore) const
-    {
-        return uitest::WaitFor([&] { return m_Sim.CountRequests(m_nCard, nCommand) > nBefore; }, kCardBoundMs);
-    }
-
-    // The boxes the program put up meanwhile (a refused switch says so) closed, as the user does.
-    void CloseBoxes() const
-    {
-        for (int i = 0; i < 5; ++i) {
-            const HWND hBox = m_pRack->FindWindowOtherThan(m_hFrame);
-            if (!hBox)
-                return;
-            PostMessageW(hBox, WM_COMMAND, IDOK, 0);
-            uitest::WaitFor([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 20000);
-        }
-    }
-
-    // The program still runs and its window answers.
-    bool Alive() const { return !m_pRack->HasEnded() && Side() != -2; }
-
-    bool CloseAndEnd() const
-    {
-        PostMessageW(m_hFrame, WM_CLOSE, 0, 0);
-        return m_pRack->WaitForEnd();
-    }
-    bool WaitForEnd() const { return m_pRack->WaitForEnd(); }
-    DWORD ExitCode() const { return m_pRack->ExitCode(); }
-
-    CCardSim& Sim() { return m_Sim; }
-    int Card() const { return m_nCard; }
-    HWND Frame() const { return m_hFrame; }
-
-private:
-    CNewUser m_User;
-    CCardSim m_Sim;
-    int m_nCard = -1;
-    std::unique_ptr<CRackProcess> m_pRack;
-    HWND m_hFrame = NULL;
-};
 
 // The index of the first request of the command at or after `from`; the count when none.
 size_t FirstOf(const std::vector<std::vector<uint8_t>>& requests, size_t from, int nCommand)
