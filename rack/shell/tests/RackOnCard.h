@@ -31,6 +31,30 @@ const int kVstViewId = 43470;
 const int kModeCommand = 34;  // the last step of a handshake, and the switch of a side
 // A connect or a card's request within its tries and bounds; on a busy machine much later.
 const DWORD kCardBoundMs = 90000;
+// A stalled card reads nothing until the test lets it, at the latest after this.
+const DWORD kStallMs = 120000;
+
+// The answer of a message sent without waiting for it, once it came: the test's thread takes it
+// while it pumps messages (uitest::WaitFor).
+struct SSentAnswer
+{
+    bool bCame = false;
+    LRESULT nResult = 0;
+
+    static VOID CALLBACK Note(HWND, UINT, ULONG_PTR pData, LRESULT nResult)
+    {
+        auto* pAnswer = reinterpret_cast<SSentAnswer*>(pData);
+        pAnswer->bCame = true;
+        pAnswer->nResult = nResult;
+    }
+};
+
+// Sends the message and returns at once; the answer comes into `answer`.
+inline bool SendWithoutWaiting(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, SSentAnswer& answer)
+{
+    return SendMessageCallbackW(hWnd, nMessage, wParam, lParam, &SSentAnswer::Note, reinterpret_cast<ULONG_PTR>(&answer)) !=
+           FALSE;
+}
 
 // The rack as a new user runs it, on the poisoning heap, with one simulated card plugged in.
 class CGuardedRackOnCard
@@ -41,13 +65,14 @@ public:
     {
     }
 
-    // Plugs the card in, starts the program and waits until it connected the card.
-    bool Start(const SimCardConfig& config)
+    // Plugs the card in, starts the program (with the arguments given) and waits until it
+    // connected the card.
+    bool Start(const SimCardConfig& config, const std::wstring& strArguments = std::wstring())
     {
         m_nCard = m_Sim.AddCard(config);
         if (m_nCard < 0)
             return false;
-        m_pRack.reset(new CRackProcess(std::wstring()));
+        m_pRack.reset(new CRackProcess(strArguments));
         return m_pRack->Started() &&
                uitest::WaitFor([&] { return (m_hFrame = m_pRack->FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs) &&
                uitest::WaitFor([&] { return Side() != -1 && m_Sim.CountRequests(m_nCard, kModeCommand) > 0; }, kCardBoundMs);
@@ -61,6 +86,19 @@ public:
         if (!SendMessageTimeoutW(m_hFrame, kRackModeQuestion, 1, 0, SMTO_NORMAL, 20000, &nAnswer))
             return -2;
         return static_cast<LRESULT>(nAnswer);
+    }
+
+    // The switch to the side typed on the keyboard, with its first try read by the card and left
+    // unanswered, after which the card stalls: the switch waits for it. The card's mode requests
+    // before the switch, -1 when a step failed.
+    int StallTheSwitch(bool bVst)
+    {
+        m_Sim.AddFault(m_nCard, SimFault::Drop, 1, kModeCommand);
+        const int nBefore = m_Sim.CountRequests(m_nCard, kModeCommand);
+        if (!TypeSideShortcut(bVst) || !WaitForRequest(kModeCommand, nBefore))
+            return -1;
+        m_Sim.StallReading(m_nCard, kStallMs);
+        return nBefore;
     }
 
     // The side shown by its shortcut (Ctrl+4 VST, Ctrl+3 KX), typed on the keyboard.
@@ -144,6 +182,16 @@ public:
     CCardSim& Sim() { return m_Sim; }
     int Card() const { return m_nCard; }
     HWND Frame() const { return m_hFrame; }
+    const CRackProcess& Process() const { return *m_pRack; }
+    const TestFolder& Folder() const { return m_User.Folder(); }
+
+    // The card's mode as the programs keep it ("RackMode": 1 VST, 0 KX), -1 when there is none.
+    static int RackModeValue()
+    {
+        DWORD dwValue = 0, dwSize = sizeof(dwValue);
+        return RegGetValueW(HKEY_CURRENT_USER, rackprocess::kRackKey, L"RackMode", RRF_RT_REG_DWORD, NULL, &dwValue,
+                            &dwSize) == ERROR_SUCCESS ? static_cast<int>(dwValue) : -1;
+    }
 
 private:
     CNewUser m_User;

@@ -1,10 +1,12 @@
 // Veltaphon.exe on a heap that poisons what it frees, meeting what the system sends while it waits
 // for the simulated card: the card's removal or a resume from suspend while a microphone type or
 // a side's mode goes to a card whose output pipe stalled, and the end of the session while a
-// slow card's connect shakes hands. The program must live on, never reading what it freed, and
-// end as the notice asks once the work it met has ended: the card let go (and connected again at
-// its next arrival), or left in KX mode with nothing sent to it before its session existed.
+// slow card's connect shakes hands or a switch of side waits for a stalled card. The program must
+// live on, never reading what it freed, and do as the notice asks once the work it met has ended:
+// the card let go (and connected again at its next arrival or at once after a resume), or left in
+// KX mode after the work, with nothing sent to it before its session existed.
 #include <gtest/gtest.h>
+#include <uitest/NotificationArea.h>
 
 #include <string>
 #include <vector>
@@ -173,4 +175,88 @@ TEST(VeltaphonCardWorkTest, ACloseDuringARequestToAStalledCardIsMadeOnceTheReque
     ASSERT_TRUE(rack.WaitForEnd()) << "the close was made";
     EXPECT_EQ(0u, rack.ExitCode()) << "the program ended on its own";
     sim.StallReading(nCard, 0);
+}
+
+// The session ends while the program's switch to the VST side waits for a card that read its first
+// try and then stalled: the query is answered at once and the end waits for the switch (the end
+// met inside it would send the KX mode nested, and the switch's own end would then leave the card's
+// mode value at VST). Once the card reads again the switch ends, and after it the card goes into
+// KX mode, "RackMode" reads 0 and the card is let go; the program lives on.
+TEST(VeltaphonCardWorkTest, TheSessionEndingDuringARequestLeavesTheCardInKxModeAfterIt)
+{
+    uitest::HoldingNotificationArea area;
+    ASSERT_TRUE(area.InPlace());
+    CGuardedRackOnCard rack(L"VeltaphonSessionEndInRequest");
+    SimCardConfig config;
+    config.nInBufferReports = 1;
+    ASSERT_TRUE(rack.Start(config));
+    area.Watch(rack.Frame());
+    CCardSim& sim = rack.Sim();
+    const int nCard = rack.Card();
+    ASSERT_EQ(0, sim.GetStatus(nCard).nRackVst) << "KX mode at start";
+
+    const int nBefore = rack.StallTheSwitch(true);
+    ASSERT_GE(nBefore, 0) << "the switch reached the card";
+    DWORD_PTR nQuery = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(rack.Frame(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, kCardBoundMs, &nQuery));
+    EXPECT_EQ(TRUE, static_cast<BOOL>(nQuery)) << "no project to ask for";
+    // The end is sent as the system sends it; the card reads again once the program answered it or
+    // began its shut-down (the tray icon goes first).
+    rackcard::SSentAnswer end;
+    ASSERT_TRUE(rackcard::SendWithoutWaiting(rack.Frame(), WM_ENDSESSION, TRUE, 0, end));
+    EXPECT_TRUE(uitest::WaitFor([&] { return end.bCame || area.Removals() > 0 || rack.Process().HasEnded(); },
+                                kCardBoundMs));
+    EXPECT_EQ(0, area.Removals()) << "the shut-down ran inside the switch";
+    sim.StallReading(nCard, 0);
+
+    EXPECT_TRUE(uitest::WaitFor([&] { return !rack.Alive() || (end.bCame && rack.Side() == -1); }, kCardBoundMs))
+        << "the card is let go";
+    ASSERT_TRUE(rack.Alive());
+    EXPECT_EQ(1, area.Removals()) << "the shut-down took the tray icon away";
+    EXPECT_EQ(0, sim.GetStatus(nCard).nRackVst) << "the card in KX mode";
+    EXPECT_EQ(0, CGuardedRackOnCard::RackModeValue()) << "the card's mode value";
+    EXPECT_GE(sim.CountRequests(nCard, kModeCommand), nBefore + 3) << "the switch's two tries, then the KX mode";
+    EXPECT_TRUE(uitest::SaveScreenshot(rack.Frame(), L"Veltaphon-session-end-in-a-request"));
+    EXPECT_TRUE(rack.CloseAndEnd());
+}
+
+// A resume from a suspend while the switch to the KX side waits for a card that read its first try
+// and then stalled: the switch ends once the card reads again, and then the resume connects the
+// card anew; the KX side shows with the card connected and the device button naming it, as after
+// a resume with nothing under way.
+TEST(VeltaphonCardWorkTest, AResumeDuringARequestConnectsTheCardAgainAfterIt)
+{
+    CGuardedRackOnCard rack(L"VeltaphonResumeInRequest");
+    SimCardConfig config;
+    config.nInBufferReports = 1;
+    ASSERT_TRUE(rack.Start(config));
+    ASSERT_TRUE(rack.ShowSide(true));
+    CCardSim& sim = rack.Sim();
+    const int nCard = rack.Card();
+    int nSessions = sim.GetStatus(nCard).nSessions;
+
+    ASSERT_GE(rack.StallTheSwitch(false), 0) << "the switch reached the card";
+    DWORD_PTR nResult = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(rack.Frame(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0, SMTO_NORMAL, kCardBoundMs,
+                                    &nResult));
+    sim.StallReading(nCard, 0);
+
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        rack.CloseBoxes();
+        return !rack.Alive() || (rack.Side() == 0 && sim.GetStatus(nCard).nSessions > nSessions);
+    }, kCardBoundMs)) << "the card connected again on the KX side";
+    ASSERT_TRUE(rack.Alive());
+    EXPECT_EQ(0, sim.GetStatus(nCard).nRackVst);
+    const uitest::PngImage afterWork = uitest::CaptureWindow(rack.Frame());
+    EXPECT_TRUE(uitest::SaveScreenshot(rack.Frame(), L"Veltaphon-resume-in-a-request"));
+
+    // A resume with nothing under way: the window shows the connected card just so.
+    nSessions = sim.GetStatus(nCard).nSessions;
+    ASSERT_TRUE(SendMessageTimeoutW(rack.Frame(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0, SMTO_NORMAL, kCardBoundMs,
+                                    &nResult));
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        return !rack.Alive() || (rack.Side() == 0 && sim.GetStatus(nCard).nSessions > nSessions &&
+                                 uitest::CaptureWindow(rack.Frame()) == afterWork);
+    }, kCardBoundMs)) << "the device button names the card as after a resume with nothing under way";
+    EXPECT_TRUE(rack.CloseAndEnd());
 }
