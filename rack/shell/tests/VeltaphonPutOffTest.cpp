@@ -407,7 +407,10 @@ TEST(VeltaphonPutOffTest, WhatArrivesInsideTheClosesWaitsWaitsForTheCloseOrIsRef
         }
 
         EXPECT_TRUE(record.bMet) << "the ways in met the close";
-        ASSERT_TRUE(rack.m_Rack.WaitForEnd()) << "the close was made";
+        const bool bEnded = rack.m_Rack.WaitForEnd();
+        EXPECT_TRUE(bEnded) << "the close was made";
+        if (!bEnded)
+            continue;
         EXPECT_EQ(0u, rack.m_Rack.ExitCode()) << "the program ended on its own";
         EXPECT_EQ(1, rack.m_Area.Removals()) << "the icon went once: the close ran once, the shut-down not inside it";
         EXPECT_EQ(caption, record.strHandedOver) << "the closing program opened the handed-over project";
