@@ -419,10 +419,10 @@ void CDeviceManager::PrepareTransfers()
 }
 
 // Before the protocol object goes: the transfer that may be running is ended (its requests
-// aborted) and waited for, answering its messages meanwhile, never on the meters' set-up lock it
-// holds through its requests; with no transfer running the card is told first to stop metering
-// (a request within the UI bound). After that no transfer can reach the object. false when a
-// transfer or the reader still uses it.
+// aborted) and waited for through the gate, answering its messages meanwhile (the meters' set-up
+// that ends a transfer runs under the gate too); with no transfer running the card is told first
+// to stop metering (a request within the UI bound). After that no transfer can reach the object.
+// false when a transfer or the reader still uses it.
 bool CDeviceManager::TakeProtocolAway()
 {
     ClearupRefDevControllerObj();

@@ -19,6 +19,15 @@ const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
 const wchar_t kProgramOptions[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\Veltaphon.exe";
 const DWORD kHeapFreeChecking = 0x20;
 
+// A text in the system's code page, as the program's files keep paths and names.
+inline std::string Narrow(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, NULL, 0, NULL, NULL);
+    std::string out(n > 0 ? n : 1, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], n, NULL, NULL);
+    return out.c_str();
+}
+
 inline std::wstring BinFolder()
 {
     wchar_t szPath[MAX_PATH];

@@ -209,13 +209,15 @@ BOOL CMainFrmDlg::OnQueryEndSession()
 }
 
 // Asked inside the card's work (a connect or a request waits, answering messages), inside a box
-// or a wait (the close's question, its icon removal or driver stop), no box may open: a box's loop would run the window's input
-// and timers in the middle of that work, or ask about a project whose answer is still awaited. A
-// project that would need the question keeps the session from ending; the user's next try asks.
+// or a wait (the close's question, its icon removal or driver stop), no box may open: a box's loop
+// would run the window's input and timers in the middle of that work, or ask about a project whose
+// answer is still awaited. A project that would need the question keeps the session from ending;
+// the user's next try asks. A closing rack has asked already: what the user left unsaved there
+// stays so, and the session may end.
 BOOL CMainFrmDlg::AnswerQueryWithoutAsking()
 {
     for (CViewEx* pView : {m_pKxView, m_pVstView})
-        if (IsWindowOf(pView) && pView->IsProjectModified())
+        if (!m_bClosing && IsWindowOf(pView) && pView->IsProjectModified())
             return FALSE;
     SaveSettings();
     return TRUE;
