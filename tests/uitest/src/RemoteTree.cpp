@@ -30,6 +30,22 @@ HTREEITEM CRemoteTree::FirstEntry() const
     return NULL;
 }
 
+std::wstring CRemoteTree::GroupOf(const std::wstring& name) const
+{
+    for (HTREEITEM hGroup = Next(NULL, TVGN_ROOT); hGroup; hGroup = Next(hGroup, TVGN_NEXT)) {
+        std::wstring entries;
+        bool bHolds = false;
+        for (HTREEITEM hItem = Next(hGroup, TVGN_CHILD); hItem; hItem = Next(hItem, TVGN_NEXT)) {
+            const std::wstring text = Text(hItem);
+            bHolds = bHolds || text == name;
+            entries += text + L";";
+        }
+        if (bHolds)
+            return entries;
+    }
+    return std::wstring();
+}
+
 HTREEITEM CRemoteTree::Selected() const
 {
     return Next(NULL, TVGN_CARET);

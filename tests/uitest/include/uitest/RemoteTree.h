@@ -22,6 +22,9 @@ public:
     HTREEITEM FindEntry(const std::wstring& name) const;
     // The first entry of the first group that has one; null while the tree lists none.
     HTREEITEM FirstEntry() const;
+    // The entries of the first group that holds the named one, in order, "A;B;"; empty when none
+    // does.
+    std::wstring GroupOf(const std::wstring& name) const;
     // The selected item.
     HTREEITEM Selected() const;
     // The screen point in the middle of the item's text, scrolled into view.
