@@ -1065,3 +1065,58 @@ TEST(QX47CplProgramTest, AModeAndAnEntryDeleteWaitForTheSingPanesSaveAsDialog)
     EXPECT_TRUE(run.pCpl->WaitForEnd());
     EXPECT_EQ(0u, run.pCpl->ExitCode());
 }
+
+// The dialog hidden in the tray while the card takes a program; the card pulled, the frame says
+// the transfer failed in a box. A second start of the program shows the hidden dialog, which the
+// box then holds as it holds a dialog shown when it came: the click on its menu button is
+// refused. Once the box is answered the dialog takes the hand again.
+TEST(QX47CplProgramTest, ADialogASecondStartShowsUnderTheFramesBoxIsHeldByIt)
+{
+    CSavedRegValue savedFlag(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag");
+    CSavedRegValue::WriteDword(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag", 0x20);
+    SProgramOnCard run;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplShownUnderBox"));
+    CCardSim& sim = run.sim;
+    const HWND hDialog = run.hDialog;
+    const DWORD pid = GetProcessId(run.pCpl->Process());
+    auto item = [&](int nID) { return GetDlgItem(hDialog, nID); };
+    CKxSingInUse mode(run);
+    ASSERT_NO_FATAL_FAILURE(mode.Choose());
+
+    sim.AddFault(run.card, SimFault::Delay, -1, -1, kLateAnswerMs);
+    PostMessageW(item(CplDlgId::EFFECT_SLIDER + 1), WM_KEYDOWN, VK_LEFT, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetDspMemory(run.card).nRecordsOwed > 0; }, kStartBoundMs))
+        << "a transfer runs";
+    ASSERT_TRUE(ClickButton(item(CplDlgId::CLOSE)));
+    ASSERT_TRUE(uitest::WaitFor([&] { return !IsWindowVisible(hDialog); }, kStartBoundMs)) << "the dialog in the tray";
+    sim.Unplug(run.card);
+    HWND hBox = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hBox = BoxSaying(pid, L"数据传送失败，请检查声卡的连接后重试。")) != NULL; },
+                                kStartBoundMs)) << "the frame's box; the program's windows:" << ShownWindowsOf(pid);
+
+    CCplProcess second(L"");
+    ASSERT_TRUE(second.Started() && second.WaitForEnd());
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hDialog) != FALSE; }, kStartBoundMs)) << "shown again";
+    EXPECT_FALSE(IsWindowEnabled(hDialog)) << "held by the box";
+    const POINT ptMenu = CentreOf(item(CplDlgId::MAIN_MENU));
+    ASSERT_EQ(hDialog, GetAncestor(WindowFromPoint(ptMenu), GA_ROOT)) << "the box lies elsewhere";
+    ASSERT_TRUE(ClickAt(ptMenu, hDialog));
+    EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-shown-under-box"));
+
+    // Answered with Enter; a menu the click had opened would have taken it.
+    SetForegroundWindow(hBox);
+    ASSERT_TRUE(uitest::WaitFor([&] { return GetForegroundWindow() == hBox; }, kStartBoundMs));
+    ASSERT_TRUE(uitest::SendKey(VK_RETURN));
+    ASSERT_TRUE(uitest::WaitFor([&] { return !IsWindow(hBox); }, kStartBoundMs)) << "the box ended";
+    EXPECT_TRUE(MenuOf(pid) == NULL) << "the click under the box opened no menu";
+
+    EXPECT_TRUE(uitest::WaitFor([&] { return IsWindowEnabled(hDialog) != FALSE; }, kStartBoundMs)) << "back after the box";
+    ASSERT_TRUE(ClickButton(item(CplDlgId::MAIN_MENU)));
+    EXPECT_TRUE(uitest::WaitFor([&] { return MenuOf(pid) != NULL; }, kStartBoundMs)) << "the menu button works again";
+    ASSERT_TRUE(uitest::SendKey(VK_ESCAPE) && InputTaken(hDialog));
+    EXPECT_TRUE(uitest::WaitFor([&] { return MenuOf(pid) == NULL; }, kStartBoundMs));
+
+    PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
+    EXPECT_TRUE(run.pCpl->WaitForEnd());
+    EXPECT_EQ(0u, run.pCpl->ExitCode());
+}
