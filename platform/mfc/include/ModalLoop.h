@@ -6,7 +6,9 @@
 // answers messages sent from other threads (a card request, a driver's stop, a tray icon's
 // removal). The code under it still holds what it was working on, so while any runs on a thread:
 // - a box keeps every other visible top-level window of the thread disabled, as a task-modal box
-//   does (its owner is disabled by the box itself); they come back when the box ends;
+//   does (its owner is disabled by the box itself), and so a window that was there before it and
+//   is shown while it is up (a hidden main window a second start brings back); they come back
+//   when the box ends;
 // - the ways in are put off: commands, closes, device, power and session-end notices, dropped
 //   files, hot keys and every application message posted to a window that existed before the
 //   box (the box's own windows run), and commands, closes, device and power notices sent by other
@@ -90,6 +92,8 @@ public:
     static bool PutOffPosted(const MSG& msg);
     // The layer's message that delivers a put-off message again (AfxWndProc); true when handled.
     static bool DeliverPutOff(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A top-level window just shown (AfxWndProc): disabled till the end of the box it is under.
+    static void HoldShownWindow(HWND hWnd);
 
 private:
     bool m_bEntered;

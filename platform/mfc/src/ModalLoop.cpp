@@ -435,6 +435,26 @@ bool CModalLoop::PutOffPosted(const MSG& msg)
     return true;
 }
 
+void CModalLoop::HoldShownWindow(HWND hWnd)
+{
+    ModalThreadState* pState = FindState();
+    if (pState == NULL || ::GetAncestor(hWnd, GA_ROOT) != hWnd || IsMessageOnly(hWnd) || !::IsWindowEnabled(hWnd))
+        return;
+    // The outermost box it was there before holds it, and gives it back when it ends; a box's
+    // own windows, and the owner the box disabled itself, are left alone.
+    for (ModalLevel& level : pState->levels)
+    {
+        if (level.kind != BOX || IsInside(level, hWnd))
+            continue;
+        if (hWnd != level.hOwnerRoot)
+        {
+            ::EnableWindow(hWnd, FALSE);
+            level.disabled.push_back(hWnd);
+        }
+        return;
+    }
+}
+
 bool CModalLoop::DeliverPutOff(HWND hWnd, UINT message, WPARAM wParam, LPARAM, LRESULT* pResult)
 {
     if (message != DeliverMessage())
