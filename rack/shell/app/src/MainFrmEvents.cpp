@@ -49,6 +49,9 @@ bool CMainFrmDlg::AskSaveProjects()
     const bool bGoOn = AskViews(&CViewEx::AskSaveAndClose);
     if (bGoOn)
         shown.Restore();
+    for (CViewEx* pView : {m_pKxView, m_pVstView})
+        if (bGoOn && pView)
+            pView->CloseGoesOn();
     return bGoOn;
 }
 
