@@ -437,6 +437,9 @@ int CFirmwareUpgradeManager::FetchIndex()
             continue;
         delete[] m_pIndexData;
         m_pIndexData = data;
+        // A cancel that came as the body ended stops the stage all the same.
+        if (m_bCancel)
+            return 0;
         m_szError[0] = 0;
         return 1;
     }
