@@ -8,10 +8,12 @@
 #include <functional>
 #include <thread>
 
+#include "CardWriteMark.h"
 #include "FirmwareUpgradeDlg.h"
 #include "FirmwareUpgradeManager.h"
 #include "PanelFixture.h"
 #include "PanelProcess.h"
+#include "ProgramCloser.h"
 #include "SimFirmwareImage.h"
 #include "StandInRack.h"
 #include "UpdateFixtures.h"
@@ -241,6 +243,48 @@ void ClickIn(HWND hControl)
     uitest::PostClick(hControl, POINT{rc.right / 2, rc.bottom / 2});
 }
 
+// The shim's closer, on a thread of its own, told to close a window of that thread's class: how
+// many blocks had reached the card when it went on, and whether a card was still marked then.
+class CShimCloser
+{
+public:
+    CShimCloser(DWORD stallMs, std::function<int()> blocks) : m_stallMs(stallMs), m_blocks(std::move(blocks)) {}
+    ~CShimCloser()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    void Start()
+    {
+        m_thread = std::thread([this] {
+            const std::wstring strClass = L"QX47ShimTarget" + std::to_wstring(::GetCurrentProcessId());
+            WNDCLASSW wc = {};
+            wc.lpfnWndProc = ::DefWindowProcW;
+            wc.hInstance = ::GetModuleHandleW(NULL);
+            wc.lpszClassName = strClass.c_str();
+            ::RegisterClassW(&wc);
+            HWND hWnd = ::CreateWindowExW(0, strClass.c_str(), L"", WS_POPUP, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+            m_bFound = CProgramCloser(m_stallMs).Close(strClass, false, L"");
+            m_bMarked = CCardWriteMark::IsAnyCardMarked();
+            m_nBlocks = m_blocks();
+            ::DestroyWindow(hWnd);
+            ::UnregisterClassW(strClass.c_str(), wc.hInstance);
+            m_bDone = true;
+        });
+    }
+    bool Done() const { return m_bDone; }
+    bool Found() const { return m_bFound; }
+    bool CardMarked() const { return m_bMarked; }
+    int Blocks() const { return m_nBlocks; }
+
+private:
+    const DWORD m_stallMs;
+    const std::function<int()> m_blocks;
+    std::thread m_thread;
+    std::atomic<bool> m_bDone{false}, m_bFound{false}, m_bMarked{false};
+    std::atomic<int> m_nBlocks{-1};
+};
+
 const int kMainMenuUpgradeItem = 7;  // reset, -, shortcuts, -, update check, -, firmware upgrade
 const int kTrayMenuExitItem = 5;     // show, -, start with Windows, -, exit
 
@@ -273,6 +317,7 @@ protected:
     void TearDown() override
     {
         PanelFixture::TearDown();
+        theApp.m_dwUpgradeStallMs = CFirmwareUpgradeManager::kEndWaitMs;
         CUpgradeClock::SetDivisor(1);
         ::DeleteFileW(m_strUrlFile);
     }
@@ -520,6 +565,46 @@ TEST_F(FirmwareCommandTest, ExitDuringTheWriteWaitsForItsEndAndKeepsTheRackOutTi
     const SimCardStatus status = m_Sim.GetStatus(m_nCard);
     EXPECT_EQ(0x21, status.nFirmware);
     EXPECT_EQ(1, status.nRestarts);
+    EXPECT_EQ(0, status.nCutWrites);
+}
+
+// A single image whose blocks take longer in all than the stall bound (100 blocks answered 88 ms
+// late each; the bound here 4 s in place of three minutes): the exit and the shim wait for it as
+// long as its blocks go to the card, each block a step of the write, and go on only once the whole
+// image is there.
+TEST_F(FirmwareCommandTest, ASingleImageSlowerThanTheStallBoundIsWaitedForByTheExitAndTheShim)
+{
+    const DWORD kStallMs = 4000;
+    const int kBlocks = 100;
+    ASSERT_TRUE(UpdateFixtures::Publish(*s_server, "2.1", {{"L2.1", "2.1", "fw21.bin"}},
+                                        {{"fw21.bin", SimFirmwareImage::Make(0x21, kBlocks * 32)}}));
+    ASSERT_GE(AddCard(), 0);
+    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, kBlockCommand, 88);
+    Start();
+    theApp.m_dwUpgradeStallMs = kStallMs;
+    CShimCloser shim(kStallMs, [this] { return m_Sim.CountRequests(m_nCard, kBlockCommand); });
+    ULONGLONG ullWriteStart = 0;
+    uitest::ModalScript script;
+    OfferAndConfirm(script, [](HWND) {});
+    script.When("writing", [&] { return m_Sim.CountRequests(m_nCard, kBlockCommand) > 0; }, [&] {
+        ullWriteStart = ::GetTickCount64();
+        shim.Start();
+        Dlg()->PostMessage(WM_COMMAND, ID_TRAY_EXIT);
+    });
+    RunCommand(script);
+    StopPanel();
+    const int nBlocksAtExit = m_Sim.CountRequests(m_nCard, kBlockCommand);
+    const ULONGLONG ullWaited = ::GetTickCount64() - ullWriteStart;
+    // A block the card answered too late for its try is sent again: the card may count more.
+    EXPECT_GE(nBlocksAtExit, kBlocks) << "the exit went on after " << ullWaited << " ms";
+    EXPECT_GT(ullWaited, 2ull * kStallMs) << "the image outlasted the stall bound";
+    ASSERT_TRUE(WaitFor([&] { return shim.Done(); }, kStepBoundMs));
+    EXPECT_TRUE(shim.Found());
+    EXPECT_GE(shim.Blocks(), kBlocks) << "the shim went on before the image had reached the card";
+    EXPECT_FALSE(shim.CardMarked()) << "the shim went on while the card was written";
+    EXPECT_TRUE(uitest::WaitFor([&] { return m_Sim.IsUpdatable(m_nCard); }, 30000)) << "back from its restart";
+    const SimCardStatus status = m_Sim.GetStatus(m_nCard);
+    EXPECT_EQ(0x21, status.nFirmware);
     EXPECT_EQ(0, status.nCutWrites);
 }
 

@@ -9,6 +9,7 @@
 
 #include "FakeWaveDevice.h"
 #include "RecordTestSupport.h"
+#include "StuckDisk.h"
 #include "testsupport/WaitFor.h"
 #include "uitest/MessagePump.h"
 
@@ -237,38 +238,6 @@ private:
     T* m_object;
 };
 
-// A disk that stops answering: the fake device's file calls wait at its gate until the test lets
-// them go, or at most until a watchdog does, so that a Stop that waits for the call ends too.
-class CStuckDisk
-{
-public:
-    explicit CStuckDisk(CFakeWaveDevice& dev) : m_dev(dev), m_gate(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-    {
-        m_dev.fileGate = m_gate;
-        m_watchdog = std::thread([this] {
-            WaitFor([this] { return m_release.load(); }, 30000);
-            SetEvent(m_gate);
-        });
-    }
-    ~CStuckDisk()
-    {
-        Release();
-        m_watchdog.join();
-        // The late call is over before the device goes.
-        WaitFor([this] { return m_dev.fileCallsHeld == 0; }, 30000);
-        m_dev.fileGate = nullptr;
-        CloseHandle(m_gate);
-    }
-    bool Holding() { return WaitFor([this] { return m_dev.fileCallsHeld == 1; }); }
-    void Release() { m_release = true; }
-
-private:
-    CFakeWaveDevice& m_dev;
-    HANDLE m_gate;
-    std::atomic<bool> m_release{false};
-    std::thread m_watchdog;
-};
-
 // The time Stop took, in ms.
 template <class T>
 ULONGLONG TimedStop(T& object)
@@ -278,7 +247,7 @@ ULONGLONG TimedStop(T& object)
     return GetTickCount64() - start;
 }
 
-const ULONGLONG kStopBoundMs = CWaveWorker::END_WAIT_MS + 5000;
+const ULONGLONG kStopBoundMs = CStuckDisk::kStopBoundMs;
 
 // A file write that hangs: Stop returns within the worker's bound, the recorder can be freed at
 // once, and the write, when it comes back, finishes the file (both blocks, sizes that agree)
