@@ -2,7 +2,9 @@
 // Ctrl+F2 typed on the display, which starts Strovane.exe from the driver's install folder (the
 // program folder, where the session registered the simulated driver); then the rack ended through
 // its tray icon's menu, clicked in the session's notification area. The panel lives on with its
-// window and its tray icon, drawn where the rack's icon was and answering a click.
+// window and its tray icon, drawn where the rack's icon was and answering a click, and with its
+// card: the device it opened stays open although the rack closed its own (a buffer size chosen and
+// applied reaches the card), and it hears the card go and come back.
 #include <CardSim.h>
 #include <gtest/gtest.h>
 #include <uitest/NotificationArea.h>
@@ -10,6 +12,7 @@
 
 #include <vector>
 
+#include "PanelPages.h"
 #include "RackNewUser.h"
 #include "RackProcess.h"
 #include "RackUserHand.h"
@@ -29,6 +32,14 @@ const UINT kPanelExit = 1114;
 const UINT kRackModeQuestion = WM_USER + 110;
 const DWORD kCardBoundMs = 90000;
 const wchar_t kShot[] = L"Veltaphon-panel-from-rack";
+
+// The buffer page's USB buffer choices: a button and the milliseconds it sets.
+struct SUsbChoice
+{
+    int nID;
+    uint32_t nMs;
+};
+const SUsbChoice kUsbChoices[] = {{1034, 16}, {1033, 12}};
 
 // Wine's notification area on a display without a shell: a top-level window of its own with one
 // child per icon, where a click through the display reaches the icon's program as its callback.
@@ -127,7 +138,7 @@ private:
 
 } // namespace
 
-TEST(PanelFromRackTest, ThePanelStartedFromTheRackKeepsItsWindowAndIconWhenTheRackEndsFromItsTray)
+TEST(PanelFromRackTest, ThePanelStartedFromTheRackKeepsItsWindowIconAndCardWhenTheRackEndsFromItsTray)
 {
     CCardSim sim;
     ASSERT_GE(sim.AddCard(), 0);
@@ -175,6 +186,34 @@ TEST(PanelFromRackTest, ThePanelStartedFromTheRackKeepsItsWindowAndIconWhenTheRa
     ASSERT_TRUE(panel.Running());
     EXPECT_TRUE(IsWindow(hPanel) && IsWindowVisible(hPanel)) << "the panel's window";
     EXPECT_TRUE(uitest::SaveScreenshot(hPanel, L"Strovane-after-the-rack-ended"));
+
+    // Its device is still open: a USB buffer other than the card's, clicked and applied on the
+    // buffer page, is what the card's driver then holds.
+    ASSERT_TRUE(uitest::WaitFor([&] { return panelpages::ShowsCardPages(hPanel); }, kCardBoundMs)) << "the panel's card pages";
+    ASSERT_TRUE(uitest::WaitFor([&] {
+        if (GetForegroundWindow() != hPanel)
+            SetForegroundWindow(hPanel);
+        return GetForegroundWindow() == hPanel;
+    }));
+    const HWND hBufferPage = panelpages::ShownPage(hPanel);
+    const SUsbChoice& choice = sim.GetDriverStatus().UsbBufferMs.at(0) != kUsbChoices[0].nMs ? kUsbChoices[0] : kUsbChoices[1];
+    const HWND hChoice = GetDlgItem(hBufferPage, choice.nID);
+    const HWND hApply = GetDlgItem(hBufferPage, panelpages::kApplyButton);
+    ASSERT_TRUE(hChoice && hApply);
+    EXPECT_TRUE(rackhand::CUserHand(hChoice).Click(CentreOf(hChoice)));
+    EXPECT_TRUE(rackhand::CUserHand(hApply).Click(CentreOf(hApply)));
+    EXPECT_TRUE(uitest::WaitFor([&] { return sim.GetDriverStatus().UsbBufferMs.at(0) == choice.nMs; }, kStartBoundMs))
+        << "the USB buffer applied; the card's driver holds " << sim.GetDriverStatus().UsbBufferMs.at(0) << " ms";
+    EXPECT_TRUE(uitest::SaveScreenshot(hPanel, L"Strovane-buffer-applied-after-the-rack-ended"));
+
+    // It hears of the card: unplugged, the panel shows its no-device page; plugged in again, the
+    // card's pages.
+    sim.Unplug(0);
+    EXPECT_TRUE(uitest::WaitFor([&] { return panelpages::ShowsNoCardPage(hPanel); }, kCardBoundMs)) << "the no-device page";
+    EXPECT_TRUE(uitest::SaveScreenshot(hPanel, L"Strovane-unplugged-after-the-rack-ended"));
+    sim.Replug(0);
+    EXPECT_TRUE(uitest::WaitFor([&] { return panelpages::ShowsCardPages(hPanel); }, kCardBoundMs)) << "the card's pages again";
+    EXPECT_TRUE(uitest::SaveScreenshot(hPanel, L"Strovane-replugged-after-the-rack-ended"));
     EXPECT_TRUE(uitest::HasTrayIcon(hPanel, kPanelIcon)) << "the panel's icon";
     std::vector<HWND> icons;
     ASSERT_TRUE(uitest::WaitFor([&] { return (icons = TrayIconWindows()).size() == 1; }, kStartBoundMs)) << "the panel's icon alone";
