@@ -38,6 +38,11 @@ constexpr int kAnswerMs = 10000;
 // Tries of kTimeout that together give the card kAnswerMs: a try that times out writes again, and a
 // late answer of an earlier try completes the request.
 constexpr int kTriesForAnAnswer = kAnswerMs / kTimeout;
+// The late-answer cases time the card's answers against the tries in this unit. An answer owed
+// after its request is waited for two of that request's tries: with this unit a busy machine may
+// hold an answer back for a second and more before it is taken for another request's, where a unit
+// of kTimeout left it 200 ms.
+constexpr int kLateUnit = 5 * kTimeout;
 
 // Every case runs against a card that follows the report protocol strictly (its answers echo
 // nothing of the request) and against one that echoes the request's bytes 1..2.
@@ -173,10 +178,10 @@ TEST_P(ProtocolTest, LateAnswerIsNeverTakenForTheNextRequest)
     // The first record's answer comes after its request gave up; the second record's answer
     // never comes. Nothing in the answers tells them apart, yet the second must fail rather
     // than take the first one's late answer.
-    m_Sim.AddFault(m_nCard, SimFault::Delay, 1, 6, 3 * kTimeout);
+    m_Sim.AddFault(m_nCard, SimFault::Delay, 1, 6, 3 * kLateUnit);
     m_Sim.AddFault(m_nCard, SimFault::Drop, 1, 6);
-    EXPECT_EQ(0, Ask(6, 0, 1, 2 * kTimeout));
-    EXPECT_EQ(0, Ask(6, 1, 1, 3 * kTimeout));
+    EXPECT_EQ(0, Ask(6, 0, 1, 2 * kLateUnit));
+    EXPECT_EQ(0, Ask(6, 1, 1, 3 * kLateUnit));
     EXPECT_EQ(2, m_Sim.CountRequests(m_nCard, 6));
     EXPECT_EQ(1, Ask(6, 2, 1, kAnswerMs)) << "the card answers again";
     EXPECT_TRUE(m_pProtocol->Unasked().empty());
@@ -186,15 +191,15 @@ TEST_P(ProtocolTest, LateAnswerOfAnEarlierTryCompletesTheSameRequest)
 {
     // Each answer comes one and a half tries late: the first try's answer completes the request
     // during a later try.
-    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, 12, 3 * kTimeout);
-    EXPECT_EQ(1, Ask(12, 5, kTriesForAnAnswer / 2, 2 * kTimeout));
+    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, 12, 3 * kLateUnit);
+    EXPECT_EQ(1, Ask(12, 5, kAnswerMs / (2 * kLateUnit), 2 * kLateUnit));
     const int writes = m_Sim.CountRequests(m_nCard, 12);
     EXPECT_GE(writes, 2);
     // The later tries' answers are still on their way; the next record waits for them instead of
     // taking one for its own, whose answer never comes.
     m_Sim.ClearFaults(m_nCard);
     m_Sim.AddFault(m_nCard, SimFault::Drop, 1, 12);
-    EXPECT_EQ(0, Ask(12, 6, 1, 2 * kTimeout));
+    EXPECT_EQ(0, Ask(12, 6, 1, 2 * kLateUnit));
     EXPECT_EQ(writes + 1, m_Sim.CountRequests(m_nCard, 12));
     EXPECT_EQ(writes, m_Sim.GetStats(m_nCard).nAnswers - m_WarmUp.nAnswers) << "every answer of the first request went out";
     EXPECT_TRUE(m_pProtocol->Unasked().empty());
