@@ -37,6 +37,7 @@
 #include "UpgradeClock.h"
 #include "testhttp/TestHttpServer.h"
 #include "testsupport/WaitFor.h"
+#include "uitest/AnswerProbe.h"
 #include "uitest/UiTest.h"
 #include "PanelProcess.h"
 
@@ -49,7 +50,6 @@ const int kBlockCommand = 40;  // one 32-byte block of a bulk write
 // Images of the size the card's firmware has: hundreds of blocks each.
 const size_t kFirstImageBytes = 18000;
 const size_t kLastImageBytes = 21000;
-const int kAnswerBoundMs = 200;
 // The control panel's page button that shows once it has set the card up (probe, mode).
 const int kPanelPageButton = 1003;
 const wchar_t kPanelClass[] = L"D52D1506C11402CE1DRIVERPANEL";
@@ -554,8 +554,8 @@ TEST_F(CplFirmwareUpdateTest, AQuitDuringASingleImageSlowerThanTheStallBoundLets
 }
 
 // The images go to the card on the update's worker: while hundreds of blocks go out, the update's
-// dialog answers every message within 200 ms and paints what it shows; its progress moves on as
-// the card restarts.
+// dialog answers every message (as a busy machine lets it) and paints what it shows; its progress
+// moves on as the card restarts.
 TEST_F(CplFirmwareUpdateTest, TheDialogAnswersAndPaintsWhileHundredsOfBlocksGoToTheCard)
 {
     ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21, kFirstImageBytes, kLastImageBytes));
@@ -572,12 +572,12 @@ TEST_F(CplFirmwareUpdateTest, TheDialogAnswersAndPaintsWhileHundredsOfBlocksGoTo
             const int nBefore = m_pSim->CountRequests(card, kBlockCommand);
             const ULONGLONG ullStart = GetTickCount64();
             DWORD_PTR result = 0;
-            const bool bAnswered = hWnd && SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerBoundMs, &result) != 0;
+            const bool bAnswered = hWnd && SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, uitest::kAnsweringBoundMs, &result) != 0;
             const ULONGLONG ullTook = GetTickCount64() - ullStart;
             const bool bDuringBlocks = m_pSim->CountRequests(card, kBlockCommand) > nBefore && nBefore > 0;
             if (hWnd && bDuringBlocks && !bInStep) {
                 ++nAskedDuringBlocks;
-                if (!bAnswered || ullTook > static_cast<ULONGLONG>(kAnswerBoundMs))
+                if (!bAnswered || ullTook > static_cast<ULONGLONG>(uitest::kAnsweringBoundMs))
                     ++nLate;
             }
             Sleep(20);

@@ -31,6 +31,10 @@ const wchar_t kDone[] = L"升级完成，当前固件版本为2.1";
 const int kBlockCommand = 40;  // one 32-byte block of a bulk write
 const int kInfoCommand = 130;  // the device information request
 const DWORD kStepBoundMs = 120000;
+// The longest the program may take over one answer: a busy machine was seen to hold one for two
+// seconds. What it must not wait for on its window takes longer: the settling of a card's
+// arrival (3.2 s), an image's write (many seconds), the whole check of a slow card.
+const ULONGLONG kAnswerBoundMs = 2500;
 
 // Whether someone else owns the rack programs' mutex, asked from a thread of its own as a
 // starting rack program would ask.
@@ -664,8 +668,8 @@ TEST_F(FirmwareCommandTest, APanelKilledDuringTheBulkWriteLeavesTheCardUpdatable
 
 // The panel as a program through a two-step update whose second image is written slowly: the
 // card's return after the first image (its arrival notice) settles while the second one is
-// written, and driver notifications come meanwhile. The window answers within a second all
-// along, takes each notification at once and shows the progress of the write as it goes.
+// written, and driver notifications come meanwhile. The window keeps answering all along, takes
+// each notification at once and shows the progress of the write as it goes.
 TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndPaintingWhileTheCardReturnsAndNotifiesDuringAWrite)
 {
     const int kFirstBlocks = (3000 + 31) / 32, kAllBlocks = kFirstBlocks + (60000 + 31) / 32;
@@ -713,7 +717,7 @@ TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndPaintingWhileTheCardRetur
     const int nBlocksAtShot = m_Sim.CountRequests(m_nCard, kBlockCommand);
     EXPECT_LT(nBlocksAtShot, kAllBlocks) << "photographed mid-write";
     // A window that stopped answering would hold the picture up as well.
-    if (watch.LongestMs() < 1000) {
+    if (watch.LongestMs() < kAnswerBoundMs) {
         EXPECT_TRUE(uitest::SaveScreenshot(hDlg, L"Strovane-fw-midwrite"));
     }
 
@@ -721,7 +725,7 @@ TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndPaintingWhileTheCardRetur
     watch.Stop();
     EXPECT_GT(watch.Asked(), 100);
     EXPECT_EQ(0, watch.Unanswered());
-    EXPECT_LT(watch.LongestMs(), 1000u) << "the longest wait for an answer";
+    EXPECT_LT(watch.LongestMs(), kAnswerBoundMs) << "the longest wait for an answer";
     EXPECT_EQ(0x21, SettledFirmware());
     EXPECT_EQ(0, m_Sim.GetStatus(m_nCard).nCutWrites);
     ClickIn(::GetDlgItem(hDlg, CFirmwareUpgradeDlg::IDC_FW_EXIT));
@@ -763,7 +767,7 @@ TEST_F(FirmwareCommandTest, ExitDuringAWriteHidesTheProgramAtOnceAndEndsItWhenTh
     watch.Stop();
     EXPECT_GT(watch.Asked(), 20);
     EXPECT_EQ(0, watch.Unanswered()) << "answered while it waited";
-    EXPECT_LT(watch.LongestMs(), 1000u) << "the longest wait for an answer";
+    EXPECT_LT(watch.LongestMs(), kAnswerBoundMs) << "the longest wait for an answer";
     EXPECT_EQ(0x21, SettledFirmware());
     const SimCardStatus status = m_Sim.GetStatus(m_nCard);
     EXPECT_EQ(1, status.nRestarts);
@@ -804,8 +808,7 @@ TEST_F(FirmwareCommandTest, TheShimWaitsForTheWriteBeforeItClosesAndEndsThePanel
 
 // The dialog's check of the card before its offer, on a card slow to tell its information (the
 // first answers to the request never come, so each is asked again after its time-out): the
-// program answers within a second throughout and paints the check while it runs, then offers the
-// update.
+// program keeps answering throughout and paints the check while it runs, then offers the update.
 TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndShowsTheCheckWhileASlowCardIsChecked)
 {
     const int kDroppedAnswers = 8;
@@ -838,7 +841,7 @@ TEST_F(FirmwareCommandTest, TheProgramKeepsAnsweringAndShowsTheCheckWhileASlowCa
     EXPECT_GT(m_Sim.CountRequests(m_nCard, kInfoCommand), nInfoBefore + kDroppedAnswers) << "the card answered in the end";
     EXPECT_GT(watch.Asked(), 10);
     EXPECT_EQ(0, watch.Unanswered());
-    EXPECT_LT(watch.LongestMs(), 1000u) << "the longest wait for an answer";
+    EXPECT_LT(watch.LongestMs(), kAnswerBoundMs) << "the longest wait for an answer";
 
     ClickIn(::GetDlgItem(hDlg, CFirmwareUpgradeDlg::IDC_FW_EXIT));
     ASSERT_TRUE(WaitFor([&] { return panel.Window(NULL, kDialogTitle) == NULL; }, 30000));

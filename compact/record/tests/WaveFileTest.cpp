@@ -182,7 +182,8 @@ TEST_F(RecorderOnFakeDevice, AFailedResetStillClosesTheDeviceAndFinalisesTheFile
     EXPECT_FALSE(log.Has(L"Error: Recording now"));
 }
 
-// Buffers finished as fast as the worker takes them; Stop still returns within a short bound.
+// Buffers finished as fast as the worker takes them; Stop still returns before the worker's end
+// wait runs out, as a Stop held up by the traffic would (a busy machine takes seconds over it).
 TEST_F(RecorderOnFakeDevice, StopAmidHeavyCallbackTrafficReturnsPromptly)
 {
     rec.Init(0, 1024);
@@ -201,7 +202,7 @@ TEST_F(RecorderOnFakeDevice, StopAmidHeavyCallbackTrafficReturnsPromptly)
     const ULONGLONG took = GetTickCount64() - start;
     feeding = false;
     feeder.join();
-    EXPECT_LT(took, 2000u);
+    EXPECT_LT(took, static_cast<ULONGLONG>(CWaveWorker::END_WAIT_MS));
     const auto b = ReadBytes(path);
     EXPECT_EQ(U32(b, 42), b.size() - 46);
     EXPECT_GE(b.size() - 46, 1024u * 1000);

@@ -27,15 +27,19 @@ const int kPinStep = 16;
 const int kPinInset = 5;
 
 // Files of a folder beside the program copied into another one for the test (over any that a test
-// that broke off left there), and removed again.
+// that broke off left there), and removed again. Placed alone, they are all the folder holds of
+// their kind (extension): the others, which a test program ended before its clean-up left there,
+// are removed first, so that the library pane lists what this test placed and nothing before it.
 class CPlacedFiles
 {
 public:
-    CPlacedFiles(const std::wstring& strFrom, const wchar_t* pszPattern, const std::wstring& strTo)
+    CPlacedFiles(const std::wstring& strFrom, const wchar_t* pszPattern, const std::wstring& strTo, bool bAlone = false)
     {
         WIN32_FIND_DATAW found;
         const std::wstring from = BinFolder() + L"\\" + strFrom + L"\\";
         CreateDirectoryW((BinFolder() + L"\\" + strTo).c_str(), NULL);
+        if (bAlone)
+            RemoveKind(BinFolder() + L"\\" + strTo + L"\\", pszPattern);
         HANDLE hFind = FindFirstFileW((from + pszPattern).c_str(), &found);
         if (hFind == INVALID_HANDLE_VALUE)
             return;
@@ -54,6 +58,21 @@ public:
     size_t Count() const { return m_Placed.size(); }
 
 private:
+    static void RemoveKind(const std::wstring& folder, const std::wstring& pattern)
+    {
+        const size_t nDot = pattern.rfind(L'.');
+        const std::wstring kind = L"*" + (nDot != std::wstring::npos ? pattern.substr(nDot) : std::wstring());
+        WIN32_FIND_DATAW found;
+        HANDLE hFind = FindFirstFileW((folder + kind).c_str(), &found);
+        if (hFind == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((folder + found.cFileName).c_str());
+        } while (FindNextFileW(hFind, &found));
+        FindClose(hFind);
+    }
+
     std::vector<std::wstring> m_Placed;
 };
 
