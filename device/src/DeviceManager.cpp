@@ -109,7 +109,7 @@ CDeviceManager::CDeviceManager()
       m_fLastKnob8012(-1.0f), m_fLastKnob8014(-1.0f),
 #endif
       m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr), m_pEffectSender(nullptr),
-      m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_nRequests(0), m_bDisconnectDeferred(0),
+      m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_nRequests(0), m_bDisconnectDeferred(0), m_bKxModeDeferred(0),
       m_bHalfBuilt(false), m_pHandshake(nullptr), m_nConnection(0), m_bWritingImage(0), m_bProtocolInUse(false),
       m_nThreadsEnded(-1)
 {
@@ -307,6 +307,14 @@ void CDeviceManager::DisconnectDevice()
 
 void CDeviceManager::LeaveInKxMode()
 {
+    // Inside a request of this thread (a session's end answered in its wait) a mode written now
+    // would meet the card busy with that request, or be undone by its tail (a switch of side ends
+    // with its own mode): it goes once that request has returned, the disconnect right after it.
+    if (m_nRequests > 0) {
+        m_bKxModeDeferred = 1;
+        m_bDisconnectDeferred = 1;
+        return;
+    }
     if (m_pHandshake && m_pHandshake->Wait() == CHandshakeThread::DONE)
         OnHandshakeDone();
     SwitchRackMode(1, 0, 2);
@@ -337,6 +345,10 @@ bool CDeviceManager::RunDeferredDisconnect()
     if (!m_bDisconnectDeferred || IsChanging())
         return false;
     m_bDisconnectDeferred = 0;
+    if (m_bKxModeDeferred) {
+        m_bKxModeDeferred = 0;
+        SwitchRackMode(1, 0, 2);
+    }
     if (!IsConnectDevice())
         return false;
     DisconnectDevice();

@@ -22,14 +22,6 @@ HTREEITEM CRemoteTree::FindEntry(const std::wstring& name) const
     return NULL;
 }
 
-HTREEITEM CRemoteTree::FirstEntry() const
-{
-    for (HTREEITEM hGroup = Next(NULL, TVGN_ROOT); hGroup; hGroup = Next(hGroup, TVGN_NEXT))
-        if (HTREEITEM hItem = Next(hGroup, TVGN_CHILD))
-            return hItem;
-    return NULL;
-}
-
 std::wstring CRemoteTree::GroupOf(const std::wstring& name) const
 {
     for (HTREEITEM hGroup = Next(NULL, TVGN_ROOT); hGroup; hGroup = Next(hGroup, TVGN_NEXT)) {

@@ -20,8 +20,6 @@ public:
 
     // The entry (an item under a group) whose text is the name; null when the tree has none.
     HTREEITEM FindEntry(const std::wstring& name) const;
-    // The first entry of the first group that has one; null while the tree lists none.
-    HTREEITEM FirstEntry() const;
     // The entries of the first group that holds the named one, in order, "A;B;"; empty when none
     // does.
     std::wstring GroupOf(const std::wstring& name) const;
