@@ -33,6 +33,10 @@ public:
 
     EOpen OpenSingle() override;
     BOOL DoAction(unsigned kind, uintptr_t arg, int len) override;
+    // The UI thread only lends the connection and takes it back: the image itself goes to the
+    // card on the calling (worker) thread, so the windows keep answering for the minutes a write
+    // may take.
+    BOOL WriteImage(const uint8_t* data, int len, PFN_BLOCK_WRITTEN blockWritten, void* user) override;
     BOOL GetInfoByte(int kind, uint8_t* out) override;
     // The program keeps its card connected: nothing to close.
     void Close() override {}
@@ -47,7 +51,6 @@ private:
     // Runs work on the UI thread, now when called there.
     void OnUiThread(const std::function<void()>& work);
     EOpen OpenOnUiThread();
-    BOOL WriteImage(uintptr_t data, int len);
     static LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
     CDeviceManager* m_pManager; // borrowed

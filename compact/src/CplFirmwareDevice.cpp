@@ -87,7 +87,7 @@ IFirmwareDevice::EOpen CCplFirmwareDevice::OpenOnUiThread()
 BOOL CCplFirmwareDevice::DoAction(unsigned kind, uintptr_t arg, int len)
 {
     if (kind == 1)
-        return WriteImage(arg, len);
+        return WriteImage(reinterpret_cast<const uint8_t*>(arg), len, nullptr, nullptr);
     BOOL bDone = FALSE;
     OnUiThread([&] {
         bDone = m_pManager && m_pManager->DoAction(static_cast<uint16_t>(kind), arg, len) ? TRUE : FALSE;
@@ -95,9 +95,7 @@ BOOL CCplFirmwareDevice::DoAction(unsigned kind, uintptr_t arg, int len)
     return bDone;
 }
 
-// The UI thread only lends the connection and takes it back: the image itself goes to the card on
-// the calling (worker) thread, so the windows keep answering for the minutes a write may take.
-BOOL CCplFirmwareDevice::WriteImage(uintptr_t data, int len)
+BOOL CCplFirmwareDevice::WriteImage(const uint8_t* data, int len, PFN_BLOCK_WRITTEN blockWritten, void* user)
 {
     CProtocol* pProtocol = NULL;
     OnUiThread([&] { pProtocol = m_pManager ? m_pManager->BeginImageWrite() : NULL; });
@@ -108,7 +106,7 @@ BOOL CCplFirmwareDevice::WriteImage(uintptr_t data, int len)
     // runs already ends within its reply time-outs.
     CEffectSender* pSender = m_pManager->m_pEffectSender;
     if (pSender->LockProtocolFor(CEffectSender::DOWNLOAD_WAIT_MS)) {
-        bDone = pProtocol->DoAction(1, data, len) ? TRUE : FALSE;
+        bDone = pProtocol->WriteImage(data, len, blockWritten, user) ? TRUE : FALSE;
         pSender->UnlockProtocol();
     }
     OnUiThread([&] {

@@ -49,6 +49,9 @@ void CQX47CplDlg::OnFirmware()
     {
         CCplFirmwareUpgradeDlg dlg(pManager, m_hSkin, NULL, this);
         m_pFirmwareDlg = &dlg;
+        // The update's dialog is made for what comes under it: the card's restarts, which its
+        // worker connects again, and the program's exit, which ends it and waits for the write.
+        const CModalLoop::COpenBoxes open;
         dlg.DoModal();
         m_pFirmwareDlg = nullptr;
         // Only the program's quit ends the box during a write: the write goes on, and the

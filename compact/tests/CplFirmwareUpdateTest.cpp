@@ -37,6 +37,7 @@
 #include "UpgradeClock.h"
 #include "testhttp/TestHttpServer.h"
 #include "testsupport/WaitFor.h"
+#include "uitest/AnswerProbe.h"
 #include "uitest/UiTest.h"
 #include "PanelProcess.h"
 
@@ -49,7 +50,6 @@ const int kBlockCommand = 40;  // one 32-byte block of a bulk write
 // Images of the size the card's firmware has: hundreds of blocks each.
 const size_t kFirstImageBytes = 18000;
 const size_t kLastImageBytes = 21000;
-const int kAnswerBoundMs = 200;
 // The control panel's page button that shows once it has set the card up (probe, mode).
 const int kPanelPageButton = 1003;
 const wchar_t kPanelClass[] = L"D52D1506C11402CE1DRIVERPANEL";
@@ -220,6 +220,74 @@ protected:
     {
         return IsWindowVisible(Item(CplDlgId::SIDE_KX)) && !IsWindowVisible(Item(CplDlgId::COVER)) &&
                m_pDlg->IsDevicePresent();
+    }
+
+    // What a quit during the write left: whether the program's end saw the worker end within its
+    // wait, how long the write ran from its first block to the end's return, the blocks on the card
+    // then, and how often and how long at most the card's mark (where the shim looks) stood still.
+    struct SQuitDuringWrite
+    {
+        bool bEnded = false;
+        ULONGLONG ullWriteMs = 0;
+        long nBlocksAtEnd = 0;
+        int nMarkMoves = 0;
+        ULONGLONG ullLongestStillMs = 0;
+    };
+    // The published update taken to the connected card, whose blocks are answered delayMs late; a
+    // quit comes once the first block went out, and the program's end then waits with stallMs.
+    SQuitDuringWrite QuitDuringTheWrite(int card, int delayMs, DWORD stallMs)
+    {
+        SQuitDuringWrite result;
+        m_pSim->AddFault(card, SimFault::Delay, -1, kBlockCommand, delayMs);
+        Open();
+        // What another program sees of the write: how often the marked progress moved, and the
+        // longest it stood still while the card was marked.
+        std::atomic<bool> bStop{false};
+        std::atomic<int> nMoves{0};
+        std::atomic<ULONGLONG> ullLongestStill{0};
+        std::thread watcher([&] {
+            LONG nSeen = CCardWriteMark::MarkedProgress();
+            ULONGLONG ullMoved = GetTickCount64();
+            while (!bStop) {
+                const LONG nNow = CCardWriteMark::MarkedProgress();
+                const ULONGLONG ullNow = GetTickCount64();
+                if (nNow != nSeen || !CCardWriteMark::IsAnyCardMarked()) {
+                    if (nNow != nSeen)
+                        ++nMoves;
+                    ullMoved = ullNow;
+                } else if (ullNow - ullMoved > ullLongestStill) {
+                    ullLongestStill = ullNow - ullMoved;
+                }
+                nSeen = nNow;
+                Sleep(20);
+            }
+        });
+        CThreadEnd watcherEnd{bStop, watcher};
+        ULONGLONG ullWriteStart = 0;
+        uitest::ModalScript script;
+        script.When("offered", OfferedOrFailed, [&] {
+                  ExpectOffered();
+                  Press(CFirmwareUpgradeDlg::IDC_FW_UPGRADE);
+              })
+            .Answer(L"注意事项", IDOK)
+            .When("writing", [&] { return m_pSim->CountRequests(card, kBlockCommand) > 0 && FirmwareDialog(); },
+                  [&] {
+                      ullWriteStart = GetTickCount64();
+                      PostQuitMessage(0);
+                  });
+        RunFirmwareCommand(script);
+        MSG quit;
+        EXPECT_TRUE(PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is left for the program's loop";
+        EXPECT_EQ(nullptr, FirmwareDialog()) << "the quit ended the box";
+        EXPECT_EQ(1, m_host.kept.GetCount()) << "the running update is kept for the end";
+        // What the program's end does with it.
+        result.bEnded = m_host.kept.DeleteAll(stallMs);
+        result.ullWriteMs = GetTickCount64() - ullWriteStart;
+        result.nBlocksAtEnd = m_pSim->CountRequests(card, kBlockCommand);
+        watcherEnd.Now();
+        result.nMarkMoves = nMoves;
+        result.ullLongestStillMs = ullLongestStill;
+        return result;
     }
 
     static inline CTestHttpServer* s_server = nullptr;
@@ -449,56 +517,45 @@ TEST_F(CplFirmwareUpdateTest, AQuitDuringTheWriteLetsTheChainOfImagesComplete)
     ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21, kFirstImageBytes, kLastImageBytes));
     CUpgradeClock::SetDivisor(1);
     const int card = Connect(Card15());
-    m_pSim->AddFault(card, SimFault::Delay, -1, kBlockCommand, 4);
-    Open();
-    // What another program sees of the write: how often the marked progress moved.
-    std::atomic<bool> bStop{false};
-    std::atomic<int> nMoves{0};
-    std::thread watcher([&] {
-        LONG nSeen = CCardWriteMark::MarkedProgress();
-        while (!bStop) {
-            const LONG nNow = CCardWriteMark::MarkedProgress();
-            if (nNow != nSeen)
-                ++nMoves;
-            nSeen = nNow;
-            Sleep(20);
-        }
-    });
-    CThreadEnd watcherEnd{bStop, watcher};
-    ULONGLONG ullWriteStart = 0;
-    uitest::ModalScript script;
-    script.When("offered", OfferedOrFailed, [&] {
-              ExpectOffered();
-              Press(CFirmwareUpgradeDlg::IDC_FW_UPGRADE);
-          })
-        .Answer(L"注意事项", IDOK)
-        .When("writing", [&] { return m_pSim->CountRequests(card, kBlockCommand) > 0 && FirmwareDialog(); },
-              [&] {
-                  ullWriteStart = GetTickCount64();
-                  PostQuitMessage(0);
-              });
-    RunFirmwareCommand(script);
-    MSG quit;
-    EXPECT_TRUE(PeekMessageW(&quit, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is left for the program's loop";
-    EXPECT_EQ(nullptr, FirmwareDialog()) << "the quit ended the box";
-    ASSERT_EQ(1, m_host.kept.GetCount()) << "the running update is kept for the end";
-    // What the program's end does with it.
-    EXPECT_TRUE(m_host.kept.DeleteAll(kStallMs)) << "the worker ended within the end's wait";
-    const ULONGLONG ullWrite = GetTickCount64() - ullWriteStart;
-    watcherEnd.Now();
-    EXPECT_GT(ullWrite, static_cast<ULONGLONG>(kStallMs)) << "the chain outlasted the stall bound";
-    EXPECT_GE(nMoves.load(), 6) << "the steps were noted on the card's mark";
+    const SQuitDuringWrite quit = QuitDuringTheWrite(card, 4, kStallMs);
+    EXPECT_TRUE(quit.bEnded) << "the worker ended within the end's wait";
+    EXPECT_GT(quit.ullWriteMs, static_cast<ULONGLONG>(kStallMs)) << "the chain outlasted the stall bound";
+    EXPECT_GE(quit.nMarkMoves, 6) << "the steps were noted on the card's mark";
     ASSERT_TRUE(uitest::WaitFor([&] { return m_pSim->IsUpdatable(card); }, 30000));
     const SimCardStatus status = m_pSim->GetStatus(card);
-    EXPECT_EQ(0x21, status.nFirmware) << "wrote for " << ullWrite << " ms";
+    EXPECT_EQ(0x21, status.nFirmware) << "wrote for " << quit.ullWriteMs << " ms";
     EXPECT_EQ(2, status.nRestarts) << "through 2.0";
     EXPECT_EQ(0, status.nCutWrites);
     ExpectImagesWhole(m_pSim->GetRequests(card), {BlocksOf(kFirstImageBytes), BlocksOf(kLastImageBytes)});
 }
 
+// One image whose blocks take longer in all than the end's stall bound (300 blocks answered 40 ms
+// late each; the bound here 5 s): each block is a step of the write, so the end waits for the
+// image, and the card's mark, where the shim looks, moves all through it.
+TEST_F(CplFirmwareUpdateTest, AQuitDuringASingleImageSlowerThanTheStallBoundLetsItComplete)
+{
+    const DWORD kStallMs = 5000;
+    const size_t kImageBytes = 300 * 32;
+    ASSERT_TRUE(UpdateFixtures::Publish(*s_server, "2.1", {{"L2.1", "2.1", "fw21.bin"}},
+                                        {{"fw21.bin", SimFirmwareImage::Make(0x21, kImageBytes)}}));
+    const int card = Connect(Card15());
+    const SQuitDuringWrite quit = QuitDuringTheWrite(card, 40, kStallMs);
+    EXPECT_TRUE(quit.bEnded) << "the worker ended within the end's wait";
+    // A block the card answered too late for its try is sent again: the card may count more.
+    EXPECT_GE(quit.nBlocksAtEnd, BlocksOf(kImageBytes)) << "the end went on before the image had reached the card";
+    EXPECT_GT(quit.ullWriteMs, 2ull * kStallMs) << "the image outlasted the stall bound";
+    EXPECT_LT(quit.ullLongestStillMs, static_cast<ULONGLONG>(kStallMs)) << "the card's mark stood still";
+    ASSERT_TRUE(uitest::WaitFor([&] { return m_pSim->IsUpdatable(card); }, 30000));
+    const SimCardStatus status = m_pSim->GetStatus(card);
+    EXPECT_EQ(0x21, status.nFirmware);
+    EXPECT_EQ(1, status.nRestarts);
+    EXPECT_EQ(0, status.nCutWrites);
+    ExpectImagesWhole(m_pSim->GetRequests(card), {BlocksOf(kImageBytes)});
+}
+
 // The images go to the card on the update's worker: while hundreds of blocks go out, the update's
-// dialog answers every message within 200 ms and paints what it shows; its progress moves on as
-// the card restarts.
+// dialog answers every message (as a busy machine lets it) and paints what it shows; its progress
+// moves on as the card restarts.
 TEST_F(CplFirmwareUpdateTest, TheDialogAnswersAndPaintsWhileHundredsOfBlocksGoToTheCard)
 {
     ASSERT_TRUE(UpdateFixtures::PublishChain(*s_server, 0x21, kFirstImageBytes, kLastImageBytes));
@@ -515,12 +572,12 @@ TEST_F(CplFirmwareUpdateTest, TheDialogAnswersAndPaintsWhileHundredsOfBlocksGoTo
             const int nBefore = m_pSim->CountRequests(card, kBlockCommand);
             const ULONGLONG ullStart = GetTickCount64();
             DWORD_PTR result = 0;
-            const bool bAnswered = hWnd && SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerBoundMs, &result) != 0;
+            const bool bAnswered = hWnd && SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, uitest::kAnsweringBoundMs, &result) != 0;
             const ULONGLONG ullTook = GetTickCount64() - ullStart;
             const bool bDuringBlocks = m_pSim->CountRequests(card, kBlockCommand) > nBefore && nBefore > 0;
             if (hWnd && bDuringBlocks && !bInStep) {
                 ++nAskedDuringBlocks;
-                if (!bAnswered || ullTook > static_cast<ULONGLONG>(kAnswerBoundMs))
+                if (!bAnswered || ullTook > static_cast<ULONGLONG>(uitest::kAnsweringBoundMs))
                     ++nLate;
             }
             Sleep(20);

@@ -6,8 +6,11 @@
 // this test, its modes load, its sliders act, and its exit leaves the card on the KX side with
 // the mutex free; the mode chosen comes back after a factory reset answered during a transfer and
 // after the firmware box. And what a user finds on its screen: skinned buttons that each carry a word or a
-// picture, and message boxes that a mouse click closes.
+// picture, and message boxes that a mouse click closes. And while a box or the save dialog of the
+// hidden frame is up: the dialog and the effect list refuse the hand, a tray click brings the box
+// to the front, and afterwards the dialog, the card, Param.ini and the list agree.
 #include <CardSim.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <uitest/UiTest.h>
 
@@ -16,9 +19,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <HangingProject.h>
 #include <uitest/AnswerProbe.h>
+#include <uitest/RemoteTree.h>
 
 #include "CplDlgIds.h"
 #include "FirmwareUpgradeDlg.h"
@@ -27,6 +32,7 @@
 #include "testsupport/SavedRegValue.h"
 #include "CplInstanceNames.h"
 #include "RecordResource.h"
+#include "SkinMenu.h"
 
 namespace {
 
@@ -657,4 +663,460 @@ TEST(QX47CplProgramTest, TheExitEndsWithinItsBoundWhileABlockNeverReturns)
     EXPECT_EQ(0u, cpl.ExitCode());
     EXPECT_EQ(0, run.sim.GetStatus(run.card).nRackVst) << "the card left on the KX side";
     EXPECT_FALSE(MutexExists());
+}
+
+namespace {
+
+const wchar_t kSendingWarning[] = L"正在向声卡传送数据，请稍候。";
+
+// A shown top-level window of the process whose text static says the text (a box of the program
+// or of its hidden frame, whose caption may carry a countdown).
+HWND BoxSaying(DWORD dwProcess, const wchar_t* pszText)
+{
+    for (HWND h = GetTopWindow(NULL); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        if (pid == dwProcess && IsWindowVisible(h) && uitest::FindDescendant(h, L"Static", pszText) != NULL)
+            return h;
+    }
+    return NULL;
+}
+
+// The program's thread has taken the input that came before: it answered twice since.
+bool InputTaken(HWND hWnd)
+{
+    DWORD_PTR nResult = 0;
+    return SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kStartBoundMs, &nResult) &&
+           SendMessageTimeoutW(hWnd, WM_NULL, 0, 0, SMTO_NORMAL, kStartBoundMs, &nResult);
+}
+
+// A click of the hand at a point, whatever lies there (a window disabled under a box takes none of
+// it), each of its button events taken by the program of the window.
+bool ClickAt(POINT pt, HWND hTaker, bool bRight = false)
+{
+    const DWORD dwDown = bRight ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    const DWORD dwUp = bRight ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    return uitest::SendButtonAt(pt, dwDown) && InputTaken(hTaker) && uitest::SendButtonAt(pt, dwUp) && InputTaken(hTaker);
+}
+
+bool IsChecked(HWND hButton)
+{
+    return SendMessageW(hButton, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The effect values the program keeps for a mode project: Param.ini's section named after the
+// project's path; the section whose name ends with the project's place in the library.
+class CStoredValues
+{
+public:
+    explicit CStoredValues(std::wstring ini) : m_ini(std::move(ini)) {}
+
+    std::wstring Section(const std::wstring& project) const
+    {
+        std::vector<wchar_t> names(32768);
+        const DWORD n = GetPrivateProfileSectionNamesW(names.data(), (DWORD)names.size(), m_ini.c_str());
+        for (const wchar_t* p = names.data(); p < names.data() + n && *p; p += wcslen(p) + 1) {
+            const std::wstring name = p;
+            const size_t nTail = name.size() >= project.size() ? name.size() - project.size() : std::wstring::npos;
+            if (nTail != std::wstring::npos && _wcsicmp(name.c_str() + nTail, project.c_str()) == 0)
+                return name;
+        }
+        return std::wstring();
+    }
+    // The bass stored for the project, or NAN when it holds none.
+    float Bass(const std::wstring& project) const
+    {
+        float fValue = NAN;
+        const std::wstring section = Section(project);
+        if (section.empty() ||
+            !GetPrivateProfileStructW(section.c_str(), L"EffBass", &fValue, sizeof(fValue), m_ini.c_str()))
+            return NAN;
+        return fValue;
+    }
+    int CurTypeIsVst() const
+    {
+        return (int)GetPrivateProfileIntW(L"FixEffPrjPath", L"curTypeIsVST", -1, m_ini.c_str());
+    }
+
+private:
+    std::wstring m_ini;
+};
+
+bool SameValue(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || a == b;
+}
+
+} // namespace
+
+// A side clicked while the card takes a program meets the frame's box that says so (it closes
+// itself after three seconds); the other side clicked on the dialog meanwhile is refused, since
+// the dialog is disabled under the box. Once the box is answered or has closed itself, the dialog
+// shows the side the card runs and Param.ini stores that side: its mode and the values moved
+// there go to its own project's section. The refused side, clicked again, then works the same way.
+TEST(QX47CplProgramTest, ASideClickedUnderTheSendingBoxIsRefusedAndDialogCardAndStoreAgree)
+{
+    CSavedRegValue savedFlag(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag");
+    CSavedRegValue::WriteDword(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag", 0x20);
+    SProgramOnCard run;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplSendingBox"));
+    CCardSim& sim = run.sim;
+    const int card = run.card;
+    const HWND hDialog = run.hDialog;
+    const DWORD pid = GetProcessId(run.pCpl->Process());
+    auto item = [&](int nID) { return GetDlgItem(hDialog, nID); };
+    const CStoredValues stored(run.pAppData->Path() + L"\\Mirvok QX47\\QX47Simplified\\Param.ini");
+    const std::wstring kxSing = L"\\SimplifiedEffect\\KXDef\\sing.hpj";
+    const std::wstring vstSing = L"\\SimplifiedEffect\\VSTDef\\sing.spj";
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(item(CplDlgId::SIDE_KX)) != FALSE; }, kStartBoundMs))
+        << "the card is there";
+
+    // Both sides have a mode: the VST sing mode, then the KX sing mode on the card.
+    for (int nID : {CplDlgId::SIDE_VST, CplDlgId::VST_SING, CplDlgId::SIDE_KX, CplDlgId::KX_SING})
+        ASSERT_TRUE(ClickButton(item(nID))) << nID;
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsChecked(item(CplDlgId::KX_SING)) && sim.GetStatus(card).nRackVst == 0; },
+                                kStartBoundMs));
+    ASSERT_TRUE(BassReachesTheCard(sim, card, hDialog)) << "the KX sing mode on the card";
+
+    // Where the box ends: answered with the keyboard, or by itself.
+    for (const bool bAnswered : {true, false}) {
+        SCOPED_TRACE(bAnswered ? "the box answered" : "the box closed by itself");
+        // Every answer comes late; the bass moved sends the whole program again.
+        sim.AddFault(card, SimFault::Delay, -1, -1, kLateAnswerMs);
+        PostMessageW(item(CplDlgId::EFFECT_SLIDER + 1), WM_KEYDOWN, VK_LEFT, 0);
+        ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetDspMemory(card).nRecordsOwed > 0; }, kStartBoundMs))
+            << "a transfer runs";
+
+        ASSERT_TRUE(ClickButton(item(CplDlgId::SIDE_VST)));
+        HWND hBox = NULL;
+        ASSERT_TRUE(uitest::WaitFor([&] { return (hBox = BoxSaying(pid, kSendingWarning)) != NULL; }, kStartBoundMs))
+            << "the frame says the card is busy; the program's windows:" << ShownWindowsOf(pid);
+        EXPECT_FALSE(IsWindowEnabled(hDialog)) << "the dialog is disabled under the box";
+        ASSERT_TRUE(ClickAt(CentreOf(item(CplDlgId::SIDE_KX)), hDialog));
+        ASSERT_TRUE(IsWindow(hBox)) << "the box was up while the click was taken";
+        EXPECT_FALSE(IsChecked(item(CplDlgId::SIDE_KX))) << "the click was refused";
+        EXPECT_TRUE(uitest::SaveScreenshot(hBox, bAnswered ? L"QX47Cpl-sending-box" : L"QX47Cpl-sending-box-times-out"));
+        if (bAnswered) {
+            SetForegroundWindow(hBox);
+            ASSERT_TRUE(uitest::WaitFor([&] { return GetForegroundWindow() == hBox || !IsWindow(hBox); }, kStartBoundMs));
+            ASSERT_TRUE(uitest::SendKey(VK_RETURN));
+        }
+        ASSERT_TRUE(uitest::WaitFor([&] { return !IsWindow(hBox); }, kStartBoundMs)) << "the box ended";
+        sim.ClearFaults(card);
+
+        // Dialog, card and store on the VST side.
+        EXPECT_TRUE(uitest::WaitFor([&] {
+            return IsChecked(item(CplDlgId::SIDE_VST)) && !IsChecked(item(CplDlgId::SIDE_KX)) &&
+                   IsChecked(item(CplDlgId::VST_SING)) && IsWindowEnabled(hDialog);
+        }, kStartBoundMs)) << "the dialog shows the VST side";
+        EXPECT_TRUE(uitest::WaitFor([&] { return sim.GetStatus(card).nRackVst == 1; }, kStartBoundMs))
+            << "the card runs VST";
+        EXPECT_EQ(1, stored.CurTypeIsVst());
+        const float fKxBass = stored.Bass(kxSing), fVstBass = stored.Bass(vstSing);
+        PostMessageW(item(CplDlgId::EFFECT_SLIDER + 1), WM_KEYDOWN, VK_RIGHT, 0);
+        EXPECT_TRUE(uitest::WaitFor([&] { return !SameValue(fVstBass, stored.Bass(vstSing)); }, kStartBoundMs))
+            << "the bass moved on the VST side is stored for the VST mode";
+        EXPECT_TRUE(SameValue(fKxBass, stored.Bass(kxSing))) << "and not for the KX mode";
+        EXPECT_TRUE(uitest::SaveScreenshot(hDialog, bAnswered ? L"QX47Cpl-vst-after-sending-box"
+                                                              : L"QX47Cpl-vst-after-sending-box-timed-out"));
+
+        // The refused click, made again, switches to KX everywhere.
+        ASSERT_TRUE(ClickButton(item(CplDlgId::SIDE_KX)));
+        EXPECT_TRUE(uitest::WaitFor([&] {
+            return IsChecked(item(CplDlgId::SIDE_KX)) && !IsChecked(item(CplDlgId::SIDE_VST)) &&
+                   IsChecked(item(CplDlgId::KX_SING));
+        }, kStartBoundMs)) << "the dialog shows the KX side";
+        EXPECT_TRUE(uitest::WaitFor([&] { return sim.GetStatus(card).nRackVst == 0; }, kStartBoundMs))
+            << "the card runs KX";
+        EXPECT_EQ(0, stored.CurTypeIsVst());
+        const float fVstBefore = stored.Bass(vstSing);
+        EXPECT_TRUE(BassReachesTheCard(sim, card, hDialog));
+        EXPECT_TRUE(uitest::WaitFor([&] { return !SameValue(fKxBass, stored.Bass(kxSing)); }, kStartBoundMs))
+            << "the bass moved on the KX side is stored for the KX mode";
+        EXPECT_TRUE(SameValue(fVstBefore, stored.Bass(vstSing))) << "and not for the VST mode";
+    }
+    PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
+    EXPECT_TRUE(run.pCpl->WaitForEnd());
+    EXPECT_EQ(0u, run.pCpl->ExitCode());
+}
+
+namespace {
+
+// The controls of the system's Explorer-style save dialog: the file name (a combo box, or an edit
+// on older dialogs) and the file type list.
+const int kSaveNameBox = 0x47C;
+const int kSaveNameEdit = 0x480;
+const int kSaveTypeList = 0x470;
+
+// A shown top-level window of the process that holds the control.
+HWND WindowWith(DWORD dwProcess, int nControl)
+{
+    for (HWND h = GetTopWindow(NULL); h != NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        if (pid == dwProcess && IsWindowVisible(h) && GetDlgItem(h, nControl) != NULL)
+            return h;
+    }
+    return NULL;
+}
+
+// A shown popup menu of the process.
+HWND MenuOf(DWORD dwProcess)
+{
+    for (HWND h = FindWindowExW(NULL, NULL, L"#32768", NULL); h; h = FindWindowExW(NULL, h, L"#32768", NULL)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        if (pid == dwProcess && IsWindowVisible(h))
+            return h;
+    }
+    return NULL;
+}
+
+// Where the hand clicks the item at the position of a shown skinned menu: the items lie one under
+// the other from the top of the menu's client area, each string as high as the menu makes it (the
+// items before it are strings).
+POINT MenuItemPoint(HWND hMenuWnd, int nPos)
+{
+    RECT rc = {};
+    GetClientRect(hMenuWnd, &rc);
+    const int nHeight = CSkinMenu::StringItemSize(0, 0, 0).cy;
+    POINT pt = {rc.right / 2, nHeight * nPos + nHeight / 2};
+    ClientToScreen(hMenuWnd, &pt);
+    return pt;
+}
+
+// The entry's menu asked for with a right click at the point, and the item at the position chosen
+// with a left click; false when a step was not taken.
+bool ChooseFromEntryMenu(DWORD dwProcess, HWND hTaker, POINT ptEntry, int nPos)
+{
+    HWND hMenuWnd = NULL;
+    if (!ClickAt(ptEntry, hTaker, true) ||
+        !uitest::WaitFor([&] { return (hMenuWnd = MenuOf(dwProcess)) != NULL; }, kStartBoundMs))
+        return false;
+    // The pointer over the item first: the menu follows it.
+    const POINT pt = MenuItemPoint(hMenuWnd, nPos);
+    return uitest::SendMove(pt) && InputTaken(hTaker) && ClickAt(pt, hTaker);
+}
+
+// The shown tree of the effect list window (the pane of its current tab).
+HWND ShownTree(HWND hList)
+{
+    for (HWND h = FindWindowExW(hList, NULL, NULL, NULL); h; h = FindWindowExW(hList, h, NULL, NULL)) {
+        if (!IsWindowVisible(h))
+            continue;
+        wchar_t cls[32] = L"";
+        GetClassNameW(h, cls, 32);
+        if (wcscmp(cls, WC_TREEVIEWW) == 0)
+            return h;
+        if (HWND hTree = ShownTree(h))
+            return hTree;
+    }
+    return NULL;
+}
+
+// A window of the test's own in front, so that what brings a window of the program to the front
+// shows.
+class CTestWindowInFront
+{
+public:
+    CTestWindowInFront()
+    {
+        m_hWnd = CreateWindowExW(WS_EX_TOPMOST, L"Static", L"front", WS_POPUP | WS_VISIBLE, 600, 600, 80, 40, NULL, NULL,
+                                 GetModuleHandleW(NULL), NULL);
+    }
+    ~CTestWindowInFront() { DestroyWindow(m_hWnd); }
+    bool Take() const
+    {
+        return uitest::WaitFor([&] {
+            if (GetForegroundWindow() != m_hWnd)
+                SetForegroundWindow(m_hWnd);
+            return GetForegroundWindow() == m_hWnd;
+        }, kStartBoundMs);
+    }
+
+private:
+    HWND m_hWnd = NULL;
+};
+
+} // namespace
+
+// The sing pane's "save as" on its current entry, through the system's save dialog, which the
+// hidden frame owns: while it is up the dialog and the effect list are disabled, so a mode clicked
+// on the dialog and the entry right-clicked for its menu (to delete it) are refused, and a click
+// on the tray icon only brings the save dialog to the front. Once the save dialog is answered, the
+// project the save began with is saved under the name typed, next to its entry, with the list as
+// it was; the mode and the delete then work.
+TEST(QX47CplProgramTest, AModeAndAnEntryDeleteWaitForTheSingPanesSaveAsDialog)
+{
+    CSavedRegValue savedFlag(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag");
+    CSavedRegValue::WriteDword(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag", 0x20);
+    SProgramOnCard run;
+    std::wstring singA;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplSaveAs", [&](const TestFolder& appData) {
+        // Two sing effects in the KX sing list; the KX sing mode last used with the first.
+        const std::wstring library = appData / L"Mirvok QX47";
+        const std::wstring list = library + L"\\SimplifiedEffect\\KXSING";
+        TestFolder::MakeFolders(list);
+        singA = list + L"\\SingA.hpj";
+        const std::wstring sing = library + L"\\SimplifiedEffect\\KXDef\\sing.hpj";
+        for (const wchar_t* name : {L"\\SingA.hpj", L"\\SingB.hpj"})
+            ASSERT_TRUE(CopyFileW(sing.c_str(), (list + name).c_str(), FALSE));
+        TestFolder::MakeFolders(library + L"\\QX47Simplified");
+        const std::wstring ini = library + L"\\QX47Simplified\\Param.ini";
+        WritePrivateProfileStringW(L"FixEffPrjPath", L"kxSing", singA.c_str(), ini.c_str());
+        WritePrivateProfileStringW(L"FixEffPrjPath", L"LastKX", L"1", ini.c_str());
+        WritePrivateProfileStringW(L"FixEffPrjPath", L"curTypeIsVST", L"0", ini.c_str());
+    }));
+    const HWND hDialog = run.hDialog;
+    const DWORD pid = GetProcessId(run.pCpl->Process());
+    auto item = [&](int nID) { return GetDlgItem(hDialog, nID); };
+    auto shownMode = [&] { return TextOf(item(CplDlgId::CURRENT_EFFECT)); };
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(item(CplDlgId::EFFECT_LIST)) != FALSE; }, kStartBoundMs))
+        << "the card is there";
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsChecked(item(CplDlgId::KX_SING)); }, kStartBoundMs)) << "the KX sing mode";
+
+    // The list beside the dialog, on the KX sing tab.
+    ASSERT_TRUE(ClickButton(item(CplDlgId::EFFECT_LIST)));
+    HWND hList = NULL, hTree = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] {
+        for (HWND h = GetTopWindow(NULL); h != NULL && hTree == NULL; h = GetWindow(h, GW_HWNDNEXT)) {
+            DWORD dwOwner = 0;
+            GetWindowThreadProcessId(h, &dwOwner);
+            if (dwOwner == pid && h != hDialog && IsWindowVisible(h) && (hTree = ShownTree(h)) != NULL)
+                hList = h;
+        }
+        return hTree != NULL;
+    }, kStartBoundMs)) << "the effect list shows";
+    const uitest::CRemoteTree tree(hTree, run.pCpl->Process());
+    POINT ptA = {};
+    ASSERT_TRUE(uitest::WaitFor([&] { const HTREEITEM h = tree.FindEntry(L"SingA"); return h && tree.CentreOf(h, ptA); },
+                                kStartBoundMs)) << "the entry in the list";
+    ASSERT_EQ(L"SingA;SingB;", tree.GroupOf(L"SingA"));
+    const std::wstring modeBefore = shownMode();
+
+    // Save as, the entry menu's second item.
+    ASSERT_TRUE(ChooseFromEntryMenu(pid, hDialog, ptA, 1));
+    HWND hSave = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hSave = WindowWith(pid, kSaveTypeList)) != NULL; }, kStartBoundMs))
+        << "the save dialog; the program's windows:" << ShownWindowsOf(pid);
+    EXPECT_EQ(run.pCpl->Window(kFrameClass, false), GetWindow(hSave, GW_OWNER)) << "the hidden frame's";
+    EXPECT_FALSE(IsWindowEnabled(hDialog)) << "the dialog is disabled under the save dialog";
+    EXPECT_FALSE(IsWindowEnabled(hList)) << "so is the list";
+
+    // Under it: a mode clicked and the entry's menu asked for are refused; the tray icon's click
+    // brings the save dialog to the front, and the dialog stays shown. (The save dialog lies over
+    // neither: a disabled window is what a point on it reaches.)
+    ASSERT_EQ(hDialog, GetAncestor(WindowFromPoint(CentreOf(item(CplDlgId::KX_MUSIC))), GA_ROOT));
+    ASSERT_EQ(hList, GetAncestor(WindowFromPoint(ptA), GA_ROOT));
+    ASSERT_TRUE(ClickAt(CentreOf(item(CplDlgId::KX_MUSIC)), hDialog));
+    ASSERT_TRUE(ClickAt(ptA, hDialog, true));
+    EXPECT_FALSE(IsChecked(item(CplDlgId::KX_MUSIC)));
+    {
+        const CTestWindowInFront front;
+        ASSERT_TRUE(front.Take());
+        for (LPARAM event : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONUP})
+            PostMessageW(hDialog, WM_CPL_TRAY_NOTIFY, 128, event);
+        EXPECT_TRUE(uitest::WaitFor([&] { return GetForegroundWindow() == hSave; }, kStartBoundMs))
+            << "the save dialog in front";
+        ASSERT_TRUE(InputTaken(hDialog));
+        EXPECT_TRUE(IsWindowVisible(hDialog)) << "the tray click did not hide the dialog";
+        EXPECT_TRUE(MenuOf(pid) == NULL) << "nor opened the tray menu";
+    }
+    ASSERT_TRUE(IsWindow(hSave)) << "the save dialog was up all along";
+    EXPECT_TRUE(uitest::SaveScreenshot(hSave, L"QX47Cpl-save-as-dialog"));
+
+    // Answered: a name in its name box, and Enter.
+    const std::wstring copy = run.pAppData->Path() + L"\\SingCopy.hpj";
+    const HWND hName = GetDlgItem(hSave, kSaveNameBox) ? GetDlgItem(hSave, kSaveNameBox) : GetDlgItem(hSave, kSaveNameEdit);
+    ASSERT_TRUE(hName != NULL);
+    SendMessageW(hName, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(copy.c_str()));
+    ASSERT_TRUE(uitest::WaitFor([&] { return GetForegroundWindow() == hSave; }, kStartBoundMs));
+    ASSERT_TRUE(uitest::SendKey(VK_RETURN));
+    ASSERT_TRUE(uitest::WaitFor([&] { return !IsWindow(hSave); }, kStartBoundMs)) << "the save dialog ended";
+    // The right click came before the Enter that ended the save dialog: had it reached the tree,
+    // its menu would be up by now (and would have taken the Enter).
+    EXPECT_TRUE(MenuOf(pid) == NULL) << "no menu for the entry";
+
+    EXPECT_TRUE(uitest::WaitFor([&] { return TestFolder::Exists(copy); }, kStartBoundMs)) << "saved under the name typed";
+    EXPECT_TRUE(uitest::WaitFor([&] { return tree.GroupOf(L"SingA") == L"SingA;SingCopy;SingB;"; }, kStartBoundMs))
+        << "joined the list after its entry: " << tree.GroupOf(L"SingA");
+    EXPECT_TRUE(IsChecked(item(CplDlgId::KX_SING)) && !IsChecked(item(CplDlgId::KX_MUSIC)));
+    EXPECT_EQ(modeBefore, shownMode());
+    EXPECT_TRUE(IsWindowEnabled(hDialog) && IsWindowEnabled(hList));
+    EXPECT_TRUE(uitest::SaveScreenshot(hList, L"QX47Cpl-list-after-save-as"));
+
+    // The mode and the delete, now.
+    ASSERT_TRUE(ClickButton(item(CplDlgId::KX_MUSIC)));
+    EXPECT_TRUE(uitest::WaitFor([&] { return shownMode() == L"当前音效：音乐模式"; }, kStartBoundMs));
+    ASSERT_TRUE(tree.CentreOf(tree.FindEntry(L"SingA"), ptA));
+    // Its delete: the entry menu's second item, for an entry not in use.
+    ASSERT_TRUE(ChooseFromEntryMenu(pid, hDialog, ptA, 1));
+    // The pane asks first; Enter answers its OK.
+    HWND hAsk = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hAsk = ProgramBox(pid, L"确定要从列表中删除：SingA？")) != NULL; }, kStartBoundMs))
+        << "the question; the program's windows:" << ShownWindowsOf(pid);
+    ASSERT_TRUE(uitest::WaitFor([&] { return GetForegroundWindow() == hAsk; }, kStartBoundMs));
+    ASSERT_TRUE(uitest::SendKey(VK_RETURN));
+    EXPECT_TRUE(uitest::WaitFor([&] { return tree.GroupOf(L"SingCopy") == L"SingCopy;SingB;"; }, kStartBoundMs))
+        << "the entry deleted";
+    EXPECT_TRUE(TestFolder::Exists(singA)) << "its file kept";
+
+    PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
+    EXPECT_TRUE(run.pCpl->WaitForEnd());
+    EXPECT_EQ(0u, run.pCpl->ExitCode());
+}
+
+// The dialog hidden in the tray while the card takes a program; the card pulled, the frame says
+// the transfer failed in a box. A second start of the program shows the hidden dialog, which the
+// box then holds as it holds a dialog shown when it came: the click on its menu button is
+// refused. Once the box is answered the dialog takes the hand again.
+TEST(QX47CplProgramTest, ADialogASecondStartShowsUnderTheFramesBoxIsHeldByIt)
+{
+    CSavedRegValue savedFlag(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag");
+    CSavedRegValue::WriteDword(HKEY_LOCAL_MACHINE, kCplOptions, L"GlobalFlag", 0x20);
+    SProgramOnCard run;
+    ASSERT_NO_FATAL_FAILURE(StartOnCard(run, L"QX47CplShownUnderBox"));
+    CCardSim& sim = run.sim;
+    const HWND hDialog = run.hDialog;
+    const DWORD pid = GetProcessId(run.pCpl->Process());
+    auto item = [&](int nID) { return GetDlgItem(hDialog, nID); };
+    CKxSingInUse mode(run);
+    ASSERT_NO_FATAL_FAILURE(mode.Choose());
+
+    sim.AddFault(run.card, SimFault::Delay, -1, -1, kLateAnswerMs);
+    PostMessageW(item(CplDlgId::EFFECT_SLIDER + 1), WM_KEYDOWN, VK_LEFT, 0);
+    ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetDspMemory(run.card).nRecordsOwed > 0; }, kStartBoundMs))
+        << "a transfer runs";
+    ASSERT_TRUE(ClickButton(item(CplDlgId::CLOSE)));
+    ASSERT_TRUE(uitest::WaitFor([&] { return !IsWindowVisible(hDialog); }, kStartBoundMs)) << "the dialog in the tray";
+    sim.Unplug(run.card);
+    HWND hBox = NULL;
+    ASSERT_TRUE(uitest::WaitFor([&] { return (hBox = BoxSaying(pid, L"数据传送失败，请检查声卡的连接后重试。")) != NULL; },
+                                kStartBoundMs)) << "the frame's box; the program's windows:" << ShownWindowsOf(pid);
+
+    CCplProcess second(L"");
+    ASSERT_TRUE(second.Started() && second.WaitForEnd());
+    ASSERT_TRUE(uitest::WaitFor([&] { return IsWindowVisible(hDialog) != FALSE; }, kStartBoundMs)) << "shown again";
+    EXPECT_FALSE(IsWindowEnabled(hDialog)) << "held by the box";
+    const POINT ptMenu = CentreOf(item(CplDlgId::MAIN_MENU));
+    ASSERT_EQ(hDialog, GetAncestor(WindowFromPoint(ptMenu), GA_ROOT)) << "the box lies elsewhere";
+    ASSERT_TRUE(ClickAt(ptMenu, hDialog));
+    EXPECT_TRUE(uitest::SaveScreenshot(hDialog, L"QX47Cpl-shown-under-box"));
+
+    // Answered with Enter; a menu the click had opened would have taken it.
+    SetForegroundWindow(hBox);
+    ASSERT_TRUE(uitest::WaitFor([&] { return GetForegroundWindow() == hBox; }, kStartBoundMs));
+    ASSERT_TRUE(uitest::SendKey(VK_RETURN));
+    ASSERT_TRUE(uitest::WaitFor([&] { return !IsWindow(hBox); }, kStartBoundMs)) << "the box ended";
+    EXPECT_TRUE(MenuOf(pid) == NULL) << "the click under the box opened no menu";
+
+    EXPECT_TRUE(uitest::WaitFor([&] { return IsWindowEnabled(hDialog) != FALSE; }, kStartBoundMs)) << "back after the box";
+    ASSERT_TRUE(ClickButton(item(CplDlgId::MAIN_MENU)));
+    EXPECT_TRUE(uitest::WaitFor([&] { return MenuOf(pid) != NULL; }, kStartBoundMs)) << "the menu button works again";
+    ASSERT_TRUE(uitest::SendKey(VK_ESCAPE) && InputTaken(hDialog));
+    EXPECT_TRUE(uitest::WaitFor([&] { return MenuOf(pid) == NULL; }, kStartBoundMs));
+
+    PostMessageW(hDialog, WM_COMMAND, CplDlgId::EXIT, 0);
+    EXPECT_TRUE(run.pCpl->WaitForEnd());
+    EXPECT_EQ(0u, run.pCpl->ExitCode());
 }

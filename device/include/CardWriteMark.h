@@ -10,8 +10,8 @@
 // Besides its card's mark a writer holds one of a few shared slots, so a program that knows no
 // card path (the shim that ends programs) sees that some card is being written, also while that
 // card restarts and is gone from the system for a moment. With its slot the writer counts its
-// progress (each image, restart and reconnect), so the shim can tell a long chain of images from a
-// writer that has stopped moving.
+// progress (each block of an image, each restart and reconnect), so the shim can tell a long write
+// from a writer that has stopped moving.
 //
 // Threads: Set, NoteProgress and Release on the writing thread (the mutexes are that thread's);
 // IsHeldElsewhere, IsAnyCardMarked and MarkedProgress on any thread. The marks this process holds are kept in one list per module that compiles this
@@ -34,7 +34,7 @@ public:
     bool Set(const wchar_t* path, DWORD boundMs);
     void Release();
     bool IsSet() const { return m_hMutex != nullptr; }
-    // The write moved on (an image sent, a restart waited for, the card found again).
+    // The write moved on (a block sent, a restart waited for, the card found again).
     void NoteProgress();
 
     // Whether a process other than this one marks the card at path now.

@@ -87,7 +87,9 @@ public:
     // The end of the program or of the session: the card back in KX mode (SwitchRackMode 1, 0, 2),
     // then disconnected. Inside a connect's handshake it lets the handshake end first (within the
     // handshake's bound), so that nothing goes out before the card's session exists; the connect
-    // then stops. Inside other work the mode goes at once and the disconnect follows that work.
+    // then stops. Inside a request of the UI thread the mode waits for that request and the
+    // disconnect follows it; inside other work the mode goes at once and the disconnect follows
+    // that work.
     void LeaveInKxMode();
     // Changes with every protocol object a connect opens: what another thread asks for "the"
     // connection names the one it meant (any thread).
@@ -207,6 +209,7 @@ private:
     int m_nChanging;                   // connects, disconnects and image writes under way (UI thread)
     int m_nRequests;                   // the UI thread's calls that reach the card, under way
     int m_bDisconnectDeferred;         // asked while work was under way
+    int m_bKxModeDeferred;             // the end's KX mode, asked inside a request of the UI thread
     bool m_bHalfBuilt;                 // a connect under way has not finished its handshake
     CHandshakeThread* m_pHandshake;    // the handshake of the connect under way, while it is waited for
     std::atomic<int> m_nConnection;    // serial of the protocol object last opened

@@ -5,9 +5,13 @@
 //
 // Threads: meter reports arrive on the HID reader thread (OnReport); the set-up runs on the thread
 // that triggers it (the sending or a download thread after a full transfer, the UI thread when an
-// effect is added or removed); GetValue is read by the UI thread. m_csMap guards the address list
-// that reports are mapped through and is never held across a request, because the answers of the
-// set-up arrive on the reader thread too; m_csSetUp keeps two set-ups from interleaving.
+// effect is added or removed); GetValue is read by the UI thread. m_csMap guards the watched
+// effects, the address list that reports are mapped through and the protocol object, and is never
+// held across a request, because the answers of the set-up arrive on the reader thread too. One
+// set-up runs at a time: one asked while another runs (on another thread, or further out on this
+// one) only marks it, and the running one runs again with what changed, so no thread waits for a
+// set-up's requests (the UI thread's calls never do). Bind and Unbind come from the UI thread while
+// it holds the protocol gate, so no transfer's set-up runs then.
 // Ownership: created and deleted by the device manager; the protocol object and the effects are
 // borrowed (the manager unbinds before it deletes the protocol, and removes effects it unloads).
 #include <atomic>
@@ -35,11 +39,13 @@ public:
     void Bind(CProtocol* protocol);
     // At disconnect: tells the card to stop reporting, then forgets everything.
     void Unbind();
-    // 1 when the effect has a meter register and now is watched; re-runs an active set-up.
+    // 1 when the effect has a meter register and now is watched; re-runs an active set-up (or
+    // has the running one run again).
     int AddPlugin(CSmpEffect* effect);
-    // 1 when the effect was watched; re-runs an active set-up.
+    // 1 when the effect was watched; re-runs an active set-up (or has the running one run again).
     int RemovePlugin(CSmpEffect* effect);
-    // Tells the card the metered addresses (commands 50 and 52); 1 on success.
+    // Tells the card the metered addresses (commands 50 and 52); 1 on success. Asked while
+    // another set-up runs, it leaves the work to that one, which runs again, and answers 0.
     int SetUp();
     // A meter report (command 55); 1 when taken.
     int OnReport(const uint8_t* report);
@@ -53,9 +59,13 @@ public:
 
 private:
     void Clear();
+    // One run of the set-up with the effects watched now.
+    int SetUpOnce();
+    // Has a set-up run with what changed: the running one again, or this one now when it was active.
+    void SetUpAfterChange();
     int CollectAddresses();
-    int SendRequest(uint8_t* request);
-    int SendPages(int count);
+    static int SendRequest(CProtocol* protocol, uint8_t* request);
+    static int SendPages(CProtocol* protocol, const uint16_t* addresses, int count);
     static bool HasMeterRegister(const CSmpEffect* effect);
 
     // Indexed by a whole 16-bit address, so every address has its entry.
@@ -65,8 +75,9 @@ private:
     std::atomic<LONG> m_nCount;
     std::atomic<LONG> m_bBound;
     std::atomic<LONG> m_bActive;
+    std::atomic<bool> m_bSetUpRunning;
+    std::atomic<bool> m_bSetUpAsked;   // a set-up was asked since the running one collected its addresses
     CProtocol* m_pProtocol;
     CSmPluginList m_Plugins;
     mutable CRITICAL_SECTION m_csMap;
-    CRITICAL_SECTION m_csSetUp;
 };

@@ -97,6 +97,11 @@ public:
     int SendRecords(CArray<PackData>* records, PFN_DOWNLOAD_PROGRESS progress, void* user, int tries, int timeoutMs,
                     int readyTimeoutMs);
 
+    // The bulk write of a firmware image (action 1), telling after each block the card took:
+    // (blocks in all, blocks taken, user), on the calling thread. An image is some two thousand
+    // exchanges: minutes on a slow card, during which whoever waits for the write sees it move.
+    int WriteImage(const uint8_t* data, long length, PFN_DOWNLOAD_PROGRESS progress, void* user);
+
     // Ends the requests now waiting and fails every later one, without re-opening the card: the
     // connection is going away. Any thread.
     void AbortRequests();
@@ -129,6 +134,8 @@ protected:
     // the UI thread's bound passed.
     bool HoldRequestLock();
     void ReleaseRequestLock();
+    // A bulk write's block went to the card: tells WriteImage's caller.
+    void NoteBulkProgress(int total, int done) const;
 
     CDeviceManager* m_pOwner;
     CHidBase m_Hid;
@@ -195,4 +202,7 @@ private:
     int m_nStaleNext;
     std::atomic<LONG> m_nReaderState;
     std::atomic<DWORD> m_dwReaderThread;   // written by the reader, read by the closing thread
+    // WriteImage's caller, for the span of its write (the writing thread's).
+    PFN_DOWNLOAD_PROGRESS m_pfnBulkProgress;
+    void* m_pBulkUser;
 };

@@ -109,7 +109,7 @@ CDeviceManager::CDeviceManager()
       m_fLastKnob8012(-1.0f), m_fLastKnob8014(-1.0f),
 #endif
       m_hWaveOut(nullptr), m_hWaveIn(nullptr), m_pDeviceFile(nullptr), m_pEffectSender(nullptr),
-      m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_nRequests(0), m_bDisconnectDeferred(0),
+      m_pVuMeters(nullptr), m_hUiWnd(nullptr), m_nChanging(0), m_nRequests(0), m_bDisconnectDeferred(0), m_bKxModeDeferred(0),
       m_bHalfBuilt(false), m_pHandshake(nullptr), m_nConnection(0), m_bWritingImage(0), m_bProtocolInUse(false),
       m_nThreadsEnded(-1)
 {
@@ -307,6 +307,14 @@ void CDeviceManager::DisconnectDevice()
 
 void CDeviceManager::LeaveInKxMode()
 {
+    // Inside a request of this thread (a session's end answered in its wait) a mode written now
+    // would meet the card busy with that request, or be undone by its tail (a switch of side ends
+    // with its own mode): it goes once that request has returned, the disconnect right after it.
+    if (m_nRequests > 0) {
+        m_bKxModeDeferred = 1;
+        m_bDisconnectDeferred = 1;
+        return;
+    }
     if (m_pHandshake && m_pHandshake->Wait() == CHandshakeThread::DONE)
         OnHandshakeDone();
     SwitchRackMode(1, 0, 2);
@@ -337,6 +345,10 @@ bool CDeviceManager::RunDeferredDisconnect()
     if (!m_bDisconnectDeferred || IsChanging())
         return false;
     m_bDisconnectDeferred = 0;
+    if (m_bKxModeDeferred) {
+        m_bKxModeDeferred = 0;
+        SwitchRackMode(1, 0, 2);
+    }
     if (!IsConnectDevice())
         return false;
     DisconnectDevice();
@@ -419,10 +431,10 @@ void CDeviceManager::PrepareTransfers()
 }
 
 // Before the protocol object goes: the transfer that may be running is ended (its requests
-// aborted) and waited for, answering its messages meanwhile, never on the meters' set-up lock it
-// holds through its requests; with no transfer running the card is told first to stop metering
-// (a request within the UI bound). After that no transfer can reach the object. false when a
-// transfer or the reader still uses it.
+// aborted) and waited for through the gate, answering its messages meanwhile (the meters' set-up
+// that ends a transfer runs under the gate too); with no transfer running the card is told first
+// to stop metering (a request within the UI bound). After that no transfer can reach the object.
+// false when a transfer or the reader still uses it.
 bool CDeviceManager::TakeProtocolAway()
 {
     ClearupRefDevControllerObj();

@@ -26,18 +26,17 @@ int RegisterCount(const CSmpEffect* effect)
 
 }  // namespace
 
-CKxVuMeters::CKxVuMeters() : m_nCount(0), m_bBound(0), m_bActive(0), m_pProtocol(nullptr)
+CKxVuMeters::CKxVuMeters()
+    : m_nCount(0), m_bBound(0), m_bActive(0), m_bSetUpRunning(false), m_bSetUpAsked(false), m_pProtocol(nullptr)
 {
     m_pValues = new uint8_t[kAddressSpace];
     m_pWatched = new uint8_t[kAddressSpace];
     InitializeCriticalSection(&m_csMap);
-    InitializeCriticalSection(&m_csSetUp);
     Clear();
 }
 
 CKxVuMeters::~CKxVuMeters()
 {
-    DeleteCriticalSection(&m_csSetUp);
     DeleteCriticalSection(&m_csMap);
     delete[] m_pWatched;
     delete[] m_pValues;
@@ -54,7 +53,7 @@ void CKxVuMeters::Clear()
 
 void CKxVuMeters::Bind(CProtocol* protocol)
 {
-    CCriticalSectionLock lock(m_csSetUp);
+    CCriticalSectionLock lock(m_csMap);
     m_pProtocol = protocol;
     Clear();
     m_bActive = 0;
@@ -63,11 +62,16 @@ void CKxVuMeters::Bind(CProtocol* protocol)
 
 void CKxVuMeters::Unbind()
 {
-    CCriticalSectionLock lock(m_csSetUp);
-    if (m_bBound && m_pProtocol) {
-        uint8_t request[CProtocol::PAYLOAD] = {CMD_SETUP};
-        SendRequest(request);
+    CProtocol* protocol = nullptr;
+    {
+        CCriticalSectionLock lock(m_csMap);
+        protocol = m_bBound ? m_pProtocol : nullptr;
     }
+    if (protocol) {
+        uint8_t request[CProtocol::PAYLOAD] = {CMD_SETUP};
+        SendRequest(protocol, request);
+    }
+    CCriticalSectionLock lock(m_csMap);
     m_pProtocol = nullptr;
     m_bBound = 0;
     Clear();
@@ -91,28 +95,33 @@ int CKxVuMeters::AddPlugin(CSmpEffect* effect)
     if (rec->format == KX_FORMAT_SMALL || !rec->info)
         return 0;
     {
-        CCriticalSectionLock lock(m_csSetUp);
+        CCriticalSectionLock lock(m_csMap);
         if (m_Plugins.GetIndexByObj(effect) >= 0 || !HasMeterRegister(effect))
             return 0;
         m_Plugins.Add(effect);
     }
-    if (m_bActive)
-        SetUp();
+    SetUpAfterChange();
     return 1;
 }
 
 int CKxVuMeters::RemovePlugin(CSmpEffect* effect)
 {
     {
-        CCriticalSectionLock lock(m_csSetUp);
+        CCriticalSectionLock lock(m_csMap);
         const int at = effect ? m_Plugins.GetIndexByObj(effect) : -1;
         if (at < 0)
             return 0;
         m_Plugins.RemoveAt(at);
     }
-    if (m_bActive)
-        SetUp();
+    SetUpAfterChange();
     return 1;
+}
+
+// A set-up under way collected its addresses before the change: it runs again.
+void CKxVuMeters::SetUpAfterChange()
+{
+    if (m_bActive || m_bSetUpRunning)
+        SetUp();
 }
 
 // Steps 1 to 3 of the set-up: the watched addresses of every meter register, in ascending order.
@@ -144,15 +153,15 @@ int CKxVuMeters::CollectAddresses()
 // Scrambles bytes 4..38 as the card's protocol does, seals the request and asks with the
 // meter's tries and time-out. A protocol that refuses the span (type 10's XOR covers 32 bytes)
 // leaves the request plain, and the card reads it plain.
-int CKxVuMeters::SendRequest(uint8_t* request)
+int CKxVuMeters::SendRequest(CProtocol* protocol, uint8_t* request)
 {
-    m_pProtocol->ScramblePayload(request + 4, kScrambledBytes);
+    protocol->ScramblePayload(request + 4, kScrambledBytes);
     ReportCheck::Seal(request);
     uint8_t reply[CProtocol::REPLY_BUF];
-    return m_pProtocol->Request(request, reply, TRIES, TIMEOUT_MS);
+    return protocol->Request(request, reply, TRIES, TIMEOUT_MS);
 }
 
-int CKxVuMeters::SendPages(int count)
+int CKxVuMeters::SendPages(CProtocol* protocol, const uint16_t* addresses, int count)
 {
     for (int page = 0, at = 0; at < count; ++page) {
         uint8_t request[CProtocol::PAYLOAD] = {CMD_PAGE};
@@ -160,29 +169,58 @@ int CKxVuMeters::SendPages(int count)
         request[2] = static_cast<uint8_t>(page);
         request[4] = static_cast<uint8_t>(n);
         for (int k = 0; k < n; ++k, ++at) {
-            const uint16_t addr = static_cast<uint16_t>(m_wAddr[at] | ADDRESS_BIT);
+            const uint16_t addr = static_cast<uint16_t>(addresses[at] | ADDRESS_BIT);
             request[5 + 2 * k] = static_cast<uint8_t>(addr);
             request[6 + 2 * k] = static_cast<uint8_t>(addr >> 8);
         }
-        if (!SendRequest(request))
+        if (!SendRequest(protocol, request))
             return 0;
     }
     return 1;
 }
 
+// The thread that finds no set-up running runs it, and again for as long as others asked for one
+// meanwhile; the others return at once.
 int CKxVuMeters::SetUp()
 {
-    CCriticalSectionLock lock(m_csSetUp);
-    if (!m_bBound || !m_pProtocol)
+    m_bSetUpAsked = true;
+    if (m_bSetUpRunning.exchange(true))
         return 0;
-    const int count = CollectAddresses();
-    if (count < 0)
-        return 0;
+    int result = 0;
+    for (;;) {
+        while (m_bSetUpAsked.exchange(false))
+            result = SetUpOnce();
+        m_bSetUpRunning = false;
+        // Asked after the last run began, by a thread that found this one still running.
+        if (!m_bSetUpAsked.load() || m_bSetUpRunning.exchange(true))
+            return result;
+    }
+}
+
+// The addresses and the protocol object are taken under the map's lock; the requests go without it.
+int CKxVuMeters::SetUpOnce()
+{
+    CProtocol* protocol = nullptr;
+    uint16_t addresses[MAX_ADDRESSES];
+    int count = 0;
+    {
+        CCriticalSectionLock lock(m_csMap);
+        if (!m_bBound || !m_pProtocol)
+            return 0;
+        protocol = m_pProtocol;
+        count = CollectAddresses();
+        if (count < 0)
+            return 0;
+        memcpy(addresses, m_wAddr, sizeof(addresses));
+    }
     uint8_t request[CProtocol::PAYLOAD] = {CMD_SETUP};
     request[4] = static_cast<uint8_t>((count + SETUP_PAGE - 1) / SETUP_PAGE);
     request[5] = static_cast<uint8_t>(count);
-    if (!SendRequest(request) || !SendPages(count))
+    if (!SendRequest(protocol, request) || !SendPages(protocol, addresses, count))
         return 0;
+    CCriticalSectionLock lock(m_csMap);
+    if (m_pProtocol != protocol)
+        return 0;   // unbound, or bound to another connection, meanwhile
     m_bActive = 1;
     return 1;
 }

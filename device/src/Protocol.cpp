@@ -37,7 +37,7 @@ DWORD LeftUntil(DWORD deadline)
 CProtocol::CProtocol()
     : m_pOwner(nullptr), m_nNextId(1), m_bReading(0), m_bQuietSend(0), m_wVID(0), m_wPID(0), m_nInPayload(0),
       m_nOutPayload(0), m_dwUiThread(0), m_bInUiRequest(false), m_dwUiDeadline(0), m_bAborted(0), m_nStaleNext(0),
-      m_nReaderState(READER_FREE), m_dwReaderThread(0)
+      m_nReaderState(READER_FREE), m_dwReaderThread(0), m_pfnBulkProgress(nullptr), m_pBulkUser(nullptr)
 {
     InitializeCriticalSection(&m_csPending);
     m_hRequestLock = CreateMutexW(nullptr, FALSE, nullptr);
@@ -75,6 +75,23 @@ HWND CProtocol::FindRackWindow() { return nullptr; }
 void CProtocol::SetKnobValues(int*, float*, int) {}
 int CProtocol::SetMicType(int, int) { return 0; }
 int CProtocol::DoAction(uint16_t, uintptr_t, long) { return 0; }
+
+int CProtocol::WriteImage(const uint8_t* data, long length, PFN_DOWNLOAD_PROGRESS progress, void* user)
+{
+    m_pfnBulkProgress = progress;
+    m_pBulkUser = user;
+    const int ok = DoAction(1, reinterpret_cast<uintptr_t>(data), length);
+    m_pfnBulkProgress = nullptr;
+    m_pBulkUser = nullptr;
+    return ok;
+}
+
+void CProtocol::NoteBulkProgress(int total, int done) const
+{
+    if (m_pfnBulkProgress)
+        m_pfnBulkProgress(total, done, m_pBulkUser);
+}
+
 int CProtocol::GetSessionKey(uint8_t*, int) { return 0; }
 int CProtocol::OnUnsolicited(const uint8_t*) { return 0; }
 int CProtocol::ScramblePayload(uint8_t*, int) { return 0; }

@@ -330,6 +330,7 @@ int CProtocolK23::SendBulk(const uint8_t* data, long length)
         memcpy(block + 4, data + at, static_cast<size_t>(length - at < 32 ? length - at : 32));
         if (!AskScrambled(block, reply))
             return 0;
+        NoteBulkProgress(blocks, k + 1);
     }
     return 1;
 }

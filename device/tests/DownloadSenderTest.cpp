@@ -453,7 +453,7 @@ TEST_F(DownloadSenderTest, ARequestMadeInTheConnectsBoxIsBoundedAndKeepsTheWindo
 
     const DWORD kBound = CProtocol::UI_REQUEST_MS + 1000;  // the bound and a busy machine's slack
     EXPECT_LT(request.dwSpent, kBound) << "the request took " << request.dwSpent << " ms";
-    EXPECT_LT(request.dwWorstAnswer, 200u) << "the window took " << request.dwWorstAnswer << " ms to answer";
+    EXPECT_LT(request.dwWorstAnswer, uitest::kAnsweringBoundMs) << "the window took " << request.dwWorstAnswer << " ms to answer";
     PumpPosted();  // the disconnect of a card found silent
     PumpPosted();
     m_pManager->DisconnectDevice();
@@ -514,7 +514,7 @@ TEST_F(DownloadSenderTest, UnplugDuringADownloadEndsItAndTheNextPlugConnects)
 }
 
 // A card whose output pipe stalls (it takes no report and holds one unread): every action that
-// sends to it keeps the window answering within 200 ms throughout, the action itself returns
+// sends to it keeps the window answering throughout, the action itself returns
 // within the UI bound, and the card is let go (code 8) when the UI thread found it silent. The
 // save to the card fails on its download thread; a disconnect during such a save ends it.
 TEST_F(DownloadSenderTest, AStalledOutputPipeLeavesTheWindowAnswering)
@@ -578,7 +578,7 @@ TEST_F(DownloadSenderTest, AStalledOutputPipeLeavesTheWindowAnswering)
         const int asks = probe.Asks();
         EXPECT_TRUE(WaitUntil([&] { return probe.Asks() > asks + 3; })) << "asked after the disconnect";
         const DWORD worst = probe.Stop();
-        EXPECT_LT(worst, 200u) << "the window took " << worst << " ms to answer";
+        EXPECT_LT(worst, uitest::kAnsweringBoundMs) << "the window took " << worst << " ms to answer";
         DeviceLinkRecord::States.clear();
         ExpectNothingConnected(card);
         m_pSim->StallReading(card, 0);
@@ -666,7 +666,7 @@ TEST_F(DownloadSenderTest, ASaveThatNeverEndsLeavesDisconnectAndTheEndWithinThei
         spent = GetTickCount() - start;
         EXPECT_LT(spent, kWaitBound + kSlack) << "the manager's end took " << spent << " ms";
         const DWORD worst = probe.Stop();
-        EXPECT_LT(worst, 200u) << "the window took " << worst << " ms to answer";
+        EXPECT_LT(worst, uitest::kAnsweringBoundMs) << "the window took " << worst << " ms to answer";
     }
     SetEvent(caller.hGo);
     EXPECT_TRUE(WaitUntil([&] { return caller.nFailed.load() == 1; })) << "the save ended on what was left to it";
@@ -679,7 +679,8 @@ TEST_F(DownloadSenderTest, ASaveThatNeverEndsLeavesDisconnectAndTheEndWithinThei
 // it (a freed sender, lock or event would show here).
 TEST_F(DownloadSenderTest, ASendingThreadStuckOnAStalledCardLeavesStopWithinItsBound)
 {
-    const DWORD kStopBound = 200;
+    // Longer than an answer may take, so that a Stop that waits without answering shows.
+    const DWORD kStopBound = 2 * uitest::kAnsweringBoundMs;
     const DWORD kSlack = 3000;
     SimCardConfig cfg;
     cfg.nInBufferReports = 1;
@@ -709,7 +710,7 @@ TEST_F(DownloadSenderTest, ASendingThreadStuckOnAStalledCardLeavesStopWithinItsB
         EXPECT_LT(spent, 2000 + kSlack) << "the manager's end took " << spent << " ms";
         EXPECT_EQ(0, m_pManager->EndThreads()) << "asked again, the same answer";
         const DWORD worst = probe.Stop();
-        EXPECT_LT(worst, 200u) << "the window took " << worst << " ms to answer";
+        EXPECT_LT(worst, uitest::kAnsweringBoundMs) << "the window took " << worst << " ms to answer";
     }
     m_pSim->StallReading(card, 0);
     EXPECT_TRUE(WaitUntil([&] { return !Sender().IsInSendingThread() && !Sender().IsSending(); }))

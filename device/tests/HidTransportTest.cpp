@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HidPorts.h"
+#include "SimPlugging.h"
 #include "TestCard.h"
 #include "uitest/MessagePump.h"
 
@@ -215,8 +216,7 @@ TEST(HidTransport, UnplugEndsReadsAndReplugComesBackWithNotices)
     // Wine's listener for the system's device events joins a moment after the process's first
     // registration, on a thread of its own: a card plugged before that tells no window. A probe
     // card's arrival shows the listener is there before the card under test is plugged.
-    ASSERT_GE(sim.AddCard(TestCardConfig(kPid + 7)), 0);
-    ASSERT_TRUE(uitest::WaitFor([] {
+    ASSERT_TRUE(PlugProbeTillNoticed(sim, TestCardConfig(kPid + 7), [] {
         for (const auto& notice : NoticeWindow::Log())
             if (notice.event == DBT_DEVICEARRIVAL)
                 return true;

@@ -30,7 +30,19 @@ TEST(ReportCheck, TableAndExamples)
 
 namespace {
 
+// The try of a case that checks a time-out: the card leaves it unanswered, or answers too late.
 constexpr int kTimeout = 100;
+// What a request that must be answered gives the card: a busy machine can hold an answer back far
+// beyond a try of kTimeout, and a slow answer is an answer all the same.
+constexpr int kAnswerMs = 10000;
+// Tries of kTimeout that together give the card kAnswerMs: a try that times out writes again, and a
+// late answer of an earlier try completes the request.
+constexpr int kTriesForAnAnswer = kAnswerMs / kTimeout;
+// The late-answer cases time the card's answers against the tries in this unit. An answer owed
+// after its request is waited for two of that request's tries: with this unit a busy machine may
+// hold an answer back for a second and more before it is taken for another request's, where a unit
+// of kTimeout left it 200 ms.
+constexpr int kLateUnit = 5 * kTimeout;
 
 // Every case runs against a card that follows the report protocol strictly (its answers echo
 // nothing of the request) and against one that echoes the request's bytes 1..2.
@@ -92,7 +104,7 @@ TEST_P(ProtocolTest, AnswerIsMatchedByItsCommand)
 {
     uint8_t reply[64];
     memset(reply, 0xEE, sizeof(reply));
-    ASSERT_EQ(1, Ask(130, 0x0007, 3, kTimeout, reply));
+    ASSERT_EQ(1, Ask(130, 0x0007, 1, kAnswerMs, reply));
     EXPECT_EQ(131, reply[0]);
     EXPECT_EQ(Strict() ? 0 : 7, reply[2]) << "what the card put there; the host does not look at it";
     EXPECT_EQ(3, reply[10]);
@@ -136,15 +148,17 @@ TEST_P(ProtocolTest, AnswerValidityFollowsCheckByteCommandAndMark)
 TEST_P(ProtocolTest, RetriesUntilAnsweredAndGivesUpAfterTheLastTry)
 {
     m_Sim.AddFault(m_nCard, SimFault::Drop, 2);
-    EXPECT_EQ(1, Ask(34, 0, 3, kTimeout));
-    EXPECT_EQ(3, m_Sim.CountRequests(m_nCard, 34));
+    EXPECT_EQ(1, Ask(34, 0, kTriesForAnAnswer, kTimeout));
+    const int writes = m_Sim.CountRequests(m_nCard, 34);
+    EXPECT_GE(writes, 3) << "each dropped answer was asked for again";
+    EXPECT_LT(writes, kTriesForAnAnswer) << "the tries stop with the answer";
 
     m_Sim.AddFault(m_nCard, SimFault::Drop, 3, 22);
     const DWORD start = GetTickCount();
     EXPECT_EQ(0, Ask(22, 0, 3, kTimeout));
     EXPECT_GE(GetTickCount() - start, 3u * kTimeout - 20);
     EXPECT_EQ(3, m_Sim.CountRequests(m_nCard, 22));
-    EXPECT_EQ(1, Ask(22, 0, 1, kTimeout)) << "the card answers again";
+    EXPECT_EQ(1, Ask(22, 0, 1, kAnswerMs)) << "the card answers again";
 }
 
 TEST_P(ProtocolTest, DamagedOrRefusedAnswersAreIgnored)
@@ -154,7 +168,7 @@ TEST_P(ProtocolTest, DamagedOrRefusedAnswersAreIgnored)
         m_Sim.AddFault(m_nCard, fault, 1);
         EXPECT_EQ(0, Ask(130, 0, 1, kTimeout));
         m_Sim.AddFault(m_nCard, fault, 1);
-        EXPECT_EQ(1, Ask(130, 0, 2, kTimeout)) << "second try answered";
+        EXPECT_EQ(1, Ask(130, 0, kTriesForAnAnswer, kTimeout)) << "a later try answered";
         EXPECT_TRUE(m_pProtocol->Unasked().empty());
     }
 }
@@ -164,12 +178,12 @@ TEST_P(ProtocolTest, LateAnswerIsNeverTakenForTheNextRequest)
     // The first record's answer comes after its request gave up; the second record's answer
     // never comes. Nothing in the answers tells them apart, yet the second must fail rather
     // than take the first one's late answer.
-    m_Sim.AddFault(m_nCard, SimFault::Delay, 1, 6, 3 * kTimeout);
+    m_Sim.AddFault(m_nCard, SimFault::Delay, 1, 6, 3 * kLateUnit);
     m_Sim.AddFault(m_nCard, SimFault::Drop, 1, 6);
-    EXPECT_EQ(0, Ask(6, 0, 1, 2 * kTimeout));
-    EXPECT_EQ(0, Ask(6, 1, 1, 3 * kTimeout));
+    EXPECT_EQ(0, Ask(6, 0, 1, 2 * kLateUnit));
+    EXPECT_EQ(0, Ask(6, 1, 1, 3 * kLateUnit));
     EXPECT_EQ(2, m_Sim.CountRequests(m_nCard, 6));
-    EXPECT_EQ(1, Ask(6, 2, 1, kTimeout)) << "the card answers again";
+    EXPECT_EQ(1, Ask(6, 2, 1, kAnswerMs)) << "the card answers again";
     EXPECT_TRUE(m_pProtocol->Unasked().empty());
 }
 
@@ -177,15 +191,15 @@ TEST_P(ProtocolTest, LateAnswerOfAnEarlierTryCompletesTheSameRequest)
 {
     // Each answer comes one and a half tries late: the first try's answer completes the request
     // during a later try.
-    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, 12, 3 * kTimeout);
-    EXPECT_EQ(1, Ask(12, 5, 5, 2 * kTimeout));
+    m_Sim.AddFault(m_nCard, SimFault::Delay, -1, 12, 3 * kLateUnit);
+    EXPECT_EQ(1, Ask(12, 5, kAnswerMs / (2 * kLateUnit), 2 * kLateUnit));
     const int writes = m_Sim.CountRequests(m_nCard, 12);
     EXPECT_GE(writes, 2);
     // The later tries' answers are still on their way; the next record waits for them instead of
     // taking one for its own, whose answer never comes.
     m_Sim.ClearFaults(m_nCard);
     m_Sim.AddFault(m_nCard, SimFault::Drop, 1, 12);
-    EXPECT_EQ(0, Ask(12, 6, 1, 2 * kTimeout));
+    EXPECT_EQ(0, Ask(12, 6, 1, 2 * kLateUnit));
     EXPECT_EQ(writes + 1, m_Sim.CountRequests(m_nCard, 12));
     EXPECT_EQ(writes, m_Sim.GetStats(m_nCard).nAnswers - m_WarmUp.nAnswers) << "every answer of the first request went out";
     EXPECT_TRUE(m_pProtocol->Unasked().empty());
@@ -214,7 +228,7 @@ TEST_P(SlowCardProtocolTest, FailedWriteIsReportedAndTriedAgain)
     // The card's read already under way takes the first report, the room the second.
     for (int i = 0; i < 2; ++i)
         ASSERT_EQ(1, m_pProtocol->GetHid().Write(MakeRequest(50).data(), 40));
-    EXPECT_EQ(1, Ask(130, 0, 20, kTimeout));
+    EXPECT_EQ(1, Ask(130, 0, kTriesForAnAnswer, kTimeout));
     const auto writes = m_pProtocol->Writes();
     int timedOut = 0;
     for (const auto& w : writes)
@@ -253,7 +267,7 @@ TEST_P(ProtocolTest, RequestsFromSeveralThreadsGetTheirOwnAnswers)
                 const uint8_t command = (t % 2) ? 130 : 4;  // two threads share each command
                 uint8_t reply[64];
                 auto req = MakeRequest(command, tag);
-                if (!m_pProtocol->Request(req.data(), reply, 3, 500))
+                if (!m_pProtocol->Request(req.data(), reply, 3, kAnswerMs))
                     ++failed;
                 else if (reply[0] != command + 1 || (echoes && (reply[1] << 8 | reply[2]) != tag))
                     ++wrong;

@@ -112,6 +112,41 @@ TEST_F(VuMeterKnobTest, MetersAreSetUpAfterAFullTransferAndReadingsLandOnTheirAd
     EXPECT_EQ(0, m_pManager->GetRegShortValue(0x300));
 }
 
+// The sending thread's set-up after a full transfer waits for a card that took its first try
+// without an answer and then stalled: the UI thread adds an effect meanwhile without waiting for
+// that set-up, which runs again with the effect once the card reads again.
+TEST_F(VuMeterKnobTest, AnEffectAddedWhileATransfersSetUpWaitsForAStalledCardIsMeteredAfterIt)
+{
+    const DWORD kStallMs = 60000;
+    CSmpEffect* a = MakePlugin(1001, 1, Meters(0x300, 3))->node;
+    CSmpEffect* b = MakePlugin(1002, 1, Meters(0x280, 3))->node;
+    EXPECT_EQ(1, m_pManager->VuMeterAddPlugin(a));
+    FillProgram(*m_pContext, 6, 4, 2);
+    SimCardConfig config;
+    config.nInBufferReports = 1;   // a stalled card holds one report, then takes none
+    const int card = Connect(14, 3, m_pContext, &m_PlugIns, &config);
+    ASSERT_GE(card, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_pSim->GetStatus(card).nMeterCount == 3 && Sender().IsIdle(); }));
+
+    // The next full transfer's set-up: its first try goes unanswered, its second waits in the
+    // card's buffer and its third to be written, as long as the stall lasts.
+    m_pManager->GetProtocol()->GetHid().SetWriteTimeout(kStallMs);
+    m_pSim->AddFault(card, SimFault::Drop, -1, CKxVuMeters::CMD_SETUP);
+    const int nBefore = m_pSim->CountRequests(card, CKxVuMeters::CMD_SETUP);
+    Sender().SendAllNextTime();
+    Sender().Send(m_pContext, 1);
+    ASSERT_TRUE(WaitUntil([&] { return m_pSim->CountRequests(card, CKxVuMeters::CMD_SETUP) > nBefore; }));
+    m_pSim->StallReading(card, kStallMs);
+
+    EXPECT_EQ(1, m_pManager->VuMeterAddPlugin(b));
+    EXPECT_TRUE(Sender().IsTransferUnderWay()) << "the UI thread waited for the transfer's set-up";
+
+    m_pSim->ClearFaults(card);
+    m_pSim->StallReading(card, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_pSim->GetStatus(card).nMeterCount == 6 && Sender().IsIdle(); }));
+    EXPECT_EQ(WithBit({0x280, 0x281, 0x282, 0x300, 0x301, 0x302}), m_pSim->GetStatus(card).MeterAddresses);
+}
+
 // A type 10 card of a DSP 502 hides its payloads with a one-byte key over bytes 4..35 only: the
 // meter commands, whose scrambled span is bytes 4..38, travel plain, and the card takes the pages
 // as sent. Its readings then land on their addresses as on the other cards.

@@ -84,9 +84,14 @@ void SPlugin::ApplyNameFlagsAndValues(CSmpEffect* pNode)
     CopyText(pNode->m_szName, m_szName, sizeof(pNode->m_szName));
     pNode->m_bBypass = m_bBypass;
     pNode->m_bMute = m_bMute;
-    // A node that its load left disconnected (it did not fit the DSP) stays so.
-    if (pNode->m_bDisconnected == 0)
+    // A node that its load left disconnected (it did not fit the DSP) stays so. One that its load
+    // connected had its DSP resources booked: marked disconnected, it gives them back, since its
+    // removal gives back only what a connected node holds and a reconnect books them again.
+    if (pNode->m_bDisconnected == 0 && m_bDisconnect != 0)
+    {
         pNode->m_bDisconnected = m_bDisconnect;
+        pNode->CalcDataCount(false);
+    }
     SetParameters(pNode, m_ValueList);
 }
 

@@ -163,14 +163,10 @@ bool ReadSnapshot(CSnapshotReader& r, CSnapshot& s, int nParams)
         return false;
     if (!r.U32(nValues) || nValues < (uint32_t)nParams || (unsigned __int64)nValues * 4 > r.Left())
         return false;
-    for (uint32_t i = 0; i < nValues; ++i)
-    {
-        float v;
-        if (!r.Bytes(&v, 4))
-            return false;
-        s.Add(v);
-    }
-    return true;
+    // Sized once for the count the file was just found to hold: an array grown value by value
+    // moves all its values again every thousand or so, which a large file pays in the square.
+    s.m_Values.SetSize((INT_PTR)nValues);
+    return r.Bytes(s.m_Values.GetData(), (size_t)nValues * 4);
 }
 
 bool HasName(const CSnapshotList& list, const wchar_t* pszName)

@@ -699,24 +699,16 @@ CSmpEffect* SonaferDealEntry::LoadPlugin(const char* pszPath)
     return pNode;
 }
 
+// Mode 0 (any unique id) is the check host's own test load too: while the plug-in's entry function
+// runs, the check host answers it as the plug-in it loads. No host would know it otherwise, and a
+// plug-in that asks for the host's version there and refuses a host answering 0 (the suite's own
+// KX plug-in among them) could never be listed.
 int SonaferDealEntry::LoadPluginUseInCheck(const char* pszPath, CEffect** ppEffect, int nMode)
 {
     CVSTHost* pHost = m_HostPair.m_pCheckHost;
     if (pHost == nullptr || ppEffect == nullptr)
         return 0;
-    if (nMode != 0)
-        return pHost->LoadPluginUseInCheck(pszPath, ppEffect, nMode);
-    *ppEffect = nullptr;
-    CEffect* pEffect = pHost->CreateEffect();
-    if (pEffect == nullptr)
-        return 0;
-    if (!pEffect->Load(pszPath, pHost->GetKind(), 0))
-    {
-        delete pEffect;
-        return 0;
-    }
-    *ppEffect = pEffect;
-    return 1;
+    return pHost->LoadPluginUseInCheck(pszPath, ppEffect, nMode);
 }
 
 void SonaferDealEntry::SetVstHostNotifyObj(IVSTHostNotify* pNotify)

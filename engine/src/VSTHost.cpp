@@ -318,8 +318,9 @@ VstIntPtr VSTCALLBACK CVSTHost::AudioMasterCallbackForHard(AEffect* effect, VstI
 }
 
 // A plug-in that the graph host does not know is answered by the host that is loading it of the
-// same kind (the check host during LoadPluginUseInCheck); otherwise the graph host answers what
-// does not depend on the asking plug-in.
+// same kind (the check host during LoadPluginUseInCheck): a plug-in that asks for the host's
+// version in its entry function and refuses a host answering 0 can be inspected too. One that no
+// host knows is answered 0 without calling anything.
 VstIntPtr CVSTHost::Route(CVSTHost* pGraphHost, int nKind, AEffect* effect, VstInt32 opcode, VstInt32 index,
                           VstIntPtr value, void* ptr, float opt)
 {
@@ -330,7 +331,7 @@ VstIntPtr CVSTHost::Route(CVSTHost* pGraphHost, int nKind, AEffect* effect, VstI
         pHost = s_pLoadingHost[nKind];
         nEffect = LOADING_INDEX;
     }
-    if (pHost == nullptr)
+    if (pHost == nullptr || nEffect == -1)
         return 0;
     return pHost->OnAudioMasterCallback(nEffect, opcode, index, value, ptr, opt);
 }

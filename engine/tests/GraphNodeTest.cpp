@@ -643,12 +643,13 @@ TEST(KxRecord, DspContextDefaults)
 
 namespace
 {
-// A loaded software node of the test KX plug-in (3 parameters), with a snapshot manager on it.
+// A loaded software node of the test KX plug-in (3 parameters unless given), with a snapshot
+// manager on it.
 struct SSnapshotFixture
 {
-    SSnapshotFixture()
+    explicit SSnapshotFixture(int nParams = 3)
     {
-        kx.SetIdentity(0x51584B31, 1, 3);
+        kx.SetIdentity(0x51584B31, 1, nParams);
         node = host.LoadPlugin(kx.Path());
         manager.Init(node);
     }
@@ -838,11 +839,32 @@ TEST(Snapshots, FilesThatDoNotFitAreRefused)
     DeleteFileW(bad.c_str());
 }
 
-// What the program writes, it reads: values as the plug-in answers them, in or outside 0 to 1;
-// and a file that holds a snapshot of the plug-in is read whatever follows the snapshot, with an
-// empty name or one that ends at a NUL, and however many values it holds.
+// What the program writes, it reads: every value of a plug-in with as many parameters as it may
+// have, and values as the plug-in answers them, in or outside 0 to 1; and a file that holds a
+// snapshot of the plug-in is read whatever follows the snapshot, with an empty name or one that
+// ends at a NUL, and however many values it holds.
 TEST(Snapshots, EverySnapshotOfThePlugInIsRead)
 {
+    {
+        SSnapshotFixture most(QXKX_MAX_PARAMS);
+        ASSERT_NE(most.node, nullptr);
+        ASSERT_EQ(most.node->m_pEffect->numParams, QXKX_MAX_PARAMS);
+        const std::wstring path = WideBinPath("GraphNodeTest-most.vstkz");
+        auto valueOf = [](int k) { return 0.125f * (float)k - 7.0f; };
+        for (int k = 0; k < QXKX_MAX_PARAMS; ++k)
+            most.node->EffSetParameter(k, valueOf(k));
+        ASSERT_EQ(most.manager.Create(L"Every"), 1);
+        ASSERT_EQ(most.manager.SaveToFile(0, path.c_str()), 1);
+        ASSERT_EQ(most.manager.Delete(0), 1);
+        ASSERT_EQ(most.manager.LoadFromFile(path.c_str()), 1);
+        ASSERT_EQ(most.node->m_SnapshotList.GetCount(), 1);
+        const CSnapshot& back = most.node->m_SnapshotList[0];
+        EXPECT_STREQ(back.GetSnapshotName(), L"Every");
+        ASSERT_EQ(back.GetCount(), QXKX_MAX_PARAMS);
+        for (int k = 0; k < QXKX_MAX_PARAMS; ++k)
+            EXPECT_EQ(back.GetAt(k), valueOf(k)) << k;
+        DeleteFileW(path.c_str());
+    }
     SSnapshotFixture f;
     ASSERT_NE(f.node, nullptr);
     const std::wstring path = WideBinPath("GraphNodeTest-read.vstkz");

@@ -337,6 +337,28 @@ TEST_F(Engine, PluginLoadsStopProcessingOnlyWhileItRunsOnEngineZero)
     EXPECT_EQ(m_engine.m_pPlugInList->GetCount(), 4) << "test loads stay out of the graph";
 }
 
+// The engine's test load of a plug-in file (mode 0: the rack's plug-in panes and scans) answers
+// the plug-in's entry function as the host loading it: a plug-in that asks for the host's version
+// there gets it, so one that refuses a host answering 0 can be listed. Once loaded, the plug-in is
+// known to no host and is answered 0.
+TEST_F(Engine, ATestLoadAnswersThePluginsEntryFunction)
+{
+    CRecorderLibrary recorder;
+    const auto addHostCall = recorder.Proc<QxTestRecorder_AddHostCallProc>("AddHostCall");
+    ASSERT_EQ(addHostCall(QXREC_AT_ENTRY_NULL, audioMasterVersion, 0, 0, nullptr, 0.0f), 1);
+    ASSERT_EQ(addHostCall(effGetVendorVersion, audioMasterVersion, 0, 0, nullptr, 0.0f), 1);
+    CEffect* pChecked = nullptr;
+    ASSERT_EQ(m_engine.LoadPluginUseInCheck(BinPath("QxTestRecorder.dll").c_str(), &pChecked, 0), 1);
+    ASSERT_NE(pChecked, nullptr);
+    pChecked->EffGetVendorVersion();
+    std::vector<intptr_t> answers;
+    for (const QxRecorderEntry& e : recorder.Log())
+        if (e.kind == QXREC_HOSTCALL)
+            answers.push_back(e.result);
+    EXPECT_EQ(answers, (std::vector<intptr_t>{2400, 0})) << "in the entry, then once loaded";
+    delete pChecked;
+}
+
 TEST_F(Engine, ResetRestoresStreamingAndProcessing)
 {
     StartAll();

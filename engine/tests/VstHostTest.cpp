@@ -6,6 +6,7 @@
 #include "support/Throws.h"
 #include <QxTestRecorder.h>
 #include <QxTestKxControl.h>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -319,7 +320,7 @@ TEST(VstHostLoad, EntryNamesAndRequiredUniqueId)
 }
 
 // A plug-in loaded through the check host is answered by that host, also while a graph host with
-// other plug-ins exists, and host-level questions are answered after the check load too.
+// other plug-ins exists.
 TEST(VstHostLoad, CheckHostAnswersItsOwnPlugin)
 {
     CTestGraphHost graph;
@@ -328,8 +329,6 @@ TEST(VstHostLoad, CheckHostAnswersItsOwnPlugin)
     rec.AddHostCall(QXREC_AT_ENTRY_NULL, audioMasterVersion, 0, 0, nullptr, 0.0f);
     rec.AddHostCall(QXREC_AT_ENTRY, audioMasterCurrentId, 0, 0, nullptr, 0.0f);
     rec.AddHostCall(QXREC_AT_ENTRY, audioMasterNeedIdle, 0, 0, nullptr, 0.0f);
-    rec.AddHostCall(effGetVendorVersion, audioMasterVersion, 0, 0, nullptr, 0.0f);
-    rec.AddHostCall(effGetVendorVersion, audioMasterGetProductString, 0, 0, QXREC_OWN_BUFFER, 0.0f);
     CVSTHost checkHost;
     CEffect* pChecked = nullptr;
     ASSERT_EQ(checkHost.LoadPluginUseInCheck(rec.Path(), &pChecked, 0), 1);
@@ -340,11 +339,56 @@ TEST(VstHostLoad, CheckHostAnswersItsOwnPlugin)
     EXPECT_EQ(calls[2].result, 1) << "the check host knows the plug-in it loads";
     EXPECT_TRUE(pChecked->m_bNeedIdle);
     EXPECT_FALSE(graph.GetAt(0)->m_bNeedIdle);
+    delete pChecked;
+}
+
+// Once its check load is over, no host knows the plug-in: whatever it asks is answered 0 and
+// nothing is called for it, neither a text copied into its buffer nor an editor idle of the graph
+// host's plug-ins (whose editor is open).
+TEST(VstHostLoad, APluginNoHostKnowsIsAnsweredZeroAndNothingIsCalled)
+{
+    CRecorder listed("QxTestRecorderOldMain.dll");
+    CTestGraphHost graph;
+    ASSERT_NE(graph.LoadPlugin(listed.Path()), nullptr);
+    graph.GetAt(0)->m_bEditOpen = true;
+    CRecorder rec;
+    void* const kSizeWindow = const_cast<char*>("sizeWindow");
+    const struct
+    {
+        int32_t opcode;
+        void* ptr;
+    } asks[] = {{audioMasterVersion, nullptr},
+                {audioMasterIdle, nullptr},
+                {audioMasterGetSampleRate, nullptr},
+                {audioMasterGetBlockSize, nullptr},
+                {audioMasterGetTime, nullptr},
+                {audioMasterGetVendorString, QXREC_OWN_BUFFER},
+                {audioMasterGetProductString, QXREC_OWN_BUFFER},
+                {audioMasterGetVendorVersion, nullptr},
+                {audioMasterCanDo, kSizeWindow},
+                {-1, nullptr}};
+    for (const auto& a : asks)
+        ASSERT_EQ(rec.AddHostCall(effGetVendorVersion, a.opcode, 0, 0, a.ptr, 0.0f), 1);
+    CVSTHost checkHost;
+    CEffect* pChecked = nullptr;
+    ASSERT_EQ(checkHost.LoadPluginUseInCheck(rec.Path(), &pChecked, 0), 1);
+    auto editIdles = [&] {
+        const std::vector<QxRecorderEntry> log = listed.Log(QXREC_DISPATCH);
+        return std::count_if(log.begin(), log.end(), [](const QxRecorderEntry& e) { return e.opcode == effEditIdle; });
+    };
+    const auto nIdlesBefore = editIdles();
+
     pChecked->EffGetVendorVersion();
-    calls = rec.Log(QXREC_HOSTCALL);
-    ASSERT_EQ(calls.size(), 5u);
-    EXPECT_EQ(calls[3].result, 2400);
-    EXPECT_STREQ(calls[4].text, "Default CVSTHost");
+    const std::vector<QxRecorderEntry> calls = rec.Log(QXREC_HOSTCALL);
+    ASSERT_EQ(calls.size(), std::size(asks));
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "opcode " << asks[i].opcode);
+        EXPECT_EQ(calls[i].opcode, asks[i].opcode);
+        EXPECT_EQ(calls[i].result, 0);
+        if (asks[i].ptr == QXREC_OWN_BUFFER)
+            EXPECT_STREQ(calls[i].text, "") << "a text was copied";
+    }
+    EXPECT_EQ(editIdles(), nIdlesBefore) << "the graph's plug-in got an editor idle";
     delete pChecked;
 }
 

@@ -18,6 +18,17 @@ public:
     virtual EOpen OpenSingle() = 0;
     // The protocol's action (0 mode, 1 bulk write, 2 information request); FALSE without a card.
     virtual BOOL DoAction(unsigned kind, uintptr_t arg, int len) = 0;
+    // Told after each block of an image the card took: (blocks in all, blocks taken, user).
+    typedef void (*PFN_BLOCK_WRITTEN)(int total, int done, void* user);
+    // The bulk write (action 1) of one image, telling each block on the writing thread as it
+    // goes: an image is some two thousand exchanges, minutes on a slow card. A card that cannot
+    // tell its blocks writes the image as the action does.
+    virtual BOOL WriteImage(const uint8_t* data, int len, PFN_BLOCK_WRITTEN blockWritten, void* user)
+    {
+        (void)blockWritten;
+        (void)user;
+        return DoAction(1, reinterpret_cast<uintptr_t>(data), len);
+    }
     // One byte of the information of the given kind; FALSE without a card.
     virtual BOOL GetInfoByte(int kind, uint8_t* out) = 0;
     virtual void Close() = 0;
@@ -26,7 +37,8 @@ public:
     // false when the card cannot be marked (another program writes to it). A mark already set
     // is kept. A device that no other program can reach needs none.
     virtual bool SetWriteMark() { return true; }
-    // The write moved on: others that wait for the mark see it is not stuck. Writing thread.
+    // The write moved on (a block, a restart wait, a reconnect): others that wait for the mark
+    // see it is not stuck. Writing thread.
     virtual void NoteWriteProgress() {}
     virtual void ReleaseWriteMark() {}
     // How long a mark waits for another program's look at the card (it takes the card's mark for

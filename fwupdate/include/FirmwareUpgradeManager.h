@@ -49,9 +49,9 @@ public:
     static const int kMaxPackageBytes = 4 << 20;
 
     // How long a program's end waits for a worker whose progress count has not moved: longer than
-    // the longest step between two counts, one image's write attempts at the card's pace (a
-    // fetch or download stops at its next read once cancelled). A write of many images is waited
-    // for as long as it moves on.
+    // the longest step between two counts (one block's tries, a restart wait, a reconnect; a
+    // fetch or download stops at its next read once cancelled). A write of many images, or of
+    // one image on a slow card, is waited for as long as it moves on.
     static const DWORD kEndWaitMs = 180000;
     // The longest one fetch (the index or the package) may take, whatever the server's pace.
     static const DWORD kFetchBoundMs = 60000;
@@ -87,8 +87,8 @@ public:
     // posts its failed stage at once.
     void StartWorker(EStage stage);
     bool IsBusy() const { return m_bBusy.load() != 0; }
-    // A count that moves on with every step of the worker (each image attempt, restart wait,
-    // reconnect and version read); any thread.
+    // A count that moves on with every step of the worker (each block of an image, image attempt,
+    // restart wait, reconnect and version read); any thread.
     LONG GetProgress() const { return m_nProgress.load(); }
     // The window the workers post to (null: none); any thread.
     void SetTargetWindow(HWND hWnd);
@@ -136,6 +136,8 @@ private:
     void Post(UINT message, WPARAM wParam, LPARAM lParam) const;
     // One step more, told to whoever waits for the card's mark too.
     void Progressed();
+    // The device's word that a block of an image went to the card (user: the manager).
+    static void BlockWritten(int total, int done, void* user);
     void SetError(const wchar_t* pszText);
     void SetErrorPrefixed(const wchar_t* pszPrefix);
     void FreeSteps();

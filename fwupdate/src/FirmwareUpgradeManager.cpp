@@ -231,6 +231,13 @@ void CFirmwareUpgradeManager::Progressed()
         m_pDevice->NoteWriteProgress();
 }
 
+// Each block of an image is a step: on a slow card one image outlasts any bound a whole image
+// could be given, while a block never takes longer than its tries.
+void CFirmwareUpgradeManager::BlockWritten(int, int, void* user)
+{
+    static_cast<CFirmwareUpgradeManager*>(user)->Progressed();
+}
+
 void CFirmwareUpgradeManager::FreeSteps()
 {
     for (FIRMWARE_STEP& step : m_steps) {
@@ -430,6 +437,9 @@ int CFirmwareUpgradeManager::FetchIndex()
             continue;
         delete[] m_pIndexData;
         m_pIndexData = data;
+        // A cancel that came as the body ended stops the stage all the same.
+        if (m_bCancel)
+            return 0;
         m_szError[0] = 0;
         return 1;
     }
@@ -668,7 +678,7 @@ int CFirmwareUpgradeManager::WriteStep(int nStep)
         if (attempt)
             CUpgradeClock::Sleep(kRetryMs);
         Progressed();
-        bWritten = m_pDevice->DoAction(1, reinterpret_cast<uintptr_t>(step.pData), step.nSize) != FALSE;
+        bWritten = m_pDevice->WriteImage(step.pData, step.nSize, &CFirmwareUpgradeManager::BlockWritten, this) != FALSE;
     }
     if (!bWritten) {
         SetError(kWriteFailed);

@@ -348,6 +348,30 @@ TEST_F(FirmwareUpdateTest, EveryWorkerPostsItsStageOnceWhateverEndsIt)
     }
 }
 
+// A cancel that comes once the index has all arrived, while the server has not yet ended its
+// answer: the fetch stops there, and its stage is reported undone, as after a cancel met
+// anywhere else in the fetch.
+TEST_F(FirmwareUpdateTest, ACancelMetAsTheIndexArrivesLeavesTheStageUndone)
+{
+    const std::string path = "/late-end/200";
+    CPostLog log;
+    CFirmwareUpgradeManager manager;
+    manager.InitTask(&m_device, L"");
+    lstrcpynW(manager.m_szUrls[0], s_server->Url(L"/late-end/200"), CFirmwareUpgradeManager::URL_CHARS);
+    manager.m_nUrlCount = 1;
+    manager.SetTargetWindow(log.m_hWnd);
+    manager.StartWorker(CFirmwareUpgradeManager::STAGE_INDEX);
+    // The size query, then the fetch: the server has sent both their bodies.
+    ASSERT_TRUE(WaitFor([&] { return s_server->CountRequests("sent " + path) == 2; }, 30000));
+    manager.m_bCancel = 1;
+    ASSERT_TRUE(s_server->PutText(L"late-end.go", "go"));
+    ASSERT_TRUE(uitest::WaitFor([&] { return !log.m_done.empty() && !manager.IsBusy(); }, 60000));
+    uitest::PumpPending();
+    ASSERT_EQ(1u, log.m_done.size());
+    EXPECT_EQ(static_cast<WPARAM>(CFirmwareUpgradeManager::STAGE_INDEX), log.m_done[0].first);
+    EXPECT_EQ(0, log.m_done[0].second) << "a cancelled fetch reported its stage done";
+}
+
 // Updates cut in the middle: the card ends at the old or the new version, ready for another
 // write, and a second run completes.
 TEST_F(FirmwareUpdateTest, ACutUpdateLeavesTheCardUpdatableAndASecondRunCompletes)

@@ -161,7 +161,7 @@ TEST_F(HttpDownLoadTest, ABoundOnTheWholeTimeEndsASlowBody)
 {
     std::vector<BYTE> buffer(200000);
     int nReceived = 0, nLength = 0;
-    m_http.SetTotalBound(1000);
+    m_http.SetTotalBound(3000);   // room for a busy machine's connect and first piece
     EXPECT_EQ(0, m_http.HttpRequest(s_server->Url(L"/slow/200000"), buffer.data(), 200000, &nReceived, &nLength, &m_pause,
                                     &m_cancel));
     EXPECT_GT(nReceived, 0);

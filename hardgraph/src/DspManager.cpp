@@ -187,7 +187,10 @@ int CDspManager::RelinkMessageBox(HWND hOwner, const wchar_t* pszText, const wch
 {
     if (s_pRelinking != nullptr)
         s_pRelinking->m_bCompileDone = 0;
-    CModalLoop loop(CModalLoop::BOX, hOwner);
-    return s_pfnContextBox != nullptr ? s_pfnContextBox(hOwner, pszText, pszCaption, nFlags)
-                                      : CModalLoop::ShowMessageBox(hOwner, pszText, pszCaption, nFlags);
+    if (s_pfnContextBox == nullptr)
+        return CModalLoop::ShowMessageBox(hOwner, pszText, pszCaption, nFlags);
+    // The context's box is given the main window when it has no owner, and disables it itself.
+    const CWnd* pOwner = hOwner != nullptr ? CWnd::FromHandle(hOwner) : CWnd::GetSafeOwner(nullptr, nullptr);
+    CModalLoop loop(CModalLoop::BOX, pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr);
+    return s_pfnContextBox(hOwner, pszText, pszCaption, nFlags);
 }

@@ -175,7 +175,7 @@ protected:
     }
 
     // The compiler's message box: recorded, and while asked, held open with the UI thread's
-    // messages pumped, as a modal box does, until the sender's timer has fired in it.
+    // messages pumped, as a modal box does, for longer than the sender's timer takes to fire.
     static int RecordingBox(HWND, const wchar_t* text, const wchar_t*, UINT)
     {
         s_BoxTexts.push_back(text ? text : L"");
@@ -189,23 +189,31 @@ protected:
     {
         int flagBefore, flagAfter;
         bool timerFired; // the sender's timer went off while the box was open
-        bool rearmed;    // ... and the sender armed it again instead of taking the lists
+        bool armed;      // the sender's timer was still armed when the box ended
         int newHeaders;  // transfers that reached the card meanwhile
     };
 
+    // Ten turns of a 50 ms timer of the thread's own (what runs in any loop): the sender's
+    // 200 ms timer was due meanwhile.
     BoxVisit HoldBoxOpen()
     {
         BoxVisit visit{m_Dsp.m_bCompileDone, 0, false, false, 0};
         const size_t headers = Memory(m_nCard).Headers.size();
         s_nSenderTicks = 0;
+        s_nClockTicks = 0;
         const uitest::MessageFilter old = uitest::SetMessageFilter(&CountSenderTicks);
-        visit.timerFired = uitest::WaitFor([] { return s_nSenderTicks > 0; });
+        const UINT_PTR clock = ::SetTimer(NULL, 0, 50, &CountClockTick);
+        uitest::WaitFor([] { return s_nClockTicks >= 10; });
+        ::KillTimer(NULL, clock);
         uitest::SetMessageFilter(old);
-        visit.rearmed = Sender().m_nTimer != 0;
+        visit.timerFired = s_nSenderTicks > 0;
+        visit.armed = Sender().m_nTimer != 0;
         visit.flagAfter = m_Dsp.m_bCompileDone;
         visit.newHeaders = static_cast<int>(Memory(m_nCard).Headers.size() - headers);
         return visit;
     }
+
+    static void CALLBACK CountClockTick(HWND, UINT, UINT_PTR, DWORD) { ++s_nClockTicks; }
 
     // Counts the sender's timer messages (its own window's, by the id of the armed timer) and lets
     // them through.
@@ -235,6 +243,7 @@ protected:
     static std::vector<BoxVisit> s_BoxVisits;
     static std::vector<int> s_FlagAtCutNotice;
     static int s_nSenderTicks;
+    static int s_nClockTicks;
     static WNDPROC s_OldView;
     static int s_nCopies;
 };
@@ -244,6 +253,7 @@ bool DspManagerTest::s_bPumpInBox = false;
 std::vector<DspManagerTest::BoxVisit> DspManagerTest::s_BoxVisits;
 std::vector<int> DspManagerTest::s_FlagAtCutNotice;
 int DspManagerTest::s_nSenderTicks = 0;
+int DspManagerTest::s_nClockTicks = 0;
 WNDPROC DspManagerTest::s_OldView = nullptr;
 int DspManagerTest::s_nCopies = 0;
 
@@ -517,9 +527,9 @@ TEST_F(DspManagerTest, CompilerReportsReachTheBoxAndTheView)
     EXPECT_EQ(1, m_Dsp.m_bCompileDone);
 }
 
-// A compiler message box that stays open until the sender's timer has fired, during a compile that
-// follows an edit already handed to the sender: the sender waits for the compile to finish,
-// and afterwards the card holds exactly the final program.
+// A compiler message box that stays open longer than the sender's timer takes, during a compile
+// that follows an edit already handed to the sender: the sender's timer waits for the box (nothing
+// is taken or sent under it), and afterwards the card holds exactly the final program.
 TEST_F(DspManagerTest, MessageBoxDuringACompileHoldsTheSenderBack)
 {
     m_nCard = ConnectCard(2);
@@ -541,8 +551,8 @@ TEST_F(DspManagerTest, MessageBoxDuringACompileHoldsTheSenderBack)
     const BoxVisit& visit = s_BoxVisits[0];
     EXPECT_EQ(0, visit.flagBefore) << "unfinished while the box was open";
     EXPECT_EQ(0, visit.flagAfter) << "unfinished while the box was open";
-    ASSERT_TRUE(visit.timerFired) << "the sender's timer went off during the compile";
-    EXPECT_TRUE(visit.rearmed) << "the sender waited for the compile instead of taking the lists";
+    EXPECT_FALSE(visit.timerFired) << "the sender's timer waits for the box: nothing is taken under it";
+    EXPECT_TRUE(visit.armed) << "and still waits to fire once the box has gone";
     EXPECT_EQ(0, visit.newHeaders) << "nothing went to the card meanwhile";
     EXPECT_EQ(1, m_Dsp.m_bCompileDone);
 

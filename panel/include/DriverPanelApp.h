@@ -83,6 +83,9 @@ public:
     CString m_strAppDir;
     CString m_strDataDir;
     CArray<CFirmwareUpgradeManager*, CFirmwareUpgradeManager*> m_arrUpgradeManagers;
+    // How long the exit waits for an upgrade worker whose progress stood still
+    // (CFirmwareUpgradeManager::kEndWaitMs; tests shorten it).
+    DWORD m_dwUpgradeStallMs;
 
     // True on Windows XP without "微软雅黑": the panel's fonts fall back to "Arial".
     bool UsesArial() const { return m_bWinXP && !m_bYaHeiInstalled; }

@@ -17,6 +17,7 @@ public:
 
     EOpen OpenSingle() override;
     BOOL DoAction(unsigned kind, uintptr_t arg, int len) override;
+    BOOL WriteImage(const uint8_t* data, int len, PFN_BLOCK_WRITTEN blockWritten, void* user) override;
     BOOL GetInfoByte(int kind, uint8_t* out) override;
     void Close() override;
     BOOL WatchDeviceChanges(HWND hWnd) override { return RegisterHidNotification(hWnd); }

@@ -27,7 +27,11 @@ public:
     // 0 default mode, 1 VST rack mode, 2 factory reset; on the card's answer "RackMode" is written.
     virtual BOOL SetMode(int mode);
 
-    BOOL WriteBlocks(const uint8_t* data, int len);
+    // Told after each block the card took: (blocks in all, blocks taken, user).
+    typedef void (*PFN_BLOCK_PROGRESS)(int total, int done, void* user);
+    // The header and the 32-byte blocks of a firmware image; with progress, each block is told
+    // on the calling thread as it goes.
+    BOOL WriteBlocks(const uint8_t* data, int len, PFN_BLOCK_PROGRESS progress = nullptr, void* user = nullptr);
     BOOL ReadDeviceInfo();
     BOOL Transact(const uint8_t* request, uint8_t* reply, int tries, DWORD timeoutMs);
 

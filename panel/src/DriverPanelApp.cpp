@@ -16,7 +16,6 @@
 namespace {
 
 const wchar_t kConfigName[] = L"\\Config.ini";
-const DWORD kUpgradeStallMs = CFirmwareUpgradeManager::kEndWaitMs;
 
 // Waits until the manager's worker has ended, for as long as it moves on (CUpgradeEndWait).
 bool WaitUntilIdle(const CFirmwareUpgradeManager& manager, DWORD stallMs)
@@ -38,7 +37,8 @@ CDriverPanelApp* PanelApp() { return static_cast<CDriverPanelApp*>(AfxGetApp());
 
 CDriverPanelApp::CDriverPanelApp()
     : m_hInstanceMutex(NULL), m_pHidList(NULL), m_pFirmwareDevice(NULL), m_pMainDlg(NULL), m_pMixerCfgStore(NULL), m_pDriverApi(NULL),
-      m_bWinXP(FALSE), m_bYaHeiInstalled(FALSE), m_nGdiplusToken(0)
+      m_bWinXP(FALSE), m_bYaHeiInstalled(FALSE), m_dwUpgradeStallMs(CFirmwareUpgradeManager::kEndWaitMs),
+      m_nGdiplusToken(0)
 {
     FindConfigPaths();
 }
@@ -266,7 +266,7 @@ bool CDriverPanelApp::WaitForUpgrades()
         pManager->m_bCancel.store(1);
         // A worker still running after the wait keeps its manager: freeing it under the worker
         // would crash the process that is about to end anyway.
-        if (WaitUntilIdle(*pManager, kUpgradeStallMs))
+        if (WaitUntilIdle(*pManager, m_dwUpgradeStallMs))
             FreeUpgradeManager(pManager);
         else
             bAllEnded = false;

@@ -1032,6 +1032,9 @@ bool CDriverPanelDlg::RunFirmwareDialog(CFirmwareUpgradeManager* pManager)
 {
     CFirmwareUpgradeDlg dlg(pManager, m_hSkinRes, &PanelApp()->m_fontLarge, this);
     m_pFirmwareDlg = &dlg;
+    // The update's dialog is made for what comes under it: the card's restarts and the tray's
+    // exit, which ends it and waits for the write.
+    const CModalLoop::COpenBoxes open;
     dlg.DoModal();
     m_pFirmwareDlg = NULL;
     // A dialog ended by the program's quit did not let go of the manager.

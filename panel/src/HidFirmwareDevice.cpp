@@ -23,6 +23,11 @@ BOOL CHidFirmwareDevice::DoAction(unsigned kind, uintptr_t arg, int len)
     return m_bHeld && m_List.pProtocol ? m_List.pProtocol->DoAction(kind, arg, len) : FALSE;
 }
 
+BOOL CHidFirmwareDevice::WriteImage(const uint8_t* data, int len, PFN_BLOCK_WRITTEN blockWritten, void* user)
+{
+    return m_bHeld && m_List.pProtocol ? m_List.pProtocol->WriteBlocks(data, len, blockWritten, user) : FALSE;
+}
+
 BOOL CHidFirmwareDevice::GetInfoByte(int kind, uint8_t* out) { return m_bHeld ? QueryHidInfo(m_List, out, kind) : FALSE; }
 
 void CHidFirmwareDevice::Close()

@@ -173,7 +173,7 @@ void CProtocolQX47::WriteRackMode(int mode)
     RegCloseKey(key);
 }
 
-BOOL CProtocolQX47::WriteBlocks(const uint8_t* data, int len)
+BOOL CProtocolQX47::WriteBlocks(const uint8_t* data, int len, PFN_BLOCK_PROGRESS progress, void* user)
 {
     if (!data || len < 1 || len > BULK_MAX)
         return FALSE;
@@ -197,6 +197,8 @@ BOOL CProtocolQX47::WriteBlocks(const uint8_t* data, int len)
         Seal(block);
         if (!Transact(block, reply, m_nTries, m_dwTimeoutMs))
             return FALSE;
+        if (progress)
+            progress(blocks, k + 1, user);
     }
     return TRUE;
 }

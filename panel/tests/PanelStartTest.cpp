@@ -1,6 +1,7 @@
 // The control panel as a program: one panel per session (a second start shows the running one and
-// leaves), "-hide", and the fatal starts (no skin, no driver interface) that tell the user and end.
-// The panels run against the test's card simulator through the simulated driver library.
+// leaves), "-hide", the fatal starts (no skin, no driver interface) that tell the user and end, and
+// its card kept while another program of the driver kit lets go of the driver. The panels run
+// against the test's card simulator through the simulated driver library.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "CardSim.h"
 #include "DriverAPIWrap.h"
+#include "PanelPages.h"
 #include "PanelProcess.h"
 #include "testsupport/SavedRegValue.h"
 #include "testsupport/WaitFor.h"
@@ -16,6 +18,8 @@
 namespace {
 
 const wchar_t kPanelClass[] = L"D52D1506C11402CE1DRIVERPANEL";
+// A card's arrival settles for seconds before the panel asks the card on HID.
+const DWORD kCardBoundMs = 90000;
 
 std::wstring ProgramFolder()
 {
@@ -85,6 +89,44 @@ TEST_F(PanelStartTest, HideAnywhereStartsThePanelHiddenAndASecondStartShowsIt)
         EXPECT_FALSE(TextOf(hPanel).empty()) << "the panel has a caption";
         EXPECT_EQ(L"", uitest::MissingCaptionGlyphs(TextOf(hPanel))) << "letters of the caption its font cannot draw";
     }
+}
+
+// The driver kit keeps what a program holds per process: another program that opens the card,
+// registers its window and event and lets go of the driver, as one that ends does, leaves the
+// panel its open device, its notifications and the card's removal and arrival.
+TEST_F(PanelStartTest, AnotherProgramLettingGoOfTheDriverLeavesThePanelItsCardAndNotices)
+{
+    CPanelProcess panel(ProgramFolder(), L"");
+    ASSERT_TRUE(panel.Started());
+    HWND hPanel = panel.WaitWindow(kPanelClass, NULL);
+    ASSERT_NE(nullptr, hPanel);
+    ASSERT_TRUE(panel.WaitIdle());
+    ASSERT_TRUE(WaitFor([&] { return panelpages::ShowsCardPages(hPanel); }, kCardBoundMs));
+
+    HWND hOther = ::CreateWindowExW(0, L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, NULL, NULL);
+    HANDLE hEvent = ::CreateEventW(NULL, FALSE, FALSE, NULL);
+    bool bHeld = false;
+    {
+        CDriverAPIWrap other;
+        bHeld = other.Init() && other.EnumDevices() && other.HasDevice() && other.OpenDevice() &&
+                other.RegisterPnpMessage(hOther) && other.SetNotifyEvent(-1, hEvent);
+    }
+    ::DestroyWindow(hOther);
+    ::CloseHandle(hEvent);
+    ASSERT_TRUE(bHeld) << "the other program's card, window and event";
+
+    EXPECT_TRUE(m_Sim.GetDriverStatus().bDeviceOpen) << "the panel's device";
+    const uint32_t nTaken = m_Sim.GetDriverStatus().nNotesTaken;
+    const uint8_t data[4] = {1, 2, 3, 4};
+    m_Sim.QueueDriverNotification(1, data, sizeof(data));
+    EXPECT_TRUE(WaitFor([&] { return m_Sim.GetDriverStatus().nNotesTaken == nTaken + 1; }, kStartBoundMs))
+        << "the panel reads the notification";
+    m_Sim.Unplug(0);
+    EXPECT_TRUE(WaitFor([&] { return panelpages::ShowsNoCardPage(hPanel); }, kCardBoundMs)) << "the no-device page";
+    EXPECT_TRUE(uitest::SaveScreenshot(hPanel, L"Strovane-unplugged-after-another-program"));
+    m_Sim.Replug(0);
+    EXPECT_TRUE(WaitFor([&] { return panelpages::ShowsCardPages(hPanel); }, kCardBoundMs)) << "the card's pages again";
+    EXPECT_TRUE(uitest::SaveScreenshot(hPanel, L"Strovane-replugged-after-another-program"));
 }
 
 class PanelFatalStartTest : public PanelStartTest

@@ -56,8 +56,9 @@ bool CProgramCloser::Close(const std::wstring& className, bool endProcess, const
 }
 
 // A program cut off in the middle of an image leaves the card without working firmware. However
-// many images a write chains, it is waited for while it moves on; a writer whose count has not
-// moved for the stall bound is stuck, and the program is ended all the same.
+// long a write runs (many images, or one on a slow card), it is waited for while it moves on; a
+// writer whose count has not moved for the stall bound is stuck, and the program is ended all the
+// same.
 void CProgramCloser::WaitWhileCardWritten() const
 {
     LONG seen = CCardWriteMark::MarkedProgress();

@@ -10,8 +10,9 @@ class CProgramCloser
 {
 public:
     // The longest a marked write may go without progress before it is taken as stuck: the
-    // longest step of a firmware write, one image at the card's pace with its tries, ends within
-    // it (the programs' own ends wait as long, CFirmwareUpgradeManager::kEndWaitMs).
+    // longest step of a firmware write (one block with its tries, a restart wait, a reconnect)
+    // ends well within it (the programs' own ends wait as long,
+    // CFirmwareUpgradeManager::kEndWaitMs).
     enum : unsigned long { WRITE_STALL_MS = 180000 };
 
     explicit CProgramCloser(unsigned long stallMs = WRITE_STALL_MS) : m_stallMs(stallMs) {}

@@ -355,6 +355,43 @@ TEST_F(RelaunchProgram, ExitWithNameEndsExactlyOneOtherProcessOfThatName)
     }
 }
 
+// Class and file names that the system's code page cannot hold (the users' Chinese Windows has no
+// Korean letters in code page 936) are matched as given: the window of the named class is
+// closed, and of lingering processes whose names differ only in such letters, the named one is
+// ended. Through the code page they would all read alike ("?"): the named window would not be
+// found, and the first of the look-alikes would be ended in place of the named process.
+TEST_F(RelaunchProgram, NamesTheCodePageCannotHoldAreMatchedAsGiven)
+{
+    const struct
+    {
+        const char* what;
+        std::wstring className;
+        std::wstring tag;   // of the file names
+    } cases[] = {{"class", L"QX47Relaunch\uD55C" + m_tag, m_tag + L"c"}, {"file name", L"QX47RelaunchPlain" + m_tag, m_tag + L"f"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring record = m_folder + L"\\" + c.tag + L".txt";
+        HANDLE window = StartWindow(c.className, record);
+        ASSERT_NE(window, nullptr);
+        // The named process between two whose names differ from its name in one Korean letter, so
+        // it is not the first of them in the process list whichever order the list has.
+        auto start = [&](const wchar_t* letter) {
+            return StartIdle(Copy(L"RelaunchTestWindow.exe", L"qx47" + std::wstring(letter) + c.tag + L".exe"), 1)[0];
+        };
+        const HANDLE before = start(L"\uAE00");
+        const HANDLE named = start(L"\uD55C");
+        const HANDLE after = start(L"\uB9D0");
+
+        const RunResult r = Run(L"-exit " + c.className + L" -name qx47\uD55C" + c.tag + L".exe");
+        EXPECT_EQ(r.exitCode, 0u);
+        EXPECT_EQ(WaitForSingleObject(window, kRunTimeoutMs), WAIT_OBJECT_0) << "the window was not closed";
+        EXPECT_EQ(ReadBytes(record), "close\nquit\n");
+        EXPECT_EQ(WaitForSingleObject(named, kRunTimeoutMs), WAIT_OBJECT_0) << "the named process was not ended";
+        EXPECT_EQ(WaitForSingleObject(before, 300), static_cast<DWORD>(WAIT_TIMEOUT)) << "a look-alike was ended";
+        EXPECT_EQ(WaitForSingleObject(after, 300), static_cast<DWORD>(WAIT_TIMEOUT)) << "a look-alike was ended";
+    }
+}
+
 // A card being written (another thread holds its firmware write mark, as the writing program's
 // worker does from before the first block to the last restart's check) keeps the shim from closing
 // the window and from ending the lingering process; once the mark goes, both follow.

@@ -22,6 +22,11 @@ Paths:
                  time-out, yet a 4096-byte read waits a minute for its bytes)
   /stall-body    200, Content-Length 1000, 100 bytes, then silence for STALL seconds, then close
   /stall-head    no answer for STALL seconds, then close
+  /late-end/N    200, Content-Length N and chunked transfer encoding: the N bytes at once in one
+                 chunk, and 0.2 s later the line "sent /late-end/N" in the request log (the
+                 client has had the bytes); the last chunk only once ROOT/late-end.go exists (or
+                 after STALL seconds, or never when the client closes first): the body has all
+                 arrived, its end not yet
   /echo-agent    200, the request's User-Agent and Accept headers as the body ("agent|accept")
   /grows/NAME    200, a body one byte longer at each request of that path (100 bytes at the
                  first): a size query and the download after it disagree on the length
@@ -32,6 +37,7 @@ Paths:
 Bodies of the made-up answers are byte i = (i * 7) % 251.
 """
 import os
+import select
 import socket
 import struct
 import sys
@@ -45,6 +51,12 @@ PERIOD = bytes((i * 7) % 251 for i in range(251))
 BIG = (PERIOD * ((1 << 20) // 251 + 1))[:1 << 20]
 GROWN = {}
 GROWN_LOCK = threading.Lock()
+LOG_LOCK = threading.Lock()
+
+
+def log_line(root, line):
+    with LOG_LOCK, open(os.path.join(root, "requests.log"), "a") as log:
+        log.write(line + "\n")
 
 
 def pattern(n):
@@ -109,6 +121,24 @@ def serve_in_pieces(conn, n, piece, pause):
         time.sleep(pause)
 
 
+def client_closed(conn, wait):
+    """Whether the client closed its end, waiting at most `wait` seconds for a sign."""
+    readable, _, _ = select.select([conn], [], [], wait)
+    return bool(readable) and conn.recv(1, socket.MSG_PEEK) == b""
+
+
+def serve_late_end(conn, root, path, n):
+    conn.sendall(head("200 OK", n, "Transfer-Encoding: chunked\r\n") + b"%x\r\n" % n + pattern(n) + b"\r\n")
+    time.sleep(0.2)
+    log_line(root, "sent " + path)
+    deadline = time.monotonic() + STALL
+    go = os.path.join(root, "late-end.go")
+    while not os.path.exists(go) and time.monotonic() < deadline:
+        if client_closed(conn, 0.02):
+            return
+    conn.sendall(b"0\r\n\r\n")
+
+
 def answer(conn, path, headers, root, stop):
     """Answers one request; False when the connection is already gone."""
     if path.startswith("/files/"):
@@ -141,6 +171,8 @@ def answer(conn, path, headers, root, stop):
         time.sleep(STALL)
     elif path == "/stall-head":
         time.sleep(STALL)
+    elif path.startswith("/late-end/"):
+        serve_late_end(conn, root, path, int(path[len("/late-end/"):]))
     elif path.startswith("/grows/"):
         with GROWN_LOCK:
             n = GROWN.get(path, 100)
@@ -162,14 +194,13 @@ def answer(conn, path, headers, root, stop):
     return True
 
 
-def serve(conn, root, stop, log_lock):
+def serve(conn, root, stop):
     open_ = True
     try:
         path, headers = read_request(conn)
         if path is None:
             return
-        with log_lock, open(os.path.join(root, "requests.log"), "a") as log:
-            log.write(path + "\n")
+        log_line(root, path)
         open_ = answer(conn, path, headers, root, stop)
     except (OSError, ValueError):
         pass
@@ -193,14 +224,13 @@ def main():
     os.replace(port_file + ".tmp", port_file)   # the test never reads half a number
 
     stop = threading.Event()
-    log_lock = threading.Lock()
     deadline = time.monotonic() + MAX_LIFETIME
     while not stop.is_set() and time.monotonic() < deadline:
         try:
             conn, _ = listener.accept()
         except socket.timeout:
             continue
-        threading.Thread(target=serve, args=(conn, root, stop, log_lock), daemon=True).start()
+        threading.Thread(target=serve, args=(conn, root, stop), daemon=True).start()
     listener.close()
 
 

@@ -1,5 +1,5 @@
 // QxDesktopHold: keeps a test session's Wine desktop in use, so that the desktop's process is the
-// session's and not a test's.
+// session's and not a test's, and keeps the icons of the session's notification area in sight.
 //
 // Wine starts its desktop process (explorer.exe /desktop) for the first program of a prefix that
 // makes a window, and ends it once no program uses the desktop. Started by a test, that process
@@ -7,6 +7,13 @@
 // before every other window program overlapping it in the same prefix has ended too, which on a
 // busy run with many tests side by side can be past the test's time-out. scripts/wine-session
 // starts this program first, with its output going nowhere, and the wineserver's end ends it.
+//
+// On a display without a shell, Wine shows the icons of the notification area in a window of its
+// own, one child window per icon. When an icon goes, the icons after it move into its place, but
+// the window, which does not clip its children, paints its background over them afterwards, and
+// they are not drawn again: the icons of the programs that run on vanish from sight whenever
+// another program's icon goes (the control panel's, once the rack that started it ended). While it
+// holds the desktop, this program has that window clip its children.
 //
 // QxDesktopHold [--ready <file>] [--until <file>]
 //   --ready: the file is made once this program uses the desktop.
@@ -31,11 +38,30 @@ bool MakeFile(const char* pszPath)
     return true;
 }
 
-void WaitForFile(const char* pszPath)
+// The window is left alone until Wine has shown it: a style written while Wine was still making
+// it kept it hidden, icons and all.
+void KeepTrayIconsDrawn()
 {
+    const HWND hTray = FindWindowA("__winex11_standalone_tray", NULL);
+    if (hTray == NULL || !IsWindowVisible(hTray))
+        return;
+    const LONG nStyle = GetWindowLongA(hTray, GWL_STYLE);
+    if (!(nStyle & WS_CLIPCHILDREN))
+        SetWindowLongA(hTray, GWL_STYLE, nStyle | WS_CLIPCHILDREN);
+}
+
+// Until the file exists (with one) or the bound has passed; the notification area's window, which
+// comes with the first icon, is looked after meanwhile.
+void Hold(const char* pszUntil)
+{
+    const DWORD dwBound = pszUntil != NULL ? kUntilMs : kSessionMs;
     const DWORD dwStart = GetTickCount();
-    while (GetFileAttributesA(pszPath) == INVALID_FILE_ATTRIBUTES && GetTickCount() - dwStart < kUntilMs)
+    while (GetTickCount() - dwStart < dwBound) {
+        if (pszUntil != NULL && GetFileAttributesA(pszUntil) != INVALID_FILE_ATTRIBUTES)
+            return;
+        KeepTrayIconsDrawn();
         Sleep(kLookMs);
+    }
 }
 } // namespace
 
@@ -55,10 +81,7 @@ int main(int argc, char** argv)
         return 1;
     if (pszReady != NULL && !MakeFile(pszReady))
         return 2;
-    if (pszUntil != NULL)
-        WaitForFile(pszUntil);
-    else
-        Sleep(kSessionMs);
+    Hold(pszUntil);
     DestroyWindow(hWnd);
     return 0;
 }

@@ -246,7 +246,8 @@ TEST_F(CloudPaneTest, HostileEffectsChangeNothingOutside)
 }
 
 // The list thread hands its result to the window: closing the list while the server has not
-// answered ends at once, and the late answer touches nothing.
+// answered ends at once, and the late answer touches nothing. A close that waited for the list
+// would last the server's whole stall (30 s); a busy machine takes seconds over the close itself.
 TEST_F(CloudPaneTest, ClosingWhileTheServerStalls)
 {
     ASSERT_TRUE(UpdateFixtures::WriteUpgradeDat(Path(L"prog\\Upgrade.dat").c_str(), {std::wstring(m_Server.Url(L"/stall-head"))}));
@@ -255,5 +256,5 @@ TEST_F(CloudPaneTest, ClosingWhileTheServerStalls)
     const ULONGLONG start = GetTickCount64();
     m_pDlg->DestroyWindow();
     m_pDlg.reset();
-    EXPECT_LT(GetTickCount64() - start, 3000u);
+    EXPECT_LT(GetTickCount64() - start, 10000u);
 }

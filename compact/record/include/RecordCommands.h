@@ -63,6 +63,9 @@ private:
     void StartRecording();
     void StopRecording();
     void StopPlayback();
+    // While the last recording's file is still held by a disk that does not answer, the user is
+    // told and nothing that needs the file is done (true).
+    bool TellIfFileHeld();
     void EnableOthers(UINT nExceptID, BOOL bEnable);
 
     IRecordView& m_view;

@@ -3,20 +3,22 @@
 // file through the multimedia file functions, and posts each captured block's levels
 // (WM_WAVE_NOTIFY) to the notification window.
 //
-// Threads: Init, Start, CreateWaveFile, Stop and HandleFailureNotice run on the UI thread.
-// WaveInProc runs on the system's callback thread and only wakes the worker (CWaveWorker). The
-// worker writes each finished block to the file (outside the capture's lock: a slow disk never
-// holds Stop), then, under the lock, posts its levels and queues the block again; a failure it
-// cannot show reaches the notification window as WM_WAVE_FAILED, whose handler calls
-// HandleFailureNotice on the UI thread. Stop ends the worker (bounded) before it closes the
-// device and finalises the file, so the file is only touched by one thread at a time.
+// Threads: Init, Start, CreateWaveFile, Stop, IsFileHeld and HandleFailureNotice run on the UI
+// thread. WaveInProc runs on the system's callback thread and only wakes the worker
+// (CWaveWorker). The worker writes each finished block to the file, posts its levels and queues
+// the block again; the capture's lock covers only bookkeeping, never a device or file call, so a
+// slow disk or device never holds Stop at the lock. A failure the worker cannot show reaches the
+// notification window as WM_WAVE_FAILED, whose handler calls HandleFailureNotice on the UI
+// thread. Stop ends the worker (bounded), which on its way out writes what the device finished
+// before the stop and finalises the file; then Stop resets and closes the device. After
+// CreateWaveFile the file is only ever touched by the worker.
 //
 // Ownership: a recording's blocks, device and file make up its capture (SCapture), shared by the
 // recorder and its worker: the blocks live from Start to the next Start or the recorder's end,
-// the device from Start to Stop, the file from CreateWaveFile to Stop. When Stop gives up on a
-// worker whose file write does not return, the capture, its blocks and the file stay the
-// worker's: it finalises and closes the file once the write returns, and the capture goes with
-// it.
+// the device from Start to Stop, the file from CreateWaveFile until the worker finishes it. When
+// Stop gives up on a worker whose file call does not return, the capture, its blocks and the file
+// stay the worker's: it finalises and closes the file once the call returns, and the capture goes
+// with it; until then the file is held.
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -49,6 +51,9 @@ public:
     BOOL Start(int bitsPerSample);
     BOOL CreateWaveFile(LPCWSTR path);
     void Stop();
+    // Whether the last recording's file is still being finished by a worker that Stop gave up on
+    // (a disk that does not answer): until it is, the file can be neither read nor made again.
+    bool IsFileHeld() const;
 
     BOOL IsRecording() const { return m_recording.load(); }
     void SetNotifyWindow(HWND hWnd);
@@ -79,4 +84,5 @@ private:
     WAVEFORMATEX m_format;
     CWaveWorker m_worker;
     std::shared_ptr<SCapture> m_capture;   // never null
+    std::shared_ptr<SCapture> m_held;      // the last capture left to its worker with its file
 };

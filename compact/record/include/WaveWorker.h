@@ -3,7 +3,9 @@
 // may only signal (SetEvent); file I/O, re-queuing, posting and failures happen here.
 //
 // Threads: Begin and End on the owner's (UI) thread; Signal from the wave callback; the job's
-// Drain runs on the worker thread, once per wake-up, and takes the job's lock itself.
+// Drain runs on the worker thread, once per wake-up, and takes the job's lock itself; its Finish
+// runs on the worker thread once, on the thread's way out (when End asked it to end, or once the
+// call End gave up on has returned).
 //
 // Ownership: the job is shared by the owner and the thread. A thread that End gives up on (a call
 // of its drain that does not come back) keeps its job, its own copies of the events and nothing
@@ -27,6 +29,8 @@ public:
         CJob(const CJob&) = delete;
         CJob& operator=(const CJob&) = delete;
         virtual void Drain() = 0;
+        // The job's last work on the thread, after its last drain.
+        virtual void Finish() {}
 
         CRITICAL_SECTION lock;
         bool stopping = false;    // Stop has begun: the drain leaves the blocks alone
@@ -41,10 +45,11 @@ public:
 
     bool Begin(const std::shared_ptr<CJob>& job);
     void Signal();
-    // Asks the thread to end and waits for it, at most END_WAIT_MS. The drain holds its job's
-    // lock only around short bookkeeping and device calls, never across file I/O nor a wait for
-    // this thread, so the wait is short unless a call of the drain hangs: then the thread is left
-    // running with its job and the answer is false.
+    // Asks the thread to end and waits for it (its last drain and the job's finish), at most
+    // END_WAIT_MS. The drain holds its job's lock only around short bookkeeping and device calls,
+    // never across file I/O nor a wait for this thread, so the wait is short unless a call of the
+    // drain or the finish hangs: then the thread is left running with its job and the answer is
+    // false.
     bool End();
     enum { END_WAIT_MS = 5000 };
     bool IsRunning() const { return m_thread != nullptr; }

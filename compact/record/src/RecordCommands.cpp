@@ -1,7 +1,11 @@
 #include "RecordCommands.h"
+#include <Language.h>
 #include <PathChecks.h>
 
 namespace {
+
+// The last recording's file is still being written to a disk that does not answer.
+const int kTextFileHeld = 567;
 
 const UINT kRecordButtons[] = {IRecordView::ID_RECORD, IRecordView::ID_PLAYBACK, IRecordView::ID_MP3,
                                IRecordView::ID_RECORD_SETTINGS};
@@ -80,6 +84,8 @@ void CRecordCommands::StartRecording()
         m_view.ShowMessage(L"没有发现可录音的设备！");
         return;
     }
+    if (TellIfFileHeld())
+        return;
     m_nInDevice = ValidDevice(m_nInDevice, count);
     m_strRecordPath = TempRecordPath();
     m_recorder.Init(m_nInDevice, m_nBufferSize);
@@ -108,6 +114,15 @@ void CRecordCommands::StopRecording()
     m_nState = STATE_RECORDED;
     m_view.StopClock();
     m_view.SetMeters(0, 0);
+    TellIfFileHeld();
+}
+
+bool CRecordCommands::TellIfFileHeld()
+{
+    if (!m_recorder.IsFileHeld())
+        return false;
+    m_view.ShowMessage(Text(kTextFileHeld));
+    return true;
 }
 
 void CRecordCommands::OnClockTick()
@@ -136,6 +151,8 @@ void CRecordCommands::OnPlaybackCommand()
         m_view.ShowMessage(L"请先进行录音！");
         return;
     }
+    if (TellIfFileHeld())
+        return;
     if (m_bPlaying) {
         StopPlayback();
         return;
@@ -165,6 +182,8 @@ void CRecordCommands::StopPlayback()
 void CRecordCommands::OnExportCommand()
 {
     if (m_export.IsRunning() || m_nState == STATE_RECORDING || m_nState == STATE_SAVING || m_bPlaying)
+        return;
+    if (TellIfFileHeld())
         return;
     if (CMp3Export::CheckRecording(m_strRecordPath) != CMp3Export::CHECK_OK) {
         m_view.ShowMessage(CMp3Export::CheckText(CMp3Export::CHECK_NO_RECORDING));

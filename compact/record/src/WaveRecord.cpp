@@ -4,30 +4,43 @@
 
 #include <CriticalSectionLock.h>
 
-// One recording's blocks, device and file, as the recorder and its worker share them.
+// One recording's blocks, device and file, as the recorder and its worker share them. The lock
+// is held only around bookkeeping: no device or file call is made under it, so the recorder's
+// Stop never waits for one.
 struct CWaveRecord::SCapture : CWaveWorker::CJob
 {
     SCapture(const SWaveApi* api, HWND notify) : api(api), notify(notify) {}
 
     void Drain() override;
+    // On the worker's way out: the blocks the device finished before the stop go to the file
+    // (unless the recorder gave up on the worker: then the device is the recorder's again), and
+    // the file is finished.
+    void Finish() override;
     // The block after its sound went to the file: its levels, then back to the device.
     void Pass(int i);
     bool QueueBlock(int i, LPCWSTR prepareText, LPCWSTR addText);
     void Fail(EFailure failure, bool ends);
-    void WriteFinishedBlocks();
-    bool WriteBlock(int i);
+    // The oldest block the device handed back (its header unprepared), with the device and the
+    // file as they are now; -1 once there is none, or once the drain is to stop (Stop has begun
+    // or a write fell short; with untilStop false, only when the worker was given up on).
+    int TakeBlock(bool untilStop, HMMIO& file);
+    // A taken block's sound to the file; false when the write fell short.
+    bool WriteBlock(int i, HMMIO file);
     void UnprepareAll();
     void CloseFile();
 
     const SWaveApi* const api;
     std::atomic<HWND> notify;
+    // Under the lock: the device (set by Start, cleared once closed), the blocks' queue, the file
+    // handle and writeFailed.
     HWAVEIN hWaveIn = nullptr;
     CWaveBuffers buffers;
     HMMIO hFile = nullptr;
     MMCKINFO ckRiff{};
     MMCKINFO ckData{};
     std::atomic<DWORD> dataBytes{0};
-    // Under the lock, which also guards the blocks' queue and the file handle.
+    // From CreateWaveFile until the worker has finished the file.
+    std::atomic<bool> fileOpen{false};
     bool writeFailed = false;  // a write fell short: nothing more is written or queued
 };
 
@@ -89,6 +102,8 @@ BOOL CWaveRecord::Start(int bitsPerSample)
     m_bufferCount = static_cast<WORD>(m_format.nSamplesPerSec / 11025 + m_format.wBitsPerSample / 8 + m_format.nChannels);
 
     // A fresh capture: the last one's blocks go (or stay with a worker still writing them).
+    if (!IsFileHeld())
+        m_held.reset();
     m_capture = std::make_shared<SCapture>(m_api, m_hNotify);
     SCapture& capture = *m_capture;
     if (!capture.buffers.Allocate(m_bufferCount, m_bufferSize) || !m_worker.Begin(m_capture)) {
@@ -105,11 +120,8 @@ BOOL CWaveRecord::Start(int bitsPerSample)
         capture.buffers.Free();
         return FALSE;
     }
-    {
-        CCriticalSectionLock lock(capture.lock);
-        for (int i = 0; i < capture.buffers.Count(); ++i)
-            capture.QueueBlock(i, L"waveInPrepareHeader Failed", L"waveInAddBuffer failed");
-    }
+    for (int i = 0; i < capture.buffers.Count(); ++i)
+        capture.QueueBlock(i, L"waveInPrepareHeader Failed", L"waveInAddBuffer failed");
     if (m_api->inStart(capture.hWaveIn) != MMSYSERR_NOERROR) {
         ReportWaveError(L"waveInStart failed");
         ReleaseDevice();
@@ -169,6 +181,7 @@ BOOL CWaveRecord::CreateWaveFile(LPCWSTR path)
     capture.ckRiff = riff;
     capture.ckData = data;
     capture.hFile = h;
+    capture.fileOpen = true;
     return TRUE;
 }
 
@@ -177,20 +190,21 @@ void CWaveRecord::Stop()
     SCapture& capture = *m_capture;
     if (!capture.hWaveIn || !m_recording)
         return;
-    // A write that does not come back keeps the file: its worker finishes it once it returns.
-    const bool fileHere = m_worker.Stop(capture);
-    // Blocks the device finished before the stop are sound the user recorded; what the reset
-    // hands back afterwards is the cut-off remainder.
-    if (fileHere)
-        capture.WriteFinishedBlocks();
+    // The worker writes what the device finished before the stop and finishes the file on its way
+    // out, within the worker's bound. A disk that does not answer keeps the file with the worker,
+    // which finishes it once the disk answers; meanwhile the file is held (IsFileHeld).
+    m_worker.Stop(capture);
     if (m_api->inReset(capture.hWaveIn) != MMSYSERR_NOERROR)
-        ReportWaveError(L"waveInReset failed");   // the device is closed and the file kept all the same
+        ReportWaveError(L"waveInReset failed");   // the device is closed all the same
     ReleaseDevice();
-    if (fileHere) {
-        CCriticalSectionLock lock(capture.lock);
-        capture.CloseFile();
-    }
+    if (capture.fileOpen)
+        m_held = m_capture;
     m_recording = FALSE;
+}
+
+bool CWaveRecord::IsFileHeld() const
+{
+    return m_held && m_held->fileOpen.load();
 }
 
 void CWaveRecord::HandleFailureNotice(WPARAM failure, LPARAM ended)
@@ -222,58 +236,79 @@ void CWaveRecord::ReleaseDevice()
     capture.UnprepareAll();
     if (m_api->inClose(capture.hWaveIn) != MMSYSERR_NOERROR)
         ReportWaveError(L"waveInClose failed");
+    CCriticalSectionLock lock(capture.lock);
     capture.hWaveIn = nullptr;
+}
+
+int CWaveRecord::SCapture::TakeBlock(bool untilStop, HMMIO& file)
+{
+    HWAVEIN device = nullptr;
+    int i = -1;
+    {
+        CCriticalSectionLock hold(lock);
+        if (abandoned || writeFailed || (untilStop && stopping))
+            return -1;
+        i = buffers.TakeDone();
+        if (i < 0)
+            return -1;
+        device = hWaveIn;
+        file = hFile;
+    }
+    // The block is the worker's until it is queued again: the device handed it back.
+    if (api->inUnprepareHeader(device, &buffers.Header(i)) != MMSYSERR_NOERROR)
+        Fail(FAIL_UNPREPARE, false);
+    return i;
+}
+
+bool CWaveRecord::SCapture::WriteBlock(int i, HMMIO file)
+{
+    const WAVEHDR& h = buffers.Header(i);
+    const LONG n = file ? static_cast<LONG>(h.dwBytesRecorded) : 0;
+    const bool whole = n == 0 || api->fileWrite(file, h.lpData, n) == n;
+    CCriticalSectionLock hold(lock);
+    if (whole)
+        dataBytes += static_cast<DWORD>(n);
+    else
+        writeFailed = true;
+    return whole;
 }
 
 void CWaveRecord::SCapture::Drain()
 {
     for (;;) {
         HMMIO file = nullptr;
-        const char* data = nullptr;
-        LONG n = 0;
-        int i = -1;
+        const int i = TakeBlock(true, file);
+        if (i < 0)
+            return;
+        const bool whole = WriteBlock(i, file);
+        bool given = false, stop = false;
         {
             CCriticalSectionLock hold(lock);
-            if (stopping || writeFailed)
-                return;
-            i = buffers.TakeDone();
-            if (i < 0)
-                return;
-            WAVEHDR& h = buffers.Header(i);
-            if (api->inUnprepareHeader(hWaveIn, &h) != MMSYSERR_NOERROR)
-                Fail(FAIL_UNPREPARE, false);
-            n = hFile ? static_cast<LONG>(h.dwBytesRecorded) : 0;
-            if (n == 0) {
-                Pass(i);
-                continue;
-            }
-            inFileCall = true;
-            file = hFile;
-            data = h.lpData;
+            given = abandoned;
+            stop = stopping;
         }
-        const LONG written = api->fileWrite(file, data, n);
-        CCriticalSectionLock hold(lock);
-        inFileCall = false;
-        if (written == n)
-            dataBytes += static_cast<DWORD>(n);
-        else
-            writeFailed = true;
-        if (abandoned) {
-            // The recording was stopped without this block: the file is finished here, and a
-            // failure is only told (the recorder may have begun another recording).
-            CloseFile();
-            if (writeFailed)
-                Fail(FAIL_WRITE, false);
+        if (!whole) {
+            // Given up on, the recording was stopped without this block: the failure is only told
+            // (the recorder may have begun another recording).
+            Fail(FAIL_WRITE, !given);
             return;
         }
-        if (writeFailed) {
-            Fail(FAIL_WRITE, true);
-            return;
-        }
-        if (stopping)
+        if (stop)
             return;
         Pass(i);
     }
+}
+
+void CWaveRecord::SCapture::Finish()
+{
+    for (HMMIO file = nullptr;;) {
+        const int i = TakeBlock(false, file);
+        if (i < 0)
+            break;
+        if (!WriteBlock(i, file))
+            Fail(FAIL_WRITE, false);
+    }
+    CloseFile();
 }
 
 void CWaveRecord::SCapture::Pass(int i)
@@ -287,37 +322,30 @@ void CWaveRecord::SCapture::Pass(int i)
     QueueBlock(i, nullptr, nullptr);
 }
 
-// Stop's write of what the device finished before the stop, after the worker ended.
-bool CWaveRecord::SCapture::WriteBlock(int i)
-{
-    const WAVEHDR& h = buffers.Header(i);
-    if (!hFile || h.dwBytesRecorded == 0)
-        return true;
-    const LONG n = static_cast<LONG>(h.dwBytesRecorded);
-    if (api->fileWrite(hFile, h.lpData, n) != n) {
-        writeFailed = true;
-        return false;
-    }
-    dataBytes += h.dwBytesRecorded;
-    return true;
-}
-
 // Texts null: a re-queue by the worker, whose failures go to the notification window.
 bool CWaveRecord::SCapture::QueueBlock(int i, LPCWSTR prepareText, LPCWSTR addText)
 {
+    HWAVEIN device = nullptr;
+    {
+        CCriticalSectionLock hold(lock);
+        if (abandoned)
+            return false;
+        device = hWaveIn;
+    }
     WAVEHDR& h = buffers.Header(i);
     std::memset(&h, 0, sizeof h);
     h.lpData = buffers.Block(i);
     h.dwBufferLength = static_cast<DWORD>(buffers.Size());
-    if (api->inPrepareHeader(hWaveIn, &h) != MMSYSERR_NOERROR) {
+    if (api->inPrepareHeader(device, &h) != MMSYSERR_NOERROR) {
         prepareText ? ReportWaveError(prepareText) : Fail(FAIL_PREPARE_AGAIN, false);
         return false;
     }
-    if (api->inAddBuffer(hWaveIn, &h) != MMSYSERR_NOERROR) {
-        api->inUnprepareHeader(hWaveIn, &h);
+    if (api->inAddBuffer(device, &h) != MMSYSERR_NOERROR) {
+        api->inUnprepareHeader(device, &h);
         addText ? ReportWaveError(addText) : Fail(FAIL_ADD_AGAIN, false);
         return false;
     }
+    CCriticalSectionLock hold(lock);
     buffers.Queued(i);
     return true;
 }
@@ -331,17 +359,7 @@ void CWaveRecord::SCapture::Fail(EFailure failure, bool ends)
     ReportWaveError(FailureText(failure));
 }
 
-void CWaveRecord::SCapture::WriteFinishedBlocks()
-{
-    for (int i = buffers.TakeDone(); i >= 0; i = buffers.TakeDone()) {
-        api->inUnprepareHeader(hWaveIn, &buffers.Header(i));
-        if (writeFailed)
-            continue;
-        if (!WriteBlock(i))
-            ReportWaveError(FailureText(FAIL_WRITE));
-    }
-}
-
+// The recorder's, once the worker has ended or was given up on.
 void CWaveRecord::SCapture::UnprepareAll()
 {
     for (int i = 0; i < buffers.Count(); ++i) {
@@ -349,16 +367,23 @@ void CWaveRecord::SCapture::UnprepareAll()
         if (h.dwFlags & WHDR_PREPARED)
             api->inUnprepareHeader(hWaveIn, &h);
     }
+    CCriticalSectionLock hold(lock);
     buffers.ClearQueue();
 }
 
 void CWaveRecord::SCapture::CloseFile()
 {
-    if (!hFile)
+    HMMIO file = nullptr;
+    {
+        CCriticalSectionLock hold(lock);
+        file = hFile;
+        hFile = nullptr;
+    }
+    if (!file)
         return;
     // Ascending writes the "data" size and then the RIFF size.
-    mmioAscend(hFile, &ckData, 0);
-    mmioAscend(hFile, &ckRiff, 0);
-    mmioClose(hFile, 0);
-    hFile = nullptr;
+    mmioAscend(file, &ckData, 0);
+    mmioAscend(file, &ckRiff, 0);
+    mmioClose(file, 0);
+    fileOpen = false;
 }

@@ -103,6 +103,7 @@ DWORD WINAPI CWaveWorker::ThreadProc(void* param)
     const HANDLE waits[2] = {state->quit, state->wake};
     while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1)
         state->job->Drain();
+    state->job->Finish();
     delete state;
     return 0;
 }

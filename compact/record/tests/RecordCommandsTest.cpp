@@ -5,8 +5,12 @@
 
 #include <map>
 
+#include <Language.h>
+
 #include "FakeWaveDevice.h"
 #include "RecordTestSupport.h"
+#include "StuckDisk.h"
+#include "testsupport/WaitFor.h"
 #include "uitest/MessagePump.h"
 
 using namespace rectest;
@@ -251,6 +255,55 @@ TEST_F(RecordCommands, OnlyACompleteMp3CountsAsSaved)
 
     commands.Close();
     EXPECT_EQ(GetFileAttributesW(wav), INVALID_FILE_ATTRIBUTES) << "the temporary recording goes with the dialog";
+}
+
+// A recording stopped while the disk does not answer (the write of its block hangs): the stop
+// comes back within its bound and tells the user that the file is still being written; playback,
+// the MP3 export and a new recording say the same and leave the file alone. Once the disk answers
+// the file is finished, and the next recording works.
+TEST_F(RecordCommands, AStopOnAStuckDiskTellsTheUserAndTheNextRecordingWorksOnceTheDiskAnswers)
+{
+    const std::wstring held(Text(567));
+    ASSERT_FALSE(held.empty());
+    const std::vector<short> first = TestSignal(1024, 3000, 3000), second = TestSignal(1024, 6000, 2000);
+    commands.OnRecordCommand();
+    ASSERT_EQ(commands.GetState(), CRecordCommands::STATE_RECORDING);
+    const std::wstring path = commands.GetRecordPath().GetString();
+    {
+        CStuckDisk disk(dev);
+        ASSERT_TRUE(dev.FinishCapture(first));
+        ASSERT_TRUE(disk.Holding());
+        const ULONGLONG ullStart = GetTickCount64();
+        commands.OnRecordCommand();
+        EXPECT_LT(GetTickCount64() - ullStart, CStuckDisk::kStopBoundMs);
+        EXPECT_EQ(commands.GetState(), CRecordCommands::STATE_RECORDED);
+        EXPECT_EQ(view.messages, std::vector<std::wstring>{held});
+        const int nOpens = dev.opens;
+        view.mp3Path = OutFolder() + L"commands-held.mp3";
+        commands.OnPlaybackCommand();
+        commands.OnExportCommand();
+        commands.OnRecordCommand();
+        EXPECT_EQ(view.messages, std::vector<std::wstring>(4, held));
+        EXPECT_EQ(dev.opens, nOpens) << "a device was opened";
+        EXPECT_EQ(view.saveDialogs, 0);
+        EXPECT_FALSE(commands.IsPlaying());
+        EXPECT_EQ(commands.GetState(), CRecordCommands::STATE_RECORDED);
+        disk.Release();
+    }
+    // The disk answered: the late write finished the file with the stopped recording's block.
+    std::vector<unsigned char> b;
+    ASSERT_TRUE(WaitFor([&] { return (b = ReadBytes(path)).size() == 46u + 4096u && WavSamples(b) == first; }, 30000));
+
+    view.messages.clear();
+    commands.OnRecordCommand();
+    ASSERT_EQ(commands.GetState(), CRecordCommands::STATE_RECORDING);
+    ASSERT_TRUE(dev.FinishCapture(second));
+    ASSERT_TRUE(uitest::WaitFor([&] { return view.meters.first > 0; }));
+    commands.OnRecordCommand();
+    EXPECT_EQ(commands.GetState(), CRecordCommands::STATE_RECORDED);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(WavSamples(ReadBytes(path)), second);
+    EXPECT_TRUE(log.Texts().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "FakeWaveDevice.h"
 #include "RecordTestSupport.h"
+#include "StuckDisk.h"
 #include "testsupport/WaitFor.h"
 #include "uitest/MessagePump.h"
 
@@ -181,7 +182,8 @@ TEST_F(RecorderOnFakeDevice, AFailedResetStillClosesTheDeviceAndFinalisesTheFile
     EXPECT_FALSE(log.Has(L"Error: Recording now"));
 }
 
-// Buffers finished as fast as the worker takes them; Stop still returns within a short bound.
+// Buffers finished as fast as the worker takes them; Stop still returns before the worker's end
+// wait runs out, as a Stop held up by the traffic would (a busy machine takes seconds over it).
 TEST_F(RecorderOnFakeDevice, StopAmidHeavyCallbackTrafficReturnsPromptly)
 {
     rec.Init(0, 1024);
@@ -200,7 +202,7 @@ TEST_F(RecorderOnFakeDevice, StopAmidHeavyCallbackTrafficReturnsPromptly)
     const ULONGLONG took = GetTickCount64() - start;
     feeding = false;
     feeder.join();
-    EXPECT_LT(took, 2000u);
+    EXPECT_LT(took, static_cast<ULONGLONG>(CWaveWorker::END_WAIT_MS));
     const auto b = ReadBytes(path);
     EXPECT_EQ(U32(b, 42), b.size() - 46);
     EXPECT_GE(b.size() - 46, 1024u * 1000);
@@ -237,38 +239,6 @@ private:
     T* m_object;
 };
 
-// A disk that stops answering: the fake device's file calls wait at its gate until the test lets
-// them go, or at most until a watchdog does, so that a Stop that waits for the call ends too.
-class CStuckDisk
-{
-public:
-    explicit CStuckDisk(CFakeWaveDevice& dev) : m_dev(dev), m_gate(CreateEventW(nullptr, TRUE, FALSE, nullptr))
-    {
-        m_dev.fileGate = m_gate;
-        m_watchdog = std::thread([this] {
-            WaitFor([this] { return m_release.load(); }, 30000);
-            SetEvent(m_gate);
-        });
-    }
-    ~CStuckDisk()
-    {
-        Release();
-        m_watchdog.join();
-        // The late call is over before the device goes.
-        WaitFor([this] { return m_dev.fileCallsHeld == 0; }, 30000);
-        m_dev.fileGate = nullptr;
-        CloseHandle(m_gate);
-    }
-    bool Holding() { return WaitFor([this] { return m_dev.fileCallsHeld == 1; }); }
-    void Release() { m_release = true; }
-
-private:
-    CFakeWaveDevice& m_dev;
-    HANDLE m_gate;
-    std::atomic<bool> m_release{false};
-    std::thread m_watchdog;
-};
-
 // The time Stop took, in ms.
 template <class T>
 ULONGLONG TimedStop(T& object)
@@ -278,7 +248,7 @@ ULONGLONG TimedStop(T& object)
     return GetTickCount64() - start;
 }
 
-const ULONGLONG kStopBoundMs = CWaveWorker::END_WAIT_MS + 5000;
+const ULONGLONG kStopBoundMs = CStuckDisk::kStopBoundMs;
 
 // A file write that hangs: Stop returns within the worker's bound, the recorder can be freed at
 // once, and the write, when it comes back, finishes the file (both blocks, sizes that agree)

@@ -250,6 +250,9 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     if (CModalLoop::DeliverPutOff(hWnd, message, wParam, lParam, &lPutOff) ||
         (CModalLoop::IsRunning() && ::InSendMessage() && CModalLoop::PutOffSent(hWnd, message, wParam, lParam, &lPutOff)))
         return lPutOff;
+    if (message == WM_WINDOWPOSCHANGED && (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) != 0 &&
+        CModalLoop::IsBoxUp())
+        CModalLoop::HoldShownWindow(hWnd);
 
     MSG msgSaved = t_msgCur;
     t_msgCur.hwnd = hWnd;

@@ -18,6 +18,7 @@ namespace
 struct ModalLevel
 {
     CModalLoop::Kind kind;
+    bool bOpen;                   // opened inside a COpenBoxes scope: holds nothing
     HWND hOwnerRoot;              // the top-level window the box was given, or NULL
     std::vector<HWND> before;     // sorted
     std::vector<HWND> disabled;   // the windows the box disabled, enabled again at its end
@@ -35,12 +36,17 @@ struct PutOffMessage
     bool bPosted;   // posted again, not yet delivered
 };
 
-// A message a window names: it brings the box to the front, or it is put off when sent.
+// A message a window names: it brings the box to the front, or it is put off also when sent.
+enum NamedKind
+{
+    NAMED_FRONT,
+    NAMED_PUT_OFF,
+};
 struct NamedMessage
 {
     HWND hWnd;
     UINT message;
-    bool bFront;
+    NamedKind kind;
 };
 
 struct ModalThreadState
@@ -51,6 +57,7 @@ struct ModalThreadState
     HHOOK hFilterHook = NULL;
     UINT nNextId = 1;
     int nDelivering = 0;
+    int nOpenScopes = 0;
 };
 
 VOID WINAPI FreeThreadState(void* pValue) { delete static_cast<ModalThreadState*>(pValue); }
@@ -70,11 +77,13 @@ ModalThreadState& State()
     return *pState;
 }
 
-bool AnyLevel()
+// The innermost loop, when it holds what arrives.
+const ModalLevel* HoldingLevel(const ModalThreadState* pState)
 {
-    const ModalThreadState* pState = FindState();
-    return pState != NULL && !pState->levels.empty();
+    return pState != NULL && !pState->levels.empty() && !pState->levels.back().bOpen ? &pState->levels.back() : NULL;
 }
+
+bool AnyLevel() { return HoldingLevel(FindState()) != NULL; }
 
 UINT DeliverMessage()
 {
@@ -123,7 +132,7 @@ const NamedMessage* FindNamed(const ModalThreadState& state, HWND hWnd, UINT mes
     return NULL;
 }
 
-void Name(HWND hWnd, UINT message, bool bFront)
+void Name(HWND hWnd, UINT message, NamedKind kind)
 {
     ModalThreadState& state = State();
     // Names of windows that have gone are dropped here, so the list stays as long as the windows.
@@ -131,10 +140,11 @@ void Name(HWND hWnd, UINT message, bool bFront)
                                      [](const NamedMessage& named) { return !::IsWindow(named.hWnd); }),
                       state.named.end());
     if (FindNamed(state, hWnd, message) == NULL)
-        state.named.push_back({hWnd, message, bFront});
+        state.named.push_back({hWnd, message, kind});
 }
 
-// Posted or sent, these replace, free or end what code under a box may hold.
+// Posted or sent, these replace, free or end what code under a box may hold. (The end of the
+// session is the window's own to handle: once it returns, the process may be ended at any time.)
 bool IsWayIn(UINT message, WPARAM wParam)
 {
     switch (message)
@@ -143,7 +153,6 @@ bool IsWayIn(UINT message, WPARAM wParam)
     case WM_CLOSE:
     case WM_DEVICECHANGE:
     case WM_POWERBROADCAST:
-    case WM_ENDSESSION:
         return true;
     case WM_SYSCOMMAND:
         return (wParam & 0xFFF0) == SC_CLOSE;
@@ -156,7 +165,8 @@ bool IsWayIn(UINT message, WPARAM wParam)
 // the program posts itself.
 bool IsPostedWayIn(UINT message, WPARAM wParam)
 {
-    return IsWayIn(message, wParam) || message == WM_DROPFILES || message == WM_HOTKEY || message >= WM_USER;
+    return IsWayIn(message, wParam) || message == WM_ENDSESSION || message == WM_DROPFILES || message == WM_HOTKEY ||
+           message >= WM_USER;
 }
 
 // A power setting's notice (Vista and later; the XP headers have neither): its setting's id and
@@ -212,7 +222,8 @@ void PostBack(ModalThreadState& state)
 {
     for (auto it = state.putOff.begin(); it != state.putOff.end();)
     {
-        const bool bHeld = !state.levels.empty() && !IsInside(state.levels.back(), it->hWnd);
+        const ModalLevel* pHolding = HoldingLevel(&state);
+        const bool bHeld = pHolding != NULL && !IsInside(*pHolding, it->hWnd);
         if (it->bPosted || (bHeld && ::IsWindow(it->hWnd)))
         {
             ++it;
@@ -269,7 +280,7 @@ const ModalLevel* InnermostBox(const ModalThreadState& state)
 {
     for (auto it = state.levels.rbegin(); it != state.levels.rend(); ++it)
     {
-        if (it->kind == CModalLoop::BOX)
+        if (it->kind == CModalLoop::BOX && !it->bOpen)
             return &*it;
     }
     return NULL;
@@ -285,8 +296,9 @@ CModalLoop::CModalLoop(Kind kind, HWND hOwner) : m_bEntered(true)
     ModalThreadState& state = State();
     ModalLevel level;
     level.kind = kind;
+    level.bOpen = state.nOpenScopes > 0;
     level.hOwnerRoot = hOwner != NULL ? ::GetAncestor(hOwner, GA_ROOT) : NULL;
-    if (kind == BOX)
+    if (kind == BOX && !level.bOpen)
     {
         level.before = ThreadTopLevelWindows();
         for (HWND hWnd : level.before)
@@ -298,8 +310,10 @@ CModalLoop::CModalLoop(Kind kind, HWND hOwner) : m_bEntered(true)
             }
         }
     }
+    const bool bHolding = kind == BOX && !level.bOpen;
     state.levels.push_back(std::move(level));
-    if (state.hFilterHook == NULL)
+    // Only a box's loop takes posted messages from the queue; a wait answers sent ones alone.
+    if (bHolding && state.hFilterHook == NULL)
         state.hFilterHook = ::SetWindowsHookExW(WH_MSGFILTER, &FilterHook, NULL, ::GetCurrentThreadId());
 }
 
@@ -320,13 +334,17 @@ void CModalLoop::Leave()
         if (::IsWindow(*it) && !::IsWindowEnabled(*it))
             ::EnableWindow(*it, TRUE);
     }
-    if (state.levels.empty() && state.hFilterHook != NULL)
+    if (InnermostBox(state) == NULL && state.hFilterHook != NULL)
     {
         ::UnhookWindowsHookEx(state.hFilterHook);
         state.hFilterHook = NULL;
     }
     PostBack(state);
 }
+
+CModalLoop::COpenBoxes::COpenBoxes() { ++State().nOpenScopes; }
+
+CModalLoop::COpenBoxes::~COpenBoxes() { --State().nOpenScopes; }
 
 int WINAPI CModalLoop::ShowMessageBox(HWND hOwner, LPCWSTR pszText, LPCWSTR pszCaption, UINT nType)
 {
@@ -362,23 +380,23 @@ void CModalLoop::BringBoxToFront()
     ::BringWindowToTop(hBox);
 }
 
-void CModalLoop::SetFrontMessage(HWND hWnd, UINT nMessage) { Name(hWnd, nMessage, true); }
+void CModalLoop::SetFrontMessage(HWND hWnd, UINT nMessage) { Name(hWnd, nMessage, NAMED_FRONT); }
 
-void CModalLoop::AddPutOffMessage(HWND hWnd, UINT nMessage) { Name(hWnd, nMessage, false); }
+void CModalLoop::AddPutOffMessage(HWND hWnd, UINT nMessage) { Name(hWnd, nMessage, NAMED_PUT_OFF); }
 
 // ---------------------------------------------------------------------------------------------
 // The gates
 
 bool CModalLoop::PutOffSent(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (!AnyLevel())
+    ModalThreadState* pState = FindState();
+    const ModalLevel* pLevel = HoldingLevel(pState);
+    if (pLevel == NULL || IsInside(*pLevel, hWnd))
         return false;
-    ModalThreadState& state = State();
-    if (IsInside(state.levels.back(), hWnd))
-        return false;
+    ModalThreadState& state = *pState;
     const NamedMessage* pNamed = FindNamed(state, hWnd, message);
     *pResult = message == WM_DEVICECHANGE || message == WM_POWERBROADCAST ? TRUE : 0;
-    if (pNamed != NULL && pNamed->bFront && IsBoxUp())
+    if (pNamed != NULL && pNamed->kind == NAMED_FRONT && IsBoxUp())
     {
         BringBoxToFront();
         return true;
@@ -391,11 +409,11 @@ bool CModalLoop::PutOffSent(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
 
 bool CModalLoop::PutOffPosted(const MSG& msg)
 {
-    if (!AnyLevel() || msg.hwnd == NULL)
+    ModalThreadState* pState = FindState();
+    const ModalLevel* pLevel = HoldingLevel(pState);
+    if (pLevel == NULL || msg.hwnd == NULL || IsInside(*pLevel, msg.hwnd))
         return false;
-    ModalThreadState& state = State();
-    if (IsInside(state.levels.back(), msg.hwnd))
-        return false;
+    ModalThreadState& state = *pState;
     if (msg.message == DeliverMessage())
     {
         // Back in the queue too early: kept until the box that came first has ended.
@@ -406,7 +424,7 @@ bool CModalLoop::PutOffPosted(const MSG& msg)
     if (msg.message == WM_TIMER)
         return true;   // the timer's next tick comes after the box
     const NamedMessage* pNamed = FindNamed(state, msg.hwnd, msg.message);
-    if (pNamed != NULL && pNamed->bFront)
+    if (pNamed != NULL && pNamed->kind == NAMED_FRONT)
     {
         BringBoxToFront();
         return true;
@@ -415,6 +433,26 @@ bool CModalLoop::PutOffPosted(const MSG& msg)
         return false;
     Keep(state, msg.hwnd, msg.message, msg.wParam, msg.lParam, std::vector<BYTE>());
     return true;
+}
+
+void CModalLoop::HoldShownWindow(HWND hWnd)
+{
+    ModalThreadState* pState = FindState();
+    if (pState == NULL || ::GetAncestor(hWnd, GA_ROOT) != hWnd || IsMessageOnly(hWnd) || !::IsWindowEnabled(hWnd))
+        return;
+    // The outermost box it was there before holds it, and gives it back when it ends; a box's
+    // own windows, and the owner the box disabled itself, are left alone.
+    for (ModalLevel& level : pState->levels)
+    {
+        if (level.kind != BOX || IsInside(level, hWnd))
+            continue;
+        if (hWnd != level.hOwnerRoot)
+        {
+            ::EnableWindow(hWnd, FALSE);
+            level.disabled.push_back(hWnd);
+        }
+        return;
+    }
 }
 
 bool CModalLoop::DeliverPutOff(HWND hWnd, UINT message, WPARAM wParam, LPARAM, LRESULT* pResult)

@@ -322,3 +322,41 @@ TEST_F(ModalLoopTest, AnInnerBoxHoldsTheOuterBoxsMessagesUntilItEnds)
     ASSERT_TRUE(uitest::WaitFor([&] { return !m_other.m_seen.empty(); }));
     EXPECT_EQ(std::vector<UINT>{kOwnMessage}, m_other.Messages());
 }
+
+// A window that comes up while a box is up is held by the box as the windows that were shown
+// when it began, unless the box made it: one hidden before the box (a second start of the
+// program shows its hidden main window) is disabled once shown and comes back after the box.
+TEST_F(ModalLoopTest, AWindowShownUnderABoxIsHeldUnlessTheBoxMadeIt)
+{
+    CRecorderWnd hiddenBefore, madeUnder;
+    ASSERT_TRUE(hiddenBefore.Make(L"hidden before", false, 340));
+    CRecordingBox box(&m_owner);
+    bool bHiddenEnabled = false, bShownEnabled = true, bMadeUnderEnabled = false;
+    uitest::ModalScript script;
+    script.When("the box is up", [&] { return box.IsUp(); },
+                [&] {
+                    bHiddenEnabled = ::IsWindowEnabled(hiddenBefore.m_hWnd) != FALSE;
+                    hiddenBefore.ShowWindow(SW_SHOWNORMAL);
+                    madeUnder.Make(L"made under the box", false, 510);
+                    madeUnder.SetWindowPos(NULL, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+                })
+        .When("both shown", [&] { return hiddenBefore.IsWindowVisible() && madeUnder.IsWindowVisible(); },
+              [&] {
+                  bShownEnabled = ::IsWindowEnabled(hiddenBefore.m_hWnd) != FALSE;
+                  bMadeUnderEnabled = ::IsWindowEnabled(madeUnder.m_hWnd) != FALSE;
+                  uitest::SaveScreenshot(box.m_hWnd, L"QxMfcBoxOverAWindowShownUnderIt");
+                  hiddenBefore.PostMessage(WM_COMMAND, 104);
+                  PressOk(box.m_hWnd);
+              });
+    script.Start();
+    EXPECT_EQ(IDOK, box.DoModal());
+    EXPECT_TRUE(script.Finished()) << script.Failure();
+    EXPECT_TRUE(bHiddenEnabled) << "hidden, it was left as it was";
+    EXPECT_FALSE(bShownEnabled) << "shown under the box, it is held";
+    EXPECT_TRUE(bMadeUnderEnabled) << "a window the box made runs";
+    EXPECT_TRUE(::IsWindowEnabled(hiddenBefore.m_hWnd)) << "back after the box";
+    ASSERT_TRUE(uitest::WaitFor([&] { return !hiddenBefore.m_seen.empty(); }));
+    EXPECT_EQ(WPARAM(104), hiddenBefore.m_seen[0].wParam) << "its command came after the box";
+    madeUnder.DestroyWindow();
+    hiddenBefore.DestroyWindow();
+}

@@ -60,11 +60,14 @@ public:
     // Save to the current path, or save as when there is none or it is a rack file; 1 when saved.
     BOOL SavePrj();
     BOOL SaveAsPrjFile();
-    // The prompt when the program closes; m_nSaveAnswer: 6 yes (saved), 7 no, 0 cancel.
+    // The prompt when the program closes or the Windows session may end (only for a modified
+    // project); m_nSaveAnswer: 6 yes (saved), 7 no, 0 cancel (or the save failed). A Yes saves as
+    // the save command does, and the project keeps its path and saved state: the other project's
+    // question, or another program, may still keep the program running.
     void AskSavePrj();
-    // The same prompt when the Windows session may end: a Yes saves as the save command does, and
-    // the project keeps its path and saved state, since the session can still go on.
-    void AskSaveKeepingPrj();
+    // The close the prompt asked for goes on: a project saved there is done with, it leaves its
+    // path, and a KX project's saved state stays as it is from then on.
+    void CloseGoesOn();
     void SetPrjTitle(const CString& strName);
 
     // 1 when the project was written; 0 (text 174) when the file could not be made or written,
@@ -122,9 +125,6 @@ private:
 
     // Commands.
     int AskSave(int nText);
-    // The closing prompt (only for a modified project); true when it was answered Yes.
-    // bClosing: the program closes, and a KX project's saved state stays as it was.
-    bool AskAndSave(bool bClosing);
     int AskSaveBeforeReplacing(int nText);
     void ShowAlreadyOpen();
     void FileInTree(const CString& strPath);

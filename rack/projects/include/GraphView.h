@@ -90,6 +90,7 @@ public:
     int IsProjectModified() override;
     // The view's own close asks to save; a cancel there keeps the project.
     BOOL AskSaveAndClose() override;
+    void CloseGoesOn() override;
     BOOL AskSaveForSessionEnd() override;
     CString GetProjectPath() override;
     void GetLPDrawTextList(CTextObjList** ppList) override;

@@ -38,8 +38,11 @@ public:
     virtual void SaveProjectAs();
     virtual void CloseProject();
     // The program closes: the view asks whether to save its project and closes its effect
-    // windows unless the user cancelled; FALSE when cancelled.
+    // windows unless the user cancelled; FALSE when cancelled. A Yes saves the project where it
+    // is, since the other view's question may still keep the program running.
     virtual BOOL AskSaveAndClose();
+    // Every view's question let the close go on: a project saved at its question is done with.
+    virtual void CloseGoesOn();
     // The Windows session may end: the view asks whether to save its project, and a Yes saves it
     // where it is; nothing closes, since the session can still go on. FALSE when cancelled.
     virtual BOOL AskSaveForSessionEnd();

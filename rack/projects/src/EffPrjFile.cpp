@@ -347,32 +347,27 @@ BOOL CEffPrjFile::SaveAsPrjFile()
     return TRUE;
 }
 
+// The program may still stay after the Yes (the other project's question cancelled, or this
+// save failed): the project stays where it was saved, with its saved state.
 void CEffPrjFile::AskSavePrj()
-{
-    if (AskAndSave(true))
-        m_strPath.Empty();
-}
-
-void CEffPrjFile::AskSaveKeepingPrj()
-{
-    AskAndSave(false);
-}
-
-bool CEffPrjFile::AskAndSave(bool bClosing)
 {
     m_nSaveAnswer = 1;
     if (!IsPrjModified())
-        return false;
+        return;
     const int nAnswer = AskSave(m_nKind == KIND_KX ? TEXT_ASK_KX_CLOSE : TEXT_ASK_VST_CLOSE);
     m_nSaveAnswer = nAnswer == IDYES ? IDYES : nAnswer == IDNO ? IDNO : 0;
-    if (nAnswer != IDYES)
-        return false;
-    if (bClosing && m_nKind == KIND_KX)
-        m_bClosing = 1;
     // A save that failed or was cancelled keeps the program open.
-    if (!SavePrj())
+    if (nAnswer == IDYES && !SavePrj())
         m_nSaveAnswer = 0;
-    return true;
+}
+
+void CEffPrjFile::CloseGoesOn()
+{
+    if (m_nSaveAnswer != IDYES)
+        return;
+    if (m_nKind == KIND_KX)
+        m_bClosing = 1;
+    m_strPath.Empty();
 }
 
 BOOL CEffPrjFile::ChooseFile(BOOL bOpen, const CString& strDefaultName, CString& strPath)

@@ -403,6 +403,12 @@ BOOL CGraphView::AskSaveAndClose()
     return m_pPrjFile == nullptr || m_pPrjFile->m_nSaveAnswer != 0;
 }
 
+void CGraphView::CloseGoesOn()
+{
+    if (m_pPrjFile != nullptr)
+        m_pPrjFile->CloseGoesOn();
+}
+
 BOOL CGraphView::AskSaveForSessionEnd()
 {
     if (m_pPrjFile == nullptr)
@@ -410,7 +416,7 @@ BOOL CGraphView::AskSaveForSessionEnd()
 #ifdef QX47_COMPACT
     m_pPrjFile->m_nSaveAnswer = IDNO;   // as at its close, the compact program asks nothing
 #else
-    m_pPrjFile->AskSaveKeepingPrj();
+    m_pPrjFile->AskSavePrj();
 #endif
     return m_pPrjFile->m_nSaveAnswer != 0;
 }

@@ -413,6 +413,10 @@ BOOL CViewEx::AskSaveAndClose()
     return TRUE;
 }
 
+void CViewEx::CloseGoesOn()
+{
+}
+
 BOOL CViewEx::AskSaveForSessionEnd()
 {
     return TRUE;

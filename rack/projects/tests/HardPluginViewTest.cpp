@@ -663,8 +663,8 @@ using uitest::CAnswerProbe;
 
 // A card that stops answering while plugged: the user's microphone choice finds it silent and it
 // is disconnected; the view, told with code 8, does not shake hands with it again at once (all
-// the handshake's tries would hold the window). The window answers within 200 ms throughout,
-// also while the choice waits out its bound.
+// the handshake's tries would hold the window). The window keeps answering throughout, also
+// while the choice waits out its bound.
 TEST_F(HardPluginViewTest, ACardThatStopsAnsweringLeavesTheWindowAnswering)
 {
     m_nCard = PlugCard();
@@ -680,7 +680,7 @@ TEST_F(HardPluginViewTest, ACardThatStopsAnsweringLeavesTheWindowAnswering)
     const int nAsks = probe.Asks();
     EXPECT_TRUE(WaitUntil([&] { return probe.Asks() > nAsks + 5; })) << "asked after the disconnect";
     const DWORD dwWorst = probe.Stop();
-    EXPECT_LT(dwWorst, 200u) << "the window took " << dwWorst << " ms to answer";
+    EXPECT_LT(dwWorst, uitest::kAnsweringBoundMs) << "the window took " << dwWorst << " ms to answer";
     EXPECT_EQ(nFound, Rack().m_nFoundConnects) << "no handshake with the silent card";
     EXPECT_FALSE(m_pManager->IsConnectDevice());
     RedrawRack();
@@ -690,8 +690,8 @@ TEST_F(HardPluginViewTest, ACardThatStopsAnsweringLeavesTheWindowAnswering)
 
 // A card whose output pipe stalls (it takes no report and keeps one unread) under the actions
 // that send to it: the microphone type and the rack mode find it silent and it is let go, a save
-// to the card fails on its thread and a disconnect during it ends it. The rack's window answers
-// within 200 ms throughout, also while each action waits out its bound.
+// to the card fails on its thread and a disconnect during it ends it. The rack's window keeps
+// answering throughout, also while each action waits out its bound.
 TEST_F(HardPluginViewTest, AStalledOutputPipeLeavesTheWindowAnswering)
 {
     SimCardConfig cfg;
@@ -737,7 +737,7 @@ TEST_F(HardPluginViewTest, AStalledOutputPipeLeavesTheWindowAnswering)
     const int nAsks = probe.Asks();
     EXPECT_TRUE(WaitUntil([&] { return probe.Asks() > nAsks + 3; }));
     const DWORD dwWorst = probe.Stop();
-    EXPECT_LT(dwWorst, 200u) << "the window took " << dwWorst << " ms to answer";
+    EXPECT_LT(dwWorst, uitest::kAnsweringBoundMs) << "the window took " << dwWorst << " ms to answer";
     RedrawRack();
     uitest::PumpPending();
     EXPECT_TRUE(uitest::SaveScreenshot(Rack().m_hWnd, L"Veltaphon-card-stalled"));

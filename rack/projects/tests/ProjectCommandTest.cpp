@@ -111,8 +111,10 @@ TEST_F(ProjectCommandTest, NewProjectKeepsOnlyTheAsioNodes)
     EXPECT_FALSE(m_pVstFile->IsPrjModified()) << "the new project is the saved state";
 }
 
-// The closing prompt: 178 for KX (Yes marks the object as closing), 179 for VST; the answer is
-// kept; a Yes whose save is cancelled keeps the program open.
+// The closing prompt: 178 for KX, 179 for VST; the answer is kept; a Yes whose save is cancelled
+// keeps the program open. The prompt only asks and saves: the project keeps the path it was saved
+// under and its saved state until the close goes on, and only then a KX project saved there is
+// marked as closing.
 TEST_F(ProjectCommandTest, ClosingPromptOfEachKind)
 {
     struct SCase
@@ -141,11 +143,17 @@ TEST_F(ProjectCommandTest, ClosingPromptOfEachKind)
         EXPECT_EQ(c.expected, file.m_nSaveAnswer);
         ASSERT_FALSE(CMessageLog::Texts().empty());
         EXPECT_EQ(std::wstring(Text(c.kx ? 178 : 179)), CMessageLog::Texts()[0]);
-        EXPECT_EQ(c.kx && c.answer == IDYES ? 1 : 0, file.m_bClosing);
+        const std::wstring saved = c.expected == 6 ? m_Folder / c.choice : L"";
+        EXPECT_EQ(saved, std::wstring(file.m_strPath.GetString()));
+        EXPECT_EQ(c.expected != 6, file.IsPrjModified() != FALSE);
+        EXPECT_EQ(0, file.m_bClosing);
         if (c.expected == 6)
         {
-            EXPECT_TRUE(TestFolder::Exists(m_Folder / c.choice));
+            EXPECT_TRUE(TestFolder::Exists(saved));
         }
+        file.CloseGoesOn();
+        EXPECT_TRUE(file.m_strPath.IsEmpty());
+        EXPECT_EQ(c.kx && c.expected == 6 ? 1 : 0, file.m_bClosing);
     }
     // An unmodified project asks nothing.
     m_pVstFile->m_bModified = 0;

@@ -43,15 +43,20 @@ class CGuardedRack
 {
 public:
     // The user's data in a folder of the test's (named pszUser); the VST plug-in file of the
-    // program folder that the VST pane lists.
+    // program folder that the VST pane lists, alone.
     CGuardedRack(const wchar_t* pszUser, const wchar_t* pszVstPlugin)
-        : m_User(pszUser, true), m_VstPlugins(L".", pszVstPlugin, L"VSTPlugin")
+        : m_User(pszUser, true), m_VstPlugins(L".", pszVstPlugin, L"VSTPlugin", true),
+          m_strVstEntry(std::wstring(pszVstPlugin).substr(0, std::wstring(pszVstPlugin).rfind(L'.')))
     {
     }
 
+    // The side's plug-in as its pane lists it (and its effects and windows are named): Dampfel, or
+    // the test's VST plug-in.
+    const wchar_t* Entry(const SSide& side) const { return side.bVst ? m_strVstEntry.c_str() : L"Dampfel"; }
+
     // Starts the program and shows the side with its plug-in pane; the view and the pane's tree.
-    // When a step fails, Failure() says which and what the screen showed (the screen's picture
-    // named after strShot).
+    // When a step fails, Failure() says which, and the failure's picture of the screen is named
+    // after strShot.
     bool Start(const SSide& side, const std::wstring& strShot)
     {
         m_strShot = strShot;
@@ -76,24 +81,23 @@ public:
         return true;
     }
 
-    // What the step that failed last saw.
+    // The step that failed last.
     const std::string& Failure() const { return m_strFailure; }
 
-    // Notes a failed step with what the program and the screen showed; answers false.
+    // Notes a failed step; answers false.
     bool Fail(const char* pszStep)
     {
-        m_strFailure = m_pRack->StepFailed(pszStep, m_strShot);
+        m_strFailure = CRackProcess::StepFailed(pszStep, m_strShot);
         return false;
     }
 
-    // The pane's entry (its first one when null) dragged onto the view's point and released.
+    // The pane's entry of the name dragged onto the view's point and released.
     bool DropEntry(const wchar_t* pszEntry, POINT drop)
     {
         const CRemoteTree tree(m_hTree, m_pRack->Handle());
         HTREEITEM hEntry = NULL;
         POINT ptEntry = {};
-        return uitest::WaitFor([&] { return (hEntry = pszEntry ? tree.FindEntry(pszEntry) : tree.FirstEntry()) != NULL; },
-                               kStartBoundMs) &&
+        return uitest::WaitFor([&] { return (hEntry = tree.FindEntry(pszEntry)) != NULL; }, kStartBoundMs) &&
                tree.CentreOf(hEntry, ptEntry) && m_pHand->DragEntry(tree, hEntry, ptEntry, ScreenOf(m_hView, drop));
     }
 
@@ -153,6 +157,7 @@ public:
     std::string m_strFailure;
     CNewUser m_User;
     CPlacedFiles m_VstPlugins;
+    std::wstring m_strVstEntry;
     std::unique_ptr<CRackProcess> m_pRack;
     std::unique_ptr<CUserHand> m_pHand;
     HWND m_hFrame = NULL;

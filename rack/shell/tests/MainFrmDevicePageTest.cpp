@@ -183,9 +183,11 @@ TEST_F(MainFrmDevicePageTest, ThePageShowsEachOfTheCardsAnswersInItsForm)
     }
 }
 
-// The card pulled out while the dialog is up, before the page was first shown: the program's own
-// KX view lets the card go, and every row is empty, none keeping what the last opening showed.
-TEST_F(MainFrmDevicePageTest, ACardGoneBeforeThePageShowsLeavesEveryRowEmpty)
+// The card pulled out while the settings dialog is up, before its device page was first shown:
+// the removal waits for the dialog (a box holds what arrives meanwhile), so the page shows the
+// card the program still holds; once the dialog is closed the program's own KX view lets the card
+// go, and the settings opened again offer no device page.
+TEST_F(MainFrmDevicePageTest, ACardGoneWhileTheSettingsAreUpIsLetGoOnceTheyClose)
 {
     m_bOwnViews = true;
     ASSERT_TRUE(StartOn(Card(0x11, 0x0016)));
@@ -193,13 +195,17 @@ TEST_F(MainFrmDevicePageTest, ACardGoneBeforeThePageShowsLeavesEveryRowEmpty)
     ASSERT_EQ(8u, first.values.size());
     EXPECT_EQ(L"v1.1", first.values.at(VALUE_FIRMWARE));
 
-    const SShown shown = OpenSettings(NULL, [this] {
+    bool bHeldUnderTheDialog = false;
+    const SShown shown = OpenSettings(NULL, [&] {
         // The system tells the windows of the removal synchronously: not from the window's thread.
         std::thread unplug([this] { m_pSim->Unplug(0); });
-        EXPECT_TRUE(uitest::WaitFor([this] { return !Devices()->IsConnectDevice(); }, 20000));
+        EXPECT_TRUE(uitest::WaitFor([&] { return !m_pSim->IsPlugged(0); }, 20000));
         unplug.join();
+        bHeldUnderTheDialog = Devices()->IsConnectDevice() != 0;
     });
-    ASSERT_EQ(8u, shown.values.size()) << "the page was offered while the card was there";
-    for (int nID : kValues)
-        EXPECT_EQ(L"", shown.values.at(nID)) << nID;
+    EXPECT_TRUE(bHeldUnderTheDialog) << "the removal waits for the dialog";
+    ASSERT_EQ(8u, shown.values.size()) << "the page of the card still held";
+    EXPECT_EQ(first.values, shown.values);
+    EXPECT_TRUE(uitest::WaitFor([this] { return !Devices()->IsConnectDevice(); }, 20000)) << "let go after the dialog";
+    EXPECT_EQ(0u, OpenSettings().values.size()) << "no card, no device page";
 }

@@ -596,6 +596,65 @@ TEST_F(MainFrmViewDialogsTest, APasteWaitsForTheEditLockFromEveryWayIn)
     EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-pasted"));
 }
 
+// A disconnected effect copied and pasted holds none of the DSP's resources, however its copy goes
+// again: ten pastes (Ctrl+V), each taken away by Delete, by Ctrl+Z, or by Ctrl+Z after Ctrl+Y has
+// put it back, leave the compiler's count of booked resources where it was. A pasted copy whose
+// connection is then allowed (Shift+D) books its resources once, as the effect it was copied from.
+TEST_F(MainFrmViewDialogsTest, APastedDisconnectedEffectBooksNoResources)
+{
+    CHardPluginView* pKx = StartKxWithSource();
+    ASSERT_TRUE(pKx != NULL);
+    CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
+    const LinkDataCount& used = pKx->m_Brennet.GetDspData()->m_UsedCount;
+    auto booked = [&] {
+        return std::vector<int>{used.m_nGPR, used.m_nCtrlAddr, used.m_niTram, used.m_niTram2, used.m_nxTram,
+                                used.m_nxTram2, used.m_nISRAM, used.m_nItramSize, used.m_nXtramSize};
+    };
+    // Keys are taken once no transfer runs and the view is not locked, and then wait for their result.
+    auto type = [&](std::initializer_list<UINT> keys, const std::function<bool()>& done) {
+        ASSERT_TRUE(uitest::WaitFor([&] { return Devices().m_RealTimeSender.IsIdle() != 0 && pKx->GetEditLock() == 0; }, 60000));
+        ASSERT_TRUE(BringToFront());
+        ASSERT_TRUE(uitest::SendChord(keys));
+        ASSERT_TRUE(uitest::WaitFor(done));
+    };
+    const int nEffects = graph.GetCount();
+    CSmpEffect* pSource = graph.GetAt(nEffects - 1);
+    auto pasted = [&] { return graph.GetCount() > nEffects ? graph.GetAt(nEffects) : NULL; };
+    const std::vector<int> connected = booked();
+    type({VK_CONTROL, 'A'}, [&] { return pKx->m_Brennet.GetSelectPlugCount() == nEffects; });
+    type({VK_MENU, 'D'}, [&] { return pSource->m_bDisconnected != 0; });
+    const std::vector<int> alone = booked();
+    ASSERT_NE(connected, alone) << "the source's resources given back";
+    type({VK_CONTROL, 'C'}, [&] { return pKx->m_Brennet.m_CopyList.GetCount() == nEffects; });
+
+    for (int nRound = 0; nRound < 10; ++nRound) {
+        SCOPED_TRACE(nRound);
+        type({VK_CONTROL, 'V'}, [&] { return graph.GetCount() == nEffects + 1; });
+        ASSERT_TRUE(pasted() != NULL && pasted()->m_bDisconnected != 0) << "the copy is pasted disconnected";
+        EXPECT_EQ(alone, booked()) << "pasted";
+        const auto gone = [&] { return graph.GetCount() == nEffects; };
+        if (nRound % 3 == 0) {
+            type({VK_DELETE}, gone);
+        } else {
+            type({VK_CONTROL, 'Z'}, gone);
+            if (nRound % 3 == 2) {
+                type({VK_CONTROL, 'Y'}, [&] { return graph.GetCount() == nEffects + 1; });
+                EXPECT_EQ(alone, booked()) << "put back";
+                type({VK_CONTROL, 'Z'}, gone);
+            }
+        }
+        EXPECT_EQ(alone, booked()) << "taken away";
+    }
+
+    type({VK_CONTROL, 'V'}, [&] { return graph.GetCount() == nEffects + 1; });
+    CSmpEffect* pCopy = pasted();
+    ASSERT_TRUE(pCopy != NULL);
+    type({VK_SHIFT, 'D'}, [&] { return pCopy->m_bDisconnected == 0; });
+    EXPECT_EQ(connected, booked()) << "the copy's resources booked once";
+    pKx->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), L"Veltaphon-frame-pasted-disconnected"));
+}
+
 // New typed as its shortcut on the KX side with the card connected: the card stops running the
 // program of the effects just removed and takes the emptied one, as after deleting them.
 TEST_F(MainFrmViewDialogsTest, ANewKxProjectLeavesTheCardTheEmptiedProgram)

@@ -30,6 +30,7 @@ struct SFound
     const wchar_t* pszClass;
     HWND hOwner;                     // the owner it must have; null: any
     const std::vector<HWND>* pKnown; // windows that do not count
+    const wchar_t* pszTitle;         // the title it must have; null: any
     HWND hFound;
 };
 
@@ -40,19 +41,22 @@ inline BOOL CALLBACK MatchWindow(HWND hWnd, LPARAM lParam)
     GetWindowThreadProcessId(hWnd, &pid);
     wchar_t szClass[64] = L"";
     GetClassNameW(hWnd, szClass, 64);
+    wchar_t szTitle[64] = L"";
+    GetWindowTextW(hWnd, szTitle, 64);
     if (pid != f->pid || !IsWindowVisible(hWnd) || wcscmp(szClass, f->pszClass) != 0 ||
-        (f->hOwner && GetWindow(hWnd, GW_OWNER) != f->hOwner) ||
+        (f->hOwner && GetWindow(hWnd, GW_OWNER) != f->hOwner) || (f->pszTitle && wcscmp(szTitle, f->pszTitle) != 0) ||
         (f->pKnown && std::find(f->pKnown->begin(), f->pKnown->end(), hWnd) != f->pKnown->end()))
         return TRUE;
     f->hFound = hWnd;
     return FALSE;
 }
 
-// A shown top-level window of the program of the class, owned by hOwner when it is given, and not
-// one of the known ones.
-inline HWND ShownWindow(const CRackProcess& rack, const wchar_t* pszClass, HWND hOwner, const std::vector<HWND>& known)
+// A shown top-level window of the program of the class, owned by hOwner and titled pszTitle when
+// they are given, and not one of the known ones.
+inline HWND ShownWindow(const CRackProcess& rack, const wchar_t* pszClass, HWND hOwner, const std::vector<HWND>& known,
+                        const wchar_t* pszTitle = NULL)
 {
-    SFound found = {rack.ProcessId(), pszClass, hOwner, &known, NULL};
+    SFound found = {rack.ProcessId(), pszClass, hOwner, &known, pszTitle, NULL};
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&found));
     return found.hFound;
 }
@@ -104,8 +108,8 @@ class CPluginWindowRig : public CGuardedRack
 public:
     CPluginWindowRig(const wchar_t* pszUser, const wchar_t* pszVstPlugin) : CGuardedRack(pszUser, pszVstPlugin) {}
 
-    // The pane's entries (its first one for a null) dropped on the drop points in turn; the new
-    // boxes in that order, as they are drawn once all are placed.
+    // The pane's entries dropped on the drop points in turn; the new boxes in that order, as they
+    // are drawn once all are placed.
     bool PlaceEffects(const std::vector<const wchar_t*>& entries, std::vector<SBox>& boxes)
     {
         std::vector<SBox> seen;
@@ -127,14 +131,15 @@ public:
         return boxes.size() == entries.size();
     }
 
-    // The effect's window, opened by a double click on its box and put aside at the screen's top
-    // (slot 0 on the left), above the view's boxes.
-    HWND OpenWindow(const SBox& box, int nSlot)
+    // The effect's window (titled with the effect's name), opened by a double click on its box and
+    // put aside at the screen's top (slot 0 on the left), above the view's boxes. A box the program
+    // put up instead is no plug-in window.
+    HWND OpenWindow(const SBox& box, int nSlot, const wchar_t* pszEffect)
     {
         const POINT ptTitle = {box.topLeft.x + box.nWidth / 2, box.topLeft.y + 8};
         HWND hWnd = NULL;
         if (!m_pHand->DoubleClick(ScreenOf(m_hView, ptTitle)) ||
-            !uitest::WaitFor([&] { return (hWnd = ShownWindow(*m_pRack, kDialogClass, NULL, m_Known)) != NULL; },
+            !uitest::WaitFor([&] { return (hWnd = ShownWindow(*m_pRack, kDialogClass, NULL, m_Known, pszEffect)) != NULL; },
                              kStartBoundMs))
             return NULL;
         m_Known.push_back(hWnd);

@@ -1,11 +1,15 @@
 #pragma once
 // A Veltaphon.exe started by a test as a user starts it, from the test program's folder; ended by
-// the test when it is still there at the end.
+// the test when it is still there at the end. Every failed step of a test that includes this keeps
+// a picture of the screen of that moment (CStepPictures).
 #include <windows.h>
+#include <gtest/gtest.h>
 #include <uitest/UiTest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace rackprocess {
 
@@ -18,6 +22,15 @@ const wchar_t kRackKey[] = L"Software\\Mirvok QX47";
 // fill every block they free with 0xFEEEFEEE.
 const wchar_t kProgramOptions[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options\\Veltaphon.exe";
 const DWORD kHeapFreeChecking = 0x20;
+
+// A text in the system's code page, as the program's files keep paths and names.
+inline std::string Narrow(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, NULL, 0, NULL, NULL);
+    std::string out(n > 0 ? n : 1, '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], n, NULL, NULL);
+    return out.c_str();
+}
 
 inline std::wstring BinFolder()
 {
@@ -33,6 +46,7 @@ class CRackProcess
 public:
     explicit CRackProcess(const std::wstring& strArguments)
     {
+        Running().push_back(this);
         // The pointer where the test before left it could rest on a button of the new frame and
         // bring up its tip, a window of the program a test would take for a box or a cover.
         SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
@@ -46,6 +60,7 @@ public:
     }
     ~CRackProcess()
     {
+        Running().erase(std::find(Running().begin(), Running().end(), this));
         if (!m_bStarted)
             return;
         // Ending a process is asynchronous: until it is gone it still holds the single-instance
@@ -83,27 +98,39 @@ public:
         return search.found;
     }
 
-    // Why a step of a test failed, for its message: whether the program still runs (its exit code
-    // when it ended) and its shown windows; the screen of that moment is kept as
-    // "<shot>-failed.png", since a failure seen once on a busy machine is read from its log.
-    std::string StepFailed(const char* pszStep, const std::wstring& strShot) const
+    // The step that failed, for its message; the failure's picture of the screen and what the
+    // programs showed (CStepPictures) go under "<shot>-failed.png".
+    static std::string StepFailed(const char* pszStep, const std::wstring& strShot)
     {
-        const uitest::PngImage screen = uitest::CaptureScreen();
-        const std::wstring strName = strShot + L"-failed";
-        if (uitest::IsOneColour(screen))
-            uitest::SaveOneColourPicture(screen, strName.c_str());
-        else
-            uitest::SavePicture(screen, strName.c_str());
+        NextPictureName() = strShot + L"-failed";
+        return std::string("step failed: ") + pszStep;
+    }
+
+    // Whether the program runs, with its shown windows, or how it ended.
+    std::string State() const
+    {
         std::ostringstream text;
-        text << "step failed: " << pszStep << "; ";
         if (!m_bStarted)
             text << "Veltaphon.exe did not start (error " << m_dwStartError << ")";
         else if (HasEnded())
             text << "the program ended, exit code 0x" << std::hex << ExitCode();
         else
             text << "the program runs; its shown windows:\n" << uitest::DescribeWindowsOf(ProcessId());
-        text << "\nthe display's foreground window and this test's windows:\n" << uitest::DescribeWindows();
         return text.str();
+    }
+
+    // The programs the test runs now, oldest first.
+    static std::vector<const CRackProcess*>& Running()
+    {
+        static std::vector<const CRackProcess*> s_Running;
+        return s_Running;
+    }
+
+    // The name the picture of the next failure takes instead of the running test's.
+    static std::wstring& NextPictureName()
+    {
+        static std::wstring s_strName;
+        return s_strName;
     }
 
     // A shown top-level window of the process other than the given one (a box it put up).
@@ -148,5 +175,58 @@ private:
     bool m_bStarted = false;
     DWORD m_dwStartError = 0;
 };
+
+// Keeps, at each failed assertion, the whole screen as it is then in bin/testout
+// ("Veltaphon-failed-<suite>-<test>-<n>.png", or the name StepFailed gave) and prints the state of
+// the programs the test runs, so that a step seen failing once on a busy machine can be read from
+// its log and its picture. Installed once per test program by including this header.
+class CStepPictures : public testing::EmptyTestEventListener
+{
+public:
+    void OnTestPartResult(const testing::TestPartResult& result) override
+    {
+        if (!result.failed())
+            return;
+        std::wstring& strNamed = CRackProcess::NextPictureName();
+        const std::wstring strName = strNamed.empty() ? DefaultName() : strNamed;
+        strNamed.clear();
+        const uitest::PngImage screen = uitest::CaptureScreen();
+        // A blank screen is what the display showed: kept as such, it fails nothing more.
+        if (uitest::IsOneColour(screen))
+            uitest::SaveOneColourPicture(screen, strName.c_str());
+        else
+            uitest::SavePicture(screen, strName.c_str());
+        std::ostringstream text;
+        text << "the screen at this failure: " << Narrow(strName) << ".png";
+        for (const CRackProcess* pRack : CRackProcess::Running())
+            text << "\nVeltaphon.exe, process " << pRack->ProcessId() << ": " << pRack->State();
+        text << "\nthe display's foreground window and this test's windows:\n" << uitest::DescribeWindows();
+        printf("%s\n", text.str().c_str());
+        fflush(stdout);
+    }
+
+private:
+    std::wstring DefaultName()
+    {
+        const testing::TestInfo* pTest = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = pTest != nullptr ? std::string(pTest->test_suite_name()) + "-" + pTest->name() : "outside";
+        std::replace(name.begin(), name.end(), '/', '-');
+        return L"Veltaphon-failed-" + std::wstring(name.begin(), name.end()) + L"-" + std::to_wstring(++m_nFailures);
+    }
+    static std::string Narrow(const std::wstring& text)
+    {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, NULL, 0, NULL, NULL);
+        std::string out(n > 0 ? n : 1, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], n, NULL, NULL);
+        return out.c_str();
+    }
+
+    int m_nFailures = 0;
+};
+
+inline const bool kStepPicturesInstalled = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new CStepPictures);
+    return true;
+}();
 
 } // namespace rackprocess

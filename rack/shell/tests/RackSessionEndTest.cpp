@@ -2,7 +2,8 @@
 // simulated card and ASIO driver: the log-off's question answered in the real skinned box, a
 // session that then goes on (another program refused it), and one that ends. A session that goes
 // on leaves the rack as it was: projects where the Yes saved them, the effect windows, the level
-// bars, the card and the driver.
+// bars, the card and the driver. The rack's own close asks the same questions; one that then
+// stops leaves the projects where the Yes saved them too.
 #include <DealSpectrumGraph.h>
 #include <DeviceManager.h>
 #include <EffPrjFile.h>
@@ -13,6 +14,7 @@
 #include <SmpEffect.h>
 #include <SoftPluginView.h>
 #include <SonaferDealEntry.h>
+#include <UICommonBuilder.h>
 #include <uitest/UiTest.h>
 
 #include <atomic>
@@ -20,10 +22,12 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "FrameInput.h"
 #include "QxTestKxControl.h"
 #include "RackFrameRig.h"
 
@@ -69,6 +73,23 @@ int ShownPrompt(HWND& hBox)
             return nText;
     }
     return 0;
+}
+
+// Steps that answer up to nBoxes boxes as they come: find gives the box up and its text (0 while
+// there is none); a box is answered as given for its text, cancelled otherwise, and its text goes
+// into shown.
+void AnswerBoxesAsGiven(uitest::ModalScript& script, int (*find)(HWND&), const std::map<int, int>& answers,
+                        std::vector<int>& shown, size_t nBoxes)
+{
+    const auto box = std::make_shared<std::pair<HWND, int>>(HWND(NULL), 0);
+    for (size_t i = 0; i < nBoxes; ++i) {
+        script.When("a box", [box, find] { return (box->second = find(box->first)) != 0; }, [box, &answers, &shown] {
+            shown.push_back(box->second);
+            const auto at = answers.find(box->second);
+            uitest::PostButtonClick(box->first, at != answers.end() ? at->second : IDCANCEL);
+        });
+        script.When("the box answered", [box] { return !IsWindow(box->first); }, [] {});
+    }
 }
 
 // Every project question up, the front one first.
@@ -186,18 +207,9 @@ protected:
     // the texts shown, in their order, go into shown.
     LRESULT QueryEndSession(const std::map<int, int>& answers, std::vector<int>& shown)
     {
-        HWND hBox = NULL;
-        int nText = 0;
         uitest::ModalScript script;
         // At most two questions come; a third step stays, so that a box too many is answered too.
-        for (int i = 0; i < 3; ++i) {
-            script.When("a project question", [&] { return (nText = ShownPrompt(hBox)) != 0; }, [&] {
-                shown.push_back(nText);
-                const auto at = answers.find(nText);
-                uitest::PostButtonClick(hBox, at != answers.end() ? at->second : IDCANCEL);
-            });
-            script.When("the question answered", [&] { return !IsWindow(hBox); }, [] {});
-        }
+        AnswerBoxesAsGiven(script, &ShownPrompt, answers, shown, 3);
         script.Start(kBound);
         const LRESULT lAnswer = Send(WM_QUERYENDSESSION);
         script.Stop();
@@ -492,5 +504,118 @@ TEST_F(RackSessionEndTest, ALogOffDuringTheCloseQuestionAsksNothingMore)
     EXPECT_TRUE(IsWindow(hFrame));
     EXPECT_TRUE(Kx().IsProjectModified());
 }
+
+const int kSaveFailed = 174;
+
+// A close whose KX question is answered Yes and that then does not go on.
+struct SCloseCase
+{
+    const char* name;
+    bool bFileHeld;                // another program holds the KX project's file: its save fails
+    std::map<int, int> answers;    // the boxes' answers by their texts
+    std::vector<int> shown;        // the boxes that come, in order
+};
+
+void PrintTo(const SCloseCase& c, std::ostream* pOut)
+{
+    *pOut << c.name;
+}
+
+// The rack's own close asks the same questions; its close button clicked as the user does.
+class RackCloseTest : public RackSessionEndTest, public testing::WithParamInterface<SCloseCase>
+{
+protected:
+    // A box of the close up: a project question (178, 179) or a failed save's message (174,
+    // captioned text 3); its text, or 0.
+    static int CloseBox(HWND& hBox)
+    {
+        if (const int nText = ShownPrompt(hBox))
+            return nText;
+        hBox = uitest::FindTopLevelStartingWith(Text(3));
+        return hBox && uitest::FindDescendant(hBox, L"Static", Text(kSaveFailed)) ? kSaveFailed : 0;
+    }
+
+    // The pointer brought to the close button and the button clicked, the boxes that come
+    // answered as given (others cancelled); the texts they showed, in order, once the close is
+    // over after the number of boxes expected.
+    std::vector<int> CloseAnswering(const std::map<int, int>& answers, size_t nExpected)
+    {
+        std::vector<int> shown;
+        uitest::ModalScript script;
+        // A box more than expected is answered too, and shows in what is returned.
+        AnswerBoxesAsGiven(script, &CloseBox, answers, shown, nExpected + 1);
+        script.Start(kBound);
+        EXPECT_TRUE(BringToFront());
+        CRect rcFrame;
+        Frame()->GetWindowRect(rcFrame);
+        EXPECT_TRUE(uitest::SendMove(rcFrame.CenterPoint()));
+        EXPECT_TRUE(frameinput::ClickControl(FrameWnd(), Control(UIID_CLOSE)));
+        // The wait goes on only between messages: once the boxes came, the close is over.
+        EXPECT_TRUE(uitest::WaitFor([&] { return shown.size() >= nExpected; }, kBound));
+        uitest::WaitFor([] { return uitest::PumpPending() == 0; }, 5000);
+        script.Stop();
+        return shown;
+    }
+
+    std::wstring Caption() const
+    {
+        CString strCaption;
+        Frame()->GetWindowText(strCaption);
+        return strCaption.GetString();
+    }
+};
+
+// Both projects changed, the rack closed with its close button and the KX project's question
+// answered Yes, and the close then does not go on: cancelled at the VST project's question, or the
+// KX project's file held by another program, so that its save fails. The rack stays, its caption
+// naming the KX project's file, the project saved there unless the save failed, and Ctrl+S saves
+// it there without a file dialog, leaving it unmodified; the next close asks about it no more.
+TEST_P(RackCloseTest, AKxProjectAnsweredYesAtACloseThatStopsStaysWhereItIs)
+{
+    const SCloseCase& c = GetParam();
+    CSettingConfig::m_ConfigData.m_TrayBtnClose = 0;
+    ASSERT_TRUE(Start());
+    m_kxPlugin = InFolder(L"Gate.hdp");
+    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"\\QxTestKx.dll").c_str(), m_kxPlugin.c_str(), FALSE));
+    CPlugInList& graph = *m_pApp->m_pKxEngine->m_pPlugInList;
+    ASSERT_TRUE(Kx().LoadPlugin(m_kxPlugin.c_str(), L"Gate"));
+    CSmpEffect& effect = *graph.GetAt(graph.GetCount() - 1);
+    const std::wstring project = InFolder(L"Closing.hpj");
+    ASSERT_TRUE(SaveUnder(Kx(), project));
+    ASSERT_NE(nullptr, PlayGain());
+    Frame()->SwitchSide(CMainFrmDlg::SIDE_KX, FALSE);
+    ASSERT_TRUE(uitest::WaitFor([&] { return Frame()->GetCurrentView() == &Kx(); }));
+    ASSERT_TRUE(Vst().IsProjectModified());
+    const std::wstring caption = std::wstring(Text(374)) + L" - Closing.hpj";
+
+    Move(Kx(), effect);
+    const std::string before = ReadBytes(project);
+    const HANDLE hHeld = c.bFileHeld ? CreateFileW(project.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL)
+                                     : INVALID_HANDLE_VALUE;
+    ASSERT_EQ(c.bFileHeld, hHeld != INVALID_HANDLE_VALUE);
+    EXPECT_EQ(c.shown, CloseAnswering(c.answers, c.shown.size()));
+    if (hHeld != INVALID_HANDLE_VALUE)
+        CloseHandle(hHeld);
+    ASSERT_TRUE(IsWindow(FrameWnd()) && IsWindowVisible(FrameWnd())) << "the rack stays";
+    EXPECT_EQ(c.bFileHeld, ReadBytes(project) == before) << "the Yes saved the project unless its file was held";
+    EXPECT_EQ(c.bFileHeld, Kx().IsProjectModified() != 0);
+    EXPECT_EQ(project, std::wstring(Kx().GetProjectPath().GetString()));
+    EXPECT_EQ(caption, Caption());
+    Frame()->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(uitest::SaveScreenshot(FrameWnd(), (std::wstring(L"Veltaphon-close-stopped-") + (c.bFileHeld ? L"kx-save-failed" : L"at-vst")).c_str()));
+
+    Move(Kx(), effect);
+    EXPECT_TRUE(SavedByCtrlS(project, NULL));
+    EXPECT_EQ(caption, Caption());
+    EXPECT_EQ(std::vector<int>{kAskVstClose}, CloseAnswering({{kAskVstClose, IDCANCEL}}, 1))
+        << "the KX project saved by Ctrl+S is asked about again";
+    EXPECT_TRUE(IsWindow(FrameWnd()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, RackCloseTest,
+    testing::Values(SCloseCase{"VstQuestionCancelled", false, {{kAskKxClose, IDYES}, {kAskVstClose, IDCANCEL}}, {kAskKxClose, kAskVstClose}},
+                    SCloseCase{"KxSaveFailed", true, {{kAskKxClose, IDYES}, {kSaveFailed, IDOK}}, {kAskKxClose, kSaveFailed}}),
+    [](const testing::TestParamInfo<SCloseCase>& info) { return std::string(info.param.name); });
 
 } // namespace

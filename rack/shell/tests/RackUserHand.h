@@ -4,6 +4,7 @@
 // the display, and the effect boxes a view shows, found in a picture of it.
 #include <windows.h>
 #include <commctrl.h>
+#include <uitest/RemoteTree.h>
 #include <uitest/UiTest.h>
 
 #include <cstdlib>
@@ -17,6 +18,7 @@ namespace rackhand {
 
 using rackprocess::BinFolder;
 using rackprocess::kStartBoundMs;
+using uitest::CRemoteTree;
 
 // A box's title strip in the default colours, and its pins (box geometry of the KX editor).
 const COLORREF kTitleColour = RGB(20, 166, 170);
@@ -25,15 +27,19 @@ const int kPinStep = 16;
 const int kPinInset = 5;
 
 // Files of a folder beside the program copied into another one for the test (over any that a test
-// that broke off left there), and removed again.
+// that broke off left there), and removed again. Placed alone, they are all the folder holds of
+// their kind (extension): the others, which a test program ended before its clean-up left there,
+// are removed first, so that the library pane lists what this test placed and nothing before it.
 class CPlacedFiles
 {
 public:
-    CPlacedFiles(const std::wstring& strFrom, const wchar_t* pszPattern, const std::wstring& strTo)
+    CPlacedFiles(const std::wstring& strFrom, const wchar_t* pszPattern, const std::wstring& strTo, bool bAlone = false)
     {
         WIN32_FIND_DATAW found;
         const std::wstring from = BinFolder() + L"\\" + strFrom + L"\\";
         CreateDirectoryW((BinFolder() + L"\\" + strTo).c_str(), NULL);
+        if (bAlone)
+            RemoveKind(BinFolder() + L"\\" + strTo + L"\\", pszPattern);
         HANDLE hFind = FindFirstFileW((from + pszPattern).c_str(), &found);
         if (hFind == INVALID_HANDLE_VALUE)
             return;
@@ -52,78 +58,22 @@ public:
     size_t Count() const { return m_Placed.size(); }
 
 private:
+    static void RemoveKind(const std::wstring& folder, const std::wstring& pattern)
+    {
+        const size_t nDot = pattern.rfind(L'.');
+        const std::wstring kind = L"*" + (nDot != std::wstring::npos ? pattern.substr(nDot) : std::wstring());
+        WIN32_FIND_DATAW found;
+        HANDLE hFind = FindFirstFileW((folder + kind).c_str(), &found);
+        if (hFind == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((folder + found.cFileName).c_str());
+        } while (FindNextFileW(hFind, &found));
+        FindClose(hFind);
+    }
+
     std::vector<std::wstring> m_Placed;
-};
-
-// The tree control of another process, read through memory of that process.
-class CRemoteTree
-{
-public:
-    CRemoteTree(HWND hTree, HANDLE hProcess) : m_hTree(hTree), m_hProcess(hProcess)
-    {
-        m_pRemote = static_cast<BYTE*>(VirtualAllocEx(hProcess, NULL, 4096, MEM_COMMIT, PAGE_READWRITE));
-    }
-    ~CRemoteTree()
-    {
-        if (m_pRemote)
-            VirtualFreeEx(m_hProcess, m_pRemote, 0, MEM_RELEASE);
-    }
-    // The entry (an item under a group) whose text is the name; null when the tree has none.
-    HTREEITEM FindEntry(const std::wstring& name) const
-    {
-        for (HTREEITEM hGroup = Next(NULL, TVGN_ROOT); hGroup; hGroup = Next(hGroup, TVGN_NEXT))
-            for (HTREEITEM hItem = Next(hGroup, TVGN_CHILD); hItem; hItem = Next(hItem, TVGN_NEXT))
-                if (Text(hItem) == name)
-                    return hItem;
-        return NULL;
-    }
-    // The first entry of the first group that has one; null while the tree lists none.
-    HTREEITEM FirstEntry() const
-    {
-        for (HTREEITEM hGroup = Next(NULL, TVGN_ROOT); hGroup; hGroup = Next(hGroup, TVGN_NEXT))
-            if (HTREEITEM hItem = Next(hGroup, TVGN_CHILD))
-                return hItem;
-        return NULL;
-    }
-    // The item the pane selected: the one its drag began on.
-    HTREEITEM Selected() const { return Next(NULL, TVGN_CARET); }
-    // The screen point in the middle of the item's text, scrolled into view.
-    bool CentreOf(HTREEITEM hItem, POINT& pt) const
-    {
-        SendMessageW(m_hTree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(hItem));
-        RECT rc = {};
-        *reinterpret_cast<HTREEITEM*>(&rc) = hItem;
-        if (!Write(&rc, sizeof(rc)) || !SendMessageW(m_hTree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(m_pRemote)) ||
-            !Read(&rc, sizeof(rc)))
-            return false;
-        pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-        return ClientToScreen(m_hTree, &pt) != FALSE;
-    }
-
-private:
-    HTREEITEM Next(HTREEITEM hItem, UINT nCode) const
-    {
-        return reinterpret_cast<HTREEITEM>(SendMessageW(m_hTree, TVM_GETNEXTITEM, nCode, reinterpret_cast<LPARAM>(hItem)));
-    }
-    std::wstring Text(HTREEITEM hItem) const
-    {
-        TVITEMW item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = hItem;
-        item.pszText = reinterpret_cast<LPWSTR>(m_pRemote + sizeof(TVITEMW));
-        item.cchTextMax = 256;
-        wchar_t szText[256] = L"";
-        if (!Write(&item, sizeof(item)) || !SendMessageW(m_hTree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(m_pRemote)) ||
-            !ReadProcessMemory(m_hProcess, m_pRemote + sizeof(TVITEMW), szText, sizeof(szText) - sizeof(wchar_t), NULL))
-            return std::wstring();
-        return szText;
-    }
-    bool Write(const void* p, size_t n) const { return m_pRemote && WriteProcessMemory(m_hProcess, m_pRemote, p, n, NULL); }
-    bool Read(void* p, size_t n) const { return m_pRemote && ReadProcessMemory(m_hProcess, m_pRemote, p, n, NULL); }
-
-    HWND m_hTree;
-    HANDLE m_hProcess;
-    BYTE* m_pRemote = NULL;
 };
 
 // The real mouse on the display; each step waits until the pointer is there and the program's

@@ -1,163 +1,28 @@
 // Veltaphon.exe on a heap that poisons what it frees, meeting what the system sends while it waits
 // for the simulated card: the card's removal or a resume from suspend while a microphone type or
 // a side's mode goes to a card whose output pipe stalled, and the end of the session while a
-// slow card's connect shakes hands. The program must live on, never reading what it freed, and
-// end as the notice asks once the work it met has ended: the card let go (and connected again at
-// its next arrival), or left in KX mode with nothing sent to it before its session existed.
-#include <CardSim.h>
-#include <dbt.h>
+// slow card's connect shakes hands or a switch of side waits for a stalled card. The program must
+// live on, never reading what it freed, and do as the notice asks once the work it met has ended:
+// the card let go (and connected again at its next arrival or at once after a resume), or left in
+// KX mode after the work, with nothing sent to it before its session existed.
 #include <gtest/gtest.h>
-#include <uitest/UiTest.h>
+#include <uitest/NotificationArea.h>
 
-#include <cstddef>
-#include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "RackProcess.h"
-#include "RackNewUser.h"
+#include "RackOnCard.h"
 
 namespace {
 
-using rackprocess::CNewUser;
-using rackprocess::CRackProcess;
-using rackprocess::kFrameClass;
-using rackprocess::kStartBoundMs;
+using rackcard::CGuardedRackOnCard;
+using rackcard::kCardBoundMs;
+using rackcard::kModeCommand;
 
-const wchar_t kMenuClass[] = L"#32768";
-// The control panel's question which side the rack shows: 1 VST, 0 KX, -1 no card.
-const UINT kRackModeQuestion = WM_USER + 110;
-const int kKxViewId = 43469;
-const int kVstViewId = 43470;
 const int kSessionCommand = 14;
 const int kInfoCommand = 130;
 const int kMicCommand = 132;
-const int kModeCommand = 34;  // the last step of a handshake, and the switch of a side
 const int kSessionTries = 10;
-// A connect or a card's request within its tries and bounds; on a busy machine much later.
-const DWORD kCardBoundMs = 90000;
-
-// The rack as a new user runs it, on the poisoning heap, with one simulated card plugged in.
-class CGuardedRackOnCard
-{
-public:
-    explicit CGuardedRackOnCard(const wchar_t* pszUser)
-        : m_User(pszUser, true)
-    {
-    }
-
-    // Plugs the card in, starts the program and waits until it connected the card.
-    bool Start(const SimCardConfig& config)
-    {
-        m_nCard = m_Sim.AddCard(config);
-        if (m_nCard < 0)
-            return false;
-        m_pRack.reset(new CRackProcess(std::wstring()));
-        return m_pRack->Started() &&
-               uitest::WaitFor([&] { return (m_hFrame = m_pRack->FindWindowOfClass(kFrameClass)) != NULL; }, kStartBoundMs) &&
-               uitest::WaitFor([&] { return Side() != -1 && m_Sim.CountRequests(m_nCard, kModeCommand) > 0; }, kCardBoundMs);
-    }
-
-    // The side the program shows while a card is connected (1 VST, 0 KX), -1 without a card; -2
-    // when the window does not answer.
-    LRESULT Side() const
-    {
-        DWORD_PTR nAnswer = 0;
-        if (!SendMessageTimeoutW(m_hFrame, kRackModeQuestion, 1, 0, SMTO_NORMAL, 20000, &nAnswer))
-            return -2;
-        return static_cast<LRESULT>(nAnswer);
-    }
-
-    // The side shown by its shortcut (Ctrl+4 VST, Ctrl+3 KX), typed on the keyboard.
-    bool TypeSideShortcut(bool bVst) const
-    {
-        SetForegroundWindow(m_hFrame);
-        return uitest::SendChord({VK_CONTROL, static_cast<UINT>(bVst ? '4' : '3')});
-    }
-
-    // The side shown and the card in its mode.
-    bool ShowSide(bool bVst)
-    {
-        return TypeSideShortcut(bVst) && uitest::WaitFor([&] {
-            return Side() == (bVst ? 1 : 0) && m_Sim.GetStatus(m_nCard).nRackVst == (bVst ? 1 : 0);
-        }, kCardBoundMs);
-    }
-
-    // The VST view's canvas menu, opened with the right button on its empty lower middle (its
-    // first entry offers the card's other microphone type).
-    bool OpenCanvasMenu() const
-    {
-        const HWND hView = uitest::FindDescendant(m_hFrame, kVstViewId);
-        RECT rc = {};
-        if (!hView || !GetClientRect(hView, &rc))
-            return false;
-        POINT pt = {rc.right / 2, rc.bottom - 40};
-        ClientToScreen(hView, &pt);
-        SetForegroundWindow(m_hFrame);
-        return uitest::SendButtonAt(pt, MOUSEEVENTF_RIGHTDOWN) && uitest::SendButtonAt(pt, MOUSEEVENTF_RIGHTUP) &&
-               uitest::WaitFor([&] { return m_pRack->FindWindowOfClass(kMenuClass) != NULL; }, 20000);
-    }
-
-    // The open menu's first entry chosen with the keys.
-    static bool ChooseFirstEntry() { return uitest::SendKey(VK_DOWN) && uitest::SendKey(VK_RETURN); }
-
-    // The card's removal as the system tells the KX view of it (the window the program has the
-    // notices sent to), sent now.
-    bool SendRemovalNotice() const
-    {
-        const HWND hView = uitest::FindDescendant(m_hFrame, kKxViewId);
-        const std::wstring path = m_Sim.GetPath(m_nCard);
-        std::vector<BYTE> notice(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (path.size() + 1) * sizeof(wchar_t));
-        auto* pInterface = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(notice.data());
-        pInterface->dbcc_size = static_cast<DWORD>(notice.size());
-        pInterface->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-        memcpy(pInterface->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-        DWORD_PTR nResult = 0;
-        return hView && SendMessageTimeoutW(hView, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
-                                            reinterpret_cast<LPARAM>(pInterface), SMTO_NORMAL, kCardBoundMs, &nResult);
-    }
-
-    // Waits until the card read one more request of the command than `before`.
-    bool WaitForRequest(int nCommand, int nBefore) const
-    {
-        return uitest::WaitFor([&] { return m_Sim.CountRequests(m_nCard, nCommand) > nBefore; }, kCardBoundMs);
-    }
-
-    // The boxes the program put up meanwhile (a refused switch says so) closed, as the user does.
-    void CloseBoxes() const
-    {
-        for (int i = 0; i < 5; ++i) {
-            const HWND hBox = m_pRack->FindWindowOtherThan(m_hFrame);
-            if (!hBox)
-                return;
-            PostMessageW(hBox, WM_COMMAND, IDOK, 0);
-            uitest::WaitFor([&] { return !IsWindow(hBox) || !IsWindowVisible(hBox); }, 20000);
-        }
-    }
-
-    // The program still runs and its window answers.
-    bool Alive() const { return !m_pRack->HasEnded() && Side() != -2; }
-
-    bool CloseAndEnd() const
-    {
-        PostMessageW(m_hFrame, WM_CLOSE, 0, 0);
-        return m_pRack->WaitForEnd();
-    }
-    bool WaitForEnd() const { return m_pRack->WaitForEnd(); }
-    DWORD ExitCode() const { return m_pRack->ExitCode(); }
-
-    CCardSim& Sim() { return m_Sim; }
-    int Card() const { return m_nCard; }
-    HWND Frame() const { return m_hFrame; }
-
-private:
-    CNewUser m_User;
-    CCardSim m_Sim;
-    int m_nCard = -1;
-    std::unique_ptr<CRackProcess> m_pRack;
-    HWND m_hFrame = NULL;
-};
 
 // The index of the first request of the command at or after `from`; the count when none.
 size_t FirstOf(const std::vector<std::vector<uint8_t>>& requests, size_t from, int nCommand)
@@ -310,4 +175,88 @@ TEST(VeltaphonCardWorkTest, ACloseDuringARequestToAStalledCardIsMadeOnceTheReque
     ASSERT_TRUE(rack.WaitForEnd()) << "the close was made";
     EXPECT_EQ(0u, rack.ExitCode()) << "the program ended on its own";
     sim.StallReading(nCard, 0);
+}
+
+// The session ends while the program's switch to the VST side waits for a card that read its first
+// try and then stalled: the query is answered at once and the end waits for the switch (the end
+// met inside it would send the KX mode nested, and the switch's own end would then leave the card's
+// mode value at VST). Once the card reads again the switch ends, and after it the card goes into
+// KX mode, "RackMode" reads 0 and the card is let go; the program lives on.
+TEST(VeltaphonCardWorkTest, TheSessionEndingDuringARequestLeavesTheCardInKxModeAfterIt)
+{
+    uitest::HoldingNotificationArea area;
+    ASSERT_TRUE(area.InPlace());
+    CGuardedRackOnCard rack(L"VeltaphonSessionEndInRequest");
+    SimCardConfig config;
+    config.nInBufferReports = 1;
+    ASSERT_TRUE(rack.Start(config));
+    area.Watch(rack.Frame());
+    CCardSim& sim = rack.Sim();
+    const int nCard = rack.Card();
+    ASSERT_EQ(0, sim.GetStatus(nCard).nRackVst) << "KX mode at start";
+
+    const int nBefore = rack.StallTheSwitch(true);
+    ASSERT_GE(nBefore, 0) << "the switch reached the card";
+    DWORD_PTR nQuery = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(rack.Frame(), WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, kCardBoundMs, &nQuery));
+    EXPECT_EQ(TRUE, static_cast<BOOL>(nQuery)) << "no project to ask for";
+    // The end is sent as the system sends it; the card reads again once the program answered it or
+    // began its shut-down (the tray icon goes first).
+    rackcard::SSentAnswer end;
+    ASSERT_TRUE(rackcard::SendWithoutWaiting(rack.Frame(), WM_ENDSESSION, TRUE, 0, end));
+    EXPECT_TRUE(uitest::WaitFor([&] { return end.bCame || area.Removals() > 0 || rack.Process().HasEnded(); },
+                                kCardBoundMs));
+    EXPECT_EQ(0, area.Removals()) << "the shut-down ran inside the switch";
+    sim.StallReading(nCard, 0);
+
+    EXPECT_TRUE(uitest::WaitFor([&] { return !rack.Alive() || (end.bCame && rack.Side() == -1); }, kCardBoundMs))
+        << "the card is let go";
+    ASSERT_TRUE(rack.Alive());
+    EXPECT_EQ(1, area.Removals()) << "the shut-down took the tray icon away";
+    EXPECT_EQ(0, sim.GetStatus(nCard).nRackVst) << "the card in KX mode";
+    EXPECT_EQ(0, CGuardedRackOnCard::RackModeValue()) << "the card's mode value";
+    EXPECT_GE(sim.CountRequests(nCard, kModeCommand), nBefore + 3) << "the switch's two tries, then the KX mode";
+    EXPECT_TRUE(uitest::SaveScreenshot(rack.Frame(), L"Veltaphon-session-end-in-a-request"));
+    EXPECT_TRUE(rack.CloseAndEnd());
+}
+
+// A resume from a suspend while the switch to the KX side waits for a card that read its first try
+// and then stalled: the switch ends once the card reads again, and then the resume connects the
+// card anew; the KX side shows with the card connected and the device button naming it, as after
+// a resume with nothing under way.
+TEST(VeltaphonCardWorkTest, AResumeDuringARequestConnectsTheCardAgainAfterIt)
+{
+    CGuardedRackOnCard rack(L"VeltaphonResumeInRequest");
+    SimCardConfig config;
+    config.nInBufferReports = 1;
+    ASSERT_TRUE(rack.Start(config));
+    ASSERT_TRUE(rack.ShowSide(true));
+    CCardSim& sim = rack.Sim();
+    const int nCard = rack.Card();
+    int nSessions = sim.GetStatus(nCard).nSessions;
+
+    ASSERT_GE(rack.StallTheSwitch(false), 0) << "the switch reached the card";
+    DWORD_PTR nResult = 0;
+    EXPECT_TRUE(SendMessageTimeoutW(rack.Frame(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0, SMTO_NORMAL, kCardBoundMs,
+                                    &nResult));
+    sim.StallReading(nCard, 0);
+
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        rack.CloseBoxes();
+        return !rack.Alive() || (rack.Side() == 0 && sim.GetStatus(nCard).nSessions > nSessions);
+    }, kCardBoundMs)) << "the card connected again on the KX side";
+    ASSERT_TRUE(rack.Alive());
+    EXPECT_EQ(0, sim.GetStatus(nCard).nRackVst);
+    const uitest::PngImage afterWork = uitest::CaptureWindow(rack.Frame());
+    EXPECT_TRUE(uitest::SaveScreenshot(rack.Frame(), L"Veltaphon-resume-in-a-request"));
+
+    // A resume with nothing under way: the window shows the connected card just so.
+    nSessions = sim.GetStatus(nCard).nSessions;
+    ASSERT_TRUE(SendMessageTimeoutW(rack.Frame(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0, SMTO_NORMAL, kCardBoundMs,
+                                    &nResult));
+    EXPECT_TRUE(uitest::WaitFor([&] {
+        return !rack.Alive() || (rack.Side() == 0 && sim.GetStatus(nCard).nSessions > nSessions &&
+                                 uitest::CaptureWindow(rack.Frame()) == afterWork);
+    }, kCardBoundMs)) << "the device button names the card as after a resume with nothing under way";
+    EXPECT_TRUE(rack.CloseAndEnd());
 }

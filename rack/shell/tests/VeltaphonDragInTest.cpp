@@ -38,7 +38,7 @@ TEST(VeltaphonDragInTest, ADroppedBoxTakenAwayAtOnceIsNeverPaintedFromFreedMemor
         ASSERT_TRUE(rack.Start(side, strShot)) << rack.Failure();
         std::vector<SBox> before, seen;
         ASSERT_TRUE(LaidOut(rack.m_hView, BoxesOnView(rack.m_hView).size(), before));
-        ASSERT_TRUE(rack.DropEntry(NULL, drop)) << rack.m_pRack->StepFailed("the pane's drag onto the view", strShot);
+        ASSERT_TRUE(rack.DropEntry(rack.Entry(side), drop)) << rack.m_pRack->StepFailed("the pane's drag onto the view", strShot);
         if (!LaidOut(rack.m_hView, before.size() + 1, seen)) {
             uitest::SaveScreenshot(rack.m_hFrame, (strShot + L"-no-box").c_str());
             FAIL() << "no box after the drop: " << Describe(seen) << ViewState(rack.m_hView);

@@ -49,11 +49,12 @@ TEST(VeltaphonPluginWindowTest, BoxesLeftOpenWhileTheEffectIsTakenAwayTouchNoFre
         ASSERT_EQ(1u, rig.VstPluginsPlaced());
         ASSERT_TRUE(rig.Start(side, strShot + pszShot)) << rig.Failure();
         std::vector<SBox> boxes;
-        ASSERT_TRUE(rig.PlaceEffects({NULL, NULL}, boxes)) << "step: two effects dropped from the pane; "
-                                                << Describe(boxes) << ViewState(rig.m_hView);
-        const HWND hAsking = rig.OpenWindow(boxes[0], 0);
+        const wchar_t* pszEffect = rig.Entry(side);
+        ASSERT_TRUE(rig.PlaceEffects({pszEffect, pszEffect}, boxes)) << "step: two effects dropped from the pane; "
+                                                          << Describe(boxes) << ViewState(rig.m_hView);
+        const HWND hAsking = rig.OpenWindow(boxes[0], 0, pszEffect);
         ASSERT_TRUE(hAsking != NULL) << "step: the first effect's window opened by a double click";
-        const HWND hNaming = rig.OpenWindow(boxes[1], 1);
+        const HWND hNaming = rig.OpenWindow(boxes[1], 1, pszEffect);
         ASSERT_TRUE(hNaming != NULL) << "step: the second effect's window opened by a double click";
         ASSERT_TRUE(rig.StoreSnapshot(hAsking)) << "step: a snapshot stored in the first window";
         const HWND hQuestion = rig.MenuBox(hAsking, kDeleteEntry);
@@ -125,9 +126,9 @@ TEST(VeltaphonPluginWindowTest, AKxWindowWhoseBoxIsUpAtATransfersEndCannotBeClos
     ASSERT_TRUE(rig.PlaceEffects({L"Dampfel", L"Dampfel", L"MicStandIn275", L"kxlt"}, boxes))
         << "step: Dampfel twice, the microphone and the output dropped from the pane; " << Describe(boxes)
         << ViewState(rig.m_hView);
-    const HWND hBusy = rig.OpenWindow(boxes[0], 0);
+    const HWND hBusy = rig.OpenWindow(boxes[0], 0, L"Dampfel");
     ASSERT_TRUE(hBusy != NULL) << "step: the first Dampfel's window opened";
-    const HWND hIdle = rig.OpenWindow(boxes[1], 1);
+    const HWND hIdle = rig.OpenWindow(boxes[1], 1, L"Dampfel");
     ASSERT_TRUE(hIdle != NULL) << "step: the second Dampfel's window opened";
     const HWND hName = rig.MenuBox(hBusy, kStoreEntry);
     ASSERT_TRUE(hName != NULL) << "step: the name box of a new snapshot in the first window";

@@ -25,6 +25,7 @@ namespace {
 
 using rackprocess::BinFolder;
 using rackprocess::CNewUser;
+using rackprocess::Narrow;
 using rackprocess::CRackProcess;
 using rackprocess::kFrameClass;
 using rackprocess::kStartBoundMs;
@@ -42,14 +43,6 @@ const int kTextEngineBusy = 564;
 // window may not answer. A driver stopped under the block takes five seconds and more.
 const DWORD kAnswerBoundMs = 4000;
 const DWORD kWayBoundMs = 60000;
-
-std::string Narrow(const std::wstring& text)
-{
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, NULL, 0, NULL, NULL);
-    std::string out(n > 0 ? n : 1, '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], n, NULL, NULL);
-    return out.c_str();
-}
 
 // A new user of the program with the hanging project, a card, the other driver listed, and the
 // poisoning heap; the program started with the project and its block stuck.

@@ -43,6 +43,12 @@
 //                                    kAsioResetRequest) and then send kAsioResetRequest once (0 = never)
 //   "RefuseInit", "RefuseCreateBuffers", "RefuseStart", "RefuseStop"   1 makes that call fail (0);
 //                                    a refused stop leaves the card streaming until Release
+//   "StopHold" (SZ)                  a name N: while a test holds an event "N.Go" open, stop() of a
+//                                    running stream sets the event "N.Stopping" (when it exists) and
+//                                    waits until "N.Go" is set, at most kSimAsioStopHoldMs, answering
+//                                    meanwhile the messages other threads send to the calling
+//                                    thread, as a driver whose stop waits for its card through a
+//                                    window of its own; without "N.Go" it stops at once
 //
 // Capture timing: the outputs of block k (buffer half k & 1) are taken when block k + 1 starts,
 // the moment a card starts playing them, and the last block's when streaming ends. A host that
@@ -104,6 +110,10 @@ inline constexpr wchar_t kValRefuseInit[] = L"RefuseInit";
 inline constexpr wchar_t kValRefuseCreateBuffers[] = L"RefuseCreateBuffers";
 inline constexpr wchar_t kValRefuseStart[] = L"RefuseStart";
 inline constexpr wchar_t kValRefuseStop[] = L"RefuseStop";
+inline constexpr wchar_t kValStopHold[] = L"StopHold";
+inline constexpr wchar_t kSimAsioStopHoldGo[] = L".Go";
+inline constexpr wchar_t kSimAsioStopHoldStopping[] = L".Stopping";
+inline constexpr DWORD kSimAsioStopHoldMs = 60000;
 
 // The start of the capture mapping. The frames follow at offset headerSize: interleaved, one
 // column per output channel of the driver (channels the host made no buffer for stay 0), each

@@ -156,11 +156,36 @@ ASIOError QX47_ASIO_CALL CSimAsioDriver::stop()
         return ASE_OK;
     if (m_settings.refuseStop)
         return Fail(ASE_HWMalfunction, "The simulated card refused to stop (RefuseStop).");
+    HoldStop();
     // Stopped once asked: no block follows, also when the one in flight has not come back from
     // the host within the stream's wait (it then keeps the run's buffers and capture).
     m_stream.Stop();
     EndRun();
     return ASE_OK;
+}
+
+void CSimAsioDriver::HoldStop() const
+{
+    if (m_settings.stopHold.empty())
+        return;
+    const HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, (m_settings.stopHold + kSimAsioStopHoldGo).c_str());
+    if (!go)
+        return;
+    if (const HANDLE stopping =
+            OpenEventW(EVENT_MODIFY_STATE, FALSE, (m_settings.stopHold + kSimAsioStopHoldStopping).c_str())) {
+        SetEvent(stopping);
+        CloseHandle(stopping);
+    }
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= kSimAsioStopHoldMs ||
+            MsgWaitForMultipleObjects(1, &go, FALSE, kSimAsioStopHoldMs - spent, QS_SENDMESSAGE) != WAIT_OBJECT_0 + 1)
+            break;
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    CloseHandle(go);
 }
 
 // The capture is complete once the thread has ended; a stop() issued from inside a callback

@@ -61,6 +61,8 @@ private:
     ASIOError Fail(ASIOError code, const std::string& message);
     static bool IsSupportedRate(double rate);
     void EndRun();
+    // The stop held by a test (StopHold), answering sent messages meanwhile.
+    void HoldStop() const;
 
     std::atomic<ULONG> m_refs{1};
     bool m_initialised = false;

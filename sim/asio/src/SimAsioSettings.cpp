@@ -89,6 +89,7 @@ constexpr TextValue kTextValues[] = {
     {kValInputWav, &CSimAsioSettings::inputWav},
     {kValCaptureWav, &CSimAsioSettings::captureWav},
     {kValCaptureMapping, &CSimAsioSettings::captureMapping},
+    {kValStopHold, &CSimAsioSettings::stopHold},
 };
 
 }  // namespace

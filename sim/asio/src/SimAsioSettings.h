@@ -41,6 +41,7 @@ public:
     bool refuseCreateBuffers = false;
     bool refuseStart = false;
     bool refuseStop = false;
+    std::wstring stopHold;
 
     static constexpr int32_t kMaxChannels = 128;
     static constexpr int32_t kMaxBufferFrames = 65536;

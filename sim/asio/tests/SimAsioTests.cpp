@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AsioTestHost.h"
@@ -293,6 +294,60 @@ TEST_F(SimAsioTest, AStuckCallbackBoundsTheStopAndKeepsWhatItsThreadUses)
     EXPECT_EQ(host.blocks.load(), kStuckBlock + 1) << "a block followed the stop";
     CloseHandle(entered);
     CloseHandle(release);
+}
+
+namespace {
+
+const UINT kProbeMessage = WM_APP + 7;
+LRESULT CALLBACK ProbeWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == kProbeMessage ? 77 : DefWindowProcW(hWnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+// A driver whose stop waits for its card through a window of its own: held by a test's events,
+// stop() answers what another thread sends to the stopping thread and returns once let go; with
+// no "Go" event open it stops at once and tells nobody.
+TEST_F(SimAsioTest, AHeldStopAnswersSentMessagesUntilItIsLetGo)
+{
+    const std::wstring name = L"QX47SimAsioTest.StopHold." + std::to_wstring(GetCurrentProcessId());
+    Set(kValStopHold, name);
+    FreeRun(0, 32);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ProbeWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QX47SimAsioStopProbe";
+    RegisterClassW(&wc);
+    const HWND hProbe = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(hProbe != nullptr);
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "not held");
+        DriverPtr driver = CreateDriver();
+        ASSERT_TRUE(driver);
+        ASSERT_EQ(driver->init(nullptr), ASIOTrue);
+        CAsioTestHost host;
+        ASSERT_EQ(host.CreateBuffers(driver.get(), 1, 1, 32), ASE_OK);
+        ASSERT_EQ(driver->start(), ASE_OK);
+        const HANDLE go = held ? CreateEventW(nullptr, TRUE, FALSE, (name + kSimAsioStopHoldGo).c_str()) : nullptr;
+        const HANDLE stopping = CreateEventW(nullptr, TRUE, FALSE, (name + kSimAsioStopHoldStopping).c_str());
+        DWORD_PTR answer = 0;
+        std::thread other([&] {
+            if (!held || WaitForSingleObject(stopping, 20000) != WAIT_OBJECT_0)
+                return;
+            SendMessageTimeoutW(hProbe, kProbeMessage, 0, 0, SMTO_NORMAL, 20000, &answer);
+            SetEvent(go);
+        });
+        EXPECT_EQ(driver->stop(), ASE_OK);
+        other.join();
+        EXPECT_EQ(held ? 77u : 0u, answer) << "the message sent during the stop was answered by it";
+        EXPECT_EQ(held, WaitForSingleObject(stopping, 0) == WAIT_OBJECT_0) << "the stop told of its hold";
+        EXPECT_EQ(driver->disposeBuffers(), ASE_OK);
+        if (go)
+            CloseHandle(go);
+        CloseHandle(stopping);
+    }
+    DestroyWindow(hProbe);
 }
 
 // ---- what the driver reports ------------------------------------------------------------------

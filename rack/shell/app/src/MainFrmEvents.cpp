@@ -49,6 +49,9 @@ bool CMainFrmDlg::AskSaveProjects()
     const bool bGoOn = AskViews(&CViewEx::AskSaveAndClose);
     if (bGoOn)
         shown.Restore();
+    for (CViewEx* pView : {m_pKxView, m_pVstView})
+        if (bGoOn && pView)
+            pView->CloseGoesOn();
     return bGoOn;
 }
 
@@ -107,6 +110,12 @@ void CMainFrmDlg::OnClose()
         // transfer too. The user's own close is ignored during a transfer.
         if (CModalLoop::IsDeliveringPutOff())
             PutOffClose(CLOSE_BY_MESSAGE);
+        return;
+    }
+    // The session's end already asked about the projects and shut card and audio down: a close
+    // after it (one put off while its question was up among them) asks nothing again.
+    if (m_bShutDownDone) {
+        CloseFrame();
         return;
     }
 #ifdef QX47_COMPACT
@@ -203,13 +212,15 @@ BOOL CMainFrmDlg::OnQueryEndSession()
 }
 
 // Asked inside the card's work (a connect or a request waits, answering messages), inside a box
-// or a wait (the close's question, its icon removal or driver stop), no box may open: a box's loop would run the window's input
-// and timers in the middle of that work, or ask about a project whose answer is still awaited. A
-// project that would need the question keeps the session from ending; the user's next try asks.
+// or a wait (the close's question, its icon removal or driver stop), no box may open: a box's loop
+// would run the window's input and timers in the middle of that work, or ask about a project whose
+// answer is still awaited. A project that would need the question keeps the session from ending;
+// the user's next try asks. A closing rack has asked already: what the user left unsaved there
+// stays so, and the session may end.
 BOOL CMainFrmDlg::AnswerQueryWithoutAsking()
 {
     for (CViewEx* pView : {m_pKxView, m_pVstView})
-        if (IsWindowOf(pView) && pView->IsProjectModified())
+        if (!m_bClosing && IsWindowOf(pView) && pView->IsProjectModified())
             return FALSE;
     SaveSettings();
     return TRUE;
@@ -221,6 +232,14 @@ void CMainFrmDlg::OnEndSession(BOOL bEnding)
     CUIDialogBase::OnEndSession(bEnding);
     if (!bEnding || m_bShutDownDone)
         return;
+    // Inside a box or a wait (the close's among them) the card is left in KX mode now, as the
+    // device library can while its own work goes on; windows, level bars and audio go once the
+    // loop has ended, through the end posted again (the process may be ended before).
+    if (CModalLoop::IsRunning()) {
+        LeaveCardInKxMode(false);
+        PostMessage(WM_ENDSESSION, TRUE);
+        return;
+    }
     // The icon's removal, the driver's stop and the transfer's second answer sent messages.
     m_bEndingSession = TRUE;
 #ifndef QX47_COMPACT

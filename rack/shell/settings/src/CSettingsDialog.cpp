@@ -118,6 +118,10 @@ BOOL CSettingsDialog::PreTranslateMessage(MSG* pMsg)
 BOOL CSettingsDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // The template leaves the dialog at its owner's client origin, which lies off the screen while
+    // the frame is minimised (the tray's settings item): over the frame instead, or in the middle
+    // of the work area when the frame is minimised or hidden.
+    CenterWindow();
     SetButtonTexts();
     SetWindowText(m_strTitle);
     m_Frame.SubclassDlgItem(IDC_SETTINGS_FRAME, this);

@@ -10,6 +10,11 @@
 
 namespace uitest {
 
+// The longest one answer of a window that keeps answering may take on a busy machine, where a
+// scheduling stall of a few hundred milliseconds comes now and then. A thread that waits without
+// answering holds the question for the whole of its wait, which in the tests that ask is longer.
+constexpr DWORD kAnsweringBoundMs = 1000;
+
 class CAnswerProbe {
 public:
     explicit CAnswerProbe(HWND hWnd)

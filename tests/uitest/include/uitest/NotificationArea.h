@@ -1,17 +1,27 @@
-// The shell's notification area as a program started before it meets it (at a log-on the shell
-// may make its area after the programs of the Run key have started).
+// The shell's notification area as a program meets it, played by a window of the test's thread:
+// the shell finds its area as the first window of the tray's class, and the stand-in's is topmost
+// and made last, so every Shell_NotifyIcon of the session comes to it while it lives. The thread
+// pumps messages while it waits (uitest::WaitFor), so a program's call returns. A test using one
+// needs the session to itself (no other program may lose its icon).
+//
+// An area the programs started before (at a log-on the shell may make its area after the programs
+// of the Run key have started):
 //
 //   uitest::MissingNotificationArea area;      // every Shell_NotifyIcon of the session refused
 //   ... start the program, see what it does without its icon ...
 //   area.Arrive();                             // the area is back; "TaskbarCreated" to all
 //   uitest::WaitFor([&] { return uitest::HasTrayIcon(hWnd, 128); });
 //
-// The shell finds its area as the first window of the tray's class: while the object lives, that
-// is a window of this test's thread, which answers every icon with a refusal; the thread pumps
-// messages while it waits (uitest::WaitFor), so a program's call returns. A test using it needs
-// the session to itself (no other program may lose its icon).
+// An area that takes every icon and lets a test act while a program waits in its icon's removal:
+//
+//   uitest::HoldingNotificationArea area;      // before the program starts
+//   area.Watch(hProgramsWindow);
+//   area.HoldNextRemoval([&] { ... what meets the program inside its call ... });
 #pragma once
 #include <windows.h>
+
+#include <functional>
+#include <utility>
 
 namespace uitest {
 
@@ -36,6 +46,35 @@ private:
 
     HWND m_hWnd = NULL;
     int m_nRefused = 0;
+};
+
+class HoldingNotificationArea
+{
+public:
+    HoldingNotificationArea();
+    ~HoldingNotificationArea();
+    HoldingNotificationArea(const HoldingNotificationArea&) = delete;
+    HoldingNotificationArea& operator=(const HoldingNotificationArea&) = delete;
+
+    // The session's icon calls reach this stand-in.
+    bool InPlace() const;
+    // The removals of hOwner's icons, counted from now on.
+    void Watch(HWND hOwner);
+    int Removals() const { return m_nRemovals; }
+    // The next removal of the watched window's icon waits for the steps, run inside it (once; a
+    // removal asked while they run is counted and answered at once).
+    void HoldNextRemoval(std::function<void()> steps) { m_Steps = std::move(steps); }
+    bool Held() const { return m_bHeld; }
+
+private:
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam);
+    void OnRemoval();
+
+    HWND m_hWnd = NULL;
+    HWND m_hOwner = NULL;
+    int m_nRemovals = 0;
+    bool m_bHeld = false;
+    std::function<void()> m_Steps;
 };
 
 // Whether the session's notification area holds the window's icon of that id.
