@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "GuardedRack.h"
@@ -143,41 +144,47 @@ public:
                              kStartBoundMs))
             return NULL;
         m_Known.push_back(hWnd);
-        RECT rc = {};
-        GetWindowRect(hWnd, &rc);
-        const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
         SetWindowPos(hWnd, NULL, 10 + nSlot * GetSystemMetrics(SM_CXSCREEN) / 2, 5, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return hWnd;
     }
 
     // A click on the window's name box opens its menu; the entry is chosen with the arrow keys and
-    // Enter, the mouse moved off the menu first so that it marks no entry. The box the entry put up
-    // over the window. A menu that lost the keys to a late activation is closed and opened again.
-    HWND MenuBox(HWND hWnd, int nEntry)
+    // Enter, the mouse moved off the menu first so that it marks no entry (below the main window,
+    // where a box that opens at the pointer is on the screen), until taken() holds. A menu that
+    // lost the keys to a late activation is closed and opened again.
+    bool ChooseMenuEntry(HWND hWnd, int nEntry, const std::function<bool()>& taken)
     {
         const std::vector<HWND> none;
         const DWORD kBoxBoundMs = 15000;
         for (int nTry = 0; nTry < 3; ++nTry) {
-            HWND hBox = NULL;
             // Into the window and then onto the name box, which takes the click only while the
             // pointer rests on it.
             if (!Forward(hWnd) || !m_pHand->MoveTo(ClientPoint(hWnd, 90, 40)) ||
                 !m_pHand->Click(ClientPoint(hWnd, 30, -13)) ||
                 !uitest::WaitFor([&] { return ShownWindow(*m_pRack, kMenuClass, NULL, none) != NULL; }, kBoxBoundMs) ||
-                !m_pHand->MoveTo(POINT{GetSystemMetrics(SM_CXSCREEN) - 5, GetSystemMetrics(SM_CYSCREEN) / 2}))
+                !m_pHand->MoveTo(POINT{GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) - 160}))
                 continue;
             for (int i = 0; i <= nEntry; ++i)
                 m_pHand->Key(VK_DOWN);
             m_pHand->Key(VK_RETURN);
-            if (uitest::WaitFor([&] { return (hBox = ShownWindow(*m_pRack, kDialogClass, hWnd, none)) != NULL; }, kBoxBoundMs)) {
-                m_Known.push_back(hBox);
-                return hBox;
-            }
+            if (uitest::WaitFor(taken, kBoxBoundMs))
+                return true;
             if (ShownWindow(*m_pRack, kMenuClass, NULL, none) != NULL)
                 m_pHand->Key(VK_ESCAPE);
         }
-        return NULL;
+        return false;
+    }
+
+    // The box the menu's entry put up over the window.
+    HWND MenuBox(HWND hWnd, int nEntry)
+    {
+        const std::vector<HWND> none;
+        HWND hBox = NULL;
+        if (!ChooseMenuEntry(hWnd, nEntry, [&] { return (hBox = ShownWindow(*m_pRack, kDialogClass, hWnd, none)) != NULL; }))
+            return NULL;
+        m_Known.push_back(hBox);
+        return hBox;
     }
 
     // A snapshot stored under the proposed name: it is then the checked one, which the delete
