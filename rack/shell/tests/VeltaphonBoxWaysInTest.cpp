@@ -125,12 +125,13 @@ public:
     // and the program's tray icon there.
     bool StartOnCard(const wchar_t* pszShot)
     {
+        m_strShot = pszShot;
         if (m_StandIns.Count() != 5 || m_Hungry.Count() != 1)
-            return false;
+            return Fail("the card's plug-ins placed in KXPlugin");
         SimCardConfig config;
         config.nDspCode = 3;   // the second DSP model
         if ((m_nCard = m_Sim.AddCard(config)) < 0)
-            return false;
+            return Fail(("the card plugged in: " + rackprocess::Narrow(m_Sim.GetAddError())).c_str());
         const std::vector<HWND> iconsBefore = TrayIcons();
         if (!Start(kKx, pszShot))
             return false;

@@ -143,7 +143,7 @@ TEST(VeltaphonPluginWindowTest, AKxWindowWhoseBoxIsUpHoldsTheCanvasAndItsCloseUn
     ASSERT_EQ(5u, standIns.Count()) << "the stand-ins placed in KXPlugin";
     CCardSim sim;
     const int card = sim.AddCard(SimCardConfig());
-    ASSERT_GE(card, 0);
+    ASSERT_GE(card, 0) << rackprocess::Narrow(sim.GetAddError());
     CPluginWindowRig rig(kUser, kVstPlugin);
     ASSERT_TRUE(rig.Start(kKx, L"Veltaphon-pluginwindow-kx-transfer-end")) << rig.Failure();
     ASSERT_TRUE(uitest::WaitFor([&] { return sim.GetStatus(card).nSessions > 0; }, kStartBoundMs))
