@@ -111,7 +111,10 @@ int CBrennet::OnSetParamNotify(CSmpEffect* pEffect, int nIndex, float)
     if (pEffect == nullptr || pEffect->m_pEffect == nullptr)
         return 0;
     CParamCallbackWnd& wnd = CParamCallbackWnd::Instance();
-    if (!wnd.IsUiThread())
+    // A report met while a box or a wait runs on the UI thread (an editor that still holds the
+    // mouse when the compiler's box comes up in the middle of its own relink) relinks once it has
+    // ended, as another thread's does: its window's message waits for the box.
+    if (!wnd.IsUiThread() || CModalLoop::IsRunning())
     {
         wnd.Post(pEffect->m_nPlugInID, nIndex);
         return 0;

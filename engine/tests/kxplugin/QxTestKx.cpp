@@ -40,11 +40,27 @@
 #ifndef QXKX_TO_CARD_ROW
 #define QXKX_TO_CARD_ROW -1
 #endif
+// General registers (after "gain") that the code takes as its A operand: more than the DSP's A
+// space holds make every compile of a program with the effect fail with the compiler's message.
+#ifndef QXKX_A_REGISTERS
+#define QXKX_A_REGISTERS 0
+#endif
+// An editor from the start (0 x 0: none) and a number of unnamed programs (0: none).
+#ifndef QXKX_EDITOR_WIDTH
+#define QXKX_EDITOR_WIDTH 0
+#endif
+#ifndef QXKX_EDITOR_HEIGHT
+#define QXKX_EDITOR_HEIGHT 0
+#endif
+#ifndef QXKX_PROGRAMS
+#define QXKX_PROGRAMS 0
+#endif
 
 namespace
 {
 const char EFFECT_NAME[] = QXKX_EFFECT_NAME;
-const int MAX_INFO_BYTES = (2 * QXKX_MAX_PINS + 1) * (int)KX_REG_SIZE_1;
+const int MAX_INFO_BYTES = (2 * QXKX_MAX_PINS + 1 + QXKX_A_REGISTERS) * (int)KX_REG_SIZE_1;
+const uint16_t USE_A_OPERAND = 2;
 const int MAX_CODE_BYTES = (int)QXKX_MAX_CODE * (int)KX_CODE_SIZE_1;
 
 struct SState
@@ -64,9 +80,9 @@ struct SState
     KxInstruction code[QXKX_MAX_CODE] = {};
     bool readOnly = false;    // the record and its arrays in read-only pages
     bool inputsFromIo = QXKX_FROM_CARD != 0; // the instructions read hardware input 1 as their X operand
-    short editorWidth = 0;     // 0: no editor
-    short editorHeight = 0;
-    int numPrograms = 0;       // 0: none
+    short editorWidth = QXKX_EDITOR_WIDTH;     // 0: no editor
+    short editorHeight = QXKX_EDITOR_HEIGHT;
+    int numPrograms = QXKX_PROGRAMS;           // 0: none
     char programNames[QXKX_MAX_PROGRAMS][32] = {};
     int program = 0;
     bool gainFollows = QXKX_GAIN_FOLLOWS != 0; // every parameter set is written into the "gain" register too
@@ -78,24 +94,30 @@ TestEditor* g_pEditor = nullptr;
 KxMicrocode* g_pRecord = nullptr;
 int32_t* g_pGainValue = nullptr; // the "gain" register's value in the record
 
-// Two pages per array, the first committed, the second only reserved; the end of the first.
-BYTE* CommittedPageEnd()
+// The whole pages that hold an array of at most nBytes.
+size_t PageSpan(size_t nBytes)
 {
     SYSTEM_INFO si;
     GetSystemInfo(&si);
-    BYTE* base = (BYTE*)VirtualAlloc(nullptr, 2 * si.dwPageSize, MEM_RESERVE, PAGE_NOACCESS);
-    VirtualAlloc(base, si.dwPageSize, MEM_COMMIT, PAGE_READWRITE);
-    return base + si.dwPageSize;
+    return (nBytes + si.dwPageSize - 1) / si.dwPageSize * si.dwPageSize;
 }
 
-// The committed page that holds the array's last byte.
-void ProtectPage(BYTE* pLast, DWORD protect)
+// Pages for an array of at most nBytes committed, one more after them only reserved; the end of
+// the committed ones.
+BYTE* CommittedPageEnd(size_t nBytes)
 {
-    SYSTEM_INFO si;
-    GetSystemInfo(&si);
-    BYTE* page = (BYTE*)((ULONG_PTR)pLast & ~((ULONG_PTR)si.dwPageSize - 1));
+    const size_t nSpan = PageSpan(nBytes);
+    BYTE* base = (BYTE*)VirtualAlloc(nullptr, nSpan + PageSpan(1), MEM_RESERVE, PAGE_NOACCESS);
+    VirtualAlloc(base, nSpan, MEM_COMMIT, PAGE_READWRITE);
+    return base + nSpan;
+}
+
+// The committed pages of an array of at most nBytes that ends at pEnd.
+void ProtectPages(BYTE* pEnd, size_t nBytes, DWORD protect)
+{
+    const size_t nSpan = PageSpan(nBytes);
     DWORD old;
-    VirtualProtect(page, si.dwPageSize, protect, &old);
+    VirtualProtect(pEnd - nSpan, nSpan, protect, &old);
 }
 
 void FillRegister(BYTE* entry, const char* name, uint8_t type, uint16_t id, int32_t value)
@@ -107,7 +129,8 @@ void FillRegister(BYTE* entry, const char* name, uint8_t type, uint16_t id, int3
     r->value = value;
 }
 
-// Registers in0.., out0.., then "gain"; by default each output is its input (or 0) plus gain * 0.
+// Registers in0.., out0.., "gain", then a build's A registers; by default each output is its input
+// (or 0) plus gain * 0.
 void FillRegisters(BYTE* info, unsigned regSize)
 {
     unsigned i = 0;
@@ -123,6 +146,14 @@ void FillRegisters(BYTE* info, unsigned regSize)
         FillRegister(info + i * regSize, name, KX_REG_OUTPUT, (uint16_t)i, 0);
     }
     FillRegister(info + i * regSize, "gain", KX_REG_CONTROL, (uint16_t)i, 0);
+    // Only the full format has the operand use.
+    for (int k = 0; k < QXKX_A_REGISTERS && regSize == KX_REG_SIZE_1; ++k)
+    {
+        ++i;
+        snprintf(name, sizeof(name), "a%d", k);
+        FillRegister(info + i * regSize, name, KX_REG_GENERAL, (uint16_t)i, 0);
+        ((KxRegister*)(info + i * regSize))->operandUse = USE_A_OPERAND;
+    }
 }
 
 bool WritesCard() { return g.outputs == 0 && QXKX_TO_CARD_ROW >= 0; }
@@ -156,28 +187,33 @@ KxInstruction CodeLine(unsigned i)
 
 void BuildRecord()
 {
-    const unsigned nRegs = (unsigned)(g.inputs + g.outputs + 1), nCode = CodeCount();
     const unsigned regSize = g.format == KX_FORMAT_FULL ? KX_REG_SIZE_1 : KX_REG_SIZE_0;
+    const unsigned nRegs = (unsigned)(g.inputs + g.outputs + 1 + (regSize == KX_REG_SIZE_1 ? QXKX_A_REGISTERS : 0));
+    const unsigned nCode = CodeCount();
     const unsigned codeSize = g.format == KX_FORMAT_FULL ? KX_CODE_SIZE_1 : KX_CODE_SIZE_0;
     static BYTE* s_pHeaderEnd = nullptr;
     static BYTE* s_pInfoEnd = nullptr;
     static BYTE* s_pCodeEnd = nullptr;
     if (s_pHeaderEnd == nullptr)
     {
-        s_pHeaderEnd = CommittedPageEnd();
-        s_pInfoEnd = CommittedPageEnd();
-        s_pCodeEnd = CommittedPageEnd();
+        s_pHeaderEnd = CommittedPageEnd(sizeof(KxMicrocode));
+        s_pInfoEnd = CommittedPageEnd(MAX_INFO_BYTES);
+        s_pCodeEnd = CommittedPageEnd(MAX_CODE_BYTES);
     }
-    BYTE* const lastBytes[3] = {s_pHeaderEnd - 1, s_pInfoEnd - 1, s_pCodeEnd - 1};
-    for (BYTE* p : lastBytes)
-        ProtectPage(p, PAGE_READWRITE);
+    const struct
+    {
+        BYTE* pEnd;
+        size_t nBytes;
+    } arrays[3] = {{s_pHeaderEnd, sizeof(KxMicrocode)}, {s_pInfoEnd, MAX_INFO_BYTES}, {s_pCodeEnd, MAX_CODE_BYTES}};
+    for (const auto& a : arrays)
+        ProtectPages(a.pEnd, a.nBytes, PAGE_READWRITE);
     // Each array ends at its page end whatever the entry size of the format and the counts.
     BYTE* info = s_pInfoEnd - nRegs * regSize;
     BYTE* code = s_pCodeEnd - nCode * codeSize;
     memset(s_pInfoEnd - MAX_INFO_BYTES, 0, MAX_INFO_BYTES);
     memset(s_pCodeEnd - MAX_CODE_BYTES, 0, MAX_CODE_BYTES);
     FillRegisters(info, regSize);
-    g_pGainValue = &((KxRegister*)(info + (nRegs - 1) * regSize))->value;
+    g_pGainValue = &((KxRegister*)(info + (unsigned)(g.inputs + g.outputs) * regSize))->value;
     for (unsigned i = 0; i < nCode; ++i)
     {
         const KxInstruction line = CodeLine(i);
@@ -209,8 +245,8 @@ void BuildRecord()
     }
     g_pRecord = g.damage == QXKX_NO_RECORD ? nullptr : h;
     if (g.readOnly)
-        for (BYTE* p : lastBytes)
-            ProtectPage(p, PAGE_READONLY);
+        for (const auto& a : arrays)
+            ProtectPages(a.pEnd, a.nBytes, PAGE_READONLY);
 }
 
 VstIntPtr VSTCALLBACK Dispatcher(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float)

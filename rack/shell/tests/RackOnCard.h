@@ -56,6 +56,21 @@ inline bool SendWithoutWaiting(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM l
            FALSE;
 }
 
+// The removal of the card at the path as the system tells the frame's KX view of it (the window the
+// program has the notices sent to), sent now.
+inline bool SendRemovalNotice(HWND hFrame, const std::wstring& strPath)
+{
+    const HWND hView = uitest::FindDescendant(hFrame, kKxViewId);
+    std::vector<BYTE> notice(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (strPath.size() + 1) * sizeof(wchar_t));
+    auto* pInterface = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(notice.data());
+    pInterface->dbcc_size = static_cast<DWORD>(notice.size());
+    pInterface->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    memcpy(pInterface->dbcc_name, strPath.c_str(), (strPath.size() + 1) * sizeof(wchar_t));
+    DWORD_PTR nResult = 0;
+    return hView && SendMessageTimeoutW(hView, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<LPARAM>(pInterface),
+                                        SMTO_NORMAL, kCardBoundMs, &nResult);
+}
+
 // The rack as a new user runs it, on the poisoning heap, with one simulated card plugged in.
 class CGuardedRackOnCard
 {
@@ -134,21 +149,8 @@ public:
     // The open menu's first entry chosen with the keys.
     static bool ChooseFirstEntry() { return uitest::SendKey(VK_DOWN) && uitest::SendKey(VK_RETURN); }
 
-    // The card's removal as the system tells the KX view of it (the window the program has the
-    // notices sent to), sent now.
-    bool SendRemovalNotice() const
-    {
-        const HWND hView = uitest::FindDescendant(m_hFrame, kKxViewId);
-        const std::wstring path = m_Sim.GetPath(m_nCard);
-        std::vector<BYTE> notice(offsetof(DEV_BROADCAST_DEVICEINTERFACE_W, dbcc_name) + (path.size() + 1) * sizeof(wchar_t));
-        auto* pInterface = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(notice.data());
-        pInterface->dbcc_size = static_cast<DWORD>(notice.size());
-        pInterface->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-        memcpy(pInterface->dbcc_name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-        DWORD_PTR nResult = 0;
-        return hView && SendMessageTimeoutW(hView, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
-                                            reinterpret_cast<LPARAM>(pInterface), SMTO_NORMAL, kCardBoundMs, &nResult);
-    }
+    // The card's removal as the system tells the KX view of it, sent now.
+    bool SendRemovalNotice() const { return rackcard::SendRemovalNotice(m_hFrame, m_Sim.GetPath(m_nCard)); }
 
     // Waits until the card read one more request of the command than `before`.
     bool WaitForRequest(int nCommand, int nBefore) const

@@ -86,6 +86,10 @@ public:
     bool Press(POINT pt) const { return MoveTo(pt) && Send(MOUSEEVENTF_LEFTDOWN, pt) && Settled(pt); }
     bool Release(POINT pt) const { return Send(MOUSEEVENTF_LEFTUP, pt) && Settled(pt); }
     bool Click(POINT pt) const { return Press(pt) && Release(pt); }
+    bool RightClick(POINT pt) const
+    {
+        return MoveTo(pt) && Send(MOUSEEVENTF_RIGHTDOWN, pt) && Settled(pt) && Send(MOUSEEVENTF_RIGHTUP, pt) && Settled(pt);
+    }
     // A double click at a point: its four button events in one go, so that they fall within the
     // double-click time however busy the machine is.
     bool DoubleClick(POINT pt) const
@@ -140,7 +144,6 @@ public:
         return true;
     }
 
-private:
     // Two round trips through the program's message loop: what came before was taken.
     bool Answers() const
     {
@@ -148,6 +151,8 @@ private:
         return SendMessageTimeoutW(m_hTarget, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &nResult) &&
                SendMessageTimeoutW(m_hTarget, WM_NULL, 0, 0, SMTO_NORMAL, 20000, &nResult);
     }
+
+private:
     bool MoveOn(POINT from, POINT to) const
     {
         return MoveHeld(from, to) && Release(to);
