@@ -91,6 +91,9 @@ public:
     // disconnect follows it; inside other work the mode goes at once and the disconnect follows
     // that work.
     void LeaveInKxMode();
+    // The card in KX mode as above, still connected (a session's end met under a box or a wait,
+    // whose disconnect waits for the loop to end).
+    void PutInKxMode();
     // Changes with every protocol object a connect opens: what another thread asks for "the"
     // connection names the one it meant (any thread).
     int GetConnectionSerial() const { return m_nConnection.load(); }

@@ -307,18 +307,26 @@ void CDeviceManager::DisconnectDevice()
 
 void CDeviceManager::LeaveInKxMode()
 {
-    // Inside a request of this thread (a session's end answered in its wait) a mode written now
-    // would meet the card busy with that request, or be undone by its tail (a switch of side ends
-    // with its own mode): it goes once that request has returned, the disconnect right after it.
+    PutInKxMode();
+    // Inside a request of this thread the disconnect follows it without cutting it short.
+    if (m_nRequests > 0)
+        m_bDisconnectDeferred = 1;
+    else
+        DisconnectDevice();
+}
+
+// Inside a request of this thread (a session's end answered in its wait) a mode written now would
+// meet the card busy with that request, or be undone by its tail (a switch of side ends with its
+// own mode): it goes once that request has returned.
+void CDeviceManager::PutInKxMode()
+{
     if (m_nRequests > 0) {
         m_bKxModeDeferred = 1;
-        m_bDisconnectDeferred = 1;
         return;
     }
     if (m_pHandshake && m_pHandshake->Wait() == CHandshakeThread::DONE)
         OnHandshakeDone();
     SwitchRackMode(1, 0, 2);
-    DisconnectDevice();
 }
 
 // The image write counts as a change under way: what is asked meanwhile waits for its end.
@@ -342,14 +350,16 @@ void CDeviceManager::EndImageWrite()
 // Once no work is under way any more. A disconnect asked during a disconnect is done already.
 bool CDeviceManager::RunDeferredDisconnect()
 {
-    if (!m_bDisconnectDeferred || IsChanging())
+    if ((!m_bDisconnectDeferred && !m_bKxModeDeferred) || IsChanging())
         return false;
+    // Both taken first: the mode's own request ends by coming here again.
+    const bool bDisconnect = m_bDisconnectDeferred != 0;
+    const bool bKxMode = m_bKxModeDeferred != 0;
     m_bDisconnectDeferred = 0;
-    if (m_bKxModeDeferred) {
-        m_bKxModeDeferred = 0;
+    m_bKxModeDeferred = 0;
+    if (bKxMode)
         SwitchRackMode(1, 0, 2);
-    }
-    if (!IsConnectDevice())
+    if (!bDisconnect || !IsConnectDevice())
         return false;
     DisconnectDevice();
     return true;

@@ -55,6 +55,8 @@ public:
     bool SwitchRackMode(int nMode, BOOL bQuiet);
     // The end of a session: the card goes back to KX mode and is let go.
     void LeaveInKxMode();
+    // The same, the card kept: a session's end met under a box or a wait.
+    void PutInKxMode();
     // Lets the time pass, answering the messages other threads send to this thread's windows
     // (the sending thread's progress to the view) meanwhile.
     static void WaitAnswering(DWORD dwMs);

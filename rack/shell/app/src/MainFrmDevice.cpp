@@ -121,6 +121,12 @@ void CMainFrmDevice::LeaveInKxMode()
         m_pManager->LeaveInKxMode();
 }
 
+void CMainFrmDevice::PutInKxMode()
+{
+    if (m_pManager)
+        m_pManager->PutInKxMode();
+}
+
 void CMainFrmDevice::WaitAnswering(DWORD dwMs)
 {
     const CModalLoop answering(CModalLoop::WAIT, NULL);

@@ -232,11 +232,12 @@ void CMainFrmDlg::OnEndSession(BOOL bEnding)
     CUIDialogBase::OnEndSession(bEnding);
     if (!bEnding || m_bShutDownDone)
         return;
-    // Inside a box or a wait (the close's among them) the card is left in KX mode now, as the
-    // device library can while its own work goes on; windows, level bars and audio go once the
-    // loop has ended, through the end posted again (the process may be ended before).
+    // Inside a box or a wait (the close's driver stop among them) the card is put in KX mode now,
+    // as the device library can while its own work goes on (the process may be ended before the
+    // loop does); its disconnect, the windows, level bars and audio go once the loop has ended,
+    // through the end posted again.
     if (CModalLoop::IsRunning()) {
-        LeaveCardInKxMode(false);
+        m_device.PutInKxMode();
         PostMessage(WM_ENDSESSION, TRUE);
         return;
     }
