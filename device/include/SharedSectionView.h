@@ -49,6 +49,7 @@ public:
     SharedSectionView& operator=(const SharedSectionView&) = delete;
 
     Table* operator->() const { return m_pTable; }
+    Table& operator*() const { return *m_pTable; }
     explicit operator bool() const { return m_pTable != nullptr; }
 
 private:

@@ -121,15 +121,16 @@ struct SimCardStats {
 };
 
 // The simulated driver interface as the card's owner sees it (SimDriverTable.h).
+// Each program keeps its own hold of the driver; this sums them up as one program would see it.
 struct SimDriverStatus {
-    bool bDeviceOpen = false;
+    bool bDeviceOpen = false;  // some program holds the device open
     uint32_t nDevices = 0;
     std::vector<uint8_t> Ops;  // driver calls in order, by slot number (the last 256)
     uint32_t nGainCalls = 0;   // cross-point calls so far
     std::wstring strApiPath;   // API library path given at initialisation
-    HWND hPnpWnd = nullptr;    // window and message of RegisterPnpMessage, until unregistered
+    HWND hPnpWnd = nullptr;    // window and message of the latest RegisterPnpMessage still registered
     UINT nPnpMessage = 0;
-    int nNotifyMask = 0;       // the last SetNotifyEvent
+    int nNotifyMask = 0;       // mask of the latest SetNotifyEvent whose event is still set
     bool bNotifyEvent = false;
     uint32_t nNotesTaken = 0;  // notifications read so far
     std::vector<uint32_t> UsbBufferMs;  // per device, as set by the test or the driver's setters

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <windows.h>
 
 #include "ReportCheck.h"
@@ -66,6 +67,21 @@ struct RestartParam {
     CCardSim* pSim;
     int nCard;
 };
+
+// An event lives in the process that gave it to the driver (this one, for an in-process test); a
+// process that ended has none to set.
+void SignalDriverEvent(uint32_t pid, uint32_t hEvent)
+{
+    HANDLE owner = OpenProcess(PROCESS_DUP_HANDLE, FALSE, pid);
+    if (!owner)
+        return;
+    HANDLE event = nullptr;
+    if (DuplicateHandle(owner, ULongToHandle(hEvent), GetCurrentProcess(), &event, EVENT_MODIFY_STATE, FALSE, 0)) {
+        SetEvent(event);
+        CloseHandle(event);
+    }
+    CloseHandle(owner);
+}
 }  // namespace
 
 CCardSim::CCardSim() : m_hSection(nullptr), m_hDriverSection(nullptr), m_hStop(CreateEventW(nullptr, TRUE, FALSE, nullptr))
@@ -382,19 +398,20 @@ void CCardSim::SetDriverFailures(uint32_t mask)
         driver->nFailMask = mask;
 }
 
-// The driver's own arrival and removal message, posted as the driver's thread would.
+// The driver's own arrival and removal message, posted as the driver's thread would to every
+// program that registered a window.
 void CCardSim::NotifyDriverWindow(bool arrival)
 {
-    HWND hWnd = nullptr;
-    UINT message = 0;
+    std::vector<std::pair<HWND, UINT>> windows;
     {
         SimDriverTable::View driver(GetCurrentProcessId(), false);
         if (!driver)
             return;
-        hWnd = static_cast<HWND>(ULongToHandle(driver->hPnpWnd));
-        message = driver->nPnpMessage;
+        for (const SimDriverTable::Holder& h : driver->Holders)
+            if (h.hPnpWnd && h.nPnpMessage && SimDriverTable::IsLive(h))
+                windows.emplace_back(static_cast<HWND>(ULongToHandle(h.hPnpWnd)), h.nPnpMessage);
     }
-    if (hWnd && message)
+    for (const auto& [hWnd, message] : windows)
         PostMessageW(hWnd, message, arrival ? 1 : 2, 0);
 }
 
@@ -457,17 +474,9 @@ void CCardSim::QueueDriverNotification(int type, const uint8_t* data, int length
     if (data && n)
         memcpy(note.Data, data, static_cast<size_t>(n));
     ++driver->nNotesQueued;
-    // The event lives in the process that gave it to the driver (this one, for an in-process test).
-    if (!driver->hEvent)
-        return;
-    HANDLE owner = OpenProcess(PROCESS_DUP_HANDLE, FALSE, driver->nEventPid);
-    HANDLE event = nullptr;
-    if (owner && DuplicateHandle(owner, ULongToHandle(driver->hEvent), GetCurrentProcess(), &event, EVENT_MODIFY_STATE, FALSE, 0)) {
-        SetEvent(event);
-        CloseHandle(event);
-    }
-    if (owner)
-        CloseHandle(owner);
+    for (const SimDriverTable::Holder& h : driver->Holders)
+        if (h.hEvent)
+            SignalDriverEvent(h.nPid, h.hEvent);
 }
 
 SimDriverStatus CCardSim::GetDriverStatus() const
@@ -476,17 +485,30 @@ SimDriverStatus CCardSim::GetDriverStatus() const
     SimDriverTable::View driver(GetCurrentProcessId(), false);
     if (!driver)
         return s;
-    s.bDeviceOpen = driver->bDeviceOpen != 0;
+    // Open while any program holds it open; the window and the event the most recently registered.
+    uint32_t pnpStamp = 0;
+    uint32_t eventStamp = 0;
+    for (const SimDriverTable::Holder& h : driver->Holders) {
+        if (!SimDriverTable::IsLive(h))
+            continue;
+        s.bDeviceOpen = s.bDeviceOpen || h.bDeviceOpen != 0;
+        if (h.hPnpWnd && h.nPnpStamp >= pnpStamp) {
+            pnpStamp = h.nPnpStamp;
+            s.hPnpWnd = static_cast<HWND>(ULongToHandle(h.hPnpWnd));
+            s.nPnpMessage = h.nPnpMessage;
+        }
+        if (h.hEvent && h.nEventStamp >= eventStamp) {
+            eventStamp = h.nEventStamp;
+            s.nNotifyMask = h.nNotifyMask;
+            s.bNotifyEvent = true;
+        }
+    }
     s.nDevices = driver->nDevices;
     s.nGainCalls = driver->nGainCalls;
     const uint32_t first = driver->nOps > SimDriverTable::kMaxOps ? driver->nOps - SimDriverTable::kMaxOps : 0;
     for (uint32_t k = first; k < driver->nOps; ++k)
         s.Ops.push_back(driver->Ops[k % SimDriverTable::kMaxOps]);
     s.strApiPath.assign(driver->szApiPath, wcsnlen(driver->szApiPath, 260));
-    s.hPnpWnd = static_cast<HWND>(ULongToHandle(driver->hPnpWnd));
-    s.nPnpMessage = driver->nPnpMessage;
-    s.nNotifyMask = driver->nNotifyMask;
-    s.bNotifyEvent = driver->hEvent != 0;
     s.nNotesTaken = driver->nNotesTaken;
     s.UsbBufferMs.assign(driver->UsbBufferMs, driver->UsbBufferMs + SimDriverTable::kMaxDevices);
     s.AsioBuffer.assign(driver->AsioBuffer, driver->AsioBuffer + SimDriverTable::kMaxDevices);

@@ -8,6 +8,7 @@
 
 namespace {
 
+using SimDriverTable::Holder;
 using SimDriverTable::View;
 
 void Log(View& table, uint8_t op)
@@ -18,12 +19,35 @@ void Log(View& table, uint8_t op)
 
 bool Fails(View& table, uint32_t bit) { return (table->nFailMask & bit) != 0; }
 
-// The open device's index into the per-device tables, or -1 when no device is open.
+// What this process holds of the driver, or nullptr when it holds nothing.
+Holder* Mine(View& table) { return SimDriverTable::HolderOf(*table, GetCurrentProcessId()); }
+
+// This process's entry, taken on its first hold; nullptr when every entry is held.
+Holder* TakeMine(View& table) { return SimDriverTable::TakeHolder(*table, GetCurrentProcessId()); }
+
+bool OpenHere(View& table)
+{
+    const Holder* mine = Mine(table);
+    return mine && mine->bDeviceOpen;
+}
+
+// The index of the device this process opened into the per-device tables, or -1 when it opened none.
 int OpenSlot(View& table)
 {
-    if (!table->bDeviceOpen || table->nOpenIndex >= table->nDevices || table->nOpenIndex >= SimDriverTable::kMaxDevices)
+    const Holder* mine = Mine(table);
+    if (!mine || !mine->bDeviceOpen || mine->nOpenIndex >= table->nDevices || mine->nOpenIndex >= SimDriverTable::kMaxDevices)
         return -1;
-    return static_cast<int>(table->nOpenIndex);
+    return static_cast<int>(mine->nOpenIndex);
+}
+
+// Lets go of part of what this process holds; the entry is freed once it holds nothing.
+template <class Change>
+void LetGo(View& table, Change change)
+{
+    if (Holder* mine = Mine(table)) {
+        change(*mine);
+        SimDriverTable::FreeIfEmpty(*mine);
+    }
 }
 
 }  // namespace
@@ -75,8 +99,12 @@ int CSimDriverApi::RegisterPnpMessage(int, int, HWND hWnd, UINT message)
     Log(table, SimDriverTable::kOpRegisterPnp);
     if (!m_bInit || !IsWindow(hWnd) || Fails(table, SimDriverTable::kFailRegisterPnp))
         return 0;
-    table->hPnpWnd = HandleToULong(hWnd);
-    table->nPnpMessage = message;
+    Holder* mine = TakeMine(table);
+    if (!mine)
+        return 0;
+    mine->hPnpWnd = HandleToULong(hWnd);
+    mine->nPnpMessage = message;
+    mine->nPnpStamp = ++table->nStamps;
     return 1;
 }
 
@@ -86,8 +114,7 @@ int CSimDriverApi::UnregisterPnpMessage()
     if (!table)
         return 0;
     Log(table, SimDriverTable::kOpUnregisterPnp);
-    table->hPnpWnd = 0;
-    table->nPnpMessage = 0;
+    LetGo(table, [](Holder& h) { h.hPnpWnd = h.nPnpMessage = h.nPnpStamp = 0; });
     return 1;
 }
 
@@ -117,8 +144,11 @@ int CSimDriverApi::OpenDevice(int index)
     Log(table, SimDriverTable::kOpOpen);
     if (!m_bInit || index < 0 || static_cast<uint32_t>(index) >= table->nDevices || Fails(table, SimDriverTable::kFailOpen))
         return 0;
-    table->bDeviceOpen = 1;
-    table->nOpenIndex = static_cast<uint32_t>(index);
+    Holder* mine = TakeMine(table);
+    if (!mine)
+        return 0;
+    mine->bDeviceOpen = 1;
+    mine->nOpenIndex = static_cast<uint32_t>(index);
     return 1;
 }
 
@@ -128,7 +158,7 @@ int CSimDriverApi::IsDeviceOpen()
     if (!table)
         return 0;
     Log(table, SimDriverTable::kOpIsOpen);
-    return table->bDeviceOpen && table->nDevices > 0 ? 1 : 0;
+    return OpenHere(table) && table->nDevices > 0 ? 1 : 0;
 }
 
 void CSimDriverApi::CloseDevice()
@@ -137,7 +167,7 @@ void CSimDriverApi::CloseDevice()
     if (!table)
         return;
     Log(table, SimDriverTable::kOpClose);
-    table->bDeviceOpen = 0;
+    LetGo(table, [](Holder& h) { h.bDeviceOpen = h.nOpenIndex = 0; });
 }
 
 int CSimDriverApi::IsOpenDevicePresent()
@@ -227,10 +257,20 @@ int CSimDriverApi::SetNotifyEvent(int mask, HANDLE hEvent)
     Log(table, SimDriverTable::kOpSetNotifyEvent);
     if (hEvent && Fails(table, SimDriverTable::kFailSetNotifyEvent))
         return 0;
-    table->nNotifyMask = mask;
-    table->nEventPid = hEvent ? GetCurrentProcessId() : 0;
-    table->hEvent = HandleToULong(hEvent);
-    if (hEvent && table->nNotesTaken != table->nNotesQueued)
+    if (!hEvent) {
+        LetGo(table, [mask](Holder& h) {
+            h.nNotifyMask = mask;
+            h.hEvent = h.nEventStamp = 0;
+        });
+        return 1;
+    }
+    Holder* mine = TakeMine(table);
+    if (!mine)
+        return 0;
+    mine->nNotifyMask = mask;
+    mine->hEvent = HandleToULong(hEvent);
+    mine->nEventStamp = ++table->nStamps;
+    if (table->nNotesTaken != table->nNotesQueued)
         SetEvent(hEvent);  // what came before the event was set is still pending
     return 1;
 }
@@ -261,7 +301,7 @@ uint32_t CSimDriverApi::GetSampleRate()
     if (!table)
         return 0;
     Log(table, SimDriverTable::kOpSampleRate);
-    return table->bDeviceOpen ? table->nSampleRate : 0;
+    return OpenHere(table) ? table->nSampleRate : 0;
 }
 
 int CSimDriverApi::GetDeviceProperties(SDriverDeviceProps* props)
@@ -288,7 +328,7 @@ uint32_t CSimDriverApi::GetCrossPointGain(const SCrossPoint* point)
         return 0;
     Log(table, SimDriverTable::kOpGetGain);
     const int i = SimDriverTable::PointIndex(point->p, point->q, point->r, point->s);
-    return table->bDeviceOpen && i >= 0 ? table->Gains[i] : 0;
+    return OpenHere(table) && i >= 0 ? table->Gains[i] : 0;
 }
 
 int CSimDriverApi::SetCrossPointGain(const SCrossPoint* point, uint32_t gain)
@@ -297,7 +337,7 @@ int CSimDriverApi::SetCrossPointGain(const SCrossPoint* point, uint32_t gain)
     if (!table || !point)
         return 0;
     Log(table, SimDriverTable::kOpSetGain);
-    if (!table->bDeviceOpen)
+    if (!OpenHere(table))
         return 0;
     table->GainCalls[table->nGainCalls % SimDriverTable::kMaxGainCalls] =
         SimDriverTable::GainCall{point->p, point->q, point->r, point->s, gain};
