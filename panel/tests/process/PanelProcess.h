@@ -3,6 +3,7 @@
 // top-level windows; ended by the test if it still runs at the end.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "testsupport/WaitFor.h"
@@ -17,6 +18,9 @@ public:
         std::wstring command = L"\"" + folder + L"\\Strovane.exe\" " + arguments;
         STARTUPINFOW si = {sizeof(si)};
         m_bStarted = ::CreateProcessW(NULL, &command[0], NULL, NULL, FALSE, 0, NULL, folder.c_str(), &si, &m_pi) != FALSE;
+        // The failed assertion on Started() alone cannot say why the system refused the start.
+        if (!m_bStarted)
+            fwprintf(stderr, L"The panel could not be started (%ls): error %lu\n", command.c_str(), ::GetLastError());
     }
     ~CPanelProcess()
     {
