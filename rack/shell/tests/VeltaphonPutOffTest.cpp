@@ -288,9 +288,18 @@ public:
         }
         return process.WaitForEnd() && process.ExitCode() == 0;
     }
+    // A close met while a transfer runs is ignored, as the user's own is: the user closes again.
     bool CloseSayingNo() const
     {
-        PostMessageW(m_Rack.Frame(), WM_CLOSE, 0, 0);
+        const CRackProcess& process = m_Rack.Process();
+        const HWND hFrame = m_Rack.Frame();
+        for (int nTry = 0; nTry < 10; ++nTry) {
+            PostMessageW(hFrame, WM_CLOSE, 0, 0);
+            if (uitest::WaitFor([&] {
+                    return process.HasEnded() || !IsWindow(hFrame) || process.FindWindowOfClass(kDialogClass) != NULL;
+                }, 5000))
+                break;
+        }
         return EndSayingNo();
     }
 
