@@ -506,12 +506,7 @@ TEST(QX47CplProgramTest, TheModeChosenBeforeComesBackAfterTheFirmwareBox)
 
 namespace {
 
-POINT CentreOf(HWND hWnd)
-{
-    RECT rc = {};
-    GetWindowRect(hWnd, &rc);
-    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-}
+using uitest::CentreOf;
 
 // A click on a button of the program as a hand gives it: once the button is what lies under its
 // middle (a box that has just gone may leave its owner disabled a moment longer, and a window of

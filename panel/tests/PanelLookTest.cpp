@@ -15,12 +15,7 @@
 
 namespace {
 
-POINT CentreOf(HWND hWnd)
-{
-    RECT rc = {};
-    ::GetWindowRect(hWnd, &rc);
-    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-}
+using uitest::CentreOf;
 
 // Within a pixel or two (odd sizes halve unevenly).
 bool SameCentre(HWND hBox, HWND hOwner)

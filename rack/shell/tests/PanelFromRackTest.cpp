@@ -45,24 +45,8 @@ const SUsbChoice kUsbChoices[] = {{1034, 16}, {1033, 12}};
 // child per icon, where a click through the display reaches the icon's program as its callback.
 HWND TrayWindow() { return FindWindowW(L"__winex11_standalone_tray", NULL); }
 
-std::vector<HWND> TrayIconWindows()
-{
-    std::vector<HWND> icons;
-    const HWND hTray = TrayWindow();
-    for (HWND h = hTray ? FindWindowExW(hTray, NULL, L"__winex11_tray_icon", NULL) : NULL; h;
-         h = FindWindowExW(hTray, h, L"__winex11_tray_icon", NULL)) {
-        if (IsWindowVisible(h))
-            icons.push_back(h);
-    }
-    return icons;
-}
 
-POINT CentreOf(HWND hWnd)
-{
-    RECT rc = {};
-    GetWindowRect(hWnd, &rc);
-    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-}
+using uitest::CentreOf;
 
 // The shown popup menu of the session (any program's), or null.
 HWND ShownMenu()
@@ -97,7 +81,7 @@ bool SendRightClick(POINT pt)
 // and another program's menu is closed again with Escape. Answers the menu's window.
 HWND OpenTrayMenuOf(DWORD pid)
 {
-    for (HWND hIcon : TrayIconWindows()) {
+    for (HWND hIcon : uitest::ShownTrayIcons()) {
         HWND hMenu = NULL;
         if (!SendRightClick(CentreOf(hIcon)) || !uitest::WaitFor([&] { return (hMenu = ShownMenu()) != NULL; }, kStartBoundMs))
             continue;
@@ -169,7 +153,7 @@ TEST(PanelFromRackTest, ThePanelStartedFromTheRackKeepsItsWindowIconAndCardWhenT
     ASSERT_TRUE(panel.Found());
     ASSERT_TRUE(uitest::WaitFor([&] { return uitest::HasTrayIcon(hPanel, kPanelIcon) && uitest::HasTrayIcon(hFrame, kRackIcon); },
                                 kStartBoundMs));
-    ASSERT_TRUE(uitest::WaitFor([] { return TrayIconWindows().size() == 2; }, kStartBoundMs)) << "both icons shown";
+    ASSERT_TRUE(uitest::WaitFor([] { return uitest::ShownTrayIcons().size() == 2; }, kStartBoundMs)) << "both icons shown";
 
     // The rack's tray menu; its last item, exit, clicked.
     const HWND hMenu = OpenTrayMenuOf(rack.ProcessId());
@@ -216,7 +200,7 @@ TEST(PanelFromRackTest, ThePanelStartedFromTheRackKeepsItsWindowIconAndCardWhenT
     EXPECT_TRUE(uitest::SaveScreenshot(hPanel, L"Strovane-replugged-after-the-rack-ended"));
     EXPECT_TRUE(uitest::HasTrayIcon(hPanel, kPanelIcon)) << "the panel's icon";
     std::vector<HWND> icons;
-    ASSERT_TRUE(uitest::WaitFor([&] { return (icons = TrayIconWindows()).size() == 1; }, kStartBoundMs)) << "the panel's icon alone";
+    ASSERT_TRUE(uitest::WaitFor([&] { return (icons = uitest::ShownTrayIcons()).size() == 1; }, kStartBoundMs)) << "the panel's icon alone";
     EXPECT_TRUE(uitest::WaitFor([&] { return !uitest::IsOneColour(uitest::CaptureAsShown(icons[0])); }, kStartBoundMs))
         << "the icon drawn";
     EXPECT_TRUE(uitest::SavePicture(uitest::CaptureAsShown(TrayWindow()), L"Strovane-tray-after-the-rack-ended"));

@@ -16,6 +16,7 @@
 // ends it.
 #include <CardSim.h>
 #include <gtest/gtest.h>
+#include <uitest/NotificationArea.h>
 #include <uitest/UiTest.h>
 
 #include <string>
@@ -42,9 +43,6 @@ const DWORD kRepaintBoundMs = 10000;
 const DWORD kQuietMs = 1000;
 // The same after a card arrived: the program waits two seconds before it connects an arrival.
 const DWORD kArrivalQuietMs = 3000;
-// The notification area as Wine shows it without a shell of its own, and its icons.
-const wchar_t kTrayClass[] = L"__winex11_standalone_tray";
-const wchar_t kTrayIconClass[] = L"__winex11_tray_icon";
 // The caption's close button: the rightmost 39 pixels, 20 high.
 const POINT kCloseButtonFromRight = {20, 10};
 // A KX plug-in window's zones (client coordinates from its left and bottom).
@@ -65,24 +63,8 @@ struct SCase
     const wchar_t* pszShot;   // in the picture's name
 };
 
-// The icons the notification area shows now.
-std::vector<HWND> TrayIcons()
-{
-    std::vector<HWND> icons;
-    for (HWND hTray = FindWindowExW(NULL, NULL, kTrayClass, NULL); hTray; hTray = FindWindowExW(NULL, hTray, kTrayClass, NULL))
-        for (HWND hIcon = FindWindowExW(hTray, NULL, kTrayIconClass, NULL); hIcon;
-             hIcon = FindWindowExW(hTray, hIcon, kTrayIconClass, NULL))
-            if (IsWindowVisible(hIcon))
-                icons.push_back(hIcon);
-    return icons;
-}
 
-POINT CentreOf(HWND hWnd)
-{
-    RECT rc = {};
-    GetWindowRect(hWnd, &rc);
-    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-}
+using uitest::CentreOf;
 
 // A small window of the test's own at the screen's bottom left: put in front of the program's
 // windows, it shows whether the program brings one of them to the front again.
@@ -132,13 +114,13 @@ public:
         config.nDspCode = 3;   // the second DSP model
         if ((m_nCard = m_Sim.AddCard(config)) < 0)
             return Fail(("the card plugged in: " + rackprocess::Narrow(m_Sim.GetAddError())).c_str());
-        const std::vector<HWND> iconsBefore = TrayIcons();
+        const std::vector<HWND> iconsBefore = uitest::ShownTrayIcons();
         if (!Start(kKx, pszShot))
             return false;
         if (!uitest::WaitFor([&] { return Side() == 0; }, kCardBoundMs))
             return Fail("the card connected");
         if (!uitest::WaitFor([&] {
-                for (HWND hIcon : TrayIcons())
+                for (HWND hIcon : uitest::ShownTrayIcons())
                     if (std::find(iconsBefore.begin(), iconsBefore.end(), hIcon) == iconsBefore.end())
                         m_hIcon = hIcon;
                 return m_hIcon != NULL;

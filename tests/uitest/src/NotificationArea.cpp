@@ -100,4 +100,16 @@ bool HasTrayIcon(HWND hWnd, UINT nID)
     return ::Shell_NotifyIconW(NIM_MODIFY, &nid) != FALSE;
 }
 
+std::vector<HWND> ShownTrayIcons()
+{
+    std::vector<HWND> icons;
+    for (HWND hTray = ::FindWindowExW(NULL, NULL, L"__winex11_standalone_tray", NULL); hTray;
+         hTray = ::FindWindowExW(NULL, hTray, L"__winex11_standalone_tray", NULL))
+        for (HWND hIcon = ::FindWindowExW(hTray, NULL, L"__winex11_tray_icon", NULL); hIcon;
+             hIcon = ::FindWindowExW(hTray, hIcon, L"__winex11_tray_icon", NULL))
+            if (::IsWindowVisible(hIcon))
+                icons.push_back(hIcon);
+    return icons;
+}
+
 } // namespace uitest

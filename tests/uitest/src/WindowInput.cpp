@@ -134,6 +134,13 @@ int CountTopLevel(LPCWSTR szClass)
     return search.nCount;
 }
 
+POINT CentreOf(HWND hWnd)
+{
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
 HWND FocusWindow() { return ::GetFocus(); }
 
 namespace

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace uitest {
 
@@ -79,5 +80,9 @@ private:
 
 // Whether the session's notification area holds the window's icon of that id.
 bool HasTrayIcon(HWND hWnd, UINT nID);
+// Wine's notification area on a display without a shell is a top-level window of its own with one
+// child per icon, where a click through the display reaches the icon's program as its callback:
+// the icons it shows now.
+std::vector<HWND> ShownTrayIcons();
 
 } // namespace uitest

@@ -28,6 +28,8 @@ int CountTopLevel(LPCWSTR szClass);
 HWND FindTopLevelStartingWith(LPCWSTR szPrefix);
 // The window with the keyboard focus on the calling thread.
 HWND FocusWindow();
+// The middle of the window on the screen.
+POINT CentreOf(HWND hWnd);
 // Another program on the display can take the foreground at any moment; the calling thread is
 // then left with no active window and no focus, and keys posted to GetFocus() go nowhere. When
 // that happened, gives the activation back, inside this thread, to its top-most visible enabled
